@@ -1,0 +1,45 @@
+# Build-specific compiler and linker settings.
+if(STAMPORA_WIN32)
+  # double is IEEE double through SSE2, long double stays x87 extended.
+  add_compile_options(-msse2 -mfpmath=sse)
+  add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+                          _WIN32_WINNT=0x0501 __USE_MINGW_ANSI_STDIO=1)
+  add_link_options(-static -static-libgcc -static-libstdc++)
+  set(STAMPORA_DEPS "" CACHE PATH "Prefix of the cross-built dependencies")
+  if(NOT STAMPORA_DEPS)
+    message(FATAL_ERROR "Set STAMPORA_DEPS to the dependency prefix that scripts/setup builds")
+  endif()
+  list(PREPEND CMAKE_FIND_ROOT_PATH "${STAMPORA_DEPS}")
+  list(PREPEND CMAKE_PREFIX_PATH "${STAMPORA_DEPS}")
+  # Tests run through Wine, in the project's prefix.
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/scripts/wine-run;${CMAKE_SYSTEM_PROCESSOR}")
+else()
+  if(STAMPORA_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+  elseif(STAMPORA_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+  endif()
+endif()
+
+find_package(ZLIB REQUIRED)
+find_package(Threads REQUIRED)
+if(NOT STAMPORA_FUZZ)
+  find_package(GTest REQUIRED)
+endif()
+
+# Adds the sources of a directory to a target: portable files always,
+# files ending in _win32 only to the win32 build and _posix only to the native one.
+function(stampora_sources target dir)
+  file(GLOB all CONFIGURE_DEPENDS "${dir}/*.cpp")
+  foreach(f IN LISTS all)
+    if(f MATCHES "_win32(_test)?\\.cpp$" AND NOT STAMPORA_WIN32)
+      continue()
+    endif()
+    if(f MATCHES "_posix(_test)?\\.cpp$" AND STAMPORA_WIN32)
+      continue()
+    endif()
+    target_sources(${target} PRIVATE "${f}")
+  endforeach()
+endfunction()

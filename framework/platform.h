@@ -1,0 +1,68 @@
+// The operating-system services that platform-free code may use. One
+// implementation per platform (Win32 and POSIX); nothing else includes the
+// system headers for these services.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+using THandle = std::intptr_t;
+constexpr THandle InvalidHandle = -1;
+
+enum class TFileSeekOrigin : std::uint8_t { Beginning, Current, End };
+
+// Creates or truncates a file for reading and writing, not shared.
+THandle FileCreate(const std::wstring& FileName);
+// Opens an existing file; Mode's low two bits choose the access (0 read,
+// 1 write, 2 both) and bits 4 to 7 the sharing (0 and 1 none, 2 others may
+// read, 3 others may write, 4 both). A mode outside that table gives an
+// invalid handle without asking the system.
+THandle FileOpen(const std::wstring& FileName, std::uint16_t Mode);
+// Both return the bytes transferred, or -1 on failure.
+std::int32_t FileRead(THandle Handle, void* Buffer, std::int32_t Count);
+std::int32_t FileWrite(THandle Handle, const void* Buffer, std::int32_t Count);
+// Returns the new position, or -1 on failure.
+std::int64_t FileSeek(THandle Handle, std::int64_t Offset, TFileSeekOrigin Origin);
+// Cuts or extends the file at its current position.
+bool FileTruncate(THandle Handle);
+void FileClose(THandle Handle);
+bool FileExists(const std::wstring& FileName);
+bool RemoveFile(const std::wstring& FileName);
+
+bool DirectoryExists(const std::wstring& Path);
+bool CreateDir(const std::wstring& Path);
+// Removes an empty directory.
+bool RemoveDir(const std::wstring& Path);
+// The full form of a relative name, without resolving links.
+std::wstring ExpandFileName(const std::wstring& FileName);
+// Size of a file in bytes, or -1 when it cannot be opened.
+std::int64_t FileSizeByName(const std::wstring& FileName);
+constexpr wchar_t PathDelimiter =
+#ifdef _WIN32
+    L'\\';
+#else
+    L'/';
+#endif
+
+// The system's text for its last error (the calling thread's).
+std::string LastErrorMessage();
+
+// Conversions between wide text and the 8-bit text of the system's code page
+// (Windows' ANSI code page, UTF-8 on POSIX systems).
+std::string WideToAnsi(const std::wstring& Text);
+std::wstring AnsiToWide(const std::string& Text);
+
+// The user's locale.
+char LocaleDecimalSeparator();
+char LocaleThousandSeparator();
+// Windows locale id of the thread (language in the low 10 bits, sub-language
+// in the next 6); 0 when the system reports none.
+std::uint32_t ThreadLocaleId();
+
+// Milliseconds since some fixed point, wrapping at 2^32.
+std::uint32_t TickCount();
+void Sleep(std::uint32_t Milliseconds);
+
+}  // namespace platform
