@@ -9,15 +9,20 @@ namespace {
 TEST(IEWinHelpers, OpenClipboardRetryWaitsForAnotherHolder) {
   ASSERT_TRUE(OpenClipboard(nullptr)) << "the clipboard is not available here";
   CloseClipboard();
-  // Another thread holds the clipboard for 100 ms; a later try must succeed.
+  // Another thread holds the clipboard for 100 ms through a window of its
+  // own (so that it is another owner); a later try must succeed.
   HANDLE Held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  std::thread Holder([Held] {
-    const BOOL Opened = OpenClipboard(nullptr);
+  BOOL HolderOpened = FALSE;
+  std::thread Holder([Held, &HolderOpened] {
+    HWND Owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HolderOpened = OpenClipboard(Owner);
     SetEvent(Held);
     Sleep(100);
-    if (Opened) CloseClipboard();
+    if (HolderOpened) CloseClipboard();
+    DestroyWindow(Owner);
   });
   WaitForSingleObject(Held, INFINITE);
+  EXPECT_TRUE(HolderOpened);
   const DWORD Start = GetTickCount();
   EXPECT_TRUE(OpenClipboardRetry());
   EXPECT_GE(GetTickCount() - Start, 60u);

@@ -1,0 +1,3 @@
+#include "iewinversion.h"
+
+std::uint8_t GetWindowsVersionClass() { return 0; }
