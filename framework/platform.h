@@ -3,6 +3,7 @@
 // system headers for these services.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -46,6 +47,27 @@ constexpr wchar_t PathDelimiter =
     L'/';
 #endif
 
+// The system's directory for temporary files, ending with a path delimiter.
+std::wstring TempDirectory();
+// Bytes the caller may still write on the volume that holds Directory; -1 when
+// the system cannot tell (for example when Directory does not exist).
+std::int64_t DiskFreeBytes(const std::wstring& Directory);
+// Creates a new file (never one that exists) for reading and writing, not
+// shared, that the system deletes when its handle closes, also when the process
+// is killed. POSIX removes the name at once; Win32 keeps it while the file is open.
+THandle CreateTemporaryFile(const std::wstring& FileName);
+// Removes what a closed temporary file may have left under its name where the
+// system keeps such names (Win32). Nothing on POSIX: the name went at creation
+// and may since belong to another file.
+void RemoveTemporaryFileName(const std::wstring& FileName);
+
+// Total or available physical memory in bytes; 0 when the system does not tell.
+std::int64_t PhysicalMemory(bool Available);
+// Zero-filled memory from the system's global allocator (a fixed global block
+// on Win32); nullptr when there is not enough. Released with FreeGlobalZero.
+void* AllocGlobalZero(std::size_t Size);
+void FreeGlobalZero(void* Block);
+
 // The system's text for its last error (the calling thread's).
 std::string LastErrorMessage();
 
@@ -60,6 +82,10 @@ char LocaleThousandSeparator();
 // Windows locale id of the thread (language in the low 10 bits, sub-language
 // in the next 6); 0 when the system reports none.
 std::uint32_t ThreadLocaleId();
+
+// The system's colour of a display element (a COLOR_xxx index) as
+// 0x00BBGGRR; 0 for an index the system does not know.
+std::uint32_t SystemColorRGB(int Index);
 
 // Milliseconds since some fixed point, wrapping at 2^32.
 std::uint32_t TickCount();

@@ -1,11 +1,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "platform.h"
 
@@ -136,6 +139,51 @@ std::int64_t FileSizeByName(const std::wstring& FileName) {
   return Info.st_size;
 }
 
+std::wstring TempDirectory() {
+  const char* FromEnvironment = std::getenv("TMPDIR");
+  std::string Directory = FromEnvironment != nullptr && *FromEnvironment != '\0' ? FromEnvironment : "/tmp";
+  if (Directory.back() != '/') Directory += '/';
+  return AnsiToWide(Directory);
+}
+
+std::int64_t DiskFreeBytes(const std::wstring& Directory) {
+  struct statvfs Info;
+  if (statvfs(NativeName(Directory).c_str(), &Info) != 0) return -1;
+  constexpr std::int64_t Most = std::numeric_limits<std::int64_t>::max();
+  const std::uint64_t BlockSize = Info.f_frsize != 0 ? Info.f_frsize : 1;
+  if (Info.f_bavail > static_cast<std::uint64_t>(Most) / BlockSize) return Most;
+  return static_cast<std::int64_t>(Info.f_bavail * BlockSize);
+}
+
+THandle CreateTemporaryFile(const std::wstring& FileName) {
+  const std::string Name = NativeName(FileName);
+  const int Handle = open(Name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (Handle < 0) return InvalidHandle;
+  // Without a name the file lives exactly as long as its descriptor, even when
+  // the process is killed.
+  if (unlink(Name.c_str()) != 0) {
+    const int Error = errno;
+    close(Handle);
+    errno = Error;
+    return InvalidHandle;
+  }
+  return Handle;
+}
+
+void RemoveTemporaryFileName(const std::wstring& /*FileName*/) {}
+
+std::int64_t PhysicalMemory(bool Available) {
+  const long Pages = sysconf(Available ? _SC_AVPHYS_PAGES : _SC_PHYS_PAGES);
+  const long PageSize = sysconf(_SC_PAGESIZE);
+  if (Pages <= 0 || PageSize <= 0) return 0;
+  return static_cast<std::int64_t>(Pages) * PageSize;
+}
+
+// calloc(0) may answer nullptr; a global block of 0 bytes is still a block.
+void* AllocGlobalZero(std::size_t Size) { return std::calloc(Size != 0 ? Size : 1, 1); }
+
+void FreeGlobalZero(void* Block) { std::free(Block); }
+
 std::string LastErrorMessage() { return std::strerror(errno); }
 
 char LocaleDecimalSeparator() { return '.'; }
@@ -143,6 +191,16 @@ char LocaleThousandSeparator() { return ','; }
 
 // POSIX locales carry no Windows locale id.
 std::uint32_t ThreadLocaleId() { return 0; }
+
+// Without a desktop, the classic Windows scheme, from COLOR_SCROLLBAR (0) to COLOR_MENUBAR (30).
+std::uint32_t SystemColorRGB(int Index) {
+  static const std::uint32_t Classic[] = {
+      0xC8D0D4, 0xA56E3A, 0x6A240A, 0x808080, 0xC8D0D4, 0xFFFFFF, 0x000000, 0x000000, 0x000000, 0xFFFFFF, 0xC8D0D4,
+      0xC8D0D4, 0x808080, 0x6A240A, 0xFFFFFF, 0xC8D0D4, 0x808080, 0x808080, 0x000000, 0xC8D0D4, 0xFFFFFF, 0x404040,
+      0xC8D0D4, 0x000000, 0xE1FFFF, 0xB5B5B5, 0x800000, 0xF0CAA6, 0xC0C0C0, 0x6A240A, 0xC8D0D4};
+  if (Index < 0 || Index >= static_cast<int>(sizeof Classic / sizeof Classic[0])) return 0;
+  return Classic[Index];
+}
 
 std::uint32_t TickCount() {
   timespec Now;

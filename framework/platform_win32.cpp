@@ -79,6 +79,42 @@ std::int64_t FileSizeByName(const std::wstring& FileName) {
   return (static_cast<std::int64_t>(Data.nFileSizeHigh) << 32) | Data.nFileSizeLow;
 }
 
+std::wstring TempDirectory() {
+  wchar_t Path[MAX_PATH + 1];
+  const DWORD Length = GetTempPathW(MAX_PATH + 1, Path);
+  return Length > 0 && Length <= MAX_PATH ? std::wstring(Path, Length) : std::wstring();
+}
+
+std::int64_t DiskFreeBytes(const std::wstring& Directory) {
+  ULARGE_INTEGER FreeToCaller;
+  if (!GetDiskFreeSpaceExW(Directory.c_str(), &FreeToCaller, nullptr, nullptr)) return -1;
+  constexpr ULONGLONG Most = 0x7FFFFFFFFFFFFFFFull;
+  return static_cast<std::int64_t>(FreeToCaller.QuadPart < Most ? FreeToCaller.QuadPart : Most);
+}
+
+THandle CreateTemporaryFile(const std::wstring& FileName) {
+  return FromHandle(CreateFileW(FileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+}
+
+void RemoveTemporaryFileName(const std::wstring& FileName) { DeleteFileW(FileName.c_str()); }
+
+std::int64_t PhysicalMemory(bool Available) {
+  MEMORYSTATUSEX Status;
+  Status.dwLength = sizeof Status;
+  if (!GlobalMemoryStatusEx(&Status)) return 0;
+  const DWORDLONG Bytes = Available ? Status.ullAvailPhys : Status.ullTotalPhys;
+  constexpr DWORDLONG Most = 0x7FFFFFFFFFFFFFFFull;
+  return static_cast<std::int64_t>(Bytes < Most ? Bytes : Most);
+}
+
+// A fixed global block's handle is its address.
+void* AllocGlobalZero(std::size_t Size) { return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, Size); }
+
+void FreeGlobalZero(void* Block) {
+  if (Block != nullptr) GlobalFree(Block);
+}
+
 std::string LastErrorMessage() {
   const DWORD Code = GetLastError();
   char* Text = nullptr;
@@ -123,6 +159,8 @@ char LocaleDecimalSeparator() { return LocaleChar(LOCALE_SDECIMAL, '.'); }
 char LocaleThousandSeparator() { return LocaleChar(LOCALE_STHOUSAND, ','); }
 
 std::uint32_t ThreadLocaleId() { return GetThreadLocale(); }
+
+std::uint32_t SystemColorRGB(int Index) { return GetSysColor(Index); }
 
 std::uint32_t TickCount() { return GetTickCount(); }
 void Sleep(std::uint32_t Milliseconds) { ::Sleep(Milliseconds); }

@@ -1,4 +1,4 @@
-// Integer points and rectangles, laid out as the platform's POINT and RECT.
+// Integer points, rectangles and sizes, laid out as the platform's POINT, RECT and SIZE.
 #pragma once
 
 #include <cstdint>
@@ -15,4 +15,11 @@ struct TRect {
   std::int32_t Right;
   std::int32_t Bottom;
   friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+// A size in pixels, laid out as the platform's SIZE.
+struct TSize {
+  std::int32_t cx;
+  std::int32_t cy;
+  friend bool operator==(const TSize&, const TSize&) = default;
 };

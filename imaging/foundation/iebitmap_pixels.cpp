@@ -1,0 +1,177 @@
+// TIEBitmap's palette, alpha channel and single-pixel accessors.
+#include <algorithm>
+#include <cstring>
+
+#include "iebitmap.h"
+#include "iecolorconvert.h"
+
+TIEColorBGR TIEBitmap::GetPaletteColor(std::int32_t Index) {
+  if (Index < 0 || Index >= FPaletteLength) return TIEColorBGR{};
+  return FPalette[static_cast<std::size_t>(Index)];
+}
+
+void TIEBitmap::SetPaletteColor(std::int32_t Index, TIEColorBGR Color) {
+  if (Index >= 0 && Index < FPaletteLength) FPalette[static_cast<std::size_t>(Index)] = Color;
+  UpdateTBitmapPalette();
+}
+
+void TIEBitmap::ClonePaletteInto(TIEBaseBitmap& Dest) {
+  auto* Target = dynamic_cast<TIEBitmap*>(&Dest);
+  if (Target == nullptr || Target == this) return;
+  Target->FPalette.reset();
+  Target->FPaletteLength = 0;
+  Target->UsedColors = 256;
+  if (FPaletteLength == 0) return;
+  Target->FPalette.reset(new (std::nothrow) TIEColorBGR[256]);
+  if (!Target->FPalette) return;
+  std::copy_n(FPalette.get(), FPaletteLength, Target->FPalette.get());
+  Target->FPaletteLength = FPaletteLength;
+  Target->UsedColors = UsedColors;
+  Target->UpdateTBitmapPalette();
+}
+
+TIEBitmap* TIEBitmap::GetAlphaBitmap() {
+  if (FServesAsAlpha) return nullptr;
+  if (!FAlphaBitmap) FAlphaBitmap = CreateAlpha(FWidth, FHeight, FLocation);
+  return FAlphaBitmap.get();
+}
+
+void TIEBitmap::SetAlphaBitmap(std::unique_ptr<TIEBitmap> Alpha) {
+  if (Alpha) Alpha->FServesAsAlpha = true;
+  FAlphaBitmap = std::move(Alpha);
+}
+
+void TIEBitmap::DropAlpha(bool Merge, std::int32_t Background) {
+  if (FServesAsAlpha || !FAlphaBitmap) return;
+  if (Merge && FPixelFormat == ie24RGB) {
+    const TIEColorBGR Bg = TColorToColorBGR(Background);
+    const std::int32_t BgChannels[3] = {Bg.b, Bg.g, Bg.r};
+    TIERowAccessScope AlphaAccess(*FAlphaBitmap, ieraRead);
+    for (std::int32_t Y = 0; Y < FHeight; ++Y) {
+      const std::uint8_t* Alpha = FAlphaBitmap->GetRowPinned(Y);
+      std::uint8_t* Pixel = GetRow(Y);
+      for (std::int32_t X = 0; X < FWidth; ++X, Pixel += 3) {
+        const std::int32_t A = Alpha[X] * 1024;
+        for (int C = 0; C < 3; ++C) {
+          // An arithmetic shift of the signed product, as the blend is defined.
+          Pixel[C] = static_cast<std::uint8_t>(BgChannels[C] + ((Pixel[C] - BgChannels[C]) * A >> 18));
+        }
+      }
+      FAlphaBitmap->UnpinRow(Y);
+    }
+  }
+  FAlphaBitmap.reset();
+}
+
+std::uint8_t TIEBitmap::GetAlphaAt(std::int32_t X, std::int32_t Y) {
+  if (FServesAsAlpha) return GetRow(Y)[X];
+  return GetAlphaBitmap()->GetRow(Y)[X];
+}
+
+void TIEBitmap::SetAlphaAt(std::int32_t X, std::int32_t Y, std::uint8_t Value) {
+  if (FServesAsAlpha) {
+    GetRow(Y)[X] = Value;
+  } else {
+    GetAlphaBitmap()->SetPixel8(X, Y, Value);
+  }
+  if (Value != 255) Solid = false;
+}
+
+std::uint8_t TIEBitmap::GetPixel8(std::int32_t X, std::int32_t Y) { return GetRow(Y)[X]; }
+
+void TIEBitmap::SetPixel8(std::int32_t X, std::int32_t Y, std::uint8_t Value) {
+  GetRow(Y)[X] = Value;
+  if (Value != 255) Solid = false;
+}
+
+std::uint16_t TIEBitmap::GetPixel16(std::int32_t X, std::int32_t Y) {
+  std::uint16_t Value;
+  std::memcpy(&Value, GetRow(Y) + 2 * static_cast<std::ptrdiff_t>(X), 2);
+  return Value;
+}
+
+void TIEBitmap::SetPixel16(std::int32_t X, std::int32_t Y, std::uint16_t Value) {
+  std::memcpy(GetRow(Y) + 2 * static_cast<std::ptrdiff_t>(X), &Value, 2);
+  if (Value != 65535) Solid = false;
+}
+
+float TIEBitmap::GetPixelFloat(std::int32_t X, std::int32_t Y) {
+  float Value;
+  std::memcpy(&Value, GetRow(Y) + 4 * static_cast<std::ptrdiff_t>(X), 4);
+  return Value;
+}
+
+void TIEBitmap::SetPixelFloat(std::int32_t X, std::int32_t Y, float Value) {
+  std::memcpy(GetRow(Y) + 4 * static_cast<std::ptrdiff_t>(X), &Value, 4);
+  if (Value < 1.0f) Solid = false;
+}
+
+std::uint32_t TIEBitmap::GetPixelCMYK(std::int32_t X, std::int32_t Y) {
+  std::uint32_t Value;
+  std::memcpy(&Value, GetRow(Y) + 4 * static_cast<std::ptrdiff_t>(X), 4);
+  return Value;
+}
+
+void TIEBitmap::SetPixelCMYK(std::int32_t X, std::int32_t Y, std::uint32_t Value) {
+  std::memcpy(GetRow(Y) + 4 * static_cast<std::ptrdiff_t>(X), &Value, 4);
+}
+
+TIEColorBGR TIEBitmap::GetPixelBGR(std::int32_t X, std::int32_t Y) { return *GetPixelBGRPtr(X, Y); }
+
+void TIEBitmap::SetPixelBGR(std::int32_t X, std::int32_t Y, TIEColorBGR Color) { *GetPixelBGRPtr(X, Y) = Color; }
+
+TIEColorBGR* TIEBitmap::GetPixelBGRPtr(std::int32_t X, std::int32_t Y) {
+  return reinterpret_cast<TIEColorBGR*>(GetRow(Y) + 3 * static_cast<std::ptrdiff_t>(X));
+}
+
+TIEColorRGB48 TIEBitmap::GetPixelBGR48(std::int32_t X, std::int32_t Y) {
+  TIEColorRGB48 Color;
+  std::memcpy(&Color, GetRow(Y) + 6 * static_cast<std::ptrdiff_t>(X), 6);
+  return Color;
+}
+
+void TIEBitmap::SetPixelBGR48(std::int32_t X, std::int32_t Y, TIEColorRGB48 Color) {
+  std::memcpy(GetRow(Y) + 6 * static_cast<std::ptrdiff_t>(X), &Color, 6);
+  if (Color.r < 65535 || Color.g < 65535 || Color.b < 65535) Solid = false;
+}
+
+TIEColorBGR TIEBitmap::GetPixelAsBGR(std::int32_t X, std::int32_t Y) {
+  const std::uint8_t* Row = GetRow(Y);
+  switch (FPixelFormat) {
+    case ie1g: {
+      const std::uint8_t V = GetRowBit(Row, X) ? 255 : 0;
+      return MakeColorBGR(V, V, V);
+    }
+    case ie8p: return GetPaletteColor(Row[X]);
+    case ie8g: return MakeColorBGR(Row[X], Row[X], Row[X]);
+    case ieGray16: {
+      const std::uint8_t V = static_cast<std::uint8_t>(GetPixel16(X, Y) >> 8);
+      return MakeColorBGR(V, V, V);
+    }
+    case ie24RGB:
+    case ieRGB32: {
+      const std::uint8_t* P = Row + static_cast<std::ptrdiff_t>(X) * (FPixelFormat == ie24RGB ? 3 : 4);
+      return MakeColorBGR(P[2], P[1], P[0]);
+    }
+    case ie32f: {
+      const std::uint8_t V = static_cast<std::uint8_t>(static_cast<std::int64_t>(GetPixelFloat(X, Y) * 255.0L));
+      return MakeColorBGR(V, V, V);
+    }
+    case ieCMYK: {
+      TIEColorCMYK Cmyk;
+      std::memcpy(&Cmyk, Row + 4 * static_cast<std::ptrdiff_t>(X), 4);
+      return CMYKToRGB(Cmyk);
+    }
+    case ieRGB48: {
+      const TIEColorRGB48 C = GetPixelBGR48(X, Y);
+      return MakeColorBGR(static_cast<std::uint8_t>(C.r >> 8), static_cast<std::uint8_t>(C.g >> 8),
+                          static_cast<std::uint8_t>(C.b >> 8));
+    }
+    case ieCIELab: {
+      TIELabColor Lab;
+      std::memcpy(&Lab, Row + 3 * static_cast<std::ptrdiff_t>(X), 3);
+      return CIELabToRGB(Lab);
+    }
+    default: return MakeColorBGR(0, 0, 0);
+  }
+}
