@@ -232,12 +232,17 @@ class TIEBitmap : public TIEBaseBitmap {
   friend class TIEBitmapTestAccess;
 
   void ComputeDerivedFields();
+  // This bitmap after its fields have followed a framework-bitmap host.
+  TIEBitmap& Synced();
   bool AllocateBlock(std::int64_t Size);
   bool AllocateFragments();
   void FreeFragments();
   bool AllocateTempFile(std::int64_t Size);
   // Framework-bitmap storage (not available in the native build).
   bool AllocateHost(std::int64_t Size);
+  // The in-place format change of framework-bitmap storage; the fields then
+  // follow the host.
+  void ConvertHostPixelsTo(TIEBitmapPixelFormat PixelFormat);
   // Assign from an object that is not a TIEBitmap (a framework bitmap).
   void AssignForeign(TObject* Source);
   // Sets the host to the size and framework format of a pixel format (a host

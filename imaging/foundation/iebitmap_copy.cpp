@@ -373,6 +373,7 @@ bool TIEBitmap::HasEqualChannels() {
   TIERowAccessScope Access(*this, ieraRead);
   for (std::int32_t Row = 0; Row < FHeight; ++Row) {
     const std::uint8_t* P = GetRow(Row);
+    if (P == nullptr) return false;
     for (std::int32_t X = 0; X < FWidth; ++X) {
       if (FPixelFormat == ieRGB48) {
         std::uint16_t W[3];

@@ -1,9 +1,27 @@
 // TIEBitmap's palette, alpha channel and single-pixel accessors.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "iebitmap.h"
 #include "iecolorconvert.h"
+
+namespace {
+
+// Pixels of multi-byte formats, read and written without alignment demands.
+template <typename T>
+T LoadPixel(const std::uint8_t* Row, std::int32_t X) {
+  T Value;
+  std::memcpy(&Value, Row + sizeof(T) * static_cast<std::size_t>(X), sizeof(T));
+  return Value;
+}
+
+template <typename T>
+void StorePixel(std::uint8_t* Row, std::int32_t X, const T& Value) {
+  std::memcpy(Row + sizeof(T) * static_cast<std::size_t>(X), &Value, sizeof(T));
+}
+
+}  // namespace
 
 TIEColorBGR TIEBitmap::GetPaletteColor(std::int32_t Index) {
   if (Index < 0 || Index >= FPaletteLength) return TIEColorBGR{};
@@ -84,37 +102,25 @@ void TIEBitmap::SetPixel8(std::int32_t X, std::int32_t Y, std::uint8_t Value) {
   if (Value != 255) Solid = false;
 }
 
-std::uint16_t TIEBitmap::GetPixel16(std::int32_t X, std::int32_t Y) {
-  std::uint16_t Value;
-  std::memcpy(&Value, GetRow(Y) + 2 * static_cast<std::ptrdiff_t>(X), 2);
-  return Value;
-}
+std::uint16_t TIEBitmap::GetPixel16(std::int32_t X, std::int32_t Y) { return LoadPixel<std::uint16_t>(GetRow(Y), X); }
 
 void TIEBitmap::SetPixel16(std::int32_t X, std::int32_t Y, std::uint16_t Value) {
-  std::memcpy(GetRow(Y) + 2 * static_cast<std::ptrdiff_t>(X), &Value, 2);
+  StorePixel(GetRow(Y), X, Value);
   if (Value != 65535) Solid = false;
 }
 
-float TIEBitmap::GetPixelFloat(std::int32_t X, std::int32_t Y) {
-  float Value;
-  std::memcpy(&Value, GetRow(Y) + 4 * static_cast<std::ptrdiff_t>(X), 4);
-  return Value;
-}
+float TIEBitmap::GetPixelFloat(std::int32_t X, std::int32_t Y) { return LoadPixel<float>(GetRow(Y), X); }
 
 void TIEBitmap::SetPixelFloat(std::int32_t X, std::int32_t Y, float Value) {
-  std::memcpy(GetRow(Y) + 4 * static_cast<std::ptrdiff_t>(X), &Value, 4);
+  StorePixel(GetRow(Y), X, Value);
   if (Value < 1.0f) Solid = false;
 }
 
 std::uint32_t TIEBitmap::GetPixelCMYK(std::int32_t X, std::int32_t Y) {
-  std::uint32_t Value;
-  std::memcpy(&Value, GetRow(Y) + 4 * static_cast<std::ptrdiff_t>(X), 4);
-  return Value;
+  return LoadPixel<std::uint32_t>(GetRow(Y), X);
 }
 
-void TIEBitmap::SetPixelCMYK(std::int32_t X, std::int32_t Y, std::uint32_t Value) {
-  std::memcpy(GetRow(Y) + 4 * static_cast<std::ptrdiff_t>(X), &Value, 4);
-}
+void TIEBitmap::SetPixelCMYK(std::int32_t X, std::int32_t Y, std::uint32_t Value) { StorePixel(GetRow(Y), X, Value); }
 
 TIEColorBGR TIEBitmap::GetPixelBGR(std::int32_t X, std::int32_t Y) { return *GetPixelBGRPtr(X, Y); }
 
@@ -124,14 +130,10 @@ TIEColorBGR* TIEBitmap::GetPixelBGRPtr(std::int32_t X, std::int32_t Y) {
   return reinterpret_cast<TIEColorBGR*>(GetRow(Y) + 3 * static_cast<std::ptrdiff_t>(X));
 }
 
-TIEColorRGB48 TIEBitmap::GetPixelBGR48(std::int32_t X, std::int32_t Y) {
-  TIEColorRGB48 Color;
-  std::memcpy(&Color, GetRow(Y) + 6 * static_cast<std::ptrdiff_t>(X), 6);
-  return Color;
-}
+TIEColorRGB48 TIEBitmap::GetPixelBGR48(std::int32_t X, std::int32_t Y) { return LoadPixel<TIEColorRGB48>(GetRow(Y), X); }
 
 void TIEBitmap::SetPixelBGR48(std::int32_t X, std::int32_t Y, TIEColorRGB48 Color) {
-  std::memcpy(GetRow(Y) + 6 * static_cast<std::ptrdiff_t>(X), &Color, 6);
+  StorePixel(GetRow(Y), X, Color);
   if (Color.r < 65535 || Color.g < 65535 || Color.b < 65535) Solid = false;
 }
 
@@ -145,7 +147,7 @@ TIEColorBGR TIEBitmap::GetPixelAsBGR(std::int32_t X, std::int32_t Y) {
     case ie8p: return GetPaletteColor(Row[X]);
     case ie8g: return MakeColorBGR(Row[X], Row[X], Row[X]);
     case ieGray16: {
-      const std::uint8_t V = static_cast<std::uint8_t>(GetPixel16(X, Y) >> 8);
+      const std::uint8_t V = static_cast<std::uint8_t>(LoadPixel<std::uint16_t>(Row, X) >> 8);
       return MakeColorBGR(V, V, V);
     }
     case ie24RGB:
@@ -154,24 +156,20 @@ TIEColorBGR TIEBitmap::GetPixelAsBGR(std::int32_t X, std::int32_t Y) {
       return MakeColorBGR(P[2], P[1], P[0]);
     }
     case ie32f: {
-      const std::uint8_t V = static_cast<std::uint8_t>(static_cast<std::int64_t>(GetPixelFloat(X, Y) * 255.0L));
+      // The low byte of Trunc(value × 255); a value from a damaged file that
+      // no integer holds reads as 0.
+      const long double Scaled = LoadPixel<float>(Row, X) * 255.0L;
+      const bool Representable = std::isfinite(Scaled) && std::fabs(Scaled) < 9.0e18L;
+      const std::uint8_t V = static_cast<std::uint8_t>(Representable ? static_cast<std::int64_t>(Scaled) : 0);
       return MakeColorBGR(V, V, V);
     }
-    case ieCMYK: {
-      TIEColorCMYK Cmyk;
-      std::memcpy(&Cmyk, Row + 4 * static_cast<std::ptrdiff_t>(X), 4);
-      return CMYKToRGB(Cmyk);
-    }
+    case ieCMYK: return CMYKToRGB(LoadPixel<TIEColorCMYK>(Row, X));
     case ieRGB48: {
-      const TIEColorRGB48 C = GetPixelBGR48(X, Y);
+      const TIEColorRGB48 C = LoadPixel<TIEColorRGB48>(Row, X);
       return MakeColorBGR(static_cast<std::uint8_t>(C.r >> 8), static_cast<std::uint8_t>(C.g >> 8),
                           static_cast<std::uint8_t>(C.b >> 8));
     }
-    case ieCIELab: {
-      TIELabColor Lab;
-      std::memcpy(&Lab, Row + 3 * static_cast<std::ptrdiff_t>(X), 3);
-      return CIELabToRGB(Lab);
-    }
+    case ieCIELab: return CIELabToRGB(LoadPixel<TIELabColor>(Row, X));
     default: return MakeColorBGR(0, 0, 0);
   }
 }

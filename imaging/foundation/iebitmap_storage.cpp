@@ -52,35 +52,17 @@ void TIEBitmap::ComputeDerivedFields() {
   FRowLength = IERowLengthOrZero(FWidth, FBitCount, FRowAlignment);
 }
 
-std::int32_t TIEBitmap::GetWidth() {
+TIEBitmap& TIEBitmap::Synced() {
   if (FLocation == ieTBitmap) SyncFromTBitmap();
-  return FWidth;
+  return *this;
 }
 
-std::int32_t TIEBitmap::GetHeight() {
-  if (FLocation == ieTBitmap) SyncFromTBitmap();
-  return FHeight;
-}
-
-std::int32_t TIEBitmap::GetBitCount() {
-  if (FLocation == ieTBitmap) SyncFromTBitmap();
-  return FBitCount;
-}
-
-TIEBitmapPixelFormat TIEBitmap::GetPixelFormat() {
-  if (FLocation == ieTBitmap) SyncFromTBitmap();
-  return FPixelFormat;
-}
-
-std::int32_t TIEBitmap::GetRowLength() {
-  if (FLocation == ieTBitmap) SyncFromTBitmap();
-  return FRowLength;
-}
-
-std::int32_t TIEBitmap::GetChannelCount() {
-  if (FLocation == ieTBitmap) SyncFromTBitmap();
-  return FChannelCount;
-}
+std::int32_t TIEBitmap::GetWidth() { return Synced().FWidth; }
+std::int32_t TIEBitmap::GetHeight() { return Synced().FHeight; }
+std::int32_t TIEBitmap::GetBitCount() { return Synced().FBitCount; }
+TIEBitmapPixelFormat TIEBitmap::GetPixelFormat() { return Synced().FPixelFormat; }
+std::int32_t TIEBitmap::GetRowLength() { return Synced().FRowLength; }
+std::int32_t TIEBitmap::GetChannelCount() { return Synced().FChannelCount; }
 
 bool TIEBitmap::IsVoid() const { return FWidth == 0 || FHeight == 0 || FRowLength == 0 || FBitCount == 0; }
 

@@ -58,6 +58,8 @@ void TIEDibbitmap::DeleteSection() {
 }
 
 std::uint8_t* TIEDibbitmap::GetRow(std::int32_t Row) {
+  // A failed CreateSection keeps its size but has no pixels.
+  if (FBits == nullptr) return nullptr;
   return FBits + static_cast<std::ptrdiff_t>(FRowLength) * (FHeight - 1 - Row);
 }
 

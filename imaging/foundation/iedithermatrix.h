@@ -1,0 +1,12 @@
+// The 8 × 8 ordered-dither matrix of the black-and-white conversions: values
+// 0 .. 63, indexed [column mod 8][row mod 8].
+#pragma once
+
+#include <cstdint>
+
+inline constexpr std::uint8_t IEDitherMatrix[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+                                                      {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+                                                      {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+                                                      {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
+
+constexpr std::uint8_t IEDitherThreshold(std::int32_t X, std::int32_t Y) { return IEDitherMatrix[X & 7][Y & 7]; }

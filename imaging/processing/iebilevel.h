@@ -1,0 +1,33 @@
+// Black-and-white conversions: ordered dither and thresholds (fixed, the grey
+// of the mean colour, or the maximum-entropy level of the grey histogram).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "iebitmap.h"
+
+// The progress of a whole-image operation: OnProgress, when set, receives the
+// sender and the percentage done after every row.
+struct TIEProgressRecord {
+  std::function<void(TObject* Sender, std::int32_t Percent)> OnProgress;
+  TObject* Sender = nullptr;
+
+  // Reports Trunc(RowsDone × 100 / (Height + 0.5)).
+  void RowDone(std::int32_t RowsDone, std::int32_t Height) const;
+};
+
+// Thresholds with a meaning of their own.
+constexpr std::int32_t IEThresholdMeanColor = -1;   // the grey of the image's mean colour
+constexpr std::int32_t IEThresholdMaxEntropy = -2;  // chosen from the grey histogram
+
+// Replace an ie24RGB bitmap by an ie1g one in place; its alpha channel stays.
+// Other formats are left as they are.
+void DitherToBlackWhite(TIEBitmap& Bitmap, const TIEProgressRecord& Progress = {});
+void ThresholdToBlackWhite(TIEBitmap& Bitmap, std::int32_t Threshold, const TIEProgressRecord& Progress = {});
+
+// Target becomes ie1g of Source's size (allocated when it is not already):
+// a pixel whose grey level is below Threshold gives 0 (black), any other 1.
+// An ie1g Source is copied as it is.
+void ConvertToBlackWhite(TIEBitmap& Source, TIEBitmap& Target, std::int32_t Threshold,
+                         const TIEProgressRecord& Progress = {});
