@@ -44,6 +44,26 @@ int main() {
   volatile std::uint32_t Sink = 0;
   Report("read rows (every cache line), memory", Bytes, BestSeconds(5, [&] { Sink = Sink + ReadAllRows(Memory); }), Floor);
 
+  // Conversions between formats, each from a source filled with varied colours.
+  std::vector<std::uint8_t> Varied(static_cast<std::size_t>(Memory.GetRowLength()));
+  for (std::size_t I = 0; I < Varied.size(); ++I) Varied[I] = static_cast<std::uint8_t>(I * 7 + I / 3);
+  WriteAllRows(Memory, Varied);
+  const struct {
+    TIEBitmapPixelFormat From, To;
+    const char* Name;
+  } Pairs[] = {{ie24RGB, ie8g, "convert ie24RGB -> ie8g"},       {ie24RGB, ieRGB32, "convert ie24RGB -> ieRGB32"},
+               {ie24RGB, ieRGB48, "convert ie24RGB -> ieRGB48"},  {ie24RGB, ieCMYK, "convert ie24RGB -> ieCMYK"},
+               {ie24RGB, ieCIELab, "convert ie24RGB -> ieCIELab"}, {ie24RGB, ie1g, "convert ie24RGB -> ie1g"}};
+  for (const auto& P : Pairs) {
+    TIEBitmap Target(Width, Height, P.To);
+    Report(P.Name, Bytes, BestSeconds(3, [&] { Target.CopyConverted(Memory); }), Floor);
+  }
+  TIEBitmap Grey(Width, Height, ie8g);
+  Grey.CopyConverted(Memory);
+  TIEBitmap Colour(Width, Height, ie24RGB);
+  Report("convert ie8g -> ie24RGB (bytes of the target)", Bytes, BestSeconds(3, [&] { Colour.CopyConverted(Grey); }),
+         Floor);
+
   TIEBitmap File;
   File.FileThreshold = 0;
   if (File.AllocatePixels(Width, Height, ie24RGB) && File.Location() == ieTempFile) {

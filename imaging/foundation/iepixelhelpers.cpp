@@ -1,5 +1,6 @@
 #include "iepixelhelpers.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -18,10 +19,18 @@ std::int32_t TruncToInt32(long double X) {
 // The low byte of Trunc(X) as a signed byte; X is within ±2^31 here.
 std::int8_t TruncToSignedByte(long double X) { return static_cast<std::int8_t>(static_cast<std::int32_t>(X)); }
 
-// Linear light of an sRGB channel byte.
+// Linear light of an sRGB channel byte, computed once for every byte: the
+// power costs more than the rest of a Lab conversion.
 long double LinearFromSRGB(std::uint8_t Channel) {
-  const long double V = Channel / 255.0L;
-  return V <= 0.03928L ? V / 12.92L : IEPower((V + 0.055L) / 1.055L, 2.4L);
+  static const auto Table = [] {
+    std::array<long double, 256> Values{};
+    for (int C = 0; C < 256; ++C) {
+      const long double V = C / 255.0L;
+      Values[static_cast<std::size_t>(C)] = V <= 0.03928L ? V / 12.92L : IEPower((V + 0.055L) / 1.055L, 2.4L);
+    }
+    return Values;
+  }();
+  return Table[Channel];
 }
 
 // The sRGB byte of a linear value.
