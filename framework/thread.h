@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,6 +29,11 @@ class TThread : public TObject {
   // The message of an exception that ended Execute, empty when none did.
   const std::string& FatalMessage() const { return FFatalMessage; }
 
+  // Runs Method on the main thread and returns once it has run there; what it
+  // raises is raised again here. The main thread runs waiting methods when it
+  // calls CheckSynchronize. Called on the main thread, Method runs at once.
+  static void Synchronize(const std::function<void()>& Method);
+
  protected:
   virtual void Execute() = 0;
   void SetReturnValue(std::int32_t Value) { FReturnValue = Value; }
@@ -41,6 +47,19 @@ class TThread : public TObject {
   std::int32_t FReturnValue = 0;
   std::string FFatalMessage;
 };
+
+// Whether the caller is the process's main thread: the one that started the
+// program, where Synchronize runs its methods.
+bool IsMainThread();
+// On the main thread: runs the methods that other threads wait on in
+// Synchronize, after waiting up to Timeout milliseconds for one when none
+// waits yet, and answers whether any ran. On other threads: false at once.
+// Every wait of the main thread for other threads calls it, so that a thread
+// waiting in Synchronize never waits on a main thread that waits for it.
+bool CheckSynchronize(std::uint32_t Timeout = 0);
+// Ends a wait of CheckSynchronize early, so that the main thread looks again
+// at what it waits for (a thread that has just finished, for example).
+void WakeMainThread();
 
 // A recursive lock, as the platform's critical sections are.
 class TCriticalSection : public TObject {

@@ -67,3 +67,7 @@ inline constexpr std::array<TIELANGUAGECHARINFO, IEMsgLanguageCount> IELanguageC
     {1, L""},          // msKorean
     {1, L""},          // msUser
 }};
+
+// The texture painted behind the parameter dialogs: 0 none, 1 striped,
+// 2 grain. Library start-up sets 0.
+inline std::uint8_t IEDialogsBackground = 0;

@@ -273,3 +273,28 @@ TIEICC& TIEICCProfiles::GetDefaultICC() {
   }
   return *FDefault;
 }
+
+void TIEICCProfiles::Clear() {
+  FInput.reset();
+  FOutput.reset();
+  FDefault.reset();
+}
+
+void TIEICCProfiles::Assign(const TIEICCProfiles& Source) {
+  if (&Source == this) return;
+  const auto CopyProfile = [](std::unique_ptr<TIEICC>& Dest, const TIEICC* From) {
+    if (From == nullptr) {
+      Dest.reset();
+      return;
+    }
+    if (!Dest) Dest = std::make_unique<TIEICC>();
+    Dest->Assign(*From);
+  };
+  CopyProfile(FInput, Source.InputICC());
+  CopyProfile(FOutput, Source.OutputICC());
+  if (Source.DefaultICC() == nullptr) {
+    FDefault.reset();
+  } else {
+    GetDefaultICC();
+  }
+}

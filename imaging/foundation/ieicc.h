@@ -122,6 +122,14 @@ class TIEICCProfiles {
   // Nil until made.
   TIEICC* InputICC() const { return FInput.get(); }
   TIEICC* OutputICC() const { return FOutput.get(); }
+  TIEICC* DefaultICC() const { return FDefault.get(); }
+
+  void FreeInputICC() { FInput.reset(); }
+  // Frees all three.
+  void Clear();
+  // Each profile that Source has is made here and copied (the default one
+  // is opened on the system sRGB profile again); each that it lacks is freed.
+  void Assign(const TIEICCProfiles& Source);
 
  private:
   std::unique_ptr<TIEICC> FInput;

@@ -191,4 +191,28 @@ TEST(IEICCProfiles, ProfilesAreMadeOnFirstUse) {
   EXPECT_EQ(&Profiles.GetDefaultICC(), &Profiles.GetDefaultICC());
 }
 
+TEST(IEICCProfiles, AssignCopiesWhatTheSourceHasAndFreesTheRest) {
+  const TBytes Profile = icctest::CMYKOutputProfile("Coated press", "No rights reserved");
+  TIEICCProfiles Source;
+  Source.GetInputICC().LoadFromBuffer(Profile.data(), static_cast<std::int32_t>(Profile.size()));
+  Source.GetDefaultICC();
+  TIEICCProfiles Dest;
+  Dest.GetOutputICC();
+  Dest.Assign(Source);
+  ASSERT_NE(Dest.InputICC(), nullptr);
+  EXPECT_NE(Dest.InputICC(), Source.InputICC());
+  EXPECT_EQ(Dest.InputICC()->Raw(), Profile);
+  EXPECT_EQ(Dest.OutputICC(), nullptr);
+  EXPECT_NE(Dest.DefaultICC(), nullptr);
+
+  Dest.Assign(TIEICCProfiles());
+  EXPECT_EQ(Dest.InputICC(), nullptr);
+  EXPECT_EQ(Dest.DefaultICC(), nullptr);
+  Source.FreeInputICC();
+  EXPECT_EQ(Source.InputICC(), nullptr);
+  EXPECT_NE(Source.DefaultICC(), nullptr);
+  Source.Clear();
+  EXPECT_EQ(Source.DefaultICC(), nullptr);
+}
+
 }  // namespace

@@ -1,0 +1,4 @@
+#include "iedialogplacement.h"
+#include "ielibrary.h"
+
+void ResetDialogPlacementHook() { IEDialogPlacementHook = nullptr; }

@@ -1,0 +1,121 @@
+// Camera raw codec: recognising a camera's undeveloped sensor data, walking
+// the container that holds it and choosing the decoder for the camera.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class TStream;
+
+// The decoder routines that identification chooses between.
+enum class TCameraRawLoader : std::uint8_t {
+  None,
+  canon_ps600,
+  canon_packed10,
+  canon_compressed,
+  lossless_huffman,
+  nikon_compressed,
+  nikon_packed12,
+  nikon_interlaced12,
+  nikon_packed10,
+  fuji_s2pro,
+  fuji_s5000,
+  fuji_s7000,
+  fuji_dual,
+  rollei_packed10,
+  phase_one_masked,
+  imacon_reversed,
+  bits12,
+  // Takes LoaderBigEndian and LoaderShift.
+  unpacked,
+  olympus_interlaced,
+  eight_bit,
+  casio_packed10,
+  nucore,
+  kodak_easy,
+  kodak_dc40,
+  kodak_dc120_jpeg,
+  kodak_dc120_plain,
+  kodak_dcr,
+  kodak_dcr_ycc,
+  foveon_huffman,
+  sony_f828
+};
+
+// The colour matrices that a camera asks for; the colour stage builds them.
+enum class TCameraRawMatrix : std::uint8_t { None, cmyg, foveon, nikon_e950, sony_f828, kodak_dc20 };
+
+constexpr std::uint16_t RawOrderII = 0x4949;
+constexpr std::uint16_t RawOrderMM = 0x4D4D;
+
+// The decoder context of one read or one signature test.
+struct TCameraRawContext {
+  // Input and identification.
+  TStream* Stream = nullptr;
+  std::int64_t FileSize = 0;
+  std::uint16_t Order = RawOrderII;
+  std::string Make;
+  std::string Model;
+  std::string Model2;
+  std::int64_t DataOffset = 0;
+  std::int64_t CurveOffset = 0;
+  std::int32_t CurveLength = 0;
+  std::int32_t TiffCompression = 0;
+  std::int32_t KodakFormat = 0;
+  // A Canon heap (CIFF) file.
+  bool HeapFile = false;
+  // The Canon decoder table set that the heap names; -1 when none.
+  std::int32_t CanonTable = -1;
+
+  // Geometry.
+  std::int32_t RawHeight = 0;
+  std::int32_t RawWidth = 0;
+  std::int32_t TopMargin = 0;
+  std::int32_t LeftMargin = 0;
+  std::int32_t Height = 0;
+  std::int32_t Width = 0;
+  std::int32_t XMagnification = 1;
+  std::int32_t YMagnification = 1;
+
+  // Colour.
+  std::int32_t Colors = 3;
+  std::uint32_t Filters = 0;
+  std::int32_t BlackLevel = 0;
+  std::int32_t WhiteLevel = 16384;
+  bool IsCanon = false;
+  bool IsCmy = false;
+  bool IsFoveon = false;
+  TCameraRawMatrix MatrixBuilder = TCameraRawMatrix::None;
+  // The argument of the DC20 matrix.
+  float MatrixJuice = 0.0f;
+  std::uint16_t WhiteSample[8][8] = {};
+  float CameraRed = 0.0f;
+  float CameraBlue = 0.0f;
+  float Multipliers[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+  // Options.
+  bool SplitGreens = false;
+
+  // The decoder.
+  TCameraRawLoader Loader = TCameraRawLoader::None;
+  bool LoaderBigEndian = false;
+  std::int32_t LoaderShift = 0;
+
+  // Directory entries that the container readers may still read: a hostile
+  // file cannot make identification walk without end.
+  std::int32_t EntriesLeft = 1 << 20;
+
+  // Stream reads in Order; bytes past the end of the stream read as 0.
+  std::uint16_t Get2();
+  std::uint32_t Get4();
+  // A negative position reads as past the end.
+  void SeekTo(std::int64_t Position);
+};
+
+// 0 when the stream holds a camera raw file that a decoder exists for (the
+// context is then filled and the stream stands at the data offset), 1
+// otherwise; the stream is then left wherever the tests left it.
+std::int32_t IdentifyCameraRaw(TCameraRawContext& Context);
+
+// Whether identification recognises the stream. The position is restored.
+bool IsCameraRawStream(TStream& Stream);

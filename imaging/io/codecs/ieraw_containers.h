@@ -1,0 +1,19 @@
+// The container readers of camera raw identification. Offsets found in a file
+// count from Base; each reader bounds its walk, so that chains and heaps that
+// point back into themselves end.
+#pragma once
+
+#include <cstdint>
+
+#include "ieraw.h"
+
+void parse_tiff_ifds(TCameraRawContext& Context, std::int64_t Base);
+void parse_tiff_subifd(TCameraRawContext& Context, std::int64_t Base);
+void parse_exif_ifd(TCameraRawContext& Context, std::int64_t Base);
+void parse_maker_note(TCameraRawContext& Context);
+void parse_ciff_heap(TCameraRawContext& Context, std::int64_t Offset, std::int64_t Length);
+void parse_rollei_text(TCameraRawContext& Context);
+void parse_foveon(TCameraRawContext& Context);
+
+// A NUL-terminated text of at most 63 characters at the stream position.
+std::string ReadRawText(TCameraRawContext& Context);

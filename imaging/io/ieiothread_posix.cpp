@@ -1,0 +1,5 @@
+// Without the Windows user interface views have no windows: workers deliver
+// their news directly.
+#include "ieiothread.h"
+
+bool PostToAttachedView(TImagingIO& /*Owner*/, std::uint32_t /*Message*/, std::uintptr_t /*WParam*/) { return false; }

@@ -1,0 +1,342 @@
+#include "imagingio.h"
+
+#include <optional>
+#include <thread>
+
+#include "codectable.h"
+#include "iebitmap.h"
+#include "iemask.h"
+#include "iestreams.h"
+#include "ioparams.h"
+#include "platform.h"
+
+std::int32_t IEDefaultDpiX = 300;
+std::int32_t IEDefaultDpiY = 300;
+
+TImagingIO::TImagingIO(TComponent* AOwner) : TComponent(AOwner), FPreviewFont(NewPreviewFont()) {
+  SetOwnedBitmap(std::make_unique<TIEBitmap>());
+  FParams = std::make_unique<TIOParamsVals>(this);
+}
+
+TImagingIO::~TImagingIO() {
+  WaitWorkerThreads(false);
+  DetachListener();
+}
+
+// Attachment
+
+void TImagingIO::SetOwnedBitmap(std::unique_ptr<TIEBitmap> Bitmap) {
+  FOwnedBitmap = std::move(Bitmap);
+  FWorkingBitmap = FOwnedBitmap.get();
+}
+
+void TImagingIO::DetachListener() {
+  if (FAttachedImaging != nullptr) FAttachedImaging->RemoveChangeListener(FListenerHandle);
+  FListenerHandle = IENoListener;
+}
+
+void TImagingIO::ForgetView() {
+  if (FAttachedImaging != nullptr) RemoveFreeNotification(FAttachedImaging);
+  FAttachedImaging = nullptr;
+  FListenerHandle = IENoListener;
+  // The view's bitmaps are not ours and may be gone: start on an empty bitmap of our own.
+  FWrappedTBitmap = nullptr;
+  SetOwnedBitmap(std::make_unique<TIEBitmap>());
+}
+
+void TImagingIO::SetAttachedImaging(TIEView* Value) {
+  DetachListener();
+  if (Value == nullptr) {
+    ForgetView();
+    return;
+  }
+  if (FAttachedImaging != nullptr && FAttachedImaging != Value) RemoveFreeNotification(FAttachedImaging);
+  FAttachedImaging = Value;
+  FWrappedTBitmap = Value->GetVclBitmap();
+  if (TIEBitmap* Displayed = Value->GetDisplayedBitmap()) {
+    FOwnedBitmap.reset();
+    FWorkingBitmap = Displayed;
+    FWrappedTBitmap = nullptr;
+  } else {
+    auto Wrapper = std::make_unique<TIEBitmap>();
+    Wrapper->WrapTBitmap(FWrappedTBitmap, true);
+    SetOwnedBitmap(std::move(Wrapper));
+  }
+  FreeNotification(Value);
+  FListenerHandle =
+      Value->AddChangeListener([this](TIEView* Sender, std::int32_t Kind) { ViewChangeListener(Sender, Kind); });
+}
+
+void TImagingIO::ViewChangeListener(TIEView* Sender, std::int32_t Kind) {
+  if (Sender != FAttachedImaging) return;
+  if (Kind == IEViewDestroying) {
+    // The view has dropped the registration itself.
+    FListenerHandle = IENoListener;
+    ForgetView();
+    return;
+  }
+  FWrappedTBitmap = Sender->GetVclBitmap();
+  if (OwnsWorkingBitmap()) {
+    FWorkingBitmap->WrapTBitmap(FWrappedTBitmap, true);
+  } else {
+    FWorkingBitmap = Sender->GetDisplayedBitmap();
+    if (FWorkingBitmap != nullptr) FWrappedTBitmap = nullptr;
+  }
+  FParams->SetDpiX(Sender->DpiX());
+  FParams->SetDpiY(Sender->DpiY());
+}
+
+void TImagingIO::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent != nullptr && AComponent == FAttachedImaging) {
+    DetachListener();
+    ForgetView();
+  }
+}
+
+void TImagingIO::BindBitmap(TIEBitmap* Bitmap) {
+  // Nil keeps an attachment whole, listener included, so that the view is still followed.
+  if (Bitmap == nullptr && FAttachedImaging != nullptr) return;
+  DetachListener();
+  if (FAttachedImaging != nullptr) RemoveFreeNotification(FAttachedImaging);
+  FAttachedImaging = nullptr;
+  ReplaceBitmap(Bitmap);
+}
+
+void TImagingIO::ReplaceBitmap(TIEBitmap* Bitmap) {
+  if (Bitmap != nullptr && Bitmap == FOwnedBitmap.get()) return;
+  FWrappedTBitmap = nullptr;
+  FOwnedBitmap.reset();
+  FWorkingBitmap = Bitmap;
+}
+
+TBitmap* TImagingIO::GetTBitmap() {
+  if (FWorkingBitmap != nullptr && FWorkingBitmap->Location() == ieTBitmap) return FWorkingBitmap->AsTBitmap();
+  return FWrappedTBitmap;
+}
+
+bool TImagingIO::PrepareBitmap(TIEPixelFormatSet AllowedFormats) {
+  if (FWorkingBitmap == nullptr) return false;
+  if (FWrappedTBitmap != nullptr) FWorkingBitmap->WrapTBitmap(FWrappedTBitmap, false);
+  if (AllowedFormats == 0) return true;
+  const unsigned Format = FWorkingBitmap->GetPixelFormat();
+  return Format <= 15 && (AllowedFormats & (1u << Format)) != 0;
+}
+
+// Settings
+
+TColor TImagingIO::GetBackground() const {
+  return FAttachedImaging != nullptr ? FAttachedImaging->Background() : FBackground;
+}
+
+void TImagingIO::SetBackground(TColor Value) {
+  if (FAttachedImaging == nullptr) {
+    FBackground = Value;
+  } else if (FChangeBackground) {
+    FAttachedImaging->SetBackground(Value);
+  }
+}
+
+void TImagingIO::SetDefaultDitherMethod(std::uint8_t Value) {
+  FDefaultDitherMethod = Value;
+  if (FWorkingBitmap != nullptr) FWorkingBitmap->DitherMethod = Value;
+}
+
+bool TImagingIO::GetNativePixelFormat() const { return FParams->NativePixelFormat; }
+void TImagingIO::SetNativePixelFormat(bool Value) { FParams->NativePixelFormat = Value; }
+
+// Progress and completion
+
+void TImagingIO::ReportProgress(TObject* Sender, std::int32_t Percent) {
+  if (!OnProgress) return;
+  if (IsWorkerThread() && PostToAttachedView(*this, IEM_PROGRESS, static_cast<std::uintptr_t>(Percent))) return;
+  OnProgress(Sender, Percent);
+}
+
+void TImagingIO::FinishWork() {
+  ReportProgress(this, 100);
+  if (!OnFinishWork) return;
+  if (IsWorkerThread() && PostToAttachedView(*this, IEM_FINISHWORK, 0)) return;
+  OnFinishWork(this);
+}
+
+void TImagingIO::UpdateAttached() {
+  // A framework bitmap keeps no alpha channel.
+  if (FWrappedTBitmap != nullptr && FWorkingBitmap != nullptr) FWorkingBitmap->DropAlpha(false, 0);
+  if (FAttachedImaging == nullptr) return;
+  if (IsWorkerThread()) {
+    PostToAttachedView(*this, IEM_UPDATE, 0);
+  } else {
+    FAttachedImaging->Update();
+  }
+  FAttachedImaging->NotifyImageChanged();
+}
+
+void TImagingIO::ApplyDefaultDpi() {
+  if (FParams->DpiX() < 2) FParams->SetDpiX(IEDefaultDpiX);
+  if (FParams->DpiY() < 2) FParams->SetDpiY(IEDefaultDpiY);
+}
+
+void TImagingIO::PassDpiToView() {
+  auto* Lockable = dynamic_cast<TIEUpdateLockable*>(FAttachedImaging);
+  if (Lockable == nullptr) return;
+  Lockable->BeginUpdateLock();
+  try {
+    FAttachedImaging->SetResolution(FParams->DpiX(), FParams->DpiY());
+  } catch (...) {
+    Lockable->EndUpdateLockQuiet();
+    throw;
+  }
+  Lockable->EndUpdateLockQuiet();
+}
+
+void IEPassResolutionToOwnerView(TImagingIO* Owner, bool Horizontal, std::int32_t Dpi) {
+  if (Owner == nullptr || Owner->AttachedImaging() == nullptr) return;
+  if (Horizontal) {
+    Owner->AttachedImaging()->SetResolutionX(Dpi);
+  } else {
+    Owner->AttachedImaging()->SetResolutionY(Dpi);
+  }
+}
+
+// Workers
+
+bool TImagingIO::IsWorkerThread() { return FWorkers.IsRunningOn(std::this_thread::get_id()); }
+
+void TImagingIO::WaitWorkerThreads(bool Abort) {
+  for (;;) {
+    std::size_t Running;
+    {
+      TIELockScope Guard(FWorkerLock);
+      if (Abort) FAborting = true;
+      Running = FWorkers.RunningCount();
+    }
+    if (Running == 0) return;
+    // A worker may be waiting for this thread to create the view's window;
+    // a finishing worker ends the main thread's wait early.
+    if (IsMainThread()) {
+      CheckSynchronize(100);
+    } else {
+      platform::Sleep(0);
+    }
+  }
+}
+
+void TImagingIO::AllocateViewHandle() {
+  if (FAttachedImaging != nullptr) FAttachedImaging->HandleNeeded();
+}
+
+bool TImagingIO::HandOffToWorker(std::function<void()> Call) {
+  if (OwnsWorkingBitmap() || !FAsyncMode || IsWorkerThread()) return false;
+  try {
+    FWorkers.Start(*this, std::move(Call));
+  } catch (...) {
+    // No worker to run the call: it ends here, as a failure.
+    FAborting = true;
+    FinishWork();
+    throw;
+  }
+  return true;
+}
+
+TCodecProgress TImagingIO::NewCodecProgress() {
+  TCodecProgress Progress;
+  Progress.OnProgress = [this](TObject* Sender, std::int32_t Percent) { ReportProgress(Sender, Percent); };
+  Progress.Sender = this;
+  Progress.Aborting = &FAborting;
+  return Progress;
+}
+
+// Wrappers
+
+std::optional<TIECodec> TImagingIO::CodecOrFinish(std::int32_t FileType, bool Reading) {
+  std::optional<TIECodec> Codec = FindCodec(FileType);
+  if (Codec && (Reading ? static_cast<bool>(Codec->Read) : static_cast<bool>(Codec->Write))) return Codec;
+  FAborting = true;
+  FinishWork();
+  return std::nullopt;
+}
+
+void TImagingIO::LoadWithCodec(const TIECodec& Codec, std::int32_t FileType, TStream* Stream,
+                               const std::wstring& FileName) {
+  FinishAfter([&] {
+    std::unique_ptr<TIEWideFileStream> File;
+    if (Stream == nullptr) {
+      // Stays set when the file cannot be opened.
+      FAborting = true;
+      File = std::make_unique<TIEWideFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+      Stream = File.get();
+    }
+    FAborting = false;
+    if (!PrepareBitmap(0)) {
+      FAborting = true;
+      return;
+    }
+    FParams->ResetForLoad();
+    TCodecProgress Progress = NewCodecProgress();
+    FWorkingBitmap->DropAlpha(false, 0);
+    std::unique_ptr<TIEMask> Mask;
+    Codec.Read(*Stream, *FWorkingBitmap, *FParams, Progress, false, Mask);
+    ApplyDefaultDpi();
+    // The alpha channel must match the image; a mask of another size is dropped.
+    if (Mask && Mask->Width() == FWorkingBitmap->GetWidth() && Mask->Height() == FWorkingBitmap->GetHeight()) {
+      FWorkingBitmap->GetAlphaBitmap()->CopyPlaneFromMask(Mask.get());
+    }
+    FParams->FileName = File ? FileName : std::wstring();
+    FParams->FileType = FileType;
+    if (Codec.PassesDpiToView) PassDpiToView();
+    UpdateAttached();
+  });
+}
+
+void TImagingIO::SaveWithCodec(const TIECodec& Codec, std::int32_t FileType, TStream* Stream,
+                               const std::wstring& FileName) {
+  FinishAfter([&] {
+    if (!PrepareBitmap(0)) {
+      FAborting = true;
+      return;
+    }
+    if (Codec.WritesRGBOrBilevel) {
+      const TIEBitmapPixelFormat Format = FWorkingBitmap->GetPixelFormat();
+      if (Format != ie24RGB && Format != ie1g) FWorkingBitmap->ChangePixelFormat(ie24RGB);
+    }
+    std::unique_ptr<TIEWideFileStream> File;
+    if (Stream == nullptr) {
+      File = std::make_unique<TIEWideFileStream>(FileName, fmCreate);
+      Stream = File.get();
+    }
+    FAborting = false;
+    TCodecProgress Progress = NewCodecProgress();
+    Codec.Write(*Stream, *FWorkingBitmap, *FParams, Progress);
+    if (File) {
+      File.reset();
+      FParams->FileName = FileName;
+      FParams->FileType = FileType;
+    }
+  });
+}
+
+void TImagingIO::LoadCodecStream(std::int32_t FileType, TStream& Stream) {
+  if (HandOffToWorker([this, FileType, &Stream] { LoadCodecStream(FileType, Stream); })) return;
+  FAborting = false;
+  if (auto Codec = CodecOrFinish(FileType, true)) LoadWithCodec(*Codec, FileType, &Stream, std::wstring());
+}
+
+void TImagingIO::LoadCodecFile(std::int32_t FileType, const std::wstring& FileName) {
+  if (HandOffToWorker([this, FileType, FileName] { LoadCodecFile(FileType, FileName); })) return;
+  FAborting = false;
+  if (auto Codec = CodecOrFinish(FileType, true)) LoadWithCodec(*Codec, FileType, nullptr, FileName);
+}
+
+void TImagingIO::SaveCodecStream(std::int32_t FileType, TStream& Stream) {
+  if (HandOffToWorker([this, FileType, &Stream] { SaveCodecStream(FileType, Stream); })) return;
+  FAborting = false;
+  if (auto Codec = CodecOrFinish(FileType, false)) SaveWithCodec(*Codec, FileType, &Stream, std::wstring());
+}
+
+void TImagingIO::SaveCodecFile(std::int32_t FileType, const std::wstring& FileName) {
+  if (HandOffToWorker([this, FileType, FileName] { SaveCodecFile(FileType, FileName); })) return;
+  // Stays set until the file exists.
+  FAborting = true;
+  if (auto Codec = CodecOrFinish(FileType, false)) SaveWithCodec(*Codec, FileType, nullptr, FileName);
+}

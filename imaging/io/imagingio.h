@@ -1,0 +1,239 @@
+// The I/O component: every image of the system is read or written through
+// one. It holds a working bitmap (its own, an attached view's, or one bound
+// by the caller), the parameters of the image, and the abort flag. Every load
+// and save follows one wrapper pattern: prepare the bitmap and the
+// parameters, call the codec, fix the resolution and the file type, refresh
+// the attached view and end with the finish step (progress 100, then
+// OnFinishWork), also after a failure or an exception. With AsyncMode on, a
+// wrapper working on a bitmap it does not own hands itself to a worker thread
+// and returns at once.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "codecprogress.h"
+#include "codectable.h"
+#include "color.h"
+#include "component.h"
+#include "iedefs.h"
+#include "ieiothread.h"
+#include "ieview.h"
+#include "thread.h"
+
+class TBitmap;
+class TFont;
+class TStream;
+class TIEBitmap;
+class TIOParamsVals;
+
+// The library-wide default resolution in dots per inch, given to an image
+// whose file names none; the view's start-up sets it.
+extern std::int32_t IEDefaultDpiX;
+extern std::int32_t IEDefaultDpiY;
+
+// A set of pixel formats: bit 1 << format; empty stands for every format.
+using TIEPixelFormatSet = std::uint16_t;
+
+// Options of the save-parameters dialog.
+enum TIOPreviewsParamsItems : std::uint8_t {
+  ioppDefaultLockPreview,  // the dialog starts with its preview locked
+  ioppApplyButton          // its Apply button is visible
+};
+using TIOPreviewsParams = std::uint8_t;
+constexpr TIOPreviewsParams PreviewsParamsBit(TIOPreviewsParamsItems Item) {
+  return static_cast<TIOPreviewsParams>(1u << Item);
+}
+
+// The measuring unit of the print dialogs.
+enum TIEDialogsMeasureUnit : std::uint8_t { ieduInches };
+
+// Events: the parameters dialog's first hook (Handled ends the dialog there),
+// the dialog about to be shown, and each acquired bitmap.
+using TIEDoPreviewsEvent = std::function<void(TObject* Sender, bool& Handled)>;
+using TIEIOPreviewEvent = std::function<void(TObject* Sender, TObject* Dialog)>;
+using TIEAcquireBitmapEvent = std::function<void(TObject* Sender, TIEBitmap* Bitmap, bool& Handled)>;
+
+class TImagingIO : public TComponent {
+ public:
+  // Owner may be nil.
+  explicit TImagingIO(TComponent* AOwner);
+  // Waits until no worker runs, serving their calls for the main thread
+  // meanwhile (see WaitWorkerThreads), then detaches from the view.
+  ~TImagingIO() override;
+
+  // Attachment. A view: the working bitmap is the view's current TIEBitmap
+  // (or, when the view offers only a framework bitmap, an own bitmap that
+  // wraps it), kept in step through the view's change listener. Nil: a new
+  // empty bitmap of its own; the view's bitmap is never freed.
+  TIEView* AttachedImaging() const { return FAttachedImaging; }
+  void SetAttachedImaging(TIEView* Value);
+  // Detaches from the view and works on the caller's bitmap, without owning
+  // it. Nil keeps an existing attachment.
+  void BindBitmap(TIEBitmap* Bitmap);
+  // The caller's bitmap becomes the working bitmap (an own one is freed).
+  void ReplaceBitmap(TIEBitmap* Bitmap);
+  // The listener registered with an attached view.
+  void ViewChangeListener(TIEView* Sender, std::int32_t Kind);
+
+  // The bitmap that every load writes into and every save reads from.
+  TIEBitmap* WorkingBitmap() const { return FWorkingBitmap; }
+  bool OwnsWorkingBitmap() const { return FOwnedBitmap != nullptr; }
+  // The framework bitmap behind the working bitmap: its storage when that is
+  // a framework bitmap, else the wrapped one; nil when none.
+  virtual TBitmap* GetTBitmap();
+  // False without a working bitmap or when its format is not in
+  // AllowedFormats (empty: any). A wrapped framework bitmap is wrapped again
+  // first, so that changes made to it since are seen.
+  bool PrepareBitmap(TIEPixelFormatSet AllowedFormats);
+
+  // The attached view's background, else the component's own.
+  TColor GetBackground() const;
+  // Without a view the component's own; with one the view's only when the
+  // change-background flag is on.
+  void SetBackground(TColor Value);
+  bool ChangeBackground() const { return FChangeBackground; }
+  void SetChangeBackground(bool Value) { FChangeBackground = Value; }
+  std::uint8_t DefaultDitherMethod() const { return FDefaultDitherMethod; }
+  // Also given to the working bitmap.
+  void SetDefaultDitherMethod(std::uint8_t Value);
+
+  TIOParamsVals& Params() { return *FParams; }
+  // Cleared by every wrapper at its start and set by a codec that failed (or
+  // by a caller to stop a codec early); stays set for the caller to test.
+  bool Aborting() const { return FAborting; }
+  void SetAborting(bool Value) { FAborting = Value; }
+  // Wrappers on a bitmap the component does not own run on a worker thread.
+  bool AsyncMode() const { return FAsyncMode; }
+  void SetAsyncMode(bool Value) { FAsyncMode = Value; }
+
+  // Stored settings.
+  bool GetNativePixelFormat() const;
+  void SetNativePixelFormat(bool Value);
+  TMsgLanguage MsgLanguage() const { return FMsgLanguage; }
+  void SetMsgLanguage(TMsgLanguage Value) { FMsgLanguage = Value; }
+  TIOPreviewsParams PreviewsParams() const { return FPreviewsParams; }
+  void SetPreviewsParams(TIOPreviewsParams Value) { FPreviewsParams = Value; }
+  // JPEG, TIFF and PCX streams carry a 12-byte header.
+  bool StreamHeaders() const { return FStreamHeaders; }
+  void SetStreamHeaders(bool Value) { FStreamHeaders = Value; }
+  // The parameters dialog's font (nil where there are no fonts); the setter copies.
+  TFont* PreviewFont() const;
+  void SetPreviewFont(const TFont& Value);
+  TIEDialogsMeasureUnit DialogsMeasureUnit() const { return FDialogsMeasureUnit; }
+  void SetDialogsMeasureUnit(TIEDialogsMeasureUnit Value) { FDialogsMeasureUnit = Value; }
+  bool AutoAdjustDPI() const { return FAutoAdjustDPI; }
+  void SetAutoAdjustDPI(bool Value) { FAutoAdjustDPI = Value; }
+  bool FilteredAdjustDPI() const { return FFilteredAdjustDPI; }
+  void SetFilteredAdjustDPI(bool Value) { FFilteredAdjustDPI = Value; }
+  bool SimplifiedParamsDialogs() const { return FSimplifiedParamsDialogs; }
+  void SetSimplifiedParamsDialogs(bool Value) { FSimplifiedParamsDialogs = Value; }
+
+  // Events; called only when assigned. From a worker, OnProgress and
+  // OnFinishWork reach a view that has a window as posted messages instead.
+  TIEProgressEvent OnProgress;
+  std::function<void(TObject* Sender)> OnFinishWork;
+  TIEIOPreviewEvent OnIOPreview;
+  TIEAcquireBitmapEvent OnAcquireBitmap;
+  TIEDoPreviewsEvent OnDoPreviews;
+
+  // Progress and completion. ReportProgress is what codecs call.
+  virtual void ReportProgress(TObject* Sender, std::int32_t Percent);
+  // Progress 100, then OnFinishWork: the last step of every load and save.
+  virtual void FinishWork();
+  // Refreshes the attached view after the working bitmap changed, and calls
+  // its NotifyImageChanged.
+  void UpdateAttached();
+  // A resolution below 2 becomes the library default.
+  void ApplyDefaultDpi();
+  // Gives the parameters' resolution to an attached image view inside its update lock.
+  virtual void PassDpiToView();
+
+  // Workers.
+  bool IsWorkerThread();
+  // Waits until no worker runs; Abort first sets Aborting so that codecs stop
+  // early. On the main thread the wait runs the calls that workers make
+  // through TThread::Synchronize, so a worker waiting for the GUI thread
+  // never deadlocks with it.
+  void WaitWorkerThreads(bool Abort);
+  // Creates the attached view's window; run on the GUI thread for a worker.
+  void AllocateViewHandle();
+
+  // The wrappers over the codec table (codectable.h): load or save the image
+  // in the format of FileType. A file loader reads with writing denied and
+  // leaves Aborting set when the file cannot be opened; a file saver creates
+  // (or truncates) the file and leaves Aborting set until it is created. A
+  // file that cannot be opened or created raises its error after the finish
+  // step. A FileType without a codec for the direction sets Aborting.
+  void LoadCodecStream(std::int32_t FileType, TStream& Stream);
+  void LoadCodecFile(std::int32_t FileType, const std::wstring& FileName);
+  void SaveCodecStream(std::int32_t FileType, TStream& Stream);
+  void SaveCodecFile(std::int32_t FileType, const std::wstring& FileName);
+
+ protected:
+  // Forgets an attached view that goes away.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+  // The wrappers' building blocks.
+  // When the component works asynchronously (a bitmap it does not own,
+  // AsyncMode on, the caller not one of its workers) Call goes to a new
+  // worker and the answer is true; the wrapper then returns at once. When no
+  // thread can be started the call ends as a failure (Aborting, the finish
+  // step) and the system's error is raised.
+  bool HandOffToWorker(std::function<void()> Call);
+  // Progress through ReportProgress, the component as sender, failure into Aborting.
+  TCodecProgress NewCodecProgress();
+  // Runs Work, then FinishWork; when Work raises, FinishWork runs before the
+  // exception goes on.
+  template <typename TWork>
+  void FinishAfter(TWork&& Work) {
+    try {
+      std::forward<TWork>(Work)();
+    } catch (...) {
+      FinishWork();
+      throw;
+    }
+    FinishWork();
+  }
+
+ private:
+  // The codec of FileType for reading (writing); without one, Aborting and the finish step.
+  std::optional<TIECodec> CodecOrFinish(std::int32_t FileType, bool Reading);
+  // The steps of a load or save after the codec lookup, ending with the
+  // finish step. A nil Stream stands for the file FileName.
+  void LoadWithCodec(const TIECodec& Codec, std::int32_t FileType, TStream* Stream, const std::wstring& FileName);
+  void SaveWithCodec(const TIECodec& Codec, std::int32_t FileType, TStream* Stream, const std::wstring& FileName);
+  void SetOwnedBitmap(std::unique_ptr<TIEBitmap> Bitmap);
+  void DetachListener();
+  // No view any more: an empty bitmap of the component's own.
+  void ForgetView();
+  // The platform's font for the parameters dialog (none without fonts).
+  static std::unique_ptr<TPersistent> NewPreviewFont();
+
+  TBitmap* FWrappedTBitmap = nullptr;
+  TIEBitmap* FWorkingBitmap = nullptr;
+  std::unique_ptr<TIEBitmap> FOwnedBitmap;
+  TIEView* FAttachedImaging = nullptr;
+  TIEListenerHandle FListenerHandle = IENoListener;
+  TColor FBackground = 0;
+  TMsgLanguage FMsgLanguage = msSystem;
+  TIOPreviewsParams FPreviewsParams = 0;
+  bool FSimplifiedParamsDialogs = true;
+  bool FChangeBackground = false;
+  bool FStreamHeaders = false;
+  std::unique_ptr<TPersistent> FPreviewFont;
+  TIEDialogsMeasureUnit FDialogsMeasureUnit = ieduInches;
+  bool FAutoAdjustDPI = false;
+  bool FFilteredAdjustDPI = false;
+  // Guards the worker list and the abort request of WaitWorkerThreads.
+  TCriticalSection FWorkerLock;
+  TIEIOWorkerList FWorkers{FWorkerLock};
+  bool FAsyncMode = false;
+  std::uint8_t FDefaultDitherMethod = 1;
+  std::unique_ptr<TIOParamsVals> FParams;
+  bool FAborting = false;
+};

@@ -1,0 +1,9 @@
+// Without the Windows graphics there are no fonts: the parameters dialog,
+// which alone uses the preview font, exists only on Windows.
+#include "imagingio.h"
+
+std::unique_ptr<TPersistent> TImagingIO::NewPreviewFont() { return nullptr; }
+
+TFont* TImagingIO::PreviewFont() const { return nullptr; }
+
+void TImagingIO::SetPreviewFont(const TFont& /*Value*/) {}

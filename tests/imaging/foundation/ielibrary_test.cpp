@@ -1,0 +1,129 @@
+#include "ielibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "iebitmap.h"
+#include "iebits.h"
+#include "iedefs.h"
+#include "iepixelhelpers.h"
+#include "iewinversion.h"
+#include "iewords.h"
+#include "imaging/stoppedlibrary.h"
+
+namespace {
+
+using TTraceEntry = std::pair<std::string, bool>;
+
+// Hooks run under the library's lock, so one trace serves every thread.
+std::vector<TTraceEntry> Trace;
+
+void RecordHook(const TIELibraryHook& Hook, bool Starting) { Trace.emplace_back(Hook.Module, Starting); }
+
+std::vector<TTraceEntry> Expected(bool Starting) {
+  std::vector<TTraceEntry> Entries;
+  for (const TIELibraryHook& Hook : ImagingLibraryHooks()) Entries.emplace_back(Hook.Module, Starting);
+  if (!Starting) std::reverse(Entries.begin(), Entries.end());
+  return Entries;
+}
+
+std::vector<TTraceEntry> Concat(std::vector<TTraceEntry> First, const std::vector<TTraceEntry>& Second) {
+  First.insert(First.end(), Second.begin(), Second.end());
+  return First;
+}
+
+class ImagingLibrary : public testing::Test {
+ protected:
+  void SetUp() override {
+    Trace.clear();
+    IELibraryHookObserver = RecordHook;
+  }
+  void TearDown() override { IELibraryHookObserver = nullptr; }
+
+  TStoppedImagingLibrary Stopped;
+};
+
+TEST_F(ImagingLibrary, TwoStartsAndTwoStopsRunEveryHookOnceInOrderThenBackwards) {
+  ASSERT_FALSE(ImagingLibraryHooks().empty());
+  InitImagingLibrary();
+  InitImagingLibrary();
+  EXPECT_EQ(Trace, Expected(true));
+  EXPECT_EQ(ImagingLibraryStartCount(), 2);
+
+  DoneImagingLibrary();
+  EXPECT_EQ(Trace, Expected(true));
+  EXPECT_EQ(ImagingLibraryStartCount(), 1);
+
+  DoneImagingLibrary();
+  EXPECT_EQ(Trace, Concat(Expected(true), Expected(false)));
+  EXPECT_EQ(ImagingLibraryStartCount(), 0);
+}
+
+TEST_F(ImagingLibrary, StopWithoutStartDoesNothing) {
+  IEGrayWeights = {1, 2, 3};
+  DoneImagingLibrary();
+  DoneImagingLibrary();
+  EXPECT_TRUE(Trace.empty());
+  EXPECT_EQ(ImagingLibraryStartCount(), 0);
+  EXPECT_EQ(IEGrayWeights.Red, 1);
+
+  // Extra stops are not remembered against the next start.
+  InitImagingLibrary();
+  EXPECT_EQ(ImagingLibraryStartCount(), 1);
+  EXPECT_EQ(Trace, Expected(true));
+}
+
+TEST_F(ImagingLibrary, RestartSetsTheStartUpValuesAgain) {
+  InitImagingLibrary();
+  DoneImagingLibrary();
+  IEGrayWeights = {100, 0, 0};
+  IEDialogsBackground = 2;
+  IEFileThreshold = 12345;
+  IEWindowsVersion = 99;
+  IECosineRamp.fill(7);
+  SetIEMessage(msEnglish, 0, L"changed");
+
+  InitImagingLibrary();
+  EXPECT_EQ(Trace, Concat(Concat(Expected(true), Expected(false)), Expected(true)));
+  EXPECT_EQ(IEGrayWeights.Red, 21);
+  EXPECT_EQ(IEGrayWeights.Green, 71);
+  EXPECT_EQ(IEGrayWeights.Blue, 8);
+  EXPECT_EQ(IEDialogsBackground, 0);
+  EXPECT_EQ(IEFileThreshold, -1);
+  EXPECT_EQ(IEWindowsVersion, GetWindowsVersionClass());
+  EXPECT_EQ(IECosineRamp[0], 0);
+  EXPECT_EQ(IECosineRamp[128], 64);
+  EXPECT_EQ(IECosineRamp[255], 128);
+  EXPECT_NE(GetIEMessage(0, msEnglish), L"changed");
+  EXPECT_FALSE(GetIEMessage(0, msEnglish).empty());
+}
+
+// Without the lock, racing first starts would run the hooks more than once
+// and racing counts would lose starts.
+TEST_F(ImagingLibrary, ConcurrentStartsAndStopsRunTheHooksOnce) {
+  constexpr int Threads = 8;
+  constexpr int CallsPerThread = 200;
+  const auto InParallel = [](void (*Call)()) {
+    std::vector<std::thread> Workers;
+    for (int T = 0; T < Threads; ++T) {
+      Workers.emplace_back([Call] {
+        for (int I = 0; I < CallsPerThread; ++I) Call();
+      });
+    }
+    for (std::thread& Worker : Workers) Worker.join();
+  };
+
+  InParallel(InitImagingLibrary);
+  EXPECT_EQ(ImagingLibraryStartCount(), Threads * CallsPerThread);
+  EXPECT_EQ(Trace, Expected(true));
+  InParallel(DoneImagingLibrary);
+  EXPECT_EQ(ImagingLibraryStartCount(), 0);
+  EXPECT_EQ(Trace, Concat(Expected(true), Expected(false)));
+}
+
+}  // namespace

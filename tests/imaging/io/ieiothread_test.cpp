@@ -1,0 +1,139 @@
+#include "ieiothread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "fakecodecs.h"
+#include "imagingio.h"
+#include "memorystream.h"
+#include "testview.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(IOWorkers, AComponentWithItsOwnBitmapWorksSynchronouslyInAsyncMode) {
+  TImagingIO IO(nullptr);
+  TGatedReader Reader(IO);
+  Reader.Gate.set_value();
+  TScopedCodec Codec(FakeTypeA, Reader.Codec());
+  TFinishProbe Probe(IO);
+  IO.SetAsyncMode(true);
+  auto Stream = OneByteStream(8);
+  IO.LoadCodecStream(FakeTypeA, *Stream);
+  EXPECT_EQ(Probe.Finishes(), 1);
+  EXPECT_EQ(Reader.Thread, std::this_thread::get_id());
+  EXPECT_EQ(IO.WorkingBitmap()->GetPixelBGR(0, 0).r, 8);
+}
+
+// On a view's bitmap the load returns before decoding; the worker decodes,
+// tells the view of the new image on its own thread and, the view having no
+// window, delivers the events itself.
+TEST(IOWorkers, AnAsyncLoadReturnsAtOnceAndRunsOnAWorker) {
+  TTestView View;
+  TImagingIO IO(nullptr);
+  IO.SetAttachedImaging(&View);
+  IO.SetAsyncMode(true);
+  TGatedReader Reader(IO);
+  TScopedCodec Codec(FakeTypeA, Reader.Codec());
+  TFinishProbe Probe(IO);
+  std::thread::id FinishThread;
+  auto CountFinish = IO.OnFinishWork;
+  IO.OnFinishWork = [&](TObject* Sender) {
+    FinishThread = std::this_thread::get_id();
+    CountFinish(Sender);
+  };
+  auto Stream = OneByteStream(44);
+  IO.LoadCodecStream(FakeTypeA, *Stream);
+  EXPECT_EQ(Probe.Finishes(), 0);
+  Reader.Gate.set_value();
+  IO.WaitWorkerThreads(false);
+
+  EXPECT_EQ(Probe.Finishes(), 1);
+  EXPECT_EQ(Probe.Progress(), (std::vector<int>{50, 100}));
+  EXPECT_TRUE(Reader.SawWorker);
+  EXPECT_NE(Reader.Thread, std::this_thread::get_id());
+  EXPECT_EQ(FinishThread, Reader.Thread);
+  EXPECT_EQ(View.Displayed->GetPixelBGR(0, 0).r, 44);
+  EXPECT_EQ(View.Updates, 0) << "a worker refreshes a view only through its window";
+  ASSERT_EQ(View.ImageChangeThreads.size(), 1u);
+  EXPECT_EQ(View.ImageChangeThreads[0], Reader.Thread);
+  EXPECT_FALSE(IO.Aborting());
+  EXPECT_FALSE(IO.IsWorkerThread());
+}
+
+// The wrapper has finished before the exception reaches the worker, which
+// turns it into Aborting and leaves the list.
+TEST(IOWorkers, AnExceptionOnAWorkerSetsAbortingAndLeavesNoWorker) {
+  TScopedCodec Codec(FakeTypeA, FakeCodec(TFakeOutcome::Throw));
+  for (const bool FromFile : {false, true}) {
+    TIEBitmap Mine;
+    TImagingIO IO(nullptr);
+    IO.BindBitmap(&Mine);
+    IO.SetAsyncMode(true);
+    TFinishProbe Probe(IO);
+    auto Stream = OneByteStream(1);
+    if (FromFile) {
+      IO.LoadCodecFile(FakeTypeA, L"no such file.fake");
+    } else {
+      IO.LoadCodecStream(FakeTypeA, *Stream);
+    }
+    IO.WaitWorkerThreads(false);
+    EXPECT_TRUE(IO.Aborting());
+    EXPECT_EQ(Probe.Finishes(), 1);
+  }
+}
+
+TEST(IOWorkers, WaitingWithAbortStopsARunningCodec) {
+  std::atomic<bool> Stopped{false};
+  TIECodec Codec;
+  Codec.Read = [&Stopped](TStream&, TIEBitmap&, TIOParamsVals&, TCodecProgress& Progress, bool,
+                          std::unique_ptr<TIEMask>&) {
+    const auto Deadline = std::chrono::steady_clock::now() + 10s;
+    while (!*Progress.Aborting && std::chrono::steady_clock::now() < Deadline) std::this_thread::sleep_for(1ms);
+    Stopped = *Progress.Aborting;
+  };
+  TScopedCodec Registered(FakeTypeA, Codec);
+  TIEBitmap Mine;
+  TImagingIO IO(nullptr);
+  IO.BindBitmap(&Mine);
+  IO.SetAsyncMode(true);
+  auto Stream = OneByteStream(1);
+  IO.LoadCodecStream(FakeTypeA, *Stream);
+  IO.WaitWorkerThreads(true);
+  EXPECT_TRUE(Stopped);
+  EXPECT_TRUE(IO.Aborting());
+}
+
+// Each component is destroyed right after handing a load to a worker: the
+// destructor waits for the worker, which finishes its load.
+TEST(IOWorkers, DestroyingAComponentInTheMiddleOfALoadWaitsForIt) {
+  TIECodec Codec = FakeCodec(TFakeOutcome::Succeed);
+  Codec.Read = [Read = Codec.Read](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress,
+                                   bool ParamsOnly, std::unique_ptr<TIEMask>& Mask) {
+    std::this_thread::yield();
+    Read(Stream, Bitmap, Params, Progress, ParamsOnly, Mask);
+  };
+  TScopedCodec Registered(FakeTypeA, Codec);
+  TIEBitmap Mine;
+  std::atomic<int> Finished{0};
+  for (int Round = 0; Round < 200; ++Round) {
+    auto Stream = OneByteStream(static_cast<std::uint8_t>(Round));
+    auto IO = std::make_unique<TImagingIO>(nullptr);
+    IO->BindBitmap(&Mine);
+    IO->SetAsyncMode(true);
+    IO->OnFinishWork = [&Finished](TObject*) { ++Finished; };
+    IO->LoadCodecStream(FakeTypeA, *Stream);
+    IO.reset();
+    ASSERT_EQ(Finished, Round + 1);
+  }
+  EXPECT_EQ(Mine.GetPixelBGR(0, 0).r, 199);
+}
+
+}  // namespace
