@@ -232,6 +232,8 @@ class TIEBitmap : public TIEBaseBitmap {
   friend class TIEBitmapTestAccess;
 
   void ComputeDerivedFields();
+  // Size, row length and depth all 0.
+  void ClearGeometry();
   // This bitmap after its fields have followed a framework-bitmap host.
   TIEBitmap& Synced();
   bool AllocateBlock(std::int64_t Size);

@@ -190,14 +190,18 @@ void TIEBitmap::ReleasePixels(bool FreeAlpha) {
   FreeHostRowTable();
   FreeFragments();
   FRowsPerFragment = 0;
+  ClearGeometry();
+  Solid = false;
+  FWrapsHostBitmap = false;
+  FWrapsMemory = false;
+}
+
+void TIEBitmap::ClearGeometry() {
   FWidth = 0;
   FHeight = 0;
   FRowLength = 0;
   FBitCount = 0;
   FChannelCount = 0;
-  Solid = false;
-  FWrapsHostBitmap = false;
-  FWrapsMemory = false;
 }
 
 std::uint8_t* TIEBitmap::GetRow(std::int32_t Row) {
@@ -286,11 +290,7 @@ void TIEBitmap::MoveTo(TIEBitmap& Dest) {
   Dest.FRowAlignment = FRowAlignment;
   Dest.MemoryAllocator = MemoryAllocator;
 
-  FWidth = 0;
-  FHeight = 0;
-  FBitCount = 0;
-  FChannelCount = 0;
-  FRowLength = 0;
+  ClearGeometry();
   FPixelFormat = ieNoFormat;
   FWorkingRow = nullptr;
   FPaletteLength = 0;
