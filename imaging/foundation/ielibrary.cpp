@@ -8,6 +8,7 @@
 #include "iedefs.h"
 #include "ieicc.h"
 #include "iepixelhelpers.h"
+#include "iewia.h"
 #include "iewinversion.h"
 #include "iewords.h"
 #include "iosettings.h"
@@ -28,12 +29,13 @@ namespace {
 //    8  image view
 //    9  CCITT code trees
 //   10  text control
-//   11  WIA
+//   11  WIA                    WiaUnitInit / WiaUnitDone
 //   12  preset images
 constexpr std::array LibraryHooks{
     TIELibraryHook{"definitions", InitIEDefsUnit, DoneIEDefsUnit},
     TIELibraryHook{"utilities", InitIEUtilsUnit, DoneIEUtilsUnit},
     TIELibraryHook{"image I/O", ImageIOLibraryInit, ImageIOLibraryDone},
+    TIELibraryHook{"WIA", WiaUnitInit, WiaUnitDone},
 };
 
 std::mutex& StartupLock() {

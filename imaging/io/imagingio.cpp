@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "codectable.h"
+#include "ieacquire.h"
 #include "iebitmap.h"
 #include "iemask.h"
 #include "iestreams.h"
@@ -16,6 +17,8 @@ std::int32_t IEDefaultDpiY = 300;
 TImagingIO::TImagingIO(TComponent* AOwner) : TComponent(AOwner), FPreviewFont(NewPreviewFont()) {
   SetOwnedBitmap(std::make_unique<TIEBitmap>());
   FParams = std::make_unique<TIOParamsVals>(this);
+  FTWainParams = std::make_unique<TIETWainParams>(this, false);
+  FPrintPreviewParams = std::make_unique<TIOPrintPreviewParams>();
 }
 
 TImagingIO::~TImagingIO() {
@@ -146,6 +149,11 @@ bool TImagingIO::GetNativePixelFormat() const { return FParams->NativePixelForma
 void TImagingIO::SetNativePixelFormat(bool Value) { FParams->NativePixelFormat = Value; }
 
 // Progress and completion
+
+bool TImagingIO::WiaProgress(std::int32_t Percent) {
+  ReportProgress(this, Percent);
+  return !FAborting;
+}
 
 void TImagingIO::ReportProgress(TObject* Sender, std::int32_t Percent) {
   if (!OnProgress) return;

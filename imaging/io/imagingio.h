@@ -30,6 +30,9 @@ class TFont;
 class TStream;
 class TIEBitmap;
 class TIOParamsVals;
+class TIETWainParams;
+struct TIOPrintPreviewParams;
+class TIEWia;
 
 // The library-wide default resolution in dots per inch, given to an image
 // whose file names none; the view's start-up sets it.
@@ -103,6 +106,15 @@ class TImagingIO : public TComponent {
   void SetDefaultDitherMethod(std::uint8_t Value);
 
   TIOParamsVals& Params() { return *FParams; }
+  // Acquisition and printing settings, created with the component.
+  TIETWainParams& TWainParams() { return *FTWainParams; }
+  TIOPrintPreviewParams& PrintPreviewParams() { return *FPrintPreviewParams; }
+  // Windows only: the WIA device manager object, created on first use with
+  // WiaProgress as its progress, and freed with the component.
+  TIEWia* GetWia();
+  // The progress of a WIA acquisition through ReportProgress; false (stop)
+  // once Aborting is set.
+  bool WiaProgress(std::int32_t Percent);
   // Cleared by every wrapper at its start and set by a codec that failed (or
   // by a caller to stop a codec early); stays set for the caller to test.
   bool Aborting() const { return FAborting; }
@@ -235,5 +247,9 @@ class TImagingIO : public TComponent {
   bool FAsyncMode = false;
   std::uint8_t FDefaultDitherMethod = 1;
   std::unique_ptr<TIOParamsVals> FParams;
+  std::unique_ptr<TIETWainParams> FTWainParams;
+  std::unique_ptr<TIOPrintPreviewParams> FPrintPreviewParams;
+  // Freed through the deleter that GetWia sets: the WIA object exists on Windows only.
+  std::unique_ptr<TIEWia, void (*)(TIEWia*)> FWia{nullptr, nullptr};
   bool FAborting = false;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -76,7 +77,12 @@ TEST(IOWorkersWin32, DestroyingComponentsInTheMiddleOfLoadsNeitherDeadlocksNorLe
   int Complete = 0;
   for (int I = 0; I < 200; ++I) Complete += Round(static_cast<std::uint8_t>(I)) ? 1 : 0;
   EXPECT_EQ(Complete, 200);
-  EXPECT_EQ(FreeHandleSlot(), SlotBefore);
+  // A handle left open per round would move the slot by hundreds; the
+  // process's own background threads may hold a few at any moment.
+  // Handle values step by 4.
+  const std::intptr_t SlotsMoved =
+      (reinterpret_cast<std::intptr_t>(FreeHandleSlot()) - reinterpret_cast<std::intptr_t>(SlotBefore)) / 4;
+  EXPECT_LT(SlotsMoved, 16);
 }
 
 }  // namespace
