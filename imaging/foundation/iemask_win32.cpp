@@ -12,14 +12,21 @@
 
 namespace {
 
-// A view of the scaled plane: DstWidth × DstHeight pixels, rows bottom-up.
+// A view of the scaled plane: DstWidth × DstHeight pixels, rows bottom-up,
+// with the fixed-point steps from destination to source pixels.
 class TScaledView {
  public:
-  TScaledView(const std::uint8_t* Plane, std::int32_t Width, std::int32_t Height, std::int32_t BitsPerPixel)
-      : FPlane(Plane),
+  TScaledView(const std::uint8_t* Plane, std::int32_t Width, std::int32_t Height, std::int32_t BitsPerPixel,
+              std::int32_t SrcWidth, std::int32_t SrcHeight)
+      : StepX(TIEMask::ScaleStep(SrcWidth, Width)),
+        StepY(TIEMask::ScaleStep(SrcHeight, Height)),
+        FPlane(Plane),
         FHeight(Height),
         FBitsPerPixel(BitsPerPixel),
         FRowLength(IERowLengthOrZero(Width, BitsPerPixel, 32)) {}
+
+  const std::int64_t StepX;
+  const std::int64_t StepY;
 
   const std::uint8_t* Row(std::int64_t R) const { return FPlane + std::ptrdiff_t{FRowLength} * (FHeight - 1 - R); }
   bool Selected(std::int64_t C, std::int64_t R) const {
@@ -44,21 +51,27 @@ class TScaledView {
   std::int32_t FRowLength;
 };
 
+// Destination indexes First .. Last of one axis.
+struct TIndexRange {
+  std::int64_t First;
+  std::int64_t Last;
+};
+
 // The range of destination indexes visited for the box Low .. High of a source axis.
-void VisitedRange(std::int32_t Low, std::int32_t High, std::int32_t Src, std::int64_t Step, std::int32_t DstSize,
-                  std::int64_t& First, std::int64_t& Last) {
-  First = std::max<std::int64_t>((std::int64_t{Low} - Src) * 16384 / Step, 0);
-  Last = std::min<std::int64_t>((std::int64_t{High} - Src + 1) * 16384 / Step + 1, DstSize - 1);
+TIndexRange VisitedRange(std::int32_t Low, std::int32_t High, std::int32_t Src, std::int64_t Step,
+                         std::int32_t DstSize) {
+  return {std::max<std::int64_t>((std::int64_t{Low} - Src) * 16384 / Step, 0),
+          std::min<std::int64_t>((std::int64_t{High} - Src + 1) * 16384 / Step + 1, DstSize - 1)};
 }
 
 // The destination indexes whose source Src + (Step × I) shr 14 lies inside
 // a plane axis of Size pixels, limited to the scaled plane and to Room pixels
 // of the target.
-void InsideRange(std::int32_t Src, std::int32_t Size, std::int64_t Step, std::int32_t DstSize, std::int64_t Room,
-                 std::int64_t& First, std::int64_t& Last) {
-  First = Src >= 0 ? 0 : (-std::int64_t{Src} * 16384 + Step - 1) / Step;
+TIndexRange InsideRange(std::int32_t Src, std::int32_t Size, std::int64_t Step, std::int32_t DstSize,
+                        std::int64_t Room) {
   const std::int64_t Remaining = (std::int64_t{Size} - Src) * 16384;
-  Last = std::min<std::int64_t>({Remaining > 0 ? (Remaining - 1) / Step : -1, DstSize - 1, Room - 1});
+  return {Src >= 0 ? 0 : (-std::int64_t{Src} * 16384 + Step - 1) / Step,
+          std::min<std::int64_t>({Remaining > 0 ? (Remaining - 1) / Step : -1, DstSize - 1, Room - 1})};
 }
 
 // A hidden leading part of a destination axis: the source start moves by the
@@ -79,15 +92,9 @@ void TIEMask::PaintMarchingAnts(TCanvas& Canvas, std::int32_t XDst, std::int32_t
   const TIEColorBGR Colors[2] = {TColorToColorBGR(Color1), TColorToColorBGR(Color2)};
   const std::uint8_t* Scaled = ScaledPlane(DstWidth, DstHeight, XSrc, YSrc, SrcWidth, SrcHeight);
   if (Scaled == nullptr) return;
-  const TScaledView Plane(Scaled, DstWidth, DstHeight, FBitsPerPixel);
-  const std::int64_t StepX = ScaleStep(SrcWidth, DstWidth);
-  const std::int64_t StepY = ScaleStep(SrcHeight, DstHeight);
-  std::int64_t FirstRow = 0;
-  std::int64_t LastRow = 0;
-  std::int64_t FirstColumn = 0;
-  std::int64_t LastColumn = 0;
-  VisitedRange(FY1, FY2, YSrc, StepY, DstHeight, FirstRow, LastRow);
-  VisitedRange(FX1, FX2, XSrc, StepX, DstWidth, FirstColumn, LastColumn);
+  const TScaledView Plane(Scaled, DstWidth, DstHeight, FBitsPerPixel, SrcWidth, SrcHeight);
+  const auto [FirstRow, LastRow] = VisitedRange(FY1, FY2, YSrc, Plane.StepY, DstHeight);
+  const auto [FirstColumn, LastColumn] = VisitedRange(FX1, FX2, XSrc, Plane.StepX, DstWidth);
   Canvas.Pen().SetStyle(psSolid);
   Canvas.Pen().SetMode(pmCopy);
 
@@ -101,11 +108,11 @@ void TIEMask::PaintMarchingAnts(TCanvas& Canvas, std::int32_t XDst, std::int32_t
       if (C == 0) {
         Edge = XSrc <= FX1;
       } else if (C == LastColumn) {
-        Edge = XSrc + ((C * StepX) >> 14) >= FX2 || SrcWidth == FWidth;
+        Edge = XSrc + ((C * Plane.StepX) >> 14) >= FX2 || SrcWidth == FWidth;
       } else if (R == 0) {
         Edge = YSrc <= FY1;
       } else if (R == LastRow) {
-        Edge = YSrc + ((R * StepY) >> 14) >= FY2 || SrcHeight == FHeight;
+        Edge = YSrc + ((R * Plane.StepY) >> 14) >= FY2 || SrcHeight == FHeight;
       } else {
         Edge = !(Plane.ThreeSelected(C, R - 1) && Plane.ThreeSelected(C, R) && Plane.ThreeSelected(C, R + 1));
       }
@@ -133,16 +140,12 @@ void TIEMask::ShadeUnselected(TBitmap& Bitmap, std::int32_t XDst, std::int32_t Y
   ClipNegativeStart(XDst, XSrc, SrcWidth, DstWidth);
   const std::uint8_t* Scaled = ScaledPlane(DstWidth, DstHeight, XSrc, YSrc, SrcWidth, SrcHeight);
   if (Scaled == nullptr) return;
-  const TScaledView Plane(Scaled, DstWidth, DstHeight, FBitsPerPixel);
-  const std::int64_t StepX = ScaleStep(SrcWidth, DstWidth);
-  const std::int64_t StepY = ScaleStep(SrcHeight, DstHeight);
-  std::int64_t FirstRow = 0;
-  std::int64_t LastRow = 0;
-  std::int64_t FirstColumn = 0;
-  std::int64_t LastColumn = 0;
+  const TScaledView Plane(Scaled, DstWidth, DstHeight, FBitsPerPixel, SrcWidth, SrcHeight);
   // Rows and columns stop at the bitmap's edges, wherever the destination starts.
-  InsideRange(YSrc, FHeight, StepY, DstHeight, std::int64_t{Bitmap.Height()} - YDst, FirstRow, LastRow);
-  InsideRange(XSrc, FWidth, StepX, DstWidth, std::int64_t{Bitmap.Width()} - XDst, FirstColumn, LastColumn);
+  const auto [FirstRow, LastRow] =
+      InsideRange(YSrc, FHeight, Plane.StepY, DstHeight, std::int64_t{Bitmap.Height()} - YDst);
+  const auto [FirstColumn, LastColumn] =
+      InsideRange(XSrc, FWidth, Plane.StepX, DstWidth, std::int64_t{Bitmap.Width()} - XDst);
   for (std::int64_t I = FirstRow; I <= LastRow; ++I) {
     auto* Row = static_cast<std::uint8_t*>(Bitmap.ScanLine(static_cast<std::int32_t>(YDst + I)));
     for (std::int64_t J = FirstColumn; J <= LastColumn; ++J) {
