@@ -67,6 +67,10 @@ std::int64_t PhysicalMemory(bool Available);
 // on Win32); nullptr when there is not enough. Released with FreeGlobalZero.
 void* AllocGlobalZero(std::size_t Size);
 void FreeGlobalZero(void* Block);
+// A hint that Size bytes at Block (a large heap block, such as an image's
+// pixels) are better backed by large pages, which cost far fewer page faults
+// on first touch. Nothing where the system offers no such hint to every user.
+void AdviseLargeBlock(void* Block, std::size_t Size);
 
 // The system's text for its last error (the calling thread's).
 std::string LastErrorMessage();

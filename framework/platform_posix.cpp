@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <time.h>
@@ -183,6 +184,19 @@ std::int64_t PhysicalMemory(bool Available) {
 void* AllocGlobalZero(std::size_t Size) { return std::calloc(Size != 0 ? Size : 1, 1); }
 
 void FreeGlobalZero(void* Block) { std::free(Block); }
+
+void AdviseLargeBlock(void* Block, std::size_t Size) {
+#ifdef MADV_HUGEPAGE
+  // Only whole huge pages inside the block can be advised.
+  constexpr std::uintptr_t HugePage = 2u << 20;
+  const std::uintptr_t Start = (reinterpret_cast<std::uintptr_t>(Block) + HugePage - 1) & ~(HugePage - 1);
+  const std::uintptr_t End = (reinterpret_cast<std::uintptr_t>(Block) + Size) & ~(HugePage - 1);
+  if (End > Start) ::madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
+#else
+  (void)Block;
+  (void)Size;
+#endif
+}
 
 std::string LastErrorMessage() { return std::strerror(errno); }
 

@@ -115,6 +115,9 @@ void FreeGlobalZero(void* Block) {
   if (Block != nullptr) GlobalFree(Block);
 }
 
+// Large pages need the lock-pages privilege, which ordinary users lack.
+void AdviseLargeBlock(void*, std::size_t) {}
+
 std::string LastErrorMessage() {
   const DWORD Code = GetLastError();
   char* Text = nullptr;

@@ -9,6 +9,7 @@
 #include "iefilebuffer.h"
 #include "ielimits.h"
 #include "iememory.h"
+#include "platform.h"
 
 std::int64_t IEFileThreshold = -1;
 
@@ -18,6 +19,8 @@ namespace {
 constexpr std::int64_t FallbackFileThreshold = 33554432;
 constexpr std::int64_t FragmentMinimumSize = 10485760;
 constexpr std::int32_t BlockAlignment = 64;
+// Pixel blocks from this size on (a photo's) are worth large pages.
+constexpr std::size_t LargeBlockSize = 8u << 20;
 
 std::int64_t NewBitmapFileThreshold() {
   if (IEFileThreshold != -1) return IEFileThreshold;
@@ -133,6 +136,7 @@ bool TIEBitmap::AllocateBlock(std::int64_t Size) {
     default: FRawMemory = IEAllocMem(Bytes); break;
   }
   if (FRawMemory == nullptr) return false;
+  if (Bytes >= LargeBlockSize) platform::AdviseLargeBlock(FRawMemory, Bytes);
   const std::uintptr_t Address = reinterpret_cast<std::uintptr_t>(FRawMemory);
   FMemory = reinterpret_cast<std::uint8_t*>((Address + BlockAlignment - 1) & ~std::uintptr_t{BlockAlignment - 1});
   return true;

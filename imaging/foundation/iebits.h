@@ -61,3 +61,8 @@ bool CPUHasMMX();
 // adds two entries. Zero until BuildCosineRamp has run at library start-up.
 extern std::array<std::uint8_t, 256> IECosineRamp;
 void BuildCosineRamp();
+
+class TIEBitmap;
+// Turns a decoded image upright for EXIF orientations 2 to 8; 1 and any other
+// value leave it as it is.
+void ApplyExifOrientation(TIEBitmap& Bitmap, std::int32_t Orientation);

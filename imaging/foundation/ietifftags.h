@@ -24,6 +24,18 @@ constexpr std::uint16_t TiffTypeSRational = 10;
 constexpr std::uint16_t TiffTypeFloat = 11;
 constexpr std::uint16_t TiffTypeDouble = 12;
 
+// Compression codes of tag 259.
+constexpr std::uint16_t TiffCompressionNone = 1;
+constexpr std::uint16_t TiffCompressionCcittRle = 2;
+constexpr std::uint16_t TiffCompressionCcittG3 = 3;
+constexpr std::uint16_t TiffCompressionCcittG4 = 4;
+constexpr std::uint16_t TiffCompressionLzw = 5;
+constexpr std::uint16_t TiffCompressionOldJpeg = 6;
+constexpr std::uint16_t TiffCompressionJpeg = 7;
+constexpr std::uint16_t TiffCompressionDeflate = 8;
+constexpr std::uint16_t TiffCompressionPackBits = 32773;
+constexpr std::uint16_t TiffCompressionAdobeDeflate = 32946;
+
 constexpr bool IsTiffTypeCode(std::uint16_t Type) { return Type <= TiffMaxTypeCode; }
 
 // One directory entry, its fields in host order. For a big-endian file the

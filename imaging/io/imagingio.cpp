@@ -257,6 +257,11 @@ TCodecProgress TImagingIO::NewCodecProgress() {
 
 // Wrappers
 
+void TImagingIO::MakeRGBOrBilevel() {
+  const TIEBitmapPixelFormat Format = FWorkingBitmap->GetPixelFormat();
+  if (Format != ie24RGB && Format != ie1g) FWorkingBitmap->ChangePixelFormat(ie24RGB);
+}
+
 std::optional<TIECodec> TImagingIO::CodecOrFinish(std::int32_t FileType, bool Reading) {
   std::optional<TIECodec> Codec = FindCodec(FileType);
   if (Codec && (Reading ? static_cast<bool>(Codec->Read) : static_cast<bool>(Codec->Write))) return Codec;
@@ -304,10 +309,7 @@ void TImagingIO::SaveWithCodec(const TIECodec& Codec, std::int32_t FileType, TSt
       FAborting = true;
       return;
     }
-    if (Codec.WritesRGBOrBilevel) {
-      const TIEBitmapPixelFormat Format = FWorkingBitmap->GetPixelFormat();
-      if (Format != ie24RGB && Format != ie1g) FWorkingBitmap->ChangePixelFormat(ie24RGB);
-    }
+    if (Codec.WritesRGBOrBilevel) MakeRGBOrBilevel();
     std::unique_ptr<TIEWideFileStream> File;
     if (Stream == nullptr) {
       File = std::make_unique<TIEWideFileStream>(FileName, fmCreate);

@@ -33,6 +33,7 @@ class TIOParamsVals;
 class TIETWainParams;
 struct TIOPrintPreviewParams;
 class TIEWia;
+struct TIEFileFormatInfo;
 
 // The library-wide default resolution in dots per inch, given to an image
 // whose file names none; the view's start-up sets it.
@@ -60,6 +61,13 @@ enum TIEDialogsMeasureUnit : std::uint8_t { ieduInches };
 using TIEDoPreviewsEvent = std::function<void(TObject* Sender, bool& Handled)>;
 using TIEIOPreviewEvent = std::function<void(TObject* Sender, TObject* Dialog)>;
 using TIEAcquireBitmapEvent = std::function<void(TObject* Sender, TIEBitmap* Bitmap, bool& Handled)>;
+
+// The number of images of a file by its extension: pages of a TIFF, 1 for
+// every other known format that holds one image; 0 when the file cannot be
+// counted.
+std::int32_t GetFileImageCount(const std::wstring& FileName);
+// The pages of a TIFF file; a file that cannot be opened raises its error.
+std::int32_t GetTiffPageCountOfFile(const std::wstring& FileName);
 
 class TImagingIO : public TComponent {
  public:
@@ -186,6 +194,51 @@ class TImagingIO : public TComponent {
   void SaveCodecStream(std::int32_t FileType, TStream& Stream);
   void SaveCodecFile(std::int32_t FileType, const std::wstring& FileName);
 
+  // JPEG. A load keeps the file's markers in Params and parses its IPTC,
+  // EXIF and XMP; a save brings the resolution of a Photoshop resource block
+  // up to date, rebuilds the EXIF and XMP markers from Params (and the IPTC
+  // marker when its items were changed) and writes every kept marker. A
+  // stream load skips a stream header and leaves the stream just behind the
+  // data; a stream save writes one with StreamHeaders on.
+  virtual void LoadJpegFile(const std::wstring& FileName);
+  virtual void LoadJpegStream(TStream& Stream);
+  virtual void SaveJpegFile(const std::wstring& FileName);
+  virtual void SaveJpegStream(TStream& Stream);
+
+  // Dispatch. Loads and saves by extension, by content or by file type;
+  // built-in formats go to their wrappers, plug-in formats through their
+  // registry hooks. No route for an extension sets Aborting; an unrecognised
+  // stream or a type without a registry row changes nothing.
+  virtual void LoadImageFile(const std::wstring& FileName);
+  virtual void LoadImageFileAs(const std::wstring& FileName, std::int32_t FileType);
+  // By content, else by extension.
+  virtual void LoadImageFileSniffed(const std::wstring& FileName);
+  virtual void LoadImageStream(TStream& Stream);
+  // FileType 0 detects the content.
+  virtual void LoadImageStreamAs(TStream& Stream, std::int32_t FileType);
+  // Loads from memory that stays the caller's (always synchronously, as the
+  // memory need not outlive the call). FileType 0 detects the content.
+  virtual void LoadImageBuffer(const void* Buffer, std::int32_t Size, std::int32_t FileType);
+  virtual void SaveImageFile(const std::wstring& FileName);
+  virtual void SaveImageStreamAs(TStream& Stream, std::int32_t FileType);
+  // Parameter-only reads: size, depth, resolution and metadata, no pixels.
+  // They never raise; every failure (a content that is not recognised or
+  // disagrees with the extension, a file that does not open, a reader that
+  // fails) ends as FileType 0.
+  virtual void ReadFileParams(const std::wstring& FileName);
+  virtual void ReadFileParamsAs(const std::wstring& FileName, std::int32_t FileType);
+  virtual void ReadStreamParams(TStream& Stream);
+  virtual void ReadStreamParamsAs(TStream& Stream, std::int32_t FileType);
+  // The object, layer and layers-and-objects formats (25, 26, 27) need an
+  // attached view that can hold them; without one nothing is read and only
+  // FileType is set.
+  virtual void LoadVectorFile(const std::wstring& FileName, std::int32_t FileType);
+  virtual void LoadVectorStream(TStream& Stream, std::int32_t FileType);
+  // Writes the working bitmap, encoded as FileType, as source text: Kind 0 a
+  // constant byte array, 1 C bytes, 2 Base64 lines; Kind 3 is a character
+  // picture of an ie24RGB bitmap. Errors of the text file reach the caller.
+  virtual void ExportSourceText(const std::wstring& FileName, std::int32_t FileType, std::uint8_t Kind);
+
  protected:
   // Forgets an attached view that goes away.
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -197,8 +250,25 @@ class TImagingIO : public TComponent {
   // thread can be started the call ends as a failure (Aborting, the finish
   // step) and the system's error is raised.
   bool HandOffToWorker(std::function<void()> Call);
+  // The saves' step that updates the resolution resource of the first APP13
+  // marker to DpiX and DpiY; a damaged block stays as it is.
+  virtual void SyncPhotoshopResolution();
   // Progress through ReportProgress, the component as sender, failure into Aborting.
   TCodecProgress NewCodecProgress();
+  // Runs Work with AsyncMode off, so that no wrapper it reaches hands itself
+  // to a worker: for calls whose arguments live only as long as the call.
+  template <typename TWork>
+  void RunSynchronously(TWork&& Work) {
+    const bool WasAsync = FAsyncMode;
+    FAsyncMode = false;
+    try {
+      std::forward<TWork>(Work)();
+    } catch (...) {
+      FAsyncMode = WasAsync;
+      throw;
+    }
+    FAsyncMode = WasAsync;
+  }
   // Runs Work, then FinishWork; when Work raises, FinishWork runs before the
   // exception goes on.
   template <typename TWork>
@@ -219,6 +289,25 @@ class TImagingIO : public TComponent {
   // finish step. A nil Stream stands for the file FileName.
   void LoadWithCodec(const TIECodec& Codec, std::int32_t FileType, TStream* Stream, const std::wstring& FileName);
   void SaveWithCodec(const TIECodec& Codec, std::int32_t FileType, TStream* Stream, const std::wstring& FileName);
+  // The JPEG savers' steps between the bitmap check and the encoder's end:
+  // the markers of Params brought up to date, then the encoder.
+  void WriteJpegWithMarkers(TStream& Stream);
+  // The saves convert any format but ie24RGB and ie1g to ie24RGB.
+  void MakeRGBOrBilevel();
+  // The dispatch's routes by file type: false when the type has no loader.
+  bool LoadFileOfType(std::int32_t FileType, const std::wstring& FileName);
+  bool LoadStreamOfType(std::int32_t FileType, TStream& Stream);
+  bool SaveStreamOfType(std::int32_t FileType, TStream& Stream);
+  // Plug-in formats through their registry hooks. HandOff is the dispatching
+  // call a worker makes again; TrapHookErrors turns an exception of the hook
+  // into Aborting.
+  void LoadPluginFile(const TIEFileFormatInfo& Row, const std::wstring& FileName, bool TrapHookErrors,
+                      std::function<void()> HandOff);
+  void LoadPluginStream(const TIEFileFormatInfo& Row, TStream& Stream, std::function<void()> HandOff);
+  void SavePluginFile(const TIEFileFormatInfo& Row, const std::wstring& FileName);
+  void SavePluginStream(const TIEFileFormatInfo& Row, TStream& Stream);
+  // The parameter-only reader of FileType on Stream; Aborting tells the outcome.
+  void ReadParamsOfType(std::int32_t FileType, TStream& Stream);
   void SetOwnedBitmap(std::unique_ptr<TIEBitmap> Bitmap);
   void DetachListener();
   // No view any more: an empty bitmap of the component's own.

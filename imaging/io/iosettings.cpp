@@ -1,5 +1,6 @@
 #include "iosettings.h"
 
+#include "builtincodecs.h"
 #include "formatregistry.h"
 #include "iecolorconvert.h"
 #include "iefilebuffer.h"
@@ -43,6 +44,7 @@ void ImageIOLibraryInit() {
   IETiffLzwEncoder = nullptr;
   IETempDirectory.clear();
   BuildFormatRegistry();
+  RegisterBuiltinCodecs();
   IEAviLibraryStarted = false;
   TwainLogFileName.clear();
   BindWinInet();
@@ -61,6 +63,7 @@ void ImageIOLibraryDone() {
   FreeCMYKProfiles();
   UnloadIOPlugins();
   FreeFormatRegistry();
+  UnregisterBuiltinCodecs();
   if (IEAviLibraryStarted) {
     EndAviLibrary();
     IEAviLibraryStarted = false;

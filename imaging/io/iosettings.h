@@ -68,11 +68,12 @@ void UnloadIOPlugins();
 // Sets every setting above, and the foundation's settings that the I/O
 // module owns (temporary directory, row conversion, colour management,
 // quantizer choice), to its start-up value; builds the format registry,
-// binds WinINet and makes the plug-in list. Run by the library start-up.
+// registers the built-in codecs, binds WinINet and makes the plug-in list.
+// Run by the library start-up.
 void ImageIOLibraryInit();
-// Frees the cached CMYK profiles, the plug-ins, the format registry, the AVI
-// library, the WinINet binding, the open logs and the plug-in list. Run by
-// the library shut-down.
+// Frees the cached CMYK profiles, the plug-ins, the format registry and the
+// built-in codecs, the AVI library, the WinINet binding, the open logs and
+// the plug-in list. Run by the library shut-down.
 void ImageIOLibraryDone();
 
 // The platform's part of the shut-down; nothing where the platform has no

@@ -1,7 +1,14 @@
 // TIFF codec.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 class TStream;
+class TIEBitmap;
+class TIEMask;
+class TIOParamsVals;
+struct TCodecProgress;
 
 // Whether the stream holds a TIFF header ("II", or "MM" not followed by the
 // byte 0xBA) whose first IFD lies within the stream, loads (offsets counted
@@ -13,3 +20,24 @@ bool IsTiffStream(TStream& Stream);
 // and a TIFF/EP standard id beside a first IFD under 200 x 200 pixels (a
 // preview). The position is restored.
 bool IsCameraRawTiffStream(TStream& Stream);
+
+// Reads page TiffImageIndex of Params (its sub-IFD TiffSubIndex when that is
+// not negative) into Bitmap and Params; IfdCount receives the number of IFDs
+// of the chain. Without Params only the chain is counted; without Bitmap (or
+// with ParamsOnly) nothing is decoded. OffsetsFromStart makes offsets count
+// from the position at entry, else from 0. A page with alpha gets Mask
+// (created when nil) unless IgnoreAlpha. ThumbnailMode refuses pages over 400
+// pixels and clears the bitmap first. Failure sets the flag of Progress.Aborting.
+void ReadTiffStream(TIEBitmap* Bitmap, TStream& Stream, std::int32_t& IfdCount, TIOParamsVals* Params,
+                    TCodecProgress& Progress, bool ParamsOnly, std::unique_ptr<TIEMask>& Mask, bool OffsetsFromStart,
+                    bool IgnoreAlpha, bool ThumbnailMode);
+// The number of IFDs of the TIFF at the position.
+std::int32_t GetTiffImageCount(TStream& Stream);
+
+// Writes Bitmap (nil: the tags only) as one page: a new little-endian TIFF at
+// the position, or, with Append, a page added to the little-endian TIFF that
+// starts at the position, at index TiffImageIndex of Params (or the end).
+// Returns the number of pages after the write; failure sets the flag of
+// Progress.Aborting.
+std::int32_t WriteTiffStream(TStream& Stream, bool Append, TIEBitmap* Bitmap, TIOParamsVals& Params,
+                             TCodecProgress& Progress);

@@ -18,16 +18,7 @@ constexpr std::uint16_t PhotometricLinearRaw = 34892;
 // false for a header that is neither "II" nor "MM".
 bool ReadTiffHeader(TStream& Stream, std::uint8_t (&Header)[9], std::int32_t Length, bool& LittleEndian,
                     std::int32_t& FirstOffset) {
-  if (!ReadExactly(Stream, Header, Length)) return false;
-  if (Header[0] == 'I' && Header[1] == 'I') {
-    LittleEndian = true;
-  } else if (Header[0] == 'M' && Header[1] == 'M') {
-    LittleEndian = false;
-  } else {
-    return false;
-  }
-  FirstOffset = static_cast<std::int32_t>(Get32(Header + 4, LittleEndian));
-  return true;
+  return ReadExactly(Stream, Header, Length) && DecodeTiffHeader(Header, LittleEndian, FirstOffset);
 }
 
 // IFD 0, its offsets counted from the start of the stream.

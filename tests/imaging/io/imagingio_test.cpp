@@ -16,32 +16,10 @@
 #include "ioparams.h"
 #include "memorystream.h"
 #include "platform.h"
+#include "testtempdir.h"
 #include "testview.h"
 
 namespace {
-
-// A directory of the test's own for files.
-class TempDir {
- public:
-  TempDir() {
-    const std::string Name = testing::UnitTest::GetInstance()->current_test_info()->name();
-    FPath = std::filesystem::path(platform::TempDirectory()) / ("stampora-imagingio-" + Name);
-    std::filesystem::remove_all(FPath);
-    std::filesystem::create_directories(FPath);
-  }
-  ~TempDir() {
-    std::error_code Ignored;
-    std::filesystem::remove_all(FPath, Ignored);
-  }
-  std::wstring File(const std::string& Name, const std::string& Content = {}) const {
-    const auto Path = FPath / Name;
-    if (!Content.empty()) std::ofstream(Path, std::ios::binary) << Content;
-    return Path.wstring();
-  }
-
- private:
-  std::filesystem::path FPath;
-};
 
 enum class TOperation { LoadStream, LoadFile, SaveStream, SaveFile };
 
@@ -53,7 +31,7 @@ TEST_P(FinishStep, RunsOnceAfterSuccessFailureAndException) {
   const TOperation Operation = std::get<0>(GetParam());
   const TFakeOutcome Outcome = std::get<1>(GetParam());
   TScopedCodec Codec(FakeTypeA, FakeCodec(Outcome));
-  TempDir Dir;
+  TTestTempDir Dir;
   TImagingIO IO(nullptr);
   TFinishProbe Probe(IO);
   IO.WorkingBitmap()->AllocatePixels(5, 2, ie24RGB);
@@ -94,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(AllWrappers, FinishStep,
 
 TEST(ImagingIO, MissingFilesRaiseAfterTheFinishStepWithAbortingSet) {
   TScopedCodec Codec(FakeTypeA, FakeCodec(TFakeOutcome::Succeed));
-  TempDir Dir;
+  TTestTempDir Dir;
   TImagingIO IO(nullptr);
   TFinishProbe Probe(IO);
   EXPECT_THROW(IO.LoadCodecFile(FakeTypeA, Dir.File("missing.fake")), EFOpenError);

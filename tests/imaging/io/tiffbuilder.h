@@ -1,5 +1,6 @@
 // Builds small TIFF files in memory for the tests: directories of SHORT, LONG,
-// ASCII and BYTE entries, sub-directories, either byte order.
+// ASCII, BYTE, RATIONAL and raw entries, strips of pixel data, linked
+// directories, either byte order.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +26,38 @@ class TTiffBuilder {
   void Bytes(int Ifd, std::uint16_t Tag, const std::string& Data) {
     Add(Ifd, {Tag, 1, static_cast<std::uint32_t>(Data.size()), 0, Data, -1});
   }
+  // BYTE (1), SHORT (3) or LONG (4) values in the file's byte order; those
+  // that fit are held in the entry.
+  void Numbers(int Ifd, std::uint16_t Tag, std::uint16_t Type, const std::vector<std::uint32_t>& Values) {
+    std::string Data;
+    for (std::uint32_t Value : Values) Data += Encode(Value, Type == 1 ? 1 : Type == 3 ? 2 : 4);
+    Add(Ifd, {Tag, Type, static_cast<std::uint32_t>(Values.size()), 0, Data, -1});
+  }
+  // RATIONAL (5) or SRATIONAL (10) pairs of numerator and denominator.
+  void Rationals(int Ifd, std::uint16_t Tag, const std::vector<std::pair<std::int32_t, std::int32_t>>& Values,
+                 std::uint16_t Type = 5) {
+    std::string Data;
+    for (const auto& [Numerator, Denominator] : Values) {
+      Data += Encode(static_cast<std::uint32_t>(Numerator), 4) + Encode(static_cast<std::uint32_t>(Denominator), 4);
+    }
+    Add(Ifd, {Tag, Type, static_cast<std::uint32_t>(Values.size()), 0, Data, -1});
+  }
+  void Rational(int Ifd, std::uint16_t Tag, std::int32_t Numerator, std::int32_t Denominator) {
+    Rationals(Ifd, Tag, {{Numerator, Denominator}});
+  }
+  // Any entry: Count values of Type whose bytes, in file order, are Data.
+  void Raw(int Ifd, std::uint16_t Tag, std::uint16_t Type, std::uint32_t Count, const std::string& Data) {
+    Add(Ifd, {Tag, Type, Count, 0, Data, -1});
+  }
+  // One strip of pixel data: StripOffsets and StripByteCounts (LONG).
+  void Strip(int Ifd, const std::string& Pixels) {
+    Add(Ifd, {273, 4, 1, 0, {}, -1, Pixels});
+    Long(Ifd, 279, static_cast<std::uint32_t>(Pixels.size()));
+  }
+  // A LONG tag pointing at directory Child: SubIFDs (330), EXIF (34665), GPS (34853).
+  void IfdPointer(int Ifd, std::uint16_t Tag, int Child) { Add(Ifd, {Tag, 4, 1, 0, {}, Child}); }
   // Tag 330 pointing at directory Child.
-  void SubIfd(int Ifd, int Child) { Add(Ifd, {330, 4, 1, 0, {}, Child}); }
+  void SubIfd(int Ifd, int Child) { IfdPointer(Ifd, 330, Child); }
   // The first directory's next offset points at directory Next (a chain).
   void Chain(int Ifd, int Next) { FIfds[static_cast<std::size_t>(Ifd)].Next = Next; }
 
@@ -53,6 +84,9 @@ class TTiffBuilder {
         Put32(Out, Entry.Count);
         if (Entry.Child >= 0) {
           Put32(Out, IfdOffsets[static_cast<std::size_t>(Entry.Child)]);
+        } else if (!Entry.Payload.empty()) {
+          Put32(Out, Offset + static_cast<std::uint32_t>(Data.size()));
+          Data.insert(Data.end(), Entry.Payload.begin(), Entry.Payload.end());
         } else if (Entry.Blob.size() > 4) {
           Put32(Out, Offset + static_cast<std::uint32_t>(Data.size()));
           Data.insert(Data.end(), Entry.Blob.begin(), Entry.Blob.end());
@@ -81,6 +115,8 @@ class TTiffBuilder {
     std::uint32_t Value;
     std::string Blob;
     int Child;
+    // Data placed after the directories; the entry holds its offset.
+    std::string Payload = {};
   };
   struct TIfd {
     std::vector<TEntry> Entries;
@@ -88,6 +124,15 @@ class TTiffBuilder {
   };
 
   void Add(int Ifd, TEntry Entry) { FIfds[static_cast<std::size_t>(Ifd)].Entries.push_back(std::move(Entry)); }
+  // Value as Size bytes in the file's byte order.
+  std::string Encode(std::uint32_t Value, int Size) const {
+    std::string Bytes;
+    for (int I = 0; I < Size; ++I) {
+      const int Shift = 8 * (FLittleEndian ? I : Size - 1 - I);
+      Bytes += static_cast<char>((Value >> Shift) & 0xFF);
+    }
+    return Bytes;
+  }
   void Put16(std::vector<std::uint8_t>& Out, std::uint16_t V) const {
     if (FLittleEndian) {
       Out.insert(Out.end(), {static_cast<std::uint8_t>(V), static_cast<std::uint8_t>(V >> 8)});

@@ -1,0 +1,58 @@
+// JPEG-compressed strips and tiles (compression 7): each is a JPEG stream of
+// its own, abbreviated when the page holds the shared tables (tag 347).
+#include <utility>
+
+#include "codecrowprogress.h"
+#include "exceptions.h"
+#include "iestreams.h"
+#include "ioparams.h"
+#include "jpegfilt.h"
+#include "tiffdecode.h"
+
+std::unique_ptr<TIOParamsVals> MakeTiffJpegParams(const TIOParamsVals* Params, bool KeepNativePixelFormat) {
+  auto JpegParams = std::make_unique<TIOParamsVals>(nullptr);
+  if (Params != nullptr) {
+    JpegParams->JpegDCTMethod = Params->JpegDCTMethod;
+    if (KeepNativePixelFormat) JpegParams->NativePixelFormat = Params->NativePixelFormat;
+  }
+  return JpegParams;
+}
+
+void TTiffStripDecoder::DecodeJpegStrip(std::span<std::uint8_t> Data, std::int32_t FirstRow, std::int32_t X,
+                                        std::int32_t VisibleWidth, std::int32_t VisibleRows) {
+  // The JPEG reader writes its own size, resolution, scale, markers and
+  // colour map into the parameters it gets: a private object keeps the
+  // page's parameters as the tags set them, and full-size decoding.
+  if (!FJpegParams) FJpegParams = MakeTiffJpegParams(FVars.Params, true);
+  TIEMemStream Strip(Data.data(), static_cast<std::int64_t>(Data.size()));
+  TIEMemStream Tables(FVars.JPEGTables.data(), static_cast<std::int64_t>(FVars.JPEGTables.size()));
+  const bool HasTables = !FVars.JPEGTables.empty();
+  // RGB pages hold their samples without a colour transform.
+  const bool RGBPage = FVars.Photometric == TiffPhotometricRGB;
+  TCodecProgress StripProgress;
+  StripProgress.Aborting = &CodecAbortFlag(FProgress, FAbortFallback);
+  TIEBitmap Decoded;
+  try {
+    ReadJpegStream(Strip, HasTables ? &Tables : nullptr, Decoded, *FJpegParams, StripProgress, false, RGBPage, false,
+                   true, false, true, -1, FJpegParams->NativePixelFormat);
+  } catch (const Exception&) {
+    // With shared tables a strip that the reader rejects is left blank, as
+    // other readers do; without them the page is unreadable.
+    if (!HasTables) Abort();
+    return;
+  }
+  if (Aborting()) return;
+  if (Decoded.GetPixelFormat() != FBitmap.GetPixelFormat()) {
+    Abort();
+    return;
+  }
+  if (RGBPage && Decoded.GetPixelFormat() == ie24RGB) {
+    const std::int32_t Width = Decoded.GetWidth();
+    for (std::int32_t Row = 0; Row < Decoded.GetHeight(); ++Row) {
+      std::uint8_t* Pixel = Decoded.GetRow(Row);
+      for (std::int32_t Index = 0; Index < Width; ++Index, Pixel += 3) std::swap(Pixel[0], Pixel[2]);
+    }
+  }
+  Decoded.BlitRectTo(FBitmap, 0, 0, X, FirstRow, VisibleWidth, VisibleRows);
+  for (std::int32_t Row = 0; Row < VisibleRows; ++Row) CountRow();
+}

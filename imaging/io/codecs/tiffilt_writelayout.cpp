@@ -1,0 +1,274 @@
+#include <algorithm>
+#include <span>
+
+#include "iebitmap.h"
+#include "ioparams.h"
+#include "tiffilt_write.h"
+
+namespace {
+
+// Photometric values of TiffPhotometInterpret.
+constexpr std::uint8_t PhotometricWhiteIsZero = 0;
+constexpr std::uint8_t PhotometricBlackIsZero = 1;
+constexpr std::uint8_t PhotometricRGB = 2;
+constexpr std::uint8_t PhotometricPalette = 3;
+constexpr std::uint8_t PhotometricSeparated = 5;
+constexpr std::uint8_t PhotometricYCbCr = 6;
+constexpr std::uint8_t PhotometricCIELab = 7;
+
+// TiffCompression values.
+constexpr std::uint8_t ParamLzw = 5;
+constexpr std::uint8_t ParamOldJpeg = 6;
+constexpr std::uint8_t ParamJpeg = 7;
+constexpr std::uint8_t ParamPackBits = 8;
+constexpr std::uint8_t ParamZip = 9;
+constexpr std::uint8_t ParamDeflate = 10;
+
+// JPEG colour spaces of TiffJpegColorSpace.
+constexpr std::uint8_t JpegRGB = 0;
+constexpr std::uint8_t JpegGrey = 1;
+constexpr std::uint8_t JpegYCbCr = 2;
+constexpr std::uint8_t JpegCMYK = 3;
+constexpr std::uint8_t JpegRGBOnly = 4;
+
+// A new bitmap of Format filled from Source. CopyConverted takes the alpha
+// channel of its source and may convert the source itself, so the caller's
+// bitmap is never handed to it: only a copy of ours is.
+void ConvertPage(TTiffPage& Page, TIEBitmapPixelFormat Format) {
+  std::unique_ptr<TIEBitmap> Source = std::move(Page.Copy);
+  if (Source == nullptr) {
+    Source = std::make_unique<TIEBitmap>();
+    Source->Assign(Page.Bitmap);
+  }
+  auto Converted = std::make_unique<TIEBitmap>(Source->GetWidth(), Source->GetHeight(), Format);
+  Page.Bitmap = nullptr;
+  if (Converted->IsVoid() || Source->IsVoid()) return;
+  Converted->CopyConverted(*Source);
+  Page.Copy = std::move(Converted);
+  Page.Bitmap = Page.Copy.get();
+}
+
+TIEBitmapPixelFormat FormatOf(const TTiffPage& Page) { return Page.Bitmap->GetPixelFormat(); }
+
+// Formats that no row writer takes, the bilevel choice, and grey or palette
+// bitmaps whose rows are not what the page asks for (a palette image is
+// re-indexed through the quantizer, whose palette may differ from its own).
+void ChooseWorkingFormat(TTiffPage& Page, const TIOParamsVals& Params) {
+  const bool Bilevel = Params.BitsPerSample == 1 && Params.SamplesPerPixel == 1;
+  const bool OneSample = Params.SamplesPerPixel == 1;
+  switch (FormatOf(Page)) {
+    case ie1g:
+      if (!Bilevel) ConvertPage(Page, ie24RGB);
+      return;
+    case ie32f:
+    case ieCIELab:
+    case ieRGB32:
+    case ie8p: ConvertPage(Page, Bilevel ? ie1g : ie24RGB); return;
+    case ie8g:
+      if (Bilevel || !OneSample || Params.BitsPerSample != 8) ConvertPage(Page, Bilevel ? ie1g : ie24RGB);
+      return;
+    case ieGray16:
+      if (Bilevel || !OneSample || Params.BitsPerSample != 16) ConvertPage(Page, Bilevel ? ie1g : ie24RGB);
+      return;
+    default:
+      if (Bilevel) ConvertPage(Page, ie1g);
+      return;
+  }
+}
+
+// Grey or palette pages of 2 to 8 or 16 bits: a palette for the bitmap, and
+// the photometric interpretation the image calls for.
+void ChoosePalette(TTiffPage& Page, TIOParamsVals& Params) {
+  const std::int32_t Bits = Params.BitsPerSample;
+  if (Params.SamplesPerPixel != 1 || !((Bits >= 2 && Bits <= 8) || Bits == 16)) return;
+  const std::int32_t NumColors = std::min(1 << std::min(Bits, 8), 256);
+  TTiffWriteState& State = Page.State;
+  State.Palette.assign(static_cast<std::size_t>(NumColors), TIEColorBGR{0, 0, 0});
+  State.Quantizer = std::make_unique<TIEQuantizer>(*Page.Bitmap, std::span<TIEColorBGR>(State.Palette), NumColors);
+  if (Params.TiffCompression != ParamLzw && Params.TiffCompression != ParamPackBits &&
+      Params.TiffCompression != ParamZip) {
+    Params.TiffCompression = 0;
+  }
+  if (State.Quantizer->Grey()) {
+    Params.TiffPhotometInterpret = PhotometricBlackIsZero;
+  } else {
+    Params.TiffPhotometInterpret = PhotometricPalette;
+    if (Params.BitsPerSample == 16) Params.BitsPerSample = 8;
+  }
+}
+
+void SetRGB(TIOParamsVals& Params, std::int32_t Samples, std::int32_t Bits) {
+  Params.SamplesPerPixel = Samples;
+  Params.BitsPerSample = Bits;
+  Params.TiffPhotometInterpret = PhotometricRGB;
+}
+
+void ApplyConsistencyRules(const TTiffPage& Page, TIOParamsVals& Params) {
+  const TIEBitmapPixelFormat Format = FormatOf(Page);
+  std::uint8_t& Photometric = Params.TiffPhotometInterpret;
+  if (Photometric == PhotometricPalette && Params.SamplesPerPixel > 1) Photometric = PhotometricRGB;
+  if (Format == ieRGB48) SetRGB(Params, 3, 16);
+  if (Params.BitsPerSample > 8 && Params.SamplesPerPixel != 1) SetRGB(Params, 3, 8);
+  if ((Photometric == PhotometricWhiteIsZero || Photometric == PhotometricBlackIsZero) && Params.BitsPerSample == 8 &&
+      Params.SamplesPerPixel == 3) {
+    Photometric = PhotometricRGB;
+  }
+  if (Photometric == PhotometricRGB && Params.SamplesPerPixel == 1 && Params.BitsPerSample == 1) {
+    Photometric = PhotometricBlackIsZero;
+  }
+  if (Photometric == PhotometricYCbCr && Params.TiffCompression != ParamJpeg) Photometric = PhotometricRGB;
+  if (Photometric == PhotometricRGB && Params.SamplesPerPixel > 3) Params.SamplesPerPixel = 3;
+  if (Format == ieRGB48) SetRGB(Params, 3, 16);
+  if (Format == ieCMYK) {
+    Params.SamplesPerPixel = 4;
+    Params.BitsPerSample = 8;
+    Photometric = PhotometricSeparated;
+  }
+}
+
+TTiffPhotometricKind KindOf(TIOParamsVals& Params) {
+  switch (Params.TiffPhotometInterpret) {
+    case PhotometricWhiteIsZero:
+    case PhotometricBlackIsZero: return tpkGrey;
+    case PhotometricPalette: return tpkPalette;
+    case PhotometricSeparated: Params.SamplesPerPixel = 4; return tpkCMYK;
+    case PhotometricCIELab: return tpkCIELab;
+    default: return tpkRGB;
+  }
+}
+
+TTiffPhotometricKind JpegKind(std::uint8_t ColorSpace) {
+  switch (ColorSpace) {
+    case JpegGrey: return tpkGrey;
+    case JpegYCbCr: return tpkYCbCr;
+    case JpegCMYK: return tpkCMYK;
+    default: return tpkRGB;
+  }
+}
+
+std::int32_t DeflateLevel(std::int32_t ZipCompression) {
+  switch (ZipCompression) {
+    case 0: return 1;
+    case 2: return 3;
+    // 1 and values without a meaning: zlib's default.
+    default: return 2;
+  }
+}
+
+// The CCITT fax coders (TiffCompression 1 to 4) are not part of the library
+// yet: such pages are written uncompressed, as 1-bit pages that are not
+// white-is-zero, which every reader takes.
+void ChooseCompression(const TIOParamsVals& Params, TTiffWriteState& State) {
+  switch (Params.TiffCompression) {
+    case ParamLzw:
+      State.LzwEncoder = Params.TiffLzwCompressor != nullptr ? Params.TiffLzwCompressor : IETiffLzwEncoder;
+      State.Compression = State.LzwEncoder != nullptr ? TiffCompressionLzw : TiffCompressionNone;
+      break;
+    case ParamOldJpeg:
+    case ParamJpeg:
+      State.Compression = Params.TiffCompression == ParamJpeg ? TiffCompressionJpeg : TiffCompressionOldJpeg;
+      State.JpegQuality = Params.TiffJpegQuality;
+      // A colour space without a meaning takes the default, YCbCr.
+      State.JpegColorSpace = Params.TiffJpegColorSpace > JpegRGBOnly ? JpegYCbCr : Params.TiffJpegColorSpace;
+      State.Kind = JpegKind(State.JpegColorSpace);
+      if (State.JpegColorSpace == JpegRGBOnly) State.JpegColorSpace = JpegRGB;
+      break;
+    case ParamPackBits: State.Compression = TiffCompressionPackBits; break;
+    case ParamZip:
+    case ParamDeflate:
+      State.Compression = TiffCompressionAdobeDeflate;
+      State.DeflateLevel = DeflateLevel(Params.TiffZipCompression);
+      break;
+    default: State.Compression = TiffCompressionNone; break;
+  }
+}
+
+bool IsJpeg(const TTiffWriteState& State) {
+  return State.Compression == TiffCompressionJpeg || State.Compression == TiffCompressionOldJpeg;
+}
+
+std::int32_t SamplesOfKind(TTiffPhotometricKind Kind) {
+  switch (Kind) {
+    case tpkGrey:
+    case tpkPalette: return 1;
+    case tpkCMYK: return 4;
+    default: return 3;
+  }
+}
+
+// Depth and samples follow the rows that will be written, whatever the
+// parameters asked for: a JPEG stream is always of 8-bit samples, a grey or
+// palette page needs a bitmap whose rows give indexes, and only RGB rows
+// carry an alpha sample.
+void ChooseSamples(TTiffPage& Page, const TIOParamsVals& Params) {
+  TTiffWriteState& State = Page.State;
+  if (IsJpeg(State) && FormatOf(Page) != ie24RGB) ConvertPage(Page, ie24RGB);
+  if (Page.Bitmap == nullptr) return;
+  switch (FormatOf(Page)) {
+    case ie1g:
+      State.Kind = tpkGrey;
+      State.BitsPerSample = 1;
+      break;
+    case ie8g:
+      State.Kind = tpkGrey;
+      State.BitsPerSample = 8;
+      break;
+    case ieGray16:
+      State.Kind = tpkGrey;
+      State.BitsPerSample = 16;
+      break;
+    case ieCMYK:
+      State.Kind = tpkCMYK;
+      State.BitsPerSample = 8;
+      break;
+    case ieRGB48:
+      State.Kind = tpkRGB;
+      State.BitsPerSample = 16;
+      break;
+    default:
+      if ((State.Kind == tpkGrey || State.Kind == tpkPalette) && State.Quantizer != nullptr && !IsJpeg(State)) {
+        State.BitsPerSample = Params.BitsPerSample;
+      } else {
+        if (State.Kind == tpkPalette || (State.Kind == tpkGrey && !IsJpeg(State))) State.Kind = tpkRGB;
+        State.BitsPerSample = 8;
+      }
+      break;
+  }
+  State.SamplesPerPixel = SamplesOfKind(State.Kind);
+  const bool AlphaCompression = State.Compression == TiffCompressionNone || State.Compression == TiffCompressionLzw ||
+                                State.Compression == TiffCompressionPackBits;
+  TIEBitmap& Bitmap = *Page.Bitmap;
+  State.Alpha = FormatOf(Page) == ie24RGB && State.Kind == tpkRGB && AlphaCompression && Bitmap.HasAlpha() &&
+                !Bitmap.GetAlphaBitmap()->Solid;
+  if (State.Alpha) State.SamplesPerPixel = 4;
+  // Differencing is only built for rows of 8-bit R, G, B.
+  const bool Differenced =
+      State.Compression == TiffCompressionLzw && FormatOf(Page) == ie24RGB && State.Kind == tpkRGB && !State.Alpha;
+  State.Predictor = Differenced ? 2 : 1;
+}
+
+}  // namespace
+
+std::uint16_t TiffPhotometricCode(TTiffPhotometricKind Kind) {
+  switch (Kind) {
+    case tpkGrey: return 1;
+    case tpkPalette: return 3;
+    case tpkYCbCr: return 6;
+    case tpkCMYK: return 5;
+    case tpkCIELab: return 8;
+    default: return 2;
+  }
+}
+
+TTiffPage PrepareTiffPage(TIEBitmap& Bitmap, TIOParamsVals& Params) {
+  TTiffPage Page;
+  Page.Bitmap = &Bitmap;
+  ChooseWorkingFormat(Page, Params);
+  if (Page.Bitmap == nullptr) return Page;
+  ChoosePalette(Page, Params);
+  ApplyConsistencyRules(Page, Params);
+  Page.State.Kind = KindOf(Params);
+  ChooseCompression(Params, Page.State);
+  ChooseSamples(Page, Params);
+  return Page;
+}

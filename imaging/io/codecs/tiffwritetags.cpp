@@ -1,0 +1,218 @@
+#include "tiffwritetags.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "exceptions.h"
+#include "iestreams.h"
+#include "stream.h"
+
+namespace {
+
+// The largest product that still leaves room to round into a 32-bit numerator.
+constexpr long double RationalLimit = 2147483640.0L;
+// Offsets in an entry are 32-bit; a stream of 2 GiB or more cannot be one
+// little-endian TIFF that every reader takes, and 4 GiB cannot be addressed.
+constexpr std::int64_t MaxTiffOffset = std::numeric_limits<std::uint32_t>::max();
+// A stream moves at most 2 GiB - 1 bytes per call.
+constexpr std::size_t WriteChunk = 0x40000000;
+
+void WriteBytesChecked(TStream& Stream, const std::uint8_t* Data, std::size_t Size, bool& Aborting) {
+  std::size_t Done = 0;
+  while (Done < Size && !Aborting) {
+    const std::size_t Chunk = std::min(Size - Done, WriteChunk);
+    StreamWriteChecked(Stream, Aborting, Data + Done, static_cast<std::int32_t>(Chunk));
+    Done += Chunk;
+  }
+}
+
+// Writes a value that does not fit an entry at the next even position and
+// returns that position for the entry.
+std::uint32_t WriteOutOfEntry(TStream& Stream, const std::uint8_t* Data, std::size_t Size, bool& Aborting) {
+  AlignTiffStream(Stream, Aborting);
+  const std::int64_t Position = Stream.Position();
+  if (Position < 0 || Position > MaxTiffOffset - static_cast<std::int64_t>(Size)) {
+    Aborting = true;
+    return 0;
+  }
+  WriteBytesChecked(Stream, Data, Size, Aborting);
+  return static_cast<std::uint32_t>(Position);
+}
+
+// Up to four bytes, left-aligned in the entry's value field.
+std::uint32_t PackIntoEntry(const std::uint8_t* Data, std::size_t Size) {
+  std::uint8_t Field[4] = {0, 0, 0, 0};
+  if (Size > 0) std::memcpy(Field, Data, std::min<std::size_t>(Size, 4));
+  return ReadTiffUInt32(Field, true);
+}
+
+void AddTiffValueTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, std::uint16_t Type, std::uint32_t Count,
+                     const std::vector<std::uint8_t>& Bytes, bool& Aborting) {
+  const std::uint32_t ValueOffset = Bytes.size() <= 4 ? PackIntoEntry(Bytes.data(), Bytes.size())
+                                                      : WriteOutOfEntry(Stream, Bytes.data(), Bytes.size(), Aborting);
+  TagList.push_back(TTiffTagEntry{Tag, Type, Count, ValueOffset});
+}
+
+void AppendUInt32(std::vector<std::uint8_t>& Bytes, std::uint32_t Value) {
+  const std::size_t At = Bytes.size();
+  Bytes.resize(At + 4);
+  WriteTiffUInt32(Bytes.data() + At, Value);
+}
+
+// UTF-16LE code units of a wide text whatever the width of wchar_t.
+std::vector<std::uint8_t> Utf16LeBytes(const std::wstring& Text) {
+  std::vector<std::uint8_t> Bytes;
+  Bytes.reserve(Text.size() * 2 + 2);
+  const auto AppendUnit = [&Bytes](std::uint32_t Unit) {
+    Bytes.push_back(static_cast<std::uint8_t>(Unit));
+    Bytes.push_back(static_cast<std::uint8_t>(Unit >> 8));
+  };
+  for (const wchar_t Character : Text) {
+    const auto Code = static_cast<std::uint32_t>(Character);
+    if (Code > 0xFFFF && Code <= 0x10FFFF) {
+      AppendUnit(0xD800 + ((Code - 0x10000) >> 10));
+      AppendUnit(0xDC00 + ((Code - 0x10000) & 0x3FF));
+    } else {
+      AppendUnit(Code > 0xFFFF ? 0xFFFD : Code);
+    }
+  }
+  AppendUnit(0);
+  return Bytes;
+}
+
+}  // namespace
+
+std::int32_t FloatToTiffRational(long double Value, std::int32_t& Denominator) {
+  Denominator = 1000000;
+  if (std::isnan(Value)) {
+    Denominator = 0;
+    return 0;
+  }
+  // The magnitude decides, so that a large negative value cannot overflow the numerator.
+  const long double Magnitude = std::fabs(Value);
+  while (Magnitude * Denominator > RationalLimit) Denominator /= 10;
+  if (Denominator == 0) return 0;
+  return static_cast<std::int32_t>(std::nearbyint(Value * Denominator));
+}
+
+void AddTiffLongTag(TTiffTagList& TagList, std::uint16_t Tag, std::uint32_t Value) {
+  TagList.push_back(TTiffTagEntry{Tag, TiffTypeLong, 1, Value});
+}
+
+void AddTiffShortTag(TTiffTagList& TagList, std::uint16_t Tag, std::uint16_t Value) {
+  TagList.push_back(TTiffTagEntry{Tag, TiffTypeShort, 1, Value});
+}
+
+void AddTiffByteTag(TTiffTagList& TagList, std::uint16_t Tag, std::uint8_t Value) {
+  TagList.push_back(TTiffTagEntry{Tag, TiffTypeByte, 1, Value});
+}
+
+// The count never exceeds the four bytes the entry holds, so that no reader
+// looks for the rest at an offset that is really text.
+void AddTiffInlineAsciiTag(TTiffTagList& TagList, std::uint16_t Tag, const std::string& Text) {
+  const std::size_t Size = std::min<std::size_t>(Text.size(), 4);
+  TagList.push_back(TTiffTagEntry{Tag, TiffTypeAscii, static_cast<std::uint32_t>(Size),
+                                  PackIntoEntry(reinterpret_cast<const std::uint8_t*>(Text.data()), Size)});
+}
+
+void AddTiffInlineByteTag(TTiffTagList& TagList, std::uint16_t Tag, const std::vector<std::uint8_t>& Bytes) {
+  const std::size_t Size = std::min<std::size_t>(Bytes.size(), 4);
+  TagList.push_back(
+      TTiffTagEntry{Tag, TiffTypeByte, static_cast<std::uint32_t>(Size), PackIntoEntry(Bytes.data(), Size)});
+}
+
+void AddTiffAsciiTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, const std::string& Text,
+                     bool& Aborting) {
+  if (Text.empty()) return;
+  if (Text.size() <= 4) {
+    AddTiffInlineAsciiTag(TagList, Tag, Text);
+    return;
+  }
+  std::vector<std::uint8_t> Bytes(Text.begin(), Text.end());
+  Bytes.push_back(0);
+  AddTiffValueTag(TagList, Stream, Tag, TiffTypeAscii, static_cast<std::uint32_t>(Bytes.size()), Bytes, Aborting);
+}
+
+void AddTiffWideTextTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, const std::wstring& Text,
+                        bool& Aborting) {
+  if (Text.empty()) return;
+  const std::vector<std::uint8_t> Bytes = Utf16LeBytes(Text);
+  AddTiffValueTag(TagList, Stream, Tag, TiffTypeByte, static_cast<std::uint32_t>(Bytes.size()), Bytes, Aborting);
+}
+
+void AddTiffRationalTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, std::int32_t Numerator,
+                        std::int32_t Denominator, bool& Aborting) {
+  std::vector<std::uint8_t> Bytes;
+  AppendUInt32(Bytes, static_cast<std::uint32_t>(Numerator));
+  AppendUInt32(Bytes, static_cast<std::uint32_t>(Denominator));
+  AddTiffValueTag(TagList, Stream, Tag, TiffTypeRational, 1, Bytes, Aborting);
+}
+
+void AddTiffRationalValueTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, long double Value,
+                             bool& Aborting) {
+  std::int32_t Denominator = 0;
+  const std::int32_t Numerator = FloatToTiffRational(Value, Denominator);
+  AddTiffRationalTag(TagList, Stream, Tag, Numerator, Denominator, Aborting);
+}
+
+void AddTiffRationalArrayTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag,
+                             const std::vector<long double>& Values, bool& Aborting) {
+  if (Values.empty()) return;
+  std::vector<std::uint8_t> Bytes;
+  Bytes.reserve(Values.size() * 8);
+  for (const long double Value : Values) {
+    std::int32_t Denominator = 0;
+    const std::int32_t Numerator = FloatToTiffRational(Value, Denominator);
+    AppendUInt32(Bytes, static_cast<std::uint32_t>(Numerator));
+    AppendUInt32(Bytes, static_cast<std::uint32_t>(Denominator));
+  }
+  AddTiffValueTag(TagList, Stream, Tag, TiffTypeRational, static_cast<std::uint32_t>(Values.size()), Bytes, Aborting);
+}
+
+void AddTiffShortArrayTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag,
+                          const std::vector<std::uint16_t>& Values, bool& Aborting) {
+  if (Values.empty()) return;
+  std::vector<std::uint8_t> Bytes(Values.size() * 2);
+  for (std::size_t I = 0; I < Values.size(); ++I) WriteTiffUInt16(Bytes.data() + I * 2, Values[I]);
+  AddTiffValueTag(TagList, Stream, Tag, TiffTypeShort, static_cast<std::uint32_t>(Values.size()), Bytes, Aborting);
+}
+
+void AddTiffLongArrayTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag,
+                         const std::vector<std::uint32_t>& Values, bool& Aborting) {
+  if (Values.empty()) return;
+  std::vector<std::uint8_t> Bytes;
+  Bytes.reserve(Values.size() * 4);
+  for (const std::uint32_t Value : Values) AppendUInt32(Bytes, Value);
+  AddTiffValueTag(TagList, Stream, Tag, TiffTypeLong, static_cast<std::uint32_t>(Values.size()), Bytes, Aborting);
+}
+
+void AddTiffDataTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, std::uint16_t Type, std::uint32_t Count,
+                    const std::uint8_t* Data, bool& Aborting) {
+  if (Type == 0 || !IsTiffTypeCode(Type)) throw Exception("Unknown TIFF field type " + std::to_string(Type));
+  const std::uint64_t Size = std::uint64_t{Count} * TiffTypeSizes[Type];
+  std::uint32_t ValueOffset = 0;
+  if (Size <= 4) {
+    ValueOffset = PackIntoEntry(Data, static_cast<std::size_t>(Size));
+  } else {
+    ValueOffset = WriteOutOfEntry(Stream, Data, static_cast<std::size_t>(Size), Aborting);
+  }
+  TagList.push_back(TTiffTagEntry{Tag, Type, Count, ValueOffset});
+}
+
+std::int64_t WriteTiffIfd(TStream& Stream, TTiffTagList& TagList, std::uint32_t NextIfd, bool& Aborting) {
+  if (TagList.size() > std::numeric_limits<std::uint16_t>::max()) {
+    Aborting = true;
+    return 0;
+  }
+  std::stable_sort(TagList.begin(), TagList.end(),
+                   [](const TTiffTagEntry& A, const TTiffTagEntry& B) { return A.Tag < B.Tag; });
+  std::vector<std::uint8_t> Bytes(2 + TagList.size() * TiffTagEntrySize + 4);
+  WriteTiffUInt16(Bytes.data(), static_cast<std::uint16_t>(TagList.size()));
+  for (std::size_t I = 0; I < TagList.size(); ++I) {
+    EncodeTiffTagEntry(TagList[I], Bytes.data() + 2 + I * TiffTagEntrySize);
+  }
+  WriteTiffUInt32(Bytes.data() + Bytes.size() - 4, NextIfd);
+  return WriteOutOfEntry(Stream, Bytes.data(), Bytes.size(), Aborting);
+}

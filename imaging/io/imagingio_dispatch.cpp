@@ -1,0 +1,437 @@
+// The I/O component's entry points that choose a route: by extension, by
+// content or by file type, to the built-in wrappers or through a plug-in
+// format's registry hooks; and the parameter-only reads.
+#include <memory>
+#include <utility>
+
+#include "formatdetection.h"
+#include "formatregistry.h"
+#include "iebitmap.h"
+#include "iemask.h"
+#include "iestreams.h"
+#include "iesystem.h"
+#include "imagingio.h"
+#include "ioparams.h"
+#include "tiffilt.h"
+
+namespace {
+
+// Types whose built-in loader reads a file, and those that also read a
+// stream (metafiles are rasterized from files only).
+bool HasFileLoader(std::int32_t FileType) {
+  switch (FileType) {
+    case ioAVI:
+    case ioPS:
+    case ioPDF: return false;
+    default:
+      return (FileType >= ioTIFF && FileType <= ioDCX) || FileType == ioRAW || FileType == ioRawPixels ||
+             (FileType >= ioPSD && FileType <= ioDICOM);
+  }
+}
+
+bool HasStreamLoader(std::int32_t FileType) {
+  return HasFileLoader(FileType) && FileType != ioWMF && FileType != ioEMF;
+}
+
+bool HasStreamSaver(std::int32_t FileType) {
+  switch (FileType) {
+    case ioTIFF:
+    case ioGIF:
+    case ioJPEG:
+    case ioPCX:
+    case ioBMP:
+    case ioICO:
+    case ioPNG:
+    case ioTGA:
+    case ioPXM:
+    case ioJP2:
+    case ioJ2K:
+    case ioWBMP:
+    case ioPS:
+    case ioPDF:
+    case ioDCX:
+    case ioPSD: return true;
+    default: return false;
+  }
+}
+
+bool IsVectorType(std::int32_t FileType) { return FileType == ioIEV || FileType == ioLYR || FileType == ioALL; }
+
+// The saver of a lower-cased extension with its dot; 0 when the save table has none.
+std::int32_t SaveTypeOfExtension(const std::wstring& Extension) {
+  struct TSaveExtension {
+    const wchar_t* Extension;
+    std::int32_t FileType;
+  };
+  static constexpr TSaveExtension Table[] = {
+      {L".jpg", ioJPEG}, {L".jpeg", ioJPEG}, {L".jpe", ioJPEG},  {L".jif", ioJPEG}, {L".jp2", ioJP2},
+      {L".j2k", ioJ2K},  {L".jpc", ioJ2K},   {L".j2c", ioJ2K},   {L".pcx", ioPCX},  {L".dcx", ioDCX},
+      {L".gif", ioGIF},  {L".tif", ioTIFF},  {L".tiff", ioTIFF}, {L".fax", ioTIFF}, {L".g3f", ioTIFF},
+      {L".g3n", ioTIFF}, {L".png", ioPNG},   {L".bmp", ioBMP},   {L".dib", ioBMP},  {L".rle", ioBMP},
+      {L".tga", ioTGA},  {L".targa", ioTGA}, {L".vda", ioTGA},   {L".icb", ioTGA},  {L".vst", ioTGA},
+      {L".win", ioTGA},  {L".pxm", ioPXM},   {L".pbm", ioPXM},   {L".pgm", ioPXM},  {L".ppm", ioPXM},
+      {L".ico", ioICO},  {L".wbmp", ioWBMP}, {L".ps", ioPS},     {L".eps", ioPS},   {L".pdf", ioPDF},
+      {L".psd", ioPSD},
+  };
+  for (const TSaveExtension& Entry : Table) {
+    if (Extension == Entry.Extension) return Entry.FileType;
+  }
+  return ioUnknown;
+}
+
+// A row that can be written through its hook: a plug-in's (the hooks of
+// built-in rows only mark what the format can do, and writing through them
+// would create a file with nothing in it).
+const TIEFileFormatInfo* PluginWriteRow(const TIEFileFormatInfo* Row) {
+  return Row != nullptr && !Row->Internal && Row->WriteHook != nullptr ? Row : nullptr;
+}
+
+}  // namespace
+
+// Routes by file type
+
+bool TImagingIO::LoadFileOfType(std::int32_t FileType, const std::wstring& FileName) {
+  if (!HasFileLoader(FileType)) return false;
+  if (FileType == ioJPEG) {
+    LoadJpegFile(FileName);
+  } else if (IsVectorType(FileType)) {
+    LoadVectorFile(FileName, FileType);
+  } else {
+    LoadCodecFile(FileType, FileName);
+  }
+  return true;
+}
+
+bool TImagingIO::LoadStreamOfType(std::int32_t FileType, TStream& Stream) {
+  if (!HasStreamLoader(FileType)) return false;
+  if (FileType == ioJPEG) {
+    LoadJpegStream(Stream);
+  } else if (IsVectorType(FileType)) {
+    LoadVectorStream(Stream, FileType);
+  } else {
+    LoadCodecStream(FileType, Stream);
+  }
+  return true;
+}
+
+bool TImagingIO::SaveStreamOfType(std::int32_t FileType, TStream& Stream) {
+  if (!HasStreamSaver(FileType)) return false;
+  if (FileType == ioJPEG) {
+    SaveJpegStream(Stream);
+  } else {
+    SaveCodecStream(FileType, Stream);
+  }
+  return true;
+}
+
+// Plug-in formats
+
+void TImagingIO::LoadPluginFile(const TIEFileFormatInfo& Row, const std::wstring& FileName, bool TrapHookErrors,
+                                std::function<void()> HandOff) {
+  const TIEReadHook Hook = Row.ReadHook;
+  const std::int32_t FileType = Row.FileType;
+  FParams->FileName.clear();
+  FParams->FileType = ioUnknown;
+  FParams->ResetForLoad();
+  if (Hook == nullptr) {
+    FAborting = true;
+    FinishWork();
+    return;
+  }
+  if (HandOffToWorker(std::move(HandOff))) return;
+  // Stays set when the file cannot be opened.
+  FAborting = true;
+  FinishAfter([&] {
+    if (!PrepareBitmap(0)) return;
+    TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
+    FAborting = false;
+    TCodecProgress Progress = NewCodecProgress();
+    FParams->FileName = FileName;
+    FParams->FileType = FileType;
+    if (TrapHookErrors) {
+      try {
+        Hook(File, *FWorkingBitmap, *FParams, Progress, false);
+      } catch (...) {
+        FAborting = true;
+      }
+    } else {
+      Hook(File, *FWorkingBitmap, *FParams, Progress, false);
+    }
+    if (!TrapHookErrors || !FAborting) PassDpiToView();
+    UpdateAttached();
+  });
+}
+
+void TImagingIO::LoadPluginStream(const TIEFileFormatInfo& Row, TStream& Stream, std::function<void()> HandOff) {
+  const TIEReadHook Hook = Row.ReadHook;
+  const std::int32_t FileType = Row.FileType;
+  if (HandOffToWorker(std::move(HandOff))) return;
+  FParams->ResetForLoad();
+  FParams->FileName.clear();
+  FParams->FileType = ioUnknown;
+  if (Hook == nullptr) {
+    FAborting = true;
+    FinishWork();
+    return;
+  }
+  FAborting = false;
+  FinishAfter([&] {
+    if (!PrepareBitmap(0)) return;
+    TCodecProgress Progress = NewCodecProgress();
+    FParams->FileType = FileType;
+    Hook(Stream, *FWorkingBitmap, *FParams, Progress, false);
+    PassDpiToView();
+    UpdateAttached();
+  });
+}
+
+void TImagingIO::SavePluginFile(const TIEFileFormatInfo& Row, const std::wstring& FileName) {
+  const TIEWriteHook Hook = Row.WriteHook;
+  const std::int32_t FileType = Row.FileType;
+  if (HandOffToWorker([this, FileName] { SaveImageFile(FileName); })) return;
+  // Stays set until the file exists.
+  FAborting = true;
+  FinishAfter([&] {
+    if (!PrepareBitmap(0)) return;
+    MakeRGBOrBilevel();
+    {
+      TIEWideFileStream File(FileName, fmCreate);
+      FAborting = false;
+      TCodecProgress Progress = NewCodecProgress();
+      FParams->FileName = FileName;
+      FParams->FileType = FileType;
+      Hook(File, *FWorkingBitmap, *FParams, Progress);
+    }
+    // Again, as the hook may have changed them.
+    FParams->FileName = FileName;
+    FParams->FileType = FileType;
+  });
+}
+
+void TImagingIO::SavePluginStream(const TIEFileFormatInfo& Row, TStream& Stream) {
+  const TIEWriteHook Hook = Row.WriteHook;
+  const std::int32_t FileType = Row.FileType;
+  FAborting = false;
+  FinishAfter([&] {
+    if (!PrepareBitmap(0)) return;
+    MakeRGBOrBilevel();
+    TCodecProgress Progress = NewCodecProgress();
+    FParams->FileType = FileType;
+    Hook(Stream, *FWorkingBitmap, *FParams, Progress);
+  });
+}
+
+// Loads
+
+void TImagingIO::LoadImageFile(const std::wstring& FileName) {
+  if (FWorkingBitmap == nullptr) return;
+  const std::wstring Extension = IEGetFileExtW(FileName, true);
+  // Web and FTP addresses and AVI frames have no reader yet: like a name
+  // with no route, they fail.
+  const TIEFileFormatInfo* Row = FileName.empty() || GetURLKindW(FileName) != 0 || Extension == L".avi"
+                                     ? nullptr
+                                     : FindFormatInfoByExtension(Extension);
+  if (Row == nullptr) {
+    FAborting = true;
+    FinishWork();
+    return;
+  }
+  if (Row->Internal && LoadFileOfType(Row->FileType, FileName)) return;
+  LoadPluginFile(*Row, FileName, true, [this, FileName] { LoadImageFile(FileName); });
+}
+
+void TImagingIO::LoadImageFileAs(const std::wstring& FileName, std::int32_t FileType) {
+  // Headerless pixels have no row: they are loaded by explicit type only.
+  if (FileType == ioRawPixels) {
+    LoadFileOfType(FileType, FileName);
+    return;
+  }
+  const TIEFileFormatInfo* Row = FindFormatInfo(FileType);
+  if (Row == nullptr) return;
+  if (Row->Internal) {
+    if (!LoadFileOfType(FileType, FileName)) LoadImageFile(FileName);
+    return;
+  }
+  LoadPluginFile(*Row, FileName, false, [this, FileName, FileType] { LoadImageFileAs(FileName, FileType); });
+}
+
+void TImagingIO::LoadImageFileSniffed(const std::wstring& FileName) {
+  const std::int32_t FileType = DetectFileFormat(FileName, false);
+  if (FileType != ioUnknown) {
+    LoadImageFileAs(FileName, FileType);
+  } else {
+    LoadImageFile(FileName);
+  }
+}
+
+void TImagingIO::LoadImageStream(TStream& Stream) {
+  const std::int64_t Start = Stream.Position();
+  const std::int32_t FileType = DetectStreamFormat(Stream);
+  const TIEFileFormatInfo* Row = FindFormatInfo(FileType);
+  if (Row == nullptr) return;
+  Stream.SetPosition(Start);
+  if (Row->Internal) {
+    LoadStreamOfType(FileType, Stream);
+    return;
+  }
+  LoadPluginStream(*Row, Stream, [this, &Stream] { LoadImageStream(Stream); });
+}
+
+void TImagingIO::LoadImageStreamAs(TStream& Stream, std::int32_t FileType) {
+  if (FileType == ioUnknown) {
+    LoadImageStream(Stream);
+    return;
+  }
+  if (FileType == ioRawPixels) {
+    LoadStreamOfType(FileType, Stream);
+    return;
+  }
+  const TIEFileFormatInfo* Row = FindFormatInfo(FileType);
+  if (Row == nullptr) return;
+  if (Row->Internal) {
+    LoadStreamOfType(FileType, Stream);
+    return;
+  }
+  LoadPluginStream(*Row, Stream, [this, &Stream, FileType] { LoadImageStreamAs(Stream, FileType); });
+}
+
+void TImagingIO::LoadImageBuffer(const void* Buffer, std::int32_t Size, std::int32_t FileType) {
+  TIEMemStream Stream(Buffer, Size);
+  RunSynchronously([&] {
+    if (FileType != ioUnknown) {
+      LoadImageStreamAs(Stream, FileType);
+    } else {
+      LoadImageStream(Stream);
+    }
+  });
+}
+
+void TImagingIO::LoadVectorFile(const std::wstring& /*FileName*/, std::int32_t FileType) {
+  FParams->FileType = FileType;
+}
+
+void TImagingIO::LoadVectorStream(TStream& /*Stream*/, std::int32_t FileType) { FParams->FileType = FileType; }
+
+// Saves
+
+void TImagingIO::SaveImageFile(const std::wstring& FileName) {
+  if (FileName.empty()) return;
+  const std::wstring Extension = IEGetFileExtW(FileName, true);
+  const std::int32_t FileType = SaveTypeOfExtension(Extension);
+  if (FileType == ioJPEG) {
+    SaveJpegFile(FileName);
+  } else if (FileType != ioUnknown) {
+    SaveCodecFile(FileType, FileName);
+  } else if (const TIEFileFormatInfo* Row = PluginWriteRow(FindFormatInfoByExtension(Extension))) {
+    SavePluginFile(*Row, FileName);
+  } else {
+    FAborting = true;
+  }
+}
+
+void TImagingIO::SaveImageStreamAs(TStream& Stream, std::int32_t FileType) {
+  if (SaveStreamOfType(FileType, Stream)) return;
+  if (HandOffToWorker([this, &Stream, FileType] { SaveImageStreamAs(Stream, FileType); })) return;
+  if (const TIEFileFormatInfo* Row = PluginWriteRow(FindFormatInfo(FileType))) {
+    SavePluginStream(*Row, Stream);
+  } else {
+    FAborting = true;
+  }
+}
+
+// Parameter-only reads
+
+void TImagingIO::ReadParamsOfType(std::int32_t FileType, TStream& Stream) {
+  TCodecProgress Progress;
+  Progress.Aborting = &FAborting;
+  // The readers take a bitmap, which they leave alone in this mode.
+  TIEBitmap Scratch;
+  TIEBitmap& Bitmap = FWorkingBitmap != nullptr ? *FWorkingBitmap : Scratch;
+  const TIEFileFormatInfo* Row = FindFormatInfo(FileType);
+  if (Row != nullptr && !Row->Internal) {
+    if (Row->ReadHook != nullptr) {
+      Row->ReadHook(Stream, Bitmap, *FParams, Progress, true);
+    } else {
+      FAborting = true;
+    }
+    return;
+  }
+  // A built-in format is read by its codec; one whose codec is not there
+  // has nothing to report.
+  const std::optional<TIECodec> Codec = FindCodec(FileType);
+  if (!Codec || !Codec->Read) {
+    FAborting = true;
+    return;
+  }
+  std::unique_ptr<TIEMask> Mask;
+  Codec->Read(Stream, Bitmap, *FParams, Progress, true, Mask);
+}
+
+void TImagingIO::ReadFileParams(const std::wstring& FileName) {
+  try {
+    ReadFileParamsAs(FileName, DetectFileFormat(FileName, true));
+  } catch (...) {
+    FParams->FileType = ioUnknown;
+  }
+}
+
+void TImagingIO::ReadFileParamsAs(const std::wstring& FileName, std::int32_t FileType) {
+  FParams->FileType = FileType;
+  try {
+    FParams->ResetForLoad();
+    // Stays set when the file cannot be opened.
+    FAborting = true;
+    TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
+    FAborting = false;
+    ReadParamsOfType(FileType, File);
+  } catch (...) {
+    FParams->FileType = ioUnknown;
+  }
+  if (FAborting) FParams->FileType = ioUnknown;
+  FParams->FileName = FileName;
+  FinishWork();
+}
+
+void TImagingIO::ReadStreamParams(TStream& Stream) {
+  try {
+    ReadStreamParamsAs(Stream, DetectStreamFormat(Stream));
+  } catch (...) {
+    FParams->FileType = ioUnknown;
+  }
+}
+
+void TImagingIO::ReadStreamParamsAs(TStream& Stream, std::int32_t FileType) {
+  FParams->FileType = FileType;
+  FAborting = false;
+  try {
+    FParams->ResetForLoad();
+    ReadParamsOfType(FileType, Stream);
+  } catch (...) {
+    FParams->FileType = ioUnknown;
+  }
+  if (FAborting) FParams->FileType = ioUnknown;
+  FinishWork();
+}
+
+// Image counts
+
+std::int32_t GetTiffPageCountOfFile(const std::wstring& FileName) {
+  TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
+  return GetTiffImageCount(File);
+}
+
+std::int32_t GetFileImageCount(const std::wstring& FileName) {
+  const TIEFileFormatInfo* Row = FindFormatInfoByExtension(IEGetFileExtW(FileName, false));
+  // Media files have no row; their frames are counted by the media reader,
+  // which is not there yet.
+  if (Row == nullptr || Row->FileType == ioUnknown || Row->FileType == ioAVI) return 0;
+  switch (Row->FileType) {
+    case ioTIFF: return GetTiffPageCountOfFile(FileName);
+    // The GIF, ICO, DCX and DICOM counters come with their codecs.
+    case ioGIF:
+    case ioICO:
+    case ioDCX:
+    case ioDICOM: return 0;
+    default: return 1;
+  }
+}

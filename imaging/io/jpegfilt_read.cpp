@@ -1,0 +1,489 @@
+// Reading a JPEG data stream into a bitmap and the parameters, through the
+// JPEG library's decompressor.
+#include <iterator>
+#include <vector>
+
+#include "codecrowprogress.h"
+#include "exifblock.h"
+#include "iebitmap.h"
+#include "iebits.h"
+#include "iecolorconvert.h"
+#include "ielimits.h"
+#include "iepixelhelpers.h"
+#include "iexmp.h"
+#include "ioparams.h"
+#include "jpegbridge.h"
+#include "jpegfilt.h"
+
+namespace {
+
+// Every saved marker is kept whole: no segment is longer.
+constexpr unsigned int SavedMarkerLength = 0xFFFF;
+constexpr long double CentimetresPerInch = 2.54L;
+// Largest scale reduction the library offers: 1/2^3.
+constexpr std::int32_t LargestScaleShift = 3;
+
+std::int32_t TruncToInt(long double X) { return X < 0 ? CeilToInt(X) : FloorToInt(X); }
+
+j_common_ptr Common(j_decompress_ptr Info) { return reinterpret_cast<j_common_ptr>(Info); }
+
+struct TReadOptions {
+  bool ParamsOnly;
+  bool RawYCbCr;
+  bool ReadMetadataMarkers;
+  bool InvertCMYK;
+  bool DropAppliedIccMarkers;
+  bool GatherIcc;
+  std::int32_t MaxRows;
+  bool NativePixelFormat;
+};
+
+// What the rows hold as the decompressor delivers them.
+enum TJpegRowKind : std::uint8_t { jrkNone, jrkGray, jrkBGR, jrkRawYCbCr, jrkCMYK };
+
+// The bridge's error manager, which also keeps the code of the last warning:
+// the library's last message code is mostly a trace message by the end.
+struct TReadErrorMgr {
+  TJpegErrorMgr Bridge;  // first, so the library's and the bridge's pointers are ours
+  int LastWarningCode;
+};
+
+void CountWarning(j_common_ptr Info, int Level) {
+  if (Level != -1) return;
+  TReadErrorMgr& Manager = *reinterpret_cast<TReadErrorMgr*>(Info->err);
+  ++Manager.Bridge.Pub.num_warnings;
+  Manager.LastWarningCode = Manager.Bridge.Pub.msg_code;
+}
+
+// One decompressor with its error manager; the library's objects and the
+// source manager are released with it on every path.
+class TDecompressor {
+ public:
+  explicit TDecompressor(bool& Aborting) {
+    JpegInitErrorMgr(Common(&FInfo), FErrors.Bridge);
+    FErrors.Bridge.AbortFlag = &Aborting;
+    FErrors.Bridge.Pub.emit_message = CountWarning;
+  }
+  ~TDecompressor() {
+    jpeg_destroy_decompress(&FInfo);
+    JpegFreeStreamSource(&FInfo);
+  }
+  TDecompressor(const TDecompressor&) = delete;
+  TDecompressor& operator=(const TDecompressor&) = delete;
+
+  j_decompress_ptr Info() { return &FInfo; }
+  TReadErrorMgr& Errors() { return FErrors; }
+
+ private:
+  jpeg_decompress_struct FInfo{};
+  TReadErrorMgr FErrors{};
+};
+
+// Steps of one read from the decompressor's creation to its release.
+class TJpegDecodeRun {
+ public:
+  TJpegDecodeRun(TStream& Stream, TStream* TablesStream, TIEBitmap& Bitmap, TIOParamsVals& Params,
+                 TCodecProgress& Progress, bool& Aborting, const TReadOptions& Options)
+      : FStream(Stream),
+        FTablesStream(TablesStream),
+        FBitmap(Bitmap),
+        FParams(Params),
+        FProgress(Progress),
+        FAborting(Aborting),
+        FOptions(Options),
+        FDecompressor(Aborting) {}
+
+  // Answers the rows decoded.
+  std::int32_t Run();
+  // Whether pixels were decoded into the bitmap.
+  bool Decoded() const { return FDecoded; }
+
+ private:
+  j_decompress_ptr Info() { return FDecompressor.Info(); }
+  bool ReadHeaders();
+  void DescribeColorSpace();
+  void ApplyOptions();
+  void ChooseScale();
+  std::int32_t Decode();
+  TIEBitmapPixelFormat BitmapFormatFor() const;
+  void ReadRow(std::int32_t Row, std::vector<std::uint8_t>& WorkRow);
+  void KeepMarkers();
+  void DropAppliedIcc();
+  void Finish();
+
+  TStream& FStream;
+  TStream* FTablesStream;
+  TIEBitmap& FBitmap;
+  TIOParamsVals& FParams;
+  TCodecProgress& FProgress;
+  bool& FAborting;
+  TReadOptions FOptions;
+  TDecompressor FDecompressor;
+  TJpegRowKind FRowKind = jrkNone;
+  // Colour rows go through the embedded profile.
+  bool FThroughInputProfile = false;
+  bool FInputProfileApplied = false;
+  bool FDecoded = false;
+};
+
+std::int32_t TJpegDecodeRun::Run() {
+  try {
+    JpegCreateDecompress(Info());
+  } catch (const EIEJpegException&) {
+    FAborting = true;
+    return 0;
+  }
+  std::int32_t Rows = 0;
+  if (ReadHeaders()) {
+    DescribeColorSpace();
+    ApplyOptions();
+    ChooseScale();
+    if (FOptions.ParamsOnly) {
+      FParams.Width = static_cast<std::int32_t>(Info()->image_width);
+      FParams.Height = static_cast<std::int32_t>(Info()->image_height);
+    } else {
+      Rows = Decode();
+    }
+  }
+  KeepMarkers();
+  DropAppliedIcc();
+  if (!FAborting && !FOptions.ParamsOnly) Finish();
+  const TReadErrorMgr& Errors = FDecompressor.Errors();
+  if (Errors.Bridge.Pub.num_warnings != 0) {
+    FParams.JpegWarningTotal = static_cast<std::int32_t>(Errors.Bridge.Pub.num_warnings);
+    FParams.JpegWarningCode = Errors.LastWarningCode;
+  }
+  return Rows;
+}
+
+bool TJpegDecodeRun::ReadHeaders() {
+  try {
+    if (FTablesStream != nullptr && FTablesStream != &FStream) {
+      JpegSetStreamSource(Info(), *FTablesStream, &FAborting);
+      JpegReadHeader(Info(), false);
+    }
+    JpegSetStreamSource(Info(), FStream, &FAborting);
+    if (FAborting) return false;
+    j_decompress_ptr const Decompressor = Info();
+    JpegGuarded(Common(Decompressor), [Decompressor] {
+      jpeg_save_markers(Decompressor, JPEG_COM, SavedMarkerLength);
+      for (int Marker = JPEG_APP0; Marker <= JPEG_APP0 + 15; ++Marker)
+        jpeg_save_markers(Decompressor, Marker, SavedMarkerLength);
+    });
+    JpegReadHeader(Info(), true);
+  } catch (const EIEJpegException&) {
+    FAborting = true;
+  }
+  return !FAborting;
+}
+
+void TJpegDecodeRun::DescribeColorSpace() {
+  FParams.BitsPerSample = 8;
+  // Colour output comes as B,G,R, the order of TIEBitmap rows, also from
+  // files stored as RGB.
+  J_COLOR_SPACE Output = Info()->jpeg_color_space;
+  switch (Info()->jpeg_color_space) {
+    case JCS_GRAYSCALE:
+      FParams.JpegColorSpace = 1;
+      FParams.SamplesPerPixel = 1;
+      FRowKind = jrkGray;
+      break;
+    case JCS_RGB:
+      FParams.JpegColorSpace = 0;
+      FParams.SamplesPerPixel = 3;
+      Output = JCS_EXT_BGR;
+      FRowKind = jrkBGR;
+      break;
+    case JCS_YCbCr:
+      FParams.JpegColorSpace = 2;
+      FParams.SamplesPerPixel = 3;
+      Output = JCS_EXT_BGR;
+      FRowKind = jrkBGR;
+      break;
+    case JCS_CMYK:
+      FParams.JpegColorSpace = 3;
+      FParams.SamplesPerPixel = 4;
+      FRowKind = jrkCMYK;
+      break;
+    case JCS_YCCK:
+      FParams.JpegColorSpace = 4;
+      FParams.SamplesPerPixel = 4;
+      Output = JCS_CMYK;
+      FRowKind = jrkCMYK;
+      break;
+    default: break;
+  }
+  if (FOptions.RawYCbCr) {
+    Output = JCS_YCbCr;
+    FRowKind = jrkRawYCbCr;
+  }
+  Info()->out_color_space = Output;
+}
+
+void TJpegDecodeRun::ApplyOptions() {
+  constexpr J_DCT_METHOD Methods[] = {JDCT_ISLOW, JDCT_IFAST, JDCT_FLOAT};
+  if (FParams.JpegDCTMethod < std::size(Methods)) Info()->dct_method = Methods[FParams.JpegDCTMethod];
+  // Without a JFIF header the library reports unit 0 and densities 1 and 1.
+  const std::int32_t DensityX = Info()->X_density;
+  const std::int32_t DensityY = Info()->Y_density;
+  switch (Info()->density_unit) {
+    case 0:
+    case 1:
+      FParams.SetDpiX(DensityX);
+      FParams.SetDpiY(DensityY);
+      break;
+    case 2:
+      FParams.SetDpiX(TruncToInt(DensityX * CentimetresPerInch));
+      FParams.SetDpiY(TruncToInt(DensityY * CentimetresPerInch));
+      break;
+    default: break;
+  }
+  FParams.ColorMap.clear();
+  FParams.JpegProgressive = Info()->progressive_mode != FALSE;
+  FParams.OriginalWidth = static_cast<std::int32_t>(Info()->image_width);
+  FParams.OriginalHeight = static_cast<std::int32_t>(Info()->image_height);
+}
+
+void TJpegDecodeRun::ChooseScale() {
+  const auto StoredWidth = static_cast<std::int32_t>(Info()->image_width);
+  const auto StoredHeight = static_cast<std::int32_t>(Info()->image_height);
+  std::int32_t Denominator = 1;
+  switch (FParams.JpegScale) {
+    case 0:
+      // The largest reduction that still covers the size asked for.
+      if (FParams.Width > 0 && FParams.Height > 0) {
+        for (std::int32_t Shift = LargestScaleShift; Shift > 0; --Shift) {
+          if ((StoredWidth >> Shift) >= FParams.Width && (StoredHeight >> Shift) >= FParams.Height) {
+            Denominator = 1 << Shift;
+            break;
+          }
+        }
+      }
+      break;
+    case 2: Denominator = 2; break;
+    case 3: Denominator = 4; break;
+    case 4: Denominator = 8; break;
+    default: break;
+  }
+  Info()->scale_num = 1;
+  Info()->scale_denom = static_cast<unsigned int>(Denominator);
+  FParams.JpegScaleUsed = Denominator;
+}
+
+TIEBitmapPixelFormat TJpegDecodeRun::BitmapFormatFor() const {
+  if (FRowKind == jrkNone) return ieNoFormat;
+  if (!FOptions.NativePixelFormat) return ie24RGB;
+  switch (FRowKind) {
+    case jrkGray: return ie8g;
+    case jrkCMYK: return ieCMYK;
+    default: return ie24RGB;
+  }
+}
+
+std::int32_t TJpegDecodeRun::Decode() {
+  try {
+    JpegStartDecompress(Info());
+  } catch (const EIEJpegException&) {
+    FAborting = true;
+  }
+  if (FAborting) return 0;
+  const std::int32_t Width = JpegOutputWidth(Info());
+  const std::int32_t Height = JpegOutputHeight(Info());
+  FParams.Width = Width;
+  FParams.Height = Height;
+  // A colour space without pixel rows of ours (two components, say) is not
+  // an image that can be shown: it fails rather than leaving the bitmap as
+  // it was.
+  const TIEBitmapPixelFormat Format = BitmapFormatFor();
+  if (Format == ieNoFormat || !IEImageSizeAllowed(Width, Height, IEBitmapBitCount[Format], 32) ||
+      !FBitmap.AllocatePixels(Width, Height, Format)) {
+    FAborting = true;
+    return 0;
+  }
+  FDecoded = true;
+  FThroughInputProfile = FRowKind == jrkBGR && IEInputColorManagement && FParams.IccProfiles().InputICC() != nullptr;
+  std::vector<std::uint8_t> WorkRow(static_cast<std::size_t>(Width) * 4);
+  const TIERowAccessScope Access(FBitmap, ieraWrite);
+  const std::int32_t MaxRows = FOptions.MaxRows < 0 ? FBitmap.GetHeight() : FOptions.MaxRows;
+  TCodecRowProgress RowProgress(FProgress, Height);
+  std::int32_t RowsRead = 0;
+  while (!FAborting && JpegOutputScanline(Info()) < Height && RowsRead < MaxRows) {
+    try {
+      ReadRow(RowsRead, WorkRow);
+    } catch (const EIEJpegException&) {
+      FAborting = true;
+      break;
+    }
+    if (FAborting) break;
+    ++RowsRead;
+    RowProgress.Advance(1);
+  }
+  if (RowsRead < MaxRows) FAborting = true;
+  return RowsRead;
+}
+
+void TJpegDecodeRun::ReadRow(std::int32_t Row, std::vector<std::uint8_t>& WorkRow) {
+  std::uint8_t* const BitmapRow = FBitmap.GetRow(Row);
+  const std::int32_t Width = JpegOutputWidth(Info());
+  const bool ToBitmap = (FRowKind == jrkGray && FBitmap.GetPixelFormat() == ie8g) || FRowKind == jrkRawYCbCr ||
+                        (FRowKind == jrkCMYK && FBitmap.GetPixelFormat() == ieCMYK) ||
+                        (FRowKind == jrkBGR && !FThroughInputProfile);
+  JSAMPROW Target = ToBitmap ? BitmapRow : WorkRow.data();
+  // The library delivers one row per call from a source that never suspends.
+  if (JpegReadScanlines(Info(), &Target, 1) != 1) FAborting = true;
+  if (ToBitmap || FAborting) return;
+  switch (FRowKind) {
+    case jrkGray:
+      for (std::int32_t X = 0; X < Width; ++X) {
+        BitmapRow[X * 3] = BitmapRow[X * 3 + 1] = BitmapRow[X * 3 + 2] = WorkRow[static_cast<std::size_t>(X)];
+      }
+      break;
+    case jrkBGR:
+      IEConvertColorRowHook(WorkRow.data(), ierfBGR, BitmapRow, ierfBGR, Width, &FParams.IccProfiles());
+      FInputProfileApplied = true;
+      break;
+    case jrkCMYK:
+      if (FOptions.InvertCMYK) {
+        for (std::size_t Index = 0; Index < static_cast<std::size_t>(Width) * 4; ++Index)
+          WorkRow[Index] = static_cast<std::uint8_t>(255 - WorkRow[Index]);
+      }
+      IEConvertColorRowHook(WorkRow.data(), ierfCMYKInverted, BitmapRow, ierfBGR, Width, &FParams.IccProfiles());
+      break;
+    default: break;
+  }
+}
+
+void TJpegDecodeRun::KeepMarkers() {
+  TIEMarkerList& Markers = FParams.JpegMarkerList;
+  Markers.Clear();
+  // The file's first APP0 is its JFIF header, which the writer makes anew.
+  bool FirstApp0Seen = false;
+  for (jpeg_saved_marker_ptr Marker = Info()->marker_list; Marker != nullptr; Marker = Marker->next) {
+    if (Marker->marker == JPEG_APP0 && !FirstApp0Seen) {
+      FirstApp0Seen = true;
+      continue;
+    }
+    Markers.AddMarker(Marker->marker, Marker->data, static_cast<std::int32_t>(Marker->data_length));
+  }
+}
+
+void TJpegDecodeRun::DropAppliedIcc() {
+  if (!FOptions.DropAppliedIccMarkers || !FInputProfileApplied) return;
+  // The colours are the profile's now; saving the profile again would apply it twice.
+  FParams.GetInputICC().FreeTransform();
+  TIEMarkerList& Markers = FParams.JpegMarkerList;
+  for (std::int32_t Index = Markers.Count() - 1; Index >= 0; --Index) {
+    if (Markers.MarkerType(Index) == IEMarkerAPP2) Markers.Delete(Index);
+  }
+}
+
+void TJpegDecodeRun::Finish() {
+  // With fewer rows read than the image has, finishing reports too few
+  // scanlines, which must not count as a failure of this read.
+  FDecompressor.Errors().Bridge.AbortFlag = nullptr;
+  try {
+    JpegFinishDecompress(Info());
+  } catch (const EIEJpegException&) {
+    // The rows are in; damage after them changes nothing.
+  }
+}
+
+void ApplyExifResolution(TIOParamsVals& Params, std::int32_t JfifDpiX, std::int32_t JfifDpiY) {
+  if (JfifDpiX == 1 && JfifDpiY == 1) {
+    // No usable JFIF density: the EXIF resolution holds. The EXIF reader has
+    // scaled it to dots per inch already, whatever the unit the file names.
+    Params.SetDpiX(TruncToInt(Params.ExifXResolution().value_or(JfifDpiX)));
+    Params.SetDpiY(TruncToInt(Params.ExifYResolution().value_or(JfifDpiY)));
+  } else {
+    // The JFIF density holds, in the EXIF resolution too.
+    Params.SetDpiX(JfifDpiX);
+    Params.SetDpiY(JfifDpiY);
+  }
+}
+
+// IPTC, EXIF and XMP from the markers kept, each from the first marker that
+// holds it.
+void ReadMetadata(TIEBitmap& Bitmap, TIOParamsVals& Params, bool Decoded) {
+  const TIEMarkerList& Markers = Params.JpegMarkerList;
+  for (std::int32_t Index = 0; Index < Markers.Count(); ++Index) {
+    if (Markers.MarkerType(Index) == IEMarkerAPP13 &&
+        Params.IptcInfoList.LoadFromBuffer(Markers.MarkerData(Index), Markers.MarkerLength(Index)))
+      break;
+  }
+  const std::int32_t JfifDpiX = Params.DpiX();
+  const std::int32_t JfifDpiY = Params.DpiY();
+  for (std::int32_t Index = 0; Index < Markers.Count(); ++Index) {
+    if (Markers.MarkerType(Index) == IEMarkerAPP1 &&
+        ReadEXIFBlock(Markers.MarkerData(Index), Markers.MarkerLength(Index), Params))
+      break;
+  }
+  ApplyExifResolution(Params, JfifDpiX, JfifDpiY);
+  // Only pixels of this file are turned upright.
+  if (Params.JpegAutoOrientation() && Decoded) ApplyExifOrientation(Bitmap, Params.ExifOrientation().value_or(1));
+  for (std::int32_t Index = 0; Index < Markers.Count(); ++Index) {
+    if (Markers.MarkerType(Index) == IEMarkerAPP1 &&
+        FindXMPPacket(Markers.MarkerData(Index), Markers.MarkerLength(Index)) != nullptr) {
+      ReadXMPBlock(Markers.MarkerData(Index), Markers.MarkerLength(Index), Params.XmpPacket);
+      break;
+    }
+  }
+}
+
+// Reads the file's parameters for its EXIF thumbnail and returns it in
+// Bitmap when there is one. Otherwise the stream and the wanted size are as
+// they were, for the read of the image itself.
+bool ReadExifThumbnailInstead(TStream& Stream, TStream* TablesStream, TIEBitmap& Bitmap, TIOParamsVals& Params,
+                              TCodecProgress& Progress, const TReadOptions& Options) {
+  if (Params.ExifThumbnail != nullptr) Params.ExifThumbnail->ReleasePixels(true);
+  Params.SetLoadExifThumbnail(false);
+  const std::int32_t WantedWidth = Params.Width;
+  const std::int32_t WantedHeight = Params.Height;
+  // Back to where this JPEG stream starts, which need not be the stream's start.
+  const std::int64_t Start = Stream.Position();
+  ReadJpegStream(Stream, TablesStream, Bitmap, Params, Progress, true, Options.RawYCbCr, true, Options.InvertCMYK,
+                 Options.DropAppliedIccMarkers, false, -1, Params.NativePixelFormat);
+  Stream.SetPosition(Start);
+  Params.SetLoadExifThumbnail(true);
+  if (Params.ExifThumbnail != nullptr && !Params.ExifThumbnail->IsVoid()) {
+    Bitmap.Assign(Params.ExifThumbnail.get());
+    return true;
+  }
+  Params.Width = WantedWidth;
+  Params.Height = WantedHeight;
+  Params.OriginalWidth = WantedWidth;
+  Params.OriginalHeight = WantedHeight;
+  return false;
+}
+
+}  // namespace
+
+std::int32_t ReadJpegStream(TStream& Stream, TStream* TablesStream, TIEBitmap& Bitmap, TIOParamsVals& Params,
+                            TCodecProgress& Progress, bool ParamsOnly, bool RawYCbCr, bool ReadMetadataMarkers,
+                            bool InvertCMYK, bool DropAppliedIccMarkers, bool GatherIcc, std::int32_t MaxRows,
+                            bool NativePixelFormat) {
+  const TReadOptions Options{ParamsOnly, RawYCbCr, ReadMetadataMarkers, InvertCMYK, DropAppliedIccMarkers,
+                             GatherIcc,  MaxRows,  NativePixelFormat};
+  bool UnattachedFlag = false;
+  bool& Aborting = CodecAbortFlag(Progress, UnattachedFlag);
+  if (Params.JpegLoadExifThumbnail() &&
+      ReadExifThumbnailInstead(Stream, TablesStream, Bitmap, Params, Progress, Options))
+    return 0;
+  Params.JpegWarningTotal = 0;
+  Params.JpegWarningCode = 0;
+  const std::int64_t Start = FindJpegStart(Stream);
+  if (Start < 0) {
+    Aborting = true;
+    return 0;
+  }
+  Stream.SetPosition(Start);
+  if (GatherIcc) GatherJpegIcc(Stream, Params);
+  std::int32_t Rows = 0;
+  bool Decoded = false;
+  {
+    TJpegDecodeRun Run(Stream, TablesStream, Bitmap, Params, Progress, Aborting, Options);
+    Rows = Run.Run();
+    Decoded = Run.Decoded();
+  }
+  if (ReadMetadataMarkers) ReadMetadata(Bitmap, Params, Decoded);
+  return Rows;
+}

@@ -1,0 +1,163 @@
+// Encoding a bitmap as a JPEG data stream with the JPEG library's
+// compressor, with the options and the stored markers of the parameters.
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "codecrowprogress.h"
+#include "iebitmap.h"
+#include "iecolorconvert.h"
+#include "imagingio.h"
+#include "ioparams.h"
+#include "jpegbridge.h"
+#include "jpegfilt.h"
+
+namespace {
+
+j_common_ptr Common(j_compress_ptr Info) { return reinterpret_cast<j_common_ptr>(Info); }
+
+// One compressor with its error manager; the library's objects and the
+// destination manager are released with it on every path, also when a
+// library error passes.
+class TCompressor {
+ public:
+  explicit TCompressor(bool& Aborting) {
+    JpegInitErrorMgr(Common(&FInfo), FErrors);
+    FErrors.AbortFlag = &Aborting;
+  }
+  ~TCompressor() {
+    jpeg_destroy_compress(&FInfo);
+    JpegFreeStreamDest(&FInfo);
+  }
+  TCompressor(const TCompressor&) = delete;
+  TCompressor& operator=(const TCompressor&) = delete;
+
+  j_compress_ptr Info() { return &FInfo; }
+
+ private:
+  jpeg_compress_struct FInfo{};
+  TJpegErrorMgr FErrors{};
+};
+
+J_COLOR_SPACE JpegColorSpaceOf(std::uint8_t Code) {
+  switch (Code) {
+    case 1: return JCS_GRAYSCALE;
+    case 2: return JCS_YCbCr;
+    case 3: return JCS_CMYK;
+    case 4: return JCS_YCCK;
+    default: return JCS_RGB;
+  }
+}
+
+// CMYK and YCCK are written from C,M,Y,K rows.
+bool TakesCmykRows(J_COLOR_SPACE ColorSpace) { return ColorSpace == JCS_CMYK || ColorSpace == JCS_YCCK; }
+
+// A JFIF density field holds 1 to 65,535; 0 stands for the default resolution.
+UINT16 DensityOf(std::int32_t Dpi, std::int32_t DefaultDpi) {
+  return static_cast<UINT16>(std::clamp(Dpi == 0 ? DefaultDpi : Dpi, 1, 0xFFFF));
+}
+
+// Everything up to the first row: the image description, the options and
+// the file's headers.
+void StartCompression(j_compress_ptr Info, TIEBitmap& Source, const TIOParamsVals& Params) {
+  const J_COLOR_SPACE ColorSpace = JpegColorSpaceOf(Params.JpegColorSpace);
+  const bool CmykInput = TakesCmykRows(ColorSpace);
+  Info->image_width = static_cast<JDIMENSION>(Source.GetWidth());
+  Info->image_height = static_cast<JDIMENSION>(Source.GetHeight());
+  // Bitmap rows are B,G,R; the library converts them to what is written.
+  Info->input_components = CmykInput ? 4 : 3;
+  Info->in_color_space = CmykInput ? JCS_CMYK : JCS_EXT_BGR;
+  JpegGuarded(Common(Info), [Info, ColorSpace] {
+    jpeg_set_defaults(Info);
+    jpeg_set_colorspace(Info, ColorSpace);
+  });
+  Info->density_unit = 1;
+  Info->X_density = DensityOf(Params.DpiX(), IEDefaultDpiX);
+  Info->Y_density = DensityOf(Params.DpiY(), IEDefaultDpiY);
+  constexpr J_DCT_METHOD Methods[] = {JDCT_ISLOW, JDCT_IFAST, JDCT_FLOAT};
+  if (Params.JpegDCTMethod < std::size(Methods)) Info->dct_method = Methods[Params.JpegDCTMethod];
+  Info->optimize_coding = Params.JpegOptimalHuffman ? TRUE : FALSE;
+  Info->smoothing_factor = std::clamp(Params.JpegSmooth, 0, 100);
+  const int Quality = Params.JpegQuality;
+  JpegGuarded(Common(Info), [Info, Quality] { jpeg_set_quality(Info, Quality, TRUE); });
+  if (ColorSpace == JCS_YCbCr) {
+    constexpr int LumaSampling[][2] = {{2, 1}, {2, 2}, {1, 1}};
+    if (Params.JpegChromaSubsampling < std::size(LumaSampling)) {
+      Info->comp_info[0].h_samp_factor = LumaSampling[Params.JpegChromaSubsampling][0];
+      Info->comp_info[0].v_samp_factor = LumaSampling[Params.JpegChromaSubsampling][1];
+    }
+    for (int Chroma = 1; Chroma <= 2; ++Chroma) {
+      Info->comp_info[Chroma].h_samp_factor = 1;
+      Info->comp_info[Chroma].v_samp_factor = 1;
+    }
+  }
+  if (ColorSpace == JCS_CMYK) Info->write_JFIF_header = TRUE;
+  const bool Progressive = Params.JpegProgressive;
+  JpegGuarded(Common(Info), [Info, Progressive] {
+    if (Progressive) jpeg_simple_progression(Info);
+    jpeg_start_compress(Info, TRUE);
+  });
+}
+
+// The stored markers in save order. The library writes its own Adobe
+// marker, so a kept APP14 is never written back.
+void WriteStoredMarkers(j_compress_ptr Info, TIEMarkerList& Markers) {
+  Markers.SortForSave();
+  for (std::int32_t Index = 0; Index < Markers.Count(); ++Index) {
+    const int Code = Markers.MarkerType(Index);
+    if (Code == IEMarkerAPP14) continue;
+    const JOCTET* const Data = Markers.MarkerData(Index);
+    const auto Length = static_cast<unsigned int>(Markers.MarkerLength(Index));
+    JpegGuarded(Common(Info), [Info, Code, Data, Length] { jpeg_write_marker(Info, Code, Data, Length); });
+  }
+}
+
+void WriteRows(j_compress_ptr Info, TIEBitmap& Source, bool CmykInput, TCodecProgress& Progress, bool& Aborting) {
+  const std::int32_t Width = Source.GetWidth();
+  const std::int32_t Height = Source.GetHeight();
+  std::vector<std::uint8_t> WorkRow(CmykInput ? static_cast<std::size_t>(Width) * 4 : 0);
+  const TIERowAccessScope Access(Source, ieraRead);
+  TCodecRowProgress RowProgress(Progress, Height);
+  while (Info->next_scanline < Info->image_height) {
+    JSAMPROW Row = Source.GetRow(static_cast<std::int32_t>(Info->next_scanline));
+    if (CmykInput) {
+      IEConvertColorRowHook(Row, ierfBGR, WorkRow.data(), ierfCMYKInverted, Width, nullptr);
+      Row = WorkRow.data();
+    }
+    JSAMPROW* const Rows = &Row;
+    const auto Written = JpegGuarded(
+        Common(Info), [Info, Rows] { return static_cast<std::int32_t>(jpeg_write_scanlines(Info, Rows, 1)); });
+    RowProgress.Advance(Written);
+    if (Aborting) break;
+  }
+}
+
+}  // namespace
+
+void WriteJpegStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress) {
+  bool UnattachedFlag = false;
+  bool& Aborting = CodecAbortFlag(Progress, UnattachedFlag);
+  // Other pixel formats are encoded from a B,G,R copy; the caller's bitmap stays as it is.
+  std::unique_ptr<TIEBitmap> Converted;
+  TIEBitmap* Source = &Bitmap;
+  if (Bitmap.GetPixelFormat() != ie24RGB) {
+    Converted = std::make_unique<TIEBitmap>();
+    Converted->Assign(&Bitmap);
+    Converted->ChangePixelFormat(ie24RGB);
+    Source = Converted.get();
+  }
+  if (Source->GetWidth() == 0 || Source->GetHeight() == 0) {
+    Aborting = true;
+    return;
+  }
+  TCompressor Compressor(Aborting);
+  j_compress_ptr const Info = Compressor.Info();
+  JpegGuarded(Common(Info), [Info] { jpeg_CreateCompress(Info, JPEG_LIB_VERSION, sizeof(jpeg_compress_struct)); });
+  JpegSetStreamDest(Info, Stream, &Aborting);
+  if (Aborting) return;
+  StartCompression(Info, *Source, Params);
+  WriteStoredMarkers(Info, Params.JpegMarkerList);
+  WriteRows(Info, *Source, TakesCmykRows(JpegColorSpaceOf(Params.JpegColorSpace)), Progress, Aborting);
+  if (!Aborting) JpegGuarded(Common(Info), [Info] { jpeg_finish_compress(Info); });
+}

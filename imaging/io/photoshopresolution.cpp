@@ -1,0 +1,53 @@
+#include "photoshopresolution.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr std::uint8_t ResolutionResourceId[6] = {'8', 'B', 'I', 'M', 0x03, 0xED};
+constexpr std::int64_t ResolutionDataSize = 16;
+
+void PutBE16(std::uint8_t* P, std::uint16_t Value) {
+  P[0] = static_cast<std::uint8_t>(Value >> 8);
+  P[1] = static_cast<std::uint8_t>(Value);
+}
+
+void PutBE32(std::uint8_t* P, std::uint32_t Value) {
+  PutBE16(P, static_cast<std::uint16_t>(Value >> 16));
+  PutBE16(P + 2, static_cast<std::uint16_t>(Value));
+}
+
+// 16.16 fixed point; a resolution beyond 65535 wraps, as the field can hold no more.
+std::uint32_t FixedResolution(std::int32_t Dpi) { return static_cast<std::uint32_t>(Dpi) << 16; }
+
+}  // namespace
+
+bool UpdatePhotoshopResolution(std::uint8_t* Data, std::int32_t Length, std::int32_t DpiX, std::int32_t DpiY) {
+  if (Data == nullptr || Length <= 0) return false;
+  const std::uint8_t* Begin = Data;
+  const std::uint8_t* End = Data + Length;
+  const std::uint8_t* Found = std::search(Begin, End, std::begin(ResolutionResourceId), std::end(ResolutionResourceId));
+  if (Found == End) return false;
+  // Every step is checked against what is left, so that a damaged block is
+  // neither read nor written past its end.
+  std::int64_t Offset = (Found - Begin) + static_cast<std::int64_t>(sizeof(ResolutionResourceId));
+  // The resource name: a Pascal string padded to an even length (two zero
+  // bytes when empty, as it always is for this resource).
+  if (Offset >= Length) return false;
+  const std::int64_t NameLength = Data[Offset];
+  Offset += (NameLength + 2) & ~std::int64_t{1};
+  if (Offset + 4 > Length) return false;
+  const std::uint32_t Size = (std::uint32_t{Data[Offset]} << 24) | (std::uint32_t{Data[Offset + 1]} << 16) |
+                             (std::uint32_t{Data[Offset + 2]} << 8) | std::uint32_t{Data[Offset + 3]};
+  Offset += 4;
+  if (Size < ResolutionDataSize || Offset + ResolutionDataSize > Length) return false;
+  std::uint8_t* Resolution = Data + Offset;
+  PutBE32(Resolution, FixedResolution(DpiX));
+  PutBE16(Resolution + 4, 1);
+  PutBE16(Resolution + 6, 1);
+  PutBE32(Resolution + 8, FixedResolution(DpiY));
+  PutBE16(Resolution + 12, 1);
+  PutBE16(Resolution + 14, 1);
+  return true;
+}

@@ -1,0 +1,136 @@
+// Every page of every file of libtiff's test images, decoded through the TIFF
+// reader, against the pixels that tiff2rgba gives for the same page. Pages
+// whose coder is not there yet (CCITT fax, LZW) and pages of compressions the
+// reader does not know must be refused instead.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codecprogress.h"
+#include "iebitmap.h"
+#include "iemask.h"
+#include "imagingio.h"
+#include "ioparams.h"
+#include "referencetools_posix.h"
+#include "stream.h"
+#include "testdata.h"
+#include "tiffilt.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// TiffCompression codes of the parameters: CCITT (1 to 4), LZW (5), unknown (11).
+bool CoderMissing(std::int32_t Compression) { return (Compression >= 1 && Compression <= 5) || Compression == 11; }
+// Old-style JPEG (6) and JPEG (7) go through a JPEG decoder on both sides,
+// whose upsampling may differ by a few levels.
+bool IsJpeg(std::int32_t Compression) { return Compression == 6 || Compression == 7; }
+// Old-style JPEG data without a JPEG header of its own, described only by
+// the table offset tags (519 to 521), from which no header is built.
+bool IsHeaderlessOldJpeg(const std::string& Name) {
+  return Name == "ojpeg_single_strip_no_rowsperstrip.tiff" || Name == "ojpeg_zackthecat_subsamp22_single_strip.tiff";
+}
+
+struct TDecodedPage {
+  bool Aborted = false;
+  std::int32_t Compression = 0;
+  std::int32_t BitsPerSample = 0;
+  TIEBitmap Bitmap;
+};
+
+void ReadPage(const std::string& Path, std::int32_t Page, TDecodedPage& Result) {
+  TFileStream File(platform::AnsiToWide(Path), fmOpenRead | fmShareDenyWrite);
+  TIOParamsVals Params(nullptr);
+  Params.SetImageIndex(Page);
+  TCodecProgress Progress;
+  Progress.Aborting = &Result.Aborted;
+  std::unique_ptr<TIEMask> Mask;
+  std::int32_t IfdCount = 0;
+  ReadTiffStream(&Result.Bitmap, File, IfdCount, &Params, Progress, false, Mask, false, false, false);
+  Result.Compression = Params.TiffCompression;
+  Result.BitsPerSample = Params.BitsPerSample;
+}
+
+std::int32_t PageCount(const std::string& Path) {
+  TFileStream File(platform::AnsiToWide(Path), fmOpenRead | fmShareDenyWrite);
+  return GetTiffImageCount(File);
+}
+
+std::vector<fs::path> TiffTestImages() {
+  std::vector<fs::path> Files;
+  for (const fs::directory_entry& Entry : fs::directory_iterator(fs::path(STAMPORA_TESTDATA) / "tiff-images")) {
+    const std::string Extension = Entry.path().extension().string();
+    if (Extension == ".tif" || Extension == ".tiff") Files.push_back(Entry.path());
+  }
+  std::sort(Files.begin(), Files.end());
+  return Files;
+}
+
+TEST(TiffDecodePosix, EveryTestImageMatchesTiff2rgba) {
+  const std::vector<fs::path> Files = TiffTestImages();
+  ASSERT_FALSE(Files.empty());
+  TScratchDirectory Scratch;
+  std::int32_t Compared = 0;
+  for (const fs::path& File : Files) {
+    const std::string Path = File.string();
+    const std::int32_t Pages = PageCount(Path);
+    const std::string Converted = Scratch.File(File.stem().string() + ".rgb.tif");
+    bool ConvertedAlready = false;
+    for (std::int32_t Page = 0; Page < Pages; ++Page) {
+      SCOPED_TRACE(File.filename().string() + " page " + std::to_string(Page));
+      TDecodedPage Ours;
+      ReadPage(Path, Page, Ours);
+      if (CoderMissing(Ours.Compression) || IsHeaderlessOldJpeg(File.filename().string())) {
+        EXPECT_TRUE(Ours.Aborted);
+        continue;
+      }
+      EXPECT_FALSE(Ours.Aborted);
+      if (Ours.Aborted) continue;
+      if (!ConvertedAlready) {
+        // tiff2rgba converts every page of the chain; -n leaves the alpha out.
+        RunReferenceTool("tiff2rgba -c none -n " + ShellQuoted(Path) + " " + ShellQuoted(Converted));
+        ConvertedAlready = true;
+      }
+      const std::int32_t Width = Ours.Bitmap.GetWidth(), Height = Ours.Bitmap.GetHeight();
+      const std::string Reference =
+          RunReferenceTool("convert " + ShellQuoted(Converted + "[" + std::to_string(Page) + "]") + " -depth 8 rgb:-");
+      if (Reference.size() != 3u * static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height)) {
+        ADD_FAILURE() << "size differs from tiff2rgba's";
+        continue;
+      }
+      std::int32_t Largest = 0;
+      std::int64_t Total = 0;
+      for (std::int32_t Y = 0; Y < Height; ++Y) {
+        for (std::int32_t X = 0; X < Width; ++X) {
+          const TIEColorBGR Color = Ours.Bitmap.GetPixelAsBGR(X, Y);
+          const auto* Expected = reinterpret_cast<const std::uint8_t*>(Reference.data()) + 3 * (Y * Width + X);
+          const std::uint8_t Channels[3] = {Color.r, Color.g, Color.b};
+          for (std::int32_t Channel = 0; Channel < 3; ++Channel) {
+            const std::int32_t Difference = std::abs(Expected[Channel] - Channels[Channel]);
+            Largest = std::max(Largest, Difference);
+            Total += Difference;
+          }
+        }
+      }
+      if (IsJpeg(Ours.Compression)) {
+        EXPECT_LE(Total, 3 * static_cast<std::int64_t>(Width) * Height) << "mean difference above 1";
+        EXPECT_LE(Largest, 16);
+      } else if (Ours.BitsPerSample == 16) {
+        // tiff2rgba rounds 16-bit samples to 8 bits; we keep the high byte.
+        EXPECT_LE(Largest, 1);
+      } else {
+        EXPECT_EQ(Largest, 0);
+      }
+      ++Compared;
+    }
+  }
+  EXPECT_GT(Compared, 10);
+}
+
+}  // namespace
