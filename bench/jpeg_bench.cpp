@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "benchphoto.h"
 #include "benchtiming.h"
 #include "fpu.h"
 #include "ielibrary.h"
@@ -14,26 +15,7 @@
 
 namespace {
 
-const std::filesystem::path WorkDirectory = STAMPORA_BENCH_DIR;
 constexpr int Runs = 3;
-
-// The photo is made once and kept: the test image of libjpeg-turbo scaled
-// up to 6000 x 4000 with some grain, so that it codes like a real photo
-// rather than like flat colour.
-std::filesystem::path Photo() {
-  const std::filesystem::path Path = WorkDirectory / "photo-24mp.jpg";
-  if (std::filesystem::exists(Path)) return Path;
-  const char* FromEnvironment = std::getenv("STAMPORA_TESTDATA");
-  const std::string TestData = FromEnvironment != nullptr ? FromEnvironment : STAMPORA_TESTDATA;
-  const std::string Source = TestData + "/jpeg-testimages/testorig.ppm";
-  const std::string Command =
-      "convert '" + Source + "' -resize 6000x4000! -attenuate 0.4 +noise Gaussian -quality 90 '" + Path.string() + "'";
-  if (std::system(Command.c_str()) != 0) {
-    std::fprintf(stderr, "cannot make the photo: %s\n", Command.c_str());
-    std::exit(1);
-  }
-  return Path;
-}
 
 void LoadAndSave(TImagingIO& IO, const std::filesystem::path& Source, const std::filesystem::path& Target) {
   IO.LoadImageFile(platform::AnsiToWide(Source.string()));
@@ -44,21 +26,14 @@ void LoadAndSave(TImagingIO& IO, const std::filesystem::path& Source, const std:
   }
 }
 
-void Run(const std::string& Command) {
-  if (std::system(Command.c_str()) != 0) {
-    std::fprintf(stderr, "failed: %s\n", Command.c_str());
-    std::exit(1);
-  }
-}
-
 }  // namespace
 
 int main() {
   SetX87ExtendedPrecision();
   InitImagingLibrary();
-  const std::filesystem::path Source = Photo();
-  const std::filesystem::path Ours = WorkDirectory / "photo-ours.jpg";
-  const std::filesystem::path Theirs = WorkDirectory / "photo-theirs.jpg";
+  const std::filesystem::path Source = Photo24MP();
+  const std::filesystem::path Ours = BenchDirectory / "photo-ours.jpg";
+  const std::filesystem::path Theirs = BenchDirectory / "photo-theirs.jpg";
 
   // A new component per photo decodes into fresh memory, which the system
   // must first map in (page by page); one component for every photo, as the
@@ -71,7 +46,7 @@ int main() {
   TImagingIO Kept(nullptr);
   const double KeptSeconds = BestSeconds(Runs, [&] { LoadAndSave(Kept, Source, Ours); });
   const double TheirSeconds = BestSeconds(
-      Runs, [&] { Run("djpeg '" + Source.string() + "' | cjpeg -quality 80 > '" + Theirs.string() + "'"); });
+      Runs, [&] { RunOrExit("djpeg '" + Source.string() + "' | cjpeg -quality 80 > '" + Theirs.string() + "'"); });
 
   std::printf("24-megapixel JPEG decode + encode at quality 80 (best of %d)\n", Runs);
   std::printf("%-44s %8.3f s  %5.2fx theirs\n", "LoadImageFile + SaveImageFile, new component", FreshSeconds,

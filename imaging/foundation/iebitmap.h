@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,15 @@ enum TIEBitmapPixelFormat : std::uint8_t {
   ieRGB32
 };
 constexpr int IEPixelFormatCount = ieRGB32 + 1;
+
+// A set of pixel formats: bit 1 << format; empty stands for every format.
+using TIEPixelFormatSet = std::uint16_t;
+// The set of the given pixel formats.
+constexpr TIEPixelFormatSet IEPixelFormats(std::initializer_list<TIEBitmapPixelFormat> Formats) {
+  TIEPixelFormatSet Set = 0;
+  for (TIEBitmapPixelFormat Format : Formats) Set = static_cast<TIEPixelFormatSet>(Set | (1u << Format));
+  return Set;
+}
 
 // Bits per pixel and channels of each format.
 constexpr std::int32_t IEBitmapBitCount[IEPixelFormatCount] = {0, 1, 8, 8, 16, 24, 32, 32, 48, 24, 32};

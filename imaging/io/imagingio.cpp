@@ -295,6 +295,7 @@ void TImagingIO::LoadWithCodec(const TIECodec& Codec, std::int32_t FileType, TSt
     if (Mask && Mask->Width() == FWorkingBitmap->GetWidth() && Mask->Height() == FWorkingBitmap->GetHeight()) {
       FWorkingBitmap->GetAlphaBitmap()->CopyPlaneFromMask(Mask.get());
     }
+    if (FAutoAdjustDPI) AdjustDpiToSquarePixels();
     FParams->FileName = File ? FileName : std::wstring();
     FParams->FileType = FileType;
     if (Codec.PassesDpiToView) PassDpiToView();

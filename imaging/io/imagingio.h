@@ -20,6 +20,7 @@
 #include "codectable.h"
 #include "color.h"
 #include "component.h"
+#include "iebitmap.h"
 #include "iedefs.h"
 #include "ieiothread.h"
 #include "ieview.h"
@@ -28,7 +29,6 @@
 class TBitmap;
 class TFont;
 class TStream;
-class TIEBitmap;
 class TIOParamsVals;
 class TIETWainParams;
 struct TIOPrintPreviewParams;
@@ -39,9 +39,6 @@ struct TIEFileFormatInfo;
 // whose file names none; the view's start-up sets it.
 extern std::int32_t IEDefaultDpiX;
 extern std::int32_t IEDefaultDpiY;
-
-// A set of pixel formats: bit 1 << format; empty stands for every format.
-using TIEPixelFormatSet = std::uint16_t;
 
 // Options of the save-parameters dialog.
 enum TIOPreviewsParamsItems : std::uint8_t {
@@ -68,6 +65,13 @@ using TIEAcquireBitmapEvent = std::function<void(TObject* Sender, TIEBitmap* Bit
 std::int32_t GetFileImageCount(const std::wstring& FileName);
 // The pages of a TIFF file; a file that cannot be opened raises its error.
 std::int32_t GetTiffPageCountOfFile(const std::wstring& FileName);
+
+// The same adjustment on a free bitmap, through the resolution setters of
+// Params: Bitmap itself when nothing is to be done (nil for nil), else a new
+// bitmap that the caller owns and frees (Bitmap stays the caller's, and may
+// have been converted to ie24RGB when Filtered). The new bitmap has no alpha
+// channel.
+TIEBitmap* AdjustBitmapDpi(TIEBitmap* Bitmap, TIOParamsVals& Params, bool Filtered);
 
 class TImagingIO : public TComponent {
  public:
@@ -172,6 +176,12 @@ class TImagingIO : public TComponent {
   void ApplyDefaultDpi();
   // Gives the parameters' resolution to an attached image view inside its update lock.
   virtual void PassDpiToView();
+  // The AutoAdjustDPI step of the loaders: when DpiX and DpiY differ, the
+  // working bitmap is resampled in place so that its pixels become square,
+  // the smaller side growing or shrinking, and both resolutions become the
+  // one of the other side. Nearest pixels, or with FilteredAdjustDPI a
+  // linear filter on an ie24RGB copy. An alpha channel follows, nearest.
+  void AdjustDpiToSquarePixels();
 
   // Workers.
   bool IsWorkerThread();

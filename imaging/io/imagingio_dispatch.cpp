@@ -157,7 +157,10 @@ void TImagingIO::LoadPluginFile(const TIEFileFormatInfo& Row, const std::wstring
     } else {
       Hook(File, *FWorkingBitmap, *FParams, Progress, false);
     }
-    if (!TrapHookErrors || !FAborting) PassDpiToView();
+    if (!TrapHookErrors || !FAborting) {
+      if (FAutoAdjustDPI) AdjustDpiToSquarePixels();
+      PassDpiToView();
+    }
     UpdateAttached();
   });
 }
@@ -180,6 +183,7 @@ void TImagingIO::LoadPluginStream(const TIEFileFormatInfo& Row, TStream& Stream,
     TCodecProgress Progress = NewCodecProgress();
     FParams->FileType = FileType;
     Hook(Stream, *FWorkingBitmap, *FParams, Progress, false);
+    if (FAutoAdjustDPI) AdjustDpiToSquarePixels();
     PassDpiToView();
     UpdateAttached();
   });

@@ -79,6 +79,7 @@ void TImagingIO::LoadJpegFile(const std::wstring& FileName) {
     FWorkingBitmap->DropAlpha(false, 0);
     ReadJpegAsLoaded(Buffered, *FWorkingBitmap, *FParams, Progress, false);
     ApplyDefaultDpi();
+    if (FAutoAdjustDPI) AdjustDpiToSquarePixels();
     FParams->FileName = FileName;
     FParams->FileType = ioJPEG;
     PassDpiToView();
@@ -101,6 +102,7 @@ void TImagingIO::LoadJpegStream(TStream& Stream) {
     ApplyDefaultDpi();
     // The decoder may stop anywhere in the data; the header says where the next one begins.
     if (DataLength) Stream.SetPosition(Start + IEStreamHeaderSize + *DataLength);
+    if (FAutoAdjustDPI) AdjustDpiToSquarePixels();
     PassDpiToView();
     FParams->FileName.clear();
     FParams->FileType = ioJPEG;
