@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "iebitmap.h"
+#include "imagingio.h"
+#include "platform.h"
+
 inline const std::filesystem::path BenchDirectory = STAMPORA_BENCH_DIR;
 
 // Runs a shell command; a failing reference tool ends the benchmark.
@@ -28,4 +32,24 @@ inline std::filesystem::path Photo24MP() {
   RunOrExit("convert '" + Source + "' -resize 6000x4000! -attenuate 0.4 +noise Gaussian -quality 90 '" + Path.string() +
             "'");
   return Path;
+}
+
+// The photo in ImageMagick's memory-mapped pixel cache, so that timing
+// convert on it leaves its decoding out.
+inline std::filesystem::path Photo24MPCache() {
+  const std::filesystem::path Jpeg = Photo24MP();
+  const std::filesystem::path Mpc = BenchDirectory / "photo-24mp.mpc";
+  if (!std::filesystem::exists(Mpc)) RunOrExit("convert '" + Jpeg.string() + "' '" + Mpc.string() + "'");
+  return Mpc;
+}
+
+// The photo decoded through the I/O component into its working bitmap; a
+// photo that does not decode ends the benchmark.
+inline TIEBitmap& LoadPhoto24MP(TImagingIO& IO) {
+  IO.LoadImageFile(platform::AnsiToWide(Photo24MP().string()));
+  if (IO.Aborting() || IO.WorkingBitmap()->GetPixelFormat() != ie24RGB) {
+    std::fprintf(stderr, "cannot decode the photo\n");
+    std::exit(1);
+  }
+  return *IO.WorkingBitmap();
 }

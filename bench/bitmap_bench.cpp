@@ -42,7 +42,8 @@ int main() {
   std::vector<std::uint8_t> Row(static_cast<std::size_t>(Memory.GetRowLength()), 3);
   Report("write rows, memory", Bytes, BestSeconds(5, [&] { WriteAllRows(Memory, Row); }), Floor);
   volatile std::uint32_t Sink = 0;
-  Report("read rows (every cache line), memory", Bytes, BestSeconds(5, [&] { Sink = Sink + ReadAllRows(Memory); }), Floor);
+  Report("read rows (every cache line), memory", Bytes, BestSeconds(5, [&] { Sink = Sink + ReadAllRows(Memory); }),
+         Floor);
 
   // Conversions between formats, each from a source filled with varied colours.
   std::vector<std::uint8_t> Varied(static_cast<std::size_t>(Memory.GetRowLength()));
@@ -51,8 +52,8 @@ int main() {
   const struct {
     TIEBitmapPixelFormat From, To;
     const char* Name;
-  } Pairs[] = {{ie24RGB, ie8g, "convert ie24RGB -> ie8g"},       {ie24RGB, ieRGB32, "convert ie24RGB -> ieRGB32"},
-               {ie24RGB, ieRGB48, "convert ie24RGB -> ieRGB48"},  {ie24RGB, ieCMYK, "convert ie24RGB -> ieCMYK"},
+  } Pairs[] = {{ie24RGB, ie8g, "convert ie24RGB -> ie8g"},         {ie24RGB, ieRGB32, "convert ie24RGB -> ieRGB32"},
+               {ie24RGB, ieRGB48, "convert ie24RGB -> ieRGB48"},   {ie24RGB, ieCMYK, "convert ie24RGB -> ieCMYK"},
                {ie24RGB, ieCIELab, "convert ie24RGB -> ieCIELab"}, {ie24RGB, ie1g, "convert ie24RGB -> ie1g"}};
   for (const auto& P : Pairs) {
     TIEBitmap Target(Width, Height, P.To);
@@ -68,7 +69,8 @@ int main() {
   File.FileThreshold = 0;
   if (File.AllocatePixels(Width, Height, ie24RGB) && File.Location() == ieTempFile) {
     Report("write rows, temporary file", Bytes, BestSeconds(3, [&] { WriteAllRows(File, Row); }), Floor);
-    Report("read rows (every cache line), temp file", Bytes, BestSeconds(3, [&] { Sink = Sink + ReadAllRows(File); }), Floor);
+    Report("read rows (every cache line), temp file", Bytes, BestSeconds(3, [&] { Sink = Sink + ReadAllRows(File); }),
+           Floor);
   } else {
     std::printf("temporary file: not enough free disk for a 72 MB file plus the reserve\n");
   }

@@ -80,17 +80,9 @@ double MeanDifferenceFromTheirs(TIEBitmap& Ours) {
 int main() {
   SetX87ExtendedPrecision();
   InitImagingLibrary();
-  const std::filesystem::path Jpeg = Photo24MP();
-  const std::filesystem::path Mpc = BenchDirectory / "photo-24mp.mpc";
-  if (!std::filesystem::exists(Mpc)) RunOrExit("convert '" + Jpeg.string() + "' '" + Mpc.string() + "'");
-
+  const std::filesystem::path Mpc = Photo24MPCache();
   TImagingIO IO(nullptr);
-  IO.LoadImageFile(platform::AnsiToWide(Jpeg.string()));
-  if (IO.Aborting() || IO.WorkingBitmap()->GetPixelFormat() != ie24RGB) {
-    std::fprintf(stderr, "cannot decode the photo\n");
-    return 1;
-  }
-  TIEBitmap& Photo = *IO.WorkingBitmap();
+  TIEBitmap& Photo = LoadPhoto24MP(IO);
 
   std::printf("%d x %d photo, resize only (best of %d)\n", Photo.GetWidth(), Photo.GetHeight(), Runs);
   for (const TResizeCase& Case : Cases) {

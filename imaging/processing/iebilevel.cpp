@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
+#include "iebitcopy.h"
 #include "iedithermatrix.h"
 #include "ieimagestats.h"
 #include "iepixelrows.h"
@@ -50,6 +52,27 @@ void ReplaceImage(TIEBitmap& Bitmap, TIEBitmap& Result) {
 void AllocateBitmap1Like(TIEBitmap& Result, TIEBitmap& Bitmap) {
   Result.FileThreshold = Bitmap.FileThreshold;
   Result.AllocatePixels(Bitmap.GetWidth(), Bitmap.GetHeight(), ie1g);
+}
+
+// The weighted grey of a colour rounded to a byte, by which the two colours
+// of a two-colour image are ordered.
+std::uint8_t TwoColorOrderLevel(TIEColorBGR Color) {
+  const long double Sum = Color.r * IEGrayWeights.Red + Color.g * IEGrayWeights.Green + Color.b * IEGrayWeights.Blue;
+  return static_cast<std::uint8_t>(static_cast<std::int64_t>(std::nearbyint(Sum / 100)) & 0xFF);
+}
+
+// Adds the colours of a row to the Found colours met so far (0, 1 or 2 in
+// Color0 and Color1, in the order met); false at a third colour.
+bool CollectTwoColors(const std::vector<TIEColorBGR>& Row, std::int32_t& Found, TIEColorBGR& Color0,
+                      TIEColorBGR& Color1) {
+  for (const TIEColorBGR& Color : Row) {
+    if (Found > 0 && SameColorBGR(Color, Color0)) continue;
+    if (Found > 1 && SameColorBGR(Color, Color1)) continue;
+    if (Found == 2) return false;
+    (Found == 0 ? Color0 : Color1) = Color;
+    ++Found;
+  }
+  return true;
 }
 
 }  // namespace
@@ -130,4 +153,38 @@ void ConvertToBlackWhite(TIEBitmap& Source, TIEBitmap& Target, std::int32_t Thre
     }
     Progress.RowDone(Row + 1, Height);
   }
+}
+
+std::unique_ptr<TIEBitmap> ExtractTwoColorBitmap(TIEBitmap& Bitmap, TIEColorBGR& Color0, TIEColorBGR& Color1) {
+  const TIERowReader<TIEColorBGR> Read = IEColorRowReader(Bitmap.GetPixelFormat());
+  const std::int32_t Width = Bitmap.GetWidth(), Height = Bitmap.GetHeight();
+  if (Read == nullptr || Width < 1 || Height < 1) return nullptr;
+  auto Result = std::make_unique<TIEBitmap>();
+  AllocateBitmap1Like(*Result, Bitmap);
+  if (Result->IsVoid()) return nullptr;
+  const std::array<TIEColorBGR, 256> Palette = IEPaletteOf(Bitmap);
+  std::vector<TIEColorBGR> Colors(static_cast<std::size_t>(Width));
+  std::int32_t Found = 0;
+  {
+    TIERowAccessScope SourceAccess(Bitmap, ieraRead);
+    TIERowAccessScope ResultAccess(*Result, ieraWrite);
+    for (std::int32_t Row = 0; Row < Height; ++Row) {
+      const std::uint8_t* From = Bitmap.GetRow(Row);
+      std::uint8_t* To = Result->GetRow(Row);
+      // A row that cannot be read leaves the colours of the image unknown.
+      if (From == nullptr || To == nullptr) return nullptr;
+      Read(From, Width, Palette.data(), Colors.data());
+      if (!CollectTwoColors(Colors, Found, Color0, Color1)) return nullptr;
+      IEPackRowBits(To, Width, [&Colors, Color0](std::int32_t X) {
+        return !SameColorBGR(Colors[static_cast<std::size_t>(X)], Color0);
+      });
+    }
+  }
+  if (Found != 2) return nullptr;
+  // Bit 0 stands for the darker colour.
+  if (TwoColorOrderLevel(Color1) < TwoColorOrderLevel(Color0)) {
+    InvertBitmapData(*Result);
+    std::swap(Color0, Color1);
+  }
+  return Result;
 }

@@ -1,9 +1,11 @@
-// Black-and-white conversions: ordered dither and thresholds (fixed, the grey
-// of the mean colour, or the maximum-entropy level of the grey histogram).
+// Black-and-white conversions: ordered dither, thresholds (fixed, the grey of
+// the mean colour, or the maximum-entropy level of the grey histogram), and the
+// extraction of a two-colour image as 1-bit pixels.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "iebitmap.h"
 
@@ -31,3 +33,10 @@ void ThresholdToBlackWhite(TIEBitmap& Bitmap, std::int32_t Threshold, const TIEP
 // An ie1g Source is copied as it is.
 void ConvertToBlackWhite(TIEBitmap& Source, TIEBitmap& Target, std::int32_t Threshold,
                          const TIEProgressRecord& Progress = {});
+
+// An image of exactly two colours as a new ie1g bitmap of its size: bit 0
+// where the pixel is Color0, bit 1 where it is Color1. Color0 is the darker
+// one (by the library grey weights; on equal grey the first met). Nullptr for
+// an image of one colour, of three or more, or without pixels; the colours
+// are then unspecified.
+std::unique_ptr<TIEBitmap> ExtractTwoColorBitmap(TIEBitmap& Bitmap, TIEColorBGR& Color0, TIEColorBGR& Color1);

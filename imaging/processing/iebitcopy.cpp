@@ -1,5 +1,9 @@
 #include "iebitcopy.h"
 
+#include <cstring>
+
+#include "iebitmap.h"
+
 namespace {
 
 std::int64_t FloorDiv8(std::int64_t Value) { return Value >= 0 ? Value / 8 : -((-Value + 7) / 8); }
@@ -29,4 +33,22 @@ void CopyBits(std::uint8_t* Dest, const std::uint8_t* Source, std::int32_t DestB
     const std::uint8_t Bits = SourceBitsAt(ByteStart - DestBit + SourceBit);
     Dest[J] = static_cast<std::uint8_t>((Dest[J] & ~Mask) | (Bits & Mask));
   }
+}
+
+void InvertBytes(std::uint8_t* Buffer, std::int32_t Count) {
+  for (std::int32_t I = 0; I < Count; ++I) Buffer[I] = static_cast<std::uint8_t>(~Buffer[I]);
+}
+
+void InvertBitmapData(TIEBitmap& Bitmap) {
+  const TIERowAccessScope Access(Bitmap, ieraRead | ieraWrite);
+  const std::int32_t RowLength = Bitmap.GetRowLength();
+  for (std::int32_t Row = 0; Row < Bitmap.GetHeight(); ++Row) InvertBytes(Bitmap.GetRow(Row), RowLength);
+}
+
+void ExpandBitRow24(const std::uint8_t* Source, std::uint8_t* Dest, std::int32_t Count) {
+  if (Count < 1) return;
+  const std::int32_t FullBytes = Count / 8;
+  for (std::int32_t I = 0; I < FullBytes; ++I, Dest += 24) std::memcpy(Dest, IEBitExpandTable[Source[I]].data(), 24);
+  const std::int32_t Rest = Count % 8;
+  if (Rest > 0) std::memcpy(Dest, IEBitExpandTable[Source[FullBytes]].data(), static_cast<std::size_t>(Rest) * 3);
 }

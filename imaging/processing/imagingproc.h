@@ -107,6 +107,19 @@ class TImagingProc : public TComponent {
   // Paints Background over the whole image, whatever the selection.
   void Clear();
 
+  // Colour reduction. Each saves an undo entry first when AutoUndo is on.
+  // Turns the selection, else the image, grey (ie24RGB only).
+  void ConvertToGray();
+  // Below 3 colours the image becomes ie1g (UseThreshold: the grey of the
+  // mean colour splits it, else an ordered dither); 3 .. 1024 colours leave
+  // it ie24RGB with at most NumColors colours; more change nothing.
+  void ConvertTo(std::int32_t NumColors, bool UseThreshold);
+  // ConvertTo, and Palette receives the colours used: black and white below
+  // 3 colours, the NumColors entries of the reduced palette up to 1024, and
+  // is left alone above. A shorter Palette grows to hold them; entries not
+  // written keep their values. NumColors 0 does nothing.
+  void ConvertToPalette(std::int32_t NumColors, std::vector<TIEColorBGR>& Palette, bool UseThreshold);
+
   // Progress 100, then OnFinishWork: the last step of every operation.
   virtual void DoFinishWork();
 
@@ -176,6 +189,13 @@ class TImagingProc : public TComponent {
   };
   using TUndoList = std::vector<std::unique_ptr<TUndoEntry>>;
 
+  // Undo copy and format gate of an operation on the whole image; false
+  // when the operation cannot run (nothing has changed then). The copy holds
+  // the image as it was before the gate converted it.
+  bool BeginWholeImageOperation(TIEPixelFormatSet Allowed, const std::wstring& Caption);
+  // The work of ConvertTo and ConvertToPalette; Palette receives the colours.
+  void ReduceColors(const std::wstring& Caption, std::int32_t NumColors, bool UseThreshold,
+                    std::vector<TIEColorBGR>& Palette);
   // The format the pixel-format gate leaves the bitmap in (its own when it
   // passes unchanged); nothing when the gate refuses.
   std::optional<TIEBitmapPixelFormat> GateFormat(TIEPixelFormatSet Allowed) const;

@@ -75,11 +75,7 @@ bool TImagingProc::GetSelectionArea(std::int32_t& X1, std::int32_t& Y1, std::int
   return false;
 }
 
-bool TImagingProc::BeginImageOperation(TIEPixelFormatSet Allowed, std::int32_t& X1, std::int32_t& Y1, std::int32_t& X2,
-                                       std::int32_t& Y2, const std::wstring& Caption, TIEBitmap*& Work,
-                                       TIEMask*& Mask) {
-  Work = nullptr;
-  Mask = nullptr;
+bool TImagingProc::BeginWholeImageOperation(TIEPixelFormatSet Allowed, const std::wstring& Caption) {
   if (FBitmap == nullptr) return false;
   // An operation that the gate refuses leaves no undo entry behind: it would
   // push out an entry that still means something.
@@ -87,7 +83,15 @@ bool TImagingProc::BeginImageOperation(TIEPixelFormatSet Allowed, std::int32_t& 
   if (!GateFormat(Allowed)) return false;
   // The undo copy keeps the image as it was, before any format conversion.
   if (FAutoUndo) SaveUndoCaptioned(Caption, ieuImage);
-  if (!PrepareBitmap(Allowed)) return false;
+  return PrepareBitmap(Allowed);
+}
+
+bool TImagingProc::BeginImageOperation(TIEPixelFormatSet Allowed, std::int32_t& X1, std::int32_t& Y1, std::int32_t& X2,
+                                       std::int32_t& Y2, const std::wstring& Caption, TIEBitmap*& Work,
+                                       TIEMask*& Mask) {
+  Work = nullptr;
+  Mask = nullptr;
+  if (!BeginWholeImageOperation(Allowed, Caption)) return false;
   const TPoint* PolygonPoints = nullptr;
   std::int32_t PolygonPointCount = 0;
   const bool Selected = GetSelectionArea(X1, Y1, X2, Y2, PolygonPoints, PolygonPointCount, Mask);

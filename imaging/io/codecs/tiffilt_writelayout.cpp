@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <span>
 
+#include "iebilevel.h"
 #include "iebitmap.h"
 #include "ioparams.h"
 #include "tiffilt_write.h"
@@ -48,6 +49,28 @@ void ConvertPage(TTiffPage& Page, TIEBitmapPixelFormat Format) {
   Page.Bitmap = Page.Copy.get();
 }
 
+// A 1-bit page: an image of exactly two colours keeps them apart (the darker
+// one black); any other is thresholded by the pixel-format conversion.
+void MakeBilevelPage(TTiffPage& Page) {
+  TIEColorBGR Dark{};
+  TIEColorBGR Light{};
+  if (std::unique_ptr<TIEBitmap> TwoColors = ExtractTwoColorBitmap(*Page.Bitmap, Dark, Light)) {
+    Page.Copy = std::move(TwoColors);
+    Page.Bitmap = Page.Copy.get();
+    return;
+  }
+  ConvertPage(Page, ie1g);
+}
+
+// The bilevel page, or the 24-bit page that every other choice starts from.
+void ConvertWorkingPage(TTiffPage& Page, bool Bilevel) {
+  if (Bilevel) {
+    MakeBilevelPage(Page);
+  } else {
+    ConvertPage(Page, ie24RGB);
+  }
+}
+
 TIEBitmapPixelFormat FormatOf(const TTiffPage& Page) { return Page.Bitmap->GetPixelFormat(); }
 
 // Formats that no row writer takes, the bilevel choice, and grey or palette
@@ -63,15 +86,15 @@ void ChooseWorkingFormat(TTiffPage& Page, const TIOParamsVals& Params) {
     case ie32f:
     case ieCIELab:
     case ieRGB32:
-    case ie8p: ConvertPage(Page, Bilevel ? ie1g : ie24RGB); return;
+    case ie8p: ConvertWorkingPage(Page, Bilevel); return;
     case ie8g:
-      if (Bilevel || !OneSample || Params.BitsPerSample != 8) ConvertPage(Page, Bilevel ? ie1g : ie24RGB);
+      if (Bilevel || !OneSample || Params.BitsPerSample != 8) ConvertWorkingPage(Page, Bilevel);
       return;
     case ieGray16:
-      if (Bilevel || !OneSample || Params.BitsPerSample != 16) ConvertPage(Page, Bilevel ? ie1g : ie24RGB);
+      if (Bilevel || !OneSample || Params.BitsPerSample != 16) ConvertWorkingPage(Page, Bilevel);
       return;
     default:
-      if (Bilevel) ConvertPage(Page, ie1g);
+      if (Bilevel) MakeBilevelPage(Page);
       return;
   }
 }

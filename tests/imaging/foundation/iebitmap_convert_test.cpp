@@ -464,6 +464,31 @@ TEST(IEBitmapConvert, TenColoursGiveExactlyThosePaletteEntries) {
   EXPECT_EQ(Many.GetPaletteColor(Many.GetPixel8(5, 5)), Colours[(5 + 15) % 10]);
 }
 
+// More colours than the palette holds: the quantizer builds it, and every
+// index stays below UsedColors while the image spreads over most of them.
+TEST(IEBitmapConvert, ManyColoursAreQuantizedIntoUsedColors) {
+  TIEBitmap Source(64, 48, ie24RGB);
+  for (int Y = 0; Y < 48; ++Y) {
+    for (int X = 0; X < 64; ++X)
+      Source.SetPixelBGR(X, Y,
+                         MakeColorBGR(static_cast<std::uint8_t>(4 * X), static_cast<std::uint8_t>(5 * Y),
+                                      static_cast<std::uint8_t>(255 - 2 * (X + Y))));
+  }
+  // Below 128 colours the box split runs, from 128 on the neural net.
+  for (int UsedColors : {16, 256}) {
+    SCOPED_TRACE(UsedColors);
+    TIEBitmap Indexed(64, 48, ie8p);
+    Indexed.UsedColors = UsedColors;
+    Indexed.CopyConverted(Source);
+    std::set<int> Indexes;
+    for (int Y = 0; Y < 48; ++Y) {
+      for (int X = 0; X < 64; ++X) Indexes.insert(Indexed.GetPixel8(X, Y));
+    }
+    EXPECT_LT(*Indexes.rbegin(), UsedColors);
+    EXPECT_GT(static_cast<int>(Indexes.size()), UsedColors / 2);
+  }
+}
+
 TEST(IEBitmapConvert, MismatchedSizesAndFrameworkDestinationsChangeNothing) {
   TIEBitmap Source(4, 4, ie8g);
   Source.FillAll(200);

@@ -294,6 +294,29 @@ TEST(TiffWritePage, TwoColourImageBecomesA1BitPage) {
   EXPECT_EQ(Bitmap->GetAlphaAt(0, 0), 128);
 }
 
+TEST(TiffWritePage, TwoColoursOfOneGreyStayApartOnA1BitPage) {
+  // Two colours of the same grey: a threshold would make them one; they stay
+  // apart, the first met taken as the darker.
+  auto Bitmap = std::make_unique<TIEBitmap>(9, 2, ie24RGB);
+  for (std::int32_t Y = 0; Y < 2; ++Y) {
+    for (std::int32_t X = 0; X < 9; ++X) {
+      Bitmap->SetPixelBGR(X, Y, X % 3 == 0 ? TIEColorBGR{21, 0, 0} : TIEColorBGR{0, 0, 8});
+    }
+  }
+  TIOParamsVals Params(nullptr);
+  Params.BitsPerSample = 1;
+  Params.SamplesPerPixel = 1;
+  const TTiffPages Tiff = SavePage(*Bitmap, Params);
+  const TBytes Rows = Tiff.StripData(0);
+  ASSERT_EQ(Rows.size(), 4U);
+  for (std::int32_t Y = 0; Y < 2; ++Y) {
+    for (std::int32_t X = 0; X < 9; ++X) {
+      const bool Light = (Rows[static_cast<std::size_t>(Y * 2 + X / 8)] >> (7 - X % 8)) & 1;
+      EXPECT_EQ(Light, X % 3 != 0) << X << "," << Y;
+    }
+  }
+}
+
 TEST(TiffWritePage, OneSample8BitIsPaletteForColourAndGreyForGrey) {
   auto Colour = PatternBitmap(16, 4);
   TIOParamsVals ColourParams(nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "iebitmap.h"
@@ -189,6 +190,67 @@ TEST(ConvertToBlackWhite, ABitmapSourceIsCopiedAndProgressIsReported) {
                        &Sender});
   EXPECT_EQ(Reported, (std::vector<int>{28, 57, 85}));
   EXPECT_EQ(Seen, &Sender);
+}
+
+// Each image is a row-major pattern of letters naming its colours.
+TEST(ExtractTwoColorBitmap, TwoColoursGiveBitsWithTheDarkerAsZero) {
+  constexpr TIEColorBGR White = MakeColorBGR(255, 255, 255), Black = MakeColorBGR(0, 0, 0),
+                        Red = MakeColorBGR(255, 0, 0), Green = MakeColorBGR(0, 255, 0);
+  // Weighted sums 10 × 21 + 5 × 8 = 250 and 31 × 8 = 248 both round to 2 when halves go
+  // to even, so the first met stays colour 0.
+  constexpr TIEColorBGR HalfUp = MakeColorBGR(10, 0, 5), Below = MakeColorBGR(0, 0, 31);
+  // Greys 2100 and 30 × 71 = 2130 round to 21 alike.
+  constexpr TIEColorBGR DarkRed = MakeColorBGR(100, 0, 0), DarkGreen = MakeColorBGR(0, 30, 0);
+  const struct {
+    const char* Name;
+    TIEBitmapPixelFormat Format;
+    std::int32_t Width;
+    std::string Pattern;
+    std::vector<TIEColorBGR> Colours;  // of the letters a, b, c
+    bool Extracted;
+    TIEColorBGR Color0, Color1;
+  } Cases[] = {
+      {"red met after white", ie24RGB, 10, "bbbaaaaaaabbabababab", {Red, White}, true, Red, White},
+      {"black met first", ie24RGB, 3, "abbbba", {Black, White}, true, Black, White},
+      {"halves to even", ie24RGB, 2, "abba", {HalfUp, Below}, true, HalfUp, Below},
+      {"equal greys", ie24RGB, 2, "baab", {DarkRed, DarkGreen}, true, DarkGreen, DarkRed},
+      {"palette image", ie8p, 9, "aaaaaaaaabbbbbbbbb", {Green, Red}, true, Red, Green},
+      {"bilevel image", ie1g, 9, "babbbbbbbaaaaaaaab", {Black, White}, true, Black, White},
+      {"one colour", ie24RGB, 4, "aaaaaaaa", {Red}, false, {}, {}},
+      {"third colour in the last row", ie24RGB, 4, "aabbaabbaabc", {Red, White, Green}, false, {}, {}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::int32_t Height = static_cast<std::int32_t>(C.Pattern.size()) / C.Width;
+    TIEBitmap Bitmap(C.Width, Height, ie24RGB);
+    for (std::size_t I = 0; I < C.Pattern.size(); ++I) {
+      Bitmap.SetPixelBGR(static_cast<int>(I) % C.Width, static_cast<int>(I) / C.Width,
+                         C.Colours[static_cast<std::size_t>(C.Pattern[I] - 'a')]);
+    }
+    Bitmap.ChangePixelFormat(C.Format);
+    ASSERT_EQ(Bitmap.GetPixelFormat(), C.Format);
+    TIEColorBGR Color0{}, Color1{};
+    const std::unique_ptr<TIEBitmap> Bits = ExtractTwoColorBitmap(Bitmap, Color0, Color1);
+    ASSERT_EQ(Bits != nullptr, C.Extracted);
+    if (!Bits) continue;
+    EXPECT_EQ(Color0, C.Color0);
+    EXPECT_EQ(Color1, C.Color1);
+    ASSERT_EQ(Bits->GetPixelFormat(), ie1g);
+    ASSERT_EQ(Bits->GetWidth(), C.Width);
+    ASSERT_EQ(Bits->GetHeight(), Height);
+    for (int Y = 0; Y < Height; ++Y) {
+      for (int X = 0; X < C.Width; ++X) {
+        const TIEColorBGR Pixel = C.Colours[static_cast<std::size_t>(C.Pattern[Y * C.Width + X] - 'a')];
+        EXPECT_EQ(Bit(*Bits, X, Y), Pixel != C.Color0) << X << "," << Y;
+      }
+    }
+  }
+}
+
+TEST(ExtractTwoColorBitmap, EmptyImagesGiveNothing) {
+  TIEColorBGR Color0{}, Color1{};
+  TIEBitmap Empty;
+  EXPECT_EQ(ExtractTwoColorBitmap(Empty, Color0, Color1), nullptr);
 }
 
 TEST(ImageMeanColor, RowMeansAreTruncatedBeforeTheyAreAveraged) {

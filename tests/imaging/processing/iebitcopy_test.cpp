@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+#include "iebitmap.h"
+
 namespace {
 
 bool Bit(const std::vector<std::uint8_t>& Row, int K) { return (Row[K / 8] >> (7 - K % 8)) & 1; }
@@ -46,6 +48,29 @@ TEST(CopyBits, MatchesABitByBitCopy) {
     CopyBits(Dest.data(), Source.data(), DestBit, SourceBit, Count, Readable);
     ASSERT_EQ(Dest, Expected) << SourceBit << " " << DestBit << " " << Count;
   }
+}
+
+TEST(InvertBitmapData, InvertsEveryRowPaddingIncluded) {
+  TIEBitmap Bitmap(10, 3, ie1g);
+  Bitmap.FillAll(0);
+  Bitmap.GetRow(1)[0] = 0xF0;
+  InvertBitmapData(Bitmap);
+  for (std::int32_t Row = 0; Row < 3; ++Row)
+    for (std::int32_t I = 0; I < Bitmap.GetRowLength(); ++I)
+      EXPECT_EQ(Bitmap.GetRow(Row)[I], Row == 1 && I == 0 ? 0x0F : 0xFF) << Row << " " << I;
+}
+
+TEST(ExpandBitRow24, FullBytesAndTheLastPartialByte) {
+  // 11 pixels: 1010 0000 then 110 (the rest of the second byte is never written).
+  const std::vector<std::uint8_t> Source = {0xA0, 0xDF};
+  std::vector<std::uint8_t> Dest(11 * 3 + 3, 0x55);
+  ExpandBitRow24(Source.data(), Dest.data(), 11);
+  const int Expected[11] = {1, 0, 1, 0, 0, 0, 0, 0, 1, 1, 0};
+  for (int X = 0; X < 11; ++X)
+    for (int C = 0; C < 3; ++C) EXPECT_EQ(Dest[X * 3 + C], Expected[X] ? 255 : 0) << X;
+  EXPECT_EQ(Dest[33], 0x55);
+  EXPECT_EQ(IEBitExpandTable[0x80][0], 255);
+  EXPECT_EQ(IEBitExpandTable[0x80][3], 0);
 }
 
 }  // namespace

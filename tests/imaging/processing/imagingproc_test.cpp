@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -440,6 +441,172 @@ TEST(ImagingProc, InactiveSelectionMeansTheWholeImage) {
   Proc.Active = false;
   Proc.Fill(White);
   EXPECT_EQ(Proc.GetBitmap()->GetPixelBGR(5, 5), White);
+}
+
+// The pixels of an 8 × 4 image whose column X has Columns[X], for a component of its own.
+void FillColumns(TImagingProc& Proc, const std::vector<TIEColorBGR>& Columns) {
+  TIEBitmap& Bitmap = *Proc.GetBitmap();
+  Bitmap.AllocatePixels(8, 4, ie24RGB);
+  for (std::int32_t Y = 0; Y < 4; ++Y) {
+    for (std::int32_t X = 0; X < 8; ++X) Bitmap.SetPixelBGR(X, Y, Columns[static_cast<std::size_t>(X)]);
+  }
+}
+
+std::set<std::uint32_t> ColoursOf(TIEBitmap& Bitmap) {
+  std::set<std::uint32_t> Colours;
+  for (std::int32_t Y = 0; Y < Bitmap.GetHeight(); ++Y) {
+    for (std::int32_t X = 0; X < Bitmap.GetWidth(); ++X) Colours.insert(ColorBGRToTColor(Bitmap.GetPixelBGR(X, Y)));
+  }
+  return Colours;
+}
+
+const std::vector<TIEColorBGR> EightColours = {
+    MakeColorBGR(0, 0, 0),   MakeColorBGR(255, 0, 0), MakeColorBGR(0, 255, 0),   MakeColorBGR(0, 0, 255),
+    MakeColorBGR(90, 90, 0), MakeColorBGR(0, 90, 90), MakeColorBGR(200, 0, 200), MakeColorBGR(255, 255, 255)};
+
+// Below three colours the image turns black and white; WhiteFrom is its first white column.
+TEST(ImagingProc, ConvertToFewColoursMakesABilevelImage) {
+  const std::vector<TIEColorBGR> AllWhite(8, White), AllBlack(8, Black);
+  const std::vector<TIEColorBGR> Halves = {Black, Black, Black, Black, White, White, White, White};
+  const struct {
+    const char* Name;
+    const std::vector<TIEColorBGR>& Columns;
+    std::int32_t NumColors;
+    bool UseThreshold;
+    std::int32_t WhiteFrom;
+  } Cases[] = {
+      {"white dithered", AllWhite, 2, false, 0},  // white's level 64 exceeds every matrix value
+      {"black dithered", AllBlack, 2, false, 8}, {"halves at the mean grey", Halves, 2, true, 4},
+      {"halves dithered", Halves, 1, false, 4},  {"a negative count", AllWhite, -3, true, 0},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TComponent Owner(nullptr);
+    auto* Proc = new TImagingProc(&Owner);
+    FillColumns(*Proc, C.Columns);
+    TFinishLog Log(*Proc);
+    Proc->ConvertTo(C.NumColors, C.UseThreshold);
+    TIEBitmap& Bitmap = *Proc->GetBitmap();
+    ASSERT_EQ(Bitmap.GetPixelFormat(), ie1g);
+    for (std::int32_t Y = 0; Y < 4; ++Y) {
+      for (std::int32_t X = 0; X < 8; ++X) EXPECT_EQ(GetRowBit(Bitmap.GetRow(Y), X) != 0, X >= C.WhiteFrom) << X;
+    }
+    EXPECT_EQ(Proc->GetUndoCaption(0), L"ConvertTo " + std::to_wstring(C.NumColors));
+    EXPECT_EQ(Log.Events.back(), "finish");
+  }
+}
+
+TEST(ImagingProc, ConvertToReducesColoursUpTo1024AndLeavesMoreAlone) {
+  const TEnoughDiskSpace Disk;
+  for (std::int32_t NumColors : {3, 1024, 1025, 2000}) {
+    SCOPED_TRACE(NumColors);
+    TComponent Owner(nullptr);
+    auto* Proc = new TImagingProc(&Owner);
+    FillColumns(*Proc, EightColours);
+    Proc->ConvertTo(NumColors, false);
+    TIEBitmap& Bitmap = *Proc->GetBitmap();
+    EXPECT_EQ(Bitmap.GetPixelFormat(), ie24RGB);
+    EXPECT_EQ(ColoursOf(Bitmap).size(), NumColors == 3 ? 3u : 8u);
+    // An operation that changes nothing still stores its undo entry.
+    ASSERT_EQ(Proc->UndoCount(), 1);
+    EXPECT_EQ(Proc->GetUndoCaption(0), L"ConvertTo " + std::to_wstring(NumColors));
+    EXPECT_EQ(ColoursOf(*Proc->GetUndoImage(0)).size(), 8u);
+  }
+}
+
+// The gate turns other formats into ie24RGB first; the undo entry keeps the
+// image as it was. Without conversion nothing happens at all.
+TEST(ImagingProc, ConvertToOnDeepColourDependsOnTheFormatGate) {
+  const TEnoughDiskSpace Disk;
+  for (bool AutoConvert : {true, false}) {
+    SCOPED_TRACE(AutoConvert);
+    TComponent Owner(nullptr);
+    auto* Proc = new TImagingProc(&Owner);
+    Proc->SetAutoConvertFormat(AutoConvert);
+    TIEBitmap& Bitmap = *Proc->GetBitmap();
+    Bitmap.AllocatePixels(4, 4, ieRGB48);
+    Bitmap.SetPixelBGR48(1, 1, TIEColorRGB48{0x1234, 0x5678, 0x9ABC});
+    TFinishLog Log(*Proc);
+    Proc->ConvertTo(2000, false);
+    EXPECT_EQ(Bitmap.GetPixelFormat(), AutoConvert ? ie24RGB : ieRGB48);
+    EXPECT_EQ(Proc->UndoCount(), AutoConvert ? 1 : 0);
+    EXPECT_EQ(Log.Events.empty(), !AutoConvert);
+    if (!AutoConvert) continue;
+    Proc->Undo(false);
+    ASSERT_EQ(Bitmap.GetPixelFormat(), ieRGB48);
+    EXPECT_EQ(Bitmap.GetPixelBGR48(1, 1), (TIEColorRGB48{0x1234, 0x5678, 0x9ABC}));
+  }
+}
+
+TEST(ImagingProc, ConvertToPaletteHandsBackTheColours) {
+  const TIEColorBGR Mark = MakeColorBGR(1, 2, 3);
+  {  // The exact colours of the image in the order met; entries not written keep their value.
+    TComponent Owner(nullptr);
+    auto* Proc = new TImagingProc(&Owner);
+    FillColumns(*Proc, {Red, Black, Red, White, White, Black, Red, Red});
+    std::vector<TIEColorBGR> Palette(6, Mark);
+    Proc->ConvertToPalette(4, Palette, false);
+    EXPECT_EQ(Palette, (std::vector<TIEColorBGR>{Red, Black, White, Mark, Mark, Mark}));
+    EXPECT_EQ(Proc->GetUndoCaption(0), L"ConvertToPalette");
+  }
+  {  // Reduced colours are palette entries.
+    TImagingProc Proc(nullptr);
+    FillColumns(Proc, EightColours);
+    std::vector<TIEColorBGR> Palette;
+    Proc.ConvertToPalette(5, Palette, false);
+    ASSERT_EQ(Palette.size(), 5u);
+    std::set<std::uint32_t> Entries;
+    for (const TIEColorBGR& C : Palette) Entries.insert(ColorBGRToTColor(C));
+    for (std::uint32_t C : ColoursOf(*Proc.GetBitmap())) EXPECT_TRUE(Entries.count(C)) << std::hex << C;
+  }
+  {  // Black and white, though the caller asked for room for one colour only.
+    TImagingProc Proc(nullptr);
+    FillColumns(Proc, EightColours);
+    std::vector<TIEColorBGR> Palette(1, Mark);
+    Proc.ConvertToPalette(1, Palette, true);
+    EXPECT_EQ(Proc.GetBitmap()->GetPixelFormat(), ie1g);
+    EXPECT_EQ(Palette, (std::vector<TIEColorBGR>{Black, White}));
+  }
+  {  // No colours: nothing at all.
+    TComponent Owner(nullptr);
+    auto* Proc = new TImagingProc(&Owner);
+    FillColumns(*Proc, EightColours);
+    TFinishLog Log(*Proc);
+    std::vector<TIEColorBGR> Palette(3, Mark);
+    Proc->ConvertToPalette(0, Palette, false);
+    EXPECT_EQ(Proc->UndoCount(), 0);
+    EXPECT_TRUE(Log.Events.empty());
+    EXPECT_EQ(Palette, std::vector<TIEColorBGR>(3, Mark));
+    EXPECT_EQ(ColoursOf(*Proc->GetBitmap()).size(), 8u);
+  }
+}
+
+// Only the selected pixels turn grey; formats other than ie24RGB stay as
+// they are, with an undo entry all the same.
+TEST(ImagingProc, ConvertToGrayWorksOnTheSelection) {
+  TComponent Owner(nullptr);
+  auto* Proc = new TSelectingProc(&Owner);
+  TIEBitmap& Bitmap = *Proc->GetBitmap();
+  Bitmap.AllocatePixels(10, 8, ie24RGB);
+  Bitmap.FillAll(clRed);
+  Proc->SelectEllipse(10, 8, 1, 2, 1, 8, 6);
+  Proc->ConvertToGray();
+  const std::uint8_t Grey = 255 * 21 / 100;
+  for (std::int32_t Y = 0; Y < 8; ++Y) {
+    for (std::int32_t X = 0; X < 10; ++X) {
+      ASSERT_EQ(Bitmap.GetPixelBGR(X, Y), Proc->Selection.Covers(X, Y) ? MakeColorBGR(Grey, Grey, Grey) : Red)
+          << X << "," << Y;
+    }
+  }
+  EXPECT_EQ(Proc->GetUndoCaption(0), L"ConvertToGray");
+  Proc->Active = false;
+  Bitmap.AllocatePixels(3, 3, ie8g);
+  Bitmap.FillAll(40);
+  Proc->ConvertToGray();
+  EXPECT_EQ(Bitmap.GetPixelFormat(), ie8g);
+  EXPECT_EQ(Bitmap.GetPixel8(1, 1), 40);
+  EXPECT_EQ(Proc->UndoCount(), 1);
+  EXPECT_EQ(Proc->GetUndoImage(0)->GetPixelFormat(), ie8g);
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+// Decoding of packed device-independent bitmaps (an info header, its colour
+// table or bit-field masks, then the pixel rows) and of the YUV frame layouts
+// that video sources deliver, into a TIEBitmap.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "ieyuvdecode.h"
+
+class TIEBitmap;
+
+// Decodes the packed DIB in Dib into Bitmap (ie1g for 1 bit per pixel, else
+// ie24RGB, always of the header's size) and returns the header's bits per pixel.
+// Bits, when not empty, holds the pixel rows in place of the bytes behind the
+// header and colour table; the YUV layouts read their frame only from Bits.
+// A negative height marks rows stored top row first; bit-field masks stand
+// in front of the rows behind a 40-byte header and inside a larger one.
+// Every field is checked against the bytes given: a header that does not
+// fit, an empty size or one beyond the limits, or fewer bytes than its rows
+// (or YUV frame) take, returns 0 and leaves Bitmap as it was. An unknown
+// compression or bit depth (run-length data included) leaves the bitmap
+// allocated and black; indexes beyond the colour table give black.
+std::int32_t CopyDIBToIEBitmap(std::span<const std::uint8_t> Dib, TIEBitmap& Bitmap,
+                               std::span<const std::uint8_t> Bits = {});
+// The same on a movable global memory block (an HGLOBAL), locked for the call
+// and measured by the system (Windows only).
+std::int32_t CopyDIBToIEBitmap(void* DibHandle, TIEBitmap& Bitmap, std::span<const std::uint8_t> Bits = {});
