@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   TJpegErrorMgr* const Errors = JpegCreateErrorMgr(Info);
   JpegCreateDecompress(Info);
   Info->mem->max_memory_to_use = MaxMemory;
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   JpegSetStreamSource(Info, Stream, &Aborting);
   try {
     Decode(Info);

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   GetJpegStreamLength(Stream);
   TIEBitmap Bitmap;
   TIOParamsVals Params(nullptr);
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   TCodecProgress Progress;
   Progress.Aborting = &Aborting;
   ReadJpegStream(Stream, nullptr, Bitmap, Params, Progress, true, false, true, false, true, true, -1, false);

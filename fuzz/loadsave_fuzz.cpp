@@ -8,7 +8,6 @@
 #include "exceptions.h"
 #include "formatregistry.h"
 #include "iebitmap.h"
-#include "ielibrary.h"
 #include "iestreams.h"
 #include "imagingio.h"
 #include "ioparams.h"
@@ -22,8 +21,6 @@ constexpr std::int64_t MaxSavedPixels = 1 << 20;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  static const bool Started = (InitImagingLibrary(), true);
-  (void)Started;
   TIEMemStream Stream(Data, static_cast<std::int64_t>(Size));
   TImagingIO IO(nullptr);
   IO.ReadStreamParams(Stream);

@@ -33,7 +33,7 @@ void CheckWriteBack(const TIETagsHandler& Store) {
   TMemoryStream Tiff;
   Tiff.WriteBuffer("II*\0\0\0\0\0", 8);
   TTiffTagList Tags;
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   AddTiffMakerNoteTag(Tags, Tiff, MakerNoteTag, 1024, Aborting, Store);
   if (Aborting) std::abort();
   if (Tags.empty()) return;

@@ -9,9 +9,7 @@
 #include <cstring>
 
 #include "codecprogress.h"
-#include "fpu.h"
 #include "iebitmap.h"
-#include "ielibrary.h"
 #include "iestreams.h"
 #include "ioparams.h"
 #include "tiffilt.h"
@@ -34,12 +32,6 @@ bool OnlyOnePointerChanged(const std::uint8_t* Before, const std::uint8_t* After
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  SetX87ExtendedPrecision();
-  InitImagingLibrary();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size < 1) return 0;
   const std::uint8_t Choice = Data[0];
@@ -54,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   TIOParamsVals Params(nullptr);
   Params.SetImageIndex((Choice & 0x0F) == 0x0F ? -1 : Choice & 0x0F);
   Params.TiffCompression = Compressions[(Choice >> 4) & 3];
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   TCodecProgress Progress;
   Progress.Aborting = &Aborting;
   const std::int32_t Pages = WriteTiffStream(Stream, true, &Page, Params, Progress);

@@ -7,9 +7,7 @@
 #include <memory>
 
 #include "codecprogress.h"
-#include "fpu.h"
 #include "iebitmap.h"
-#include "ielibrary.h"
 #include "iemask.h"
 #include "iestreams.h"
 #include "ioparams.h"
@@ -23,7 +21,7 @@ constexpr std::int64_t MaxDecodedPixels = std::int64_t{1} << 22;
 bool ReadOnce(const std::uint8_t* Data, std::size_t Size, TIOParamsVals& Params, TIEBitmap* Bitmap, bool ParamsOnly,
               bool ThumbnailMode) {
   TIEMemStream Stream(Data, static_cast<std::int64_t>(Size));
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   TCodecProgress Progress;
   Progress.Aborting = &Aborting;
   std::unique_ptr<TIEMask> Mask;
@@ -33,12 +31,6 @@ bool ReadOnce(const std::uint8_t* Data, std::size_t Size, TIOParamsVals& Params,
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  SetX87ExtendedPrecision();
-  InitImagingLibrary();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   TIEMemStream Counted(Data, static_cast<std::int64_t>(Size));

@@ -1,17 +1,28 @@
 // The test programs' entry: the same x87 set-up as the program's threads and,
-// in the imaging programs, the imaging library started as the program starts
-// it. Tests of the start-up itself stop it and start it again.
+// in the imaging programs, the imaging library composed of the layers under
+// test and started as the program starts it. Tests of the start-up itself
+// stop it and start it again.
 #include <gtest/gtest.h>
 
 #include "fpu.h"
-#ifdef STAMPORA_IMAGING_LIBRARY
+#if defined(STAMPORA_INSTALL_IO) || defined(STAMPORA_INSTALL_PROCESSING)
 #include "ielibrary.h"
+#endif
+#if defined(STAMPORA_INSTALL_IO)
+#include "ieioinstall.h"
+#elif defined(STAMPORA_INSTALL_PROCESSING)
+#include "ieprocessinginstall.h"
 #endif
 
 int main(int argc, char** argv) {
   SetX87ExtendedPrecision();
   testing::InitGoogleTest(&argc, argv);
-#ifdef STAMPORA_IMAGING_LIBRARY
+#if defined(STAMPORA_INSTALL_IO) || defined(STAMPORA_INSTALL_PROCESSING)
+#if defined(STAMPORA_INSTALL_IO)
+  InstallImagingIO();
+#else
+  InstallImagingProcessing();
+#endif
   InitImagingLibrary();
   const int Result = RUN_ALL_TESTS();
   DoneImagingLibrary();

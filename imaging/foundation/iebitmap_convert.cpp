@@ -5,14 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "exceptions.h"
-#include "iebilevel.h"
 #include "iecolorconvert.h"
 #include "iedibbitmap.h"
 #include "iedithermatrix.h"
 #include "iemask.h"
 #include "iepixelrows.h"
-#include "iequantizer.h"
+#include "ieprocessingkernels.h"
 
 namespace {
 
@@ -115,26 +113,8 @@ bool GoesThrough24(TIEBitmapPixelFormat From, TIEBitmapPixelFormat To, std::uint
 void ConvertToBitmap1(TIEBitmap& Source, TIEBitmap& Dest, TIEBitmapPixelFormat From) {
   switch (Dest.DitherMethod) {
     case 0: ConvertRows(Source, Dest, IEGrey8RowReader(From), WriteDitheredBits); break;
-    case 1: ConvertToBlackWhite(Source, Dest, IEThresholdMeanColor); break;
+    case 1: ProcessingKernels().ConvertToBlackWhite(Source, Dest, IEThresholdMeanColor); break;
     default: break;
-  }
-}
-
-void Quantize(TIEBitmap& Source, TIEBitmap& Dest) {
-  std::array<TIEColorBGR, 256> Palette{};
-  try {
-    // The palette has room for 256 entries whatever UsedColors says.
-    const TIEQuantizer Quantizer(Source, Palette, ClampInt(Dest.UsedColors, 1, 256));
-    for (std::int32_t I = 0; I < 256; ++I) Dest.SetPaletteColor(I, Palette[static_cast<std::size_t>(I)]);
-    ConvertRows(Source, Dest, IEColorRowReader(ie24RGB),
-                [&Quantizer](const TIEColorBGR* Colors, std::int32_t Width, std::int32_t /*Row*/, std::uint8_t* Out) {
-                  for (std::int32_t X = 0; X < Width; ++X) {
-                    const std::int32_t Index = Quantizer.ColorIndex(Colors[X]);
-                    Out[X] = static_cast<std::uint8_t>(Index >= 0 && Index < 256 ? Index : 0);
-                  }
-                });
-  } catch (const Exception&) {
-    // No memory for the quantizer: the pixels stay as allocated, as for a pair without a rule.
   }
 }
 
@@ -145,7 +125,7 @@ void ConvertToPalette(TIEBitmap& Source, TIEBitmap& Dest, TIEBitmapPixelFormat F
       Dest.SetPaletteColor(1, MakeColorBGR(255, 255, 255));
       ConvertRows(Source, Dest, TIERowReader<std::uint8_t>{ReadBitIndexes}, WriteBytes);
       break;
-    case ie24RGB: Quantize(Source, Dest); break;
+    case ie24RGB: ProcessingKernels().QuantizeToPalette(Source, Dest); break;
     default:  // the grey formats: their 8-bit level indexes the grey ramp
       SetGreyRampPalette(Dest);
       ConvertRows(Source, Dest, IEGrey8RowReader(From), WriteBytes);

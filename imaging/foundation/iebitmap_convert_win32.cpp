@@ -3,8 +3,8 @@
 
 #include "exceptions.h"
 #include "graphics.h"
-#include "iebilevel.h"
 #include "iebitmap.h"
+#include "ieprocessingkernels.h"
 
 namespace {
 
@@ -40,9 +40,9 @@ void TIEBitmap::ConvertHostPixelsTo(TIEBitmapPixelFormat PixelFormat) {
         Wrapper.DitherMethod = DitherMethod;
         Wrapper.WrapTBitmap(FHostBitmap, false);
         if (DitherMethod == 0) {
-          DitherToBlackWhite(Wrapper);
+          ProcessingKernels().DitherToBlackWhite(Wrapper);
         } else if (DitherMethod == 1) {
-          ThresholdToBlackWhite(Wrapper, IEThresholdMeanColor);
+          ProcessingKernels().ThresholdToBlackWhite(Wrapper, IEThresholdMeanColor);
         }
       } else if (HostFormat == pf24bit && PixelFormat == ie8g) {
         SyncFromTBitmap();

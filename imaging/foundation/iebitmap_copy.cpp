@@ -8,7 +8,7 @@
 #include "iebits.h"
 #include "iecolorconvert.h"
 #include "iefilebuffer.h"
-#include "iebitcopy.h"
+#include "ieprocessingkernels.h"
 
 namespace {
 
@@ -206,7 +206,7 @@ void TIEBitmap::BlitRectTo(TIEBitmap& Dest, std::int32_t SrcX, std::int32_t SrcY
     const std::uint8_t* SrcRow = GetRowPinned(Sy + Row);
     std::uint8_t* DstRow = Dest.GetRow(Dy + Row);
     if (BitToBit) {
-      CopyBits(DstRow, SrcRow, Dx, Sx, W, FRowLength - Sx / 8);
+      ProcessingKernels().CopyBits(DstRow, SrcRow, Dx, Sx, W, FRowLength - Sx / 8);
     } else if (BitToColour) {
       for (std::int32_t X = 0; X < W; ++X) {
         std::memset(DstRow + 3 * static_cast<std::ptrdiff_t>(Dx + X), GetRowBit(SrcRow, Sx + X) ? 255 : 0, 3);

@@ -71,3 +71,8 @@ inline constexpr std::array<TIELANGUAGECHARINFO, IEMsgLanguageCount> IELanguageC
 // The texture painted behind the parameter dialogs: 0 none, 1 striped,
 // 2 grain. Library start-up sets 0.
 inline std::uint8_t IEDialogsBackground = 0;
+
+// The library-wide default resolution in dots per inch, given to an image
+// whose file names none; the view's start-up sets it.
+extern std::int32_t IEDefaultDpiX;
+extern std::int32_t IEDefaultDpiY;

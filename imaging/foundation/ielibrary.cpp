@@ -3,50 +3,34 @@
 #include <array>
 #include <mutex>
 
+#include "exceptions.h"
 #include "iebitmap.h"
 #include "iebits.h"
 #include "iedefs.h"
 #include "ieicc.h"
 #include "iepixelhelpers.h"
-#include "iewia.h"
 #include "iewinversion.h"
 #include "iewords.h"
-#include "iosettings.h"
 
 TIELibraryHookObserver IELibraryHookObserver = nullptr;
 
 namespace {
-
-// Each module of the library has its place in this order, and shut-down runs
-// it backwards. A module takes its place when it is built:
-//    1  GDI+ canvas
-//    2  definitions            InitIEDefsUnit / DoneIEDefsUnit
-//    3  utilities              InitIEUtilsUnit / DoneIEUtilsUnit
-//    4  JPEG 2000 glue
-//    5  vector objects
-//    6  image I/O              ImageIOLibraryInit / ImageIOLibraryDone
-//    7  processing
-//    8  image view
-//    9  CCITT code trees
-//   10  text control
-//   11  WIA                    WiaUnitInit / WiaUnitDone
-//   12  preset images
-constexpr std::array LibraryHooks{
-    TIELibraryHook{"definitions", InitIEDefsUnit, DoneIEDefsUnit},
-    TIELibraryHook{"utilities", InitIEUtilsUnit, DoneIEUtilsUnit},
-    TIELibraryHook{"image I/O", ImageIOLibraryInit, ImageIOLibraryDone},
-    TIELibraryHook{"WIA", WiaUnitInit, WiaUnitDone},
-};
 
 std::mutex& StartupLock() {
   static std::mutex Lock;
   return Lock;
 }
 
-// Guarded by StartupLock.
+// Guarded by StartupLock. A row without hooks is a module that is not there.
+std::array<TIELibraryHook, ielmCount> LibraryHooks{{
+    {},
+    {"definitions", InitIEDefsUnit, DoneIEDefsUnit},
+    {"utilities", InitIEUtilsUnit, DoneIEUtilsUnit},
+}};
 std::int32_t StartupCount = 0;
 
 void RunHook(const TIELibraryHook& Hook, bool Starting) {
+  if (Hook.Init == nullptr) return;
   if (IELibraryHookObserver != nullptr) IELibraryHookObserver(Hook, Starting);
   (Starting ? Hook.Init : Hook.Done)();
 }
@@ -74,7 +58,23 @@ std::int32_t ImagingLibraryStartCount() {
   return StartupCount;
 }
 
-std::span<const TIELibraryHook> ImagingLibraryHooks() { return LibraryHooks; }
+void RegisterImagingLibraryModule(TIELibraryModule Module, const TIELibraryHook& Hook) {
+  const std::lock_guard<std::mutex> Guard(StartupLock());
+  if (StartupCount > 0) throw Exception("The imaging library has started: no module can join it now");
+  if (Module >= ielmCount || Hook.Init == nullptr || Hook.Done == nullptr) {
+    throw Exception("A library module needs a place and both hooks");
+  }
+  LibraryHooks[Module] = Hook;
+}
+
+std::vector<TIELibraryHook> ImagingLibraryHooks() {
+  const std::lock_guard<std::mutex> Guard(StartupLock());
+  std::vector<TIELibraryHook> Present;
+  for (const TIELibraryHook& Hook : LibraryHooks) {
+    if (Hook.Init != nullptr) Present.push_back(Hook);
+  }
+  return Present;
+}
 
 void InitIEDefsUnit() {
   IEGrayWeights = IEDefaultGrayWeights;

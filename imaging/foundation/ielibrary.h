@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
+#include <vector>
 #include <string_view>
 
 // The first start runs the start-up hook of every module in the order of
@@ -22,11 +22,32 @@ struct TIELibraryHook {
   void (*Init)();
   void (*Done)();
 };
-// The modules in start-up order: the definitions, the utilities, the image
-// I/O. Every module of the library has a fixed place in this order, so a
-// module that joins the library inserts its row at that place (see
-// ielibrary.cpp) and takes nothing else.
-std::span<const TIELibraryHook> ImagingLibraryHooks();
+
+// Every module of the library has a fixed place in the start-up order;
+// shut-down runs it backwards.
+enum TIELibraryModule : std::uint8_t {
+  ielmCanvas,         // GDI+ canvas
+  ielmDefinitions,    // InitIEDefsUnit / DoneIEDefsUnit
+  ielmUtilities,      // InitIEUtilsUnit / DoneIEUtilsUnit
+  ielmJpeg2000,       // JPEG 2000 glue
+  ielmVectorObjects,  // vector objects
+  ielmImageIO,        // image I/O
+  ielmProcessing,     // processing
+  ielmImageView,      // image view
+  ielmCcittTrees,     // CCITT code trees
+  ielmTextControl,    // text control
+  ielmWia,            // WIA
+  ielmPresetImages,   // preset images
+  ielmCount
+};
+
+// The layers above the foundation put their modules' rows in place while the
+// program is composed; raises once the library has started. The foundation's
+// own rows are always there.
+void RegisterImagingLibraryModule(TIELibraryModule Module, const TIELibraryHook& Hook);
+
+// The rows in place, in start-up order.
+std::vector<TIELibraryHook> ImagingLibraryHooks();
 
 // Test seam: when set, called with each row just before its hook runs,
 // Starting telling the start-up hook from the shut-down hook.

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "iebitcopy.h"
 #include "ielimits.h"
 #include "iepixelhelpers.h"
+#include "ieprocessingkernels.h"
 
 namespace {
 
@@ -307,6 +307,7 @@ void TIEMask::ShiftBits(std::int32_t DX, std::int32_t DY) {
   const std::int32_t BoxWidth = FX2 - FX1 + 1;
   const std::int32_t BoxHeight = FY2 - FY1 + 1;
   const std::int32_t BufferRowLength = (BoxWidth + 7) / 8;
+  const auto CopyBits = ProcessingKernels().CopyBits;
   std::vector<std::uint8_t> Buffer(static_cast<std::size_t>(BufferRowLength) * static_cast<std::size_t>(BoxHeight));
   for (std::int32_t R = 0; R < BoxHeight; ++R) {
     CopyBits(Buffer.data() + std::ptrdiff_t{BufferRowLength} * R, RowPointer(FY1 + R), 0, FX1, BoxWidth,

@@ -40,7 +40,7 @@ wchar_t* IEWStrCopy(wchar_t* Dest, const wchar_t* Source) {
   return Dest;
 }
 
-void StreamWriteChecked(TStream& Stream, bool& Aborting, const void* Buffer, std::int32_t Count) {
+void StreamWriteChecked(TStream& Stream, TIEAbortFlag& Aborting, const void* Buffer, std::int32_t Count) {
   if (Stream.Write(Buffer, Count) < Count) Aborting = true;
 }
 

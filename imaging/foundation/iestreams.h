@@ -6,6 +6,7 @@
 
 #include "memorystream.h"
 #include "stream.h"
+#include "ieabortflag.h"
 
 // Stores nothing; counts how far writes (and reads) went, so that the size of
 // a save can be measured without keeping its bytes.
@@ -47,7 +48,7 @@ platform::THandle IEOpenFileByMode(const std::wstring& FileName, std::uint16_t M
 wchar_t* IEWStrCopy(wchar_t* Dest, const wchar_t* Source);
 
 // Writes Count bytes; a short write sets Aborting (never clears it, never raises).
-void StreamWriteChecked(TStream& Stream, bool& Aborting, const void* Buffer, std::int32_t Count);
+void StreamWriteChecked(TStream& Stream, TIEAbortFlag& Aborting, const void* Buffer, std::int32_t Count);
 
 // Length-prefixed 8-bit strings: a 32-bit little-endian byte count, then the bytes.
 void WriteStringToStream(TStream& Stream, const std::string& S);

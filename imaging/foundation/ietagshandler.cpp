@@ -115,7 +115,7 @@ void ReadTiffMakerNote(const TTiffIfdContext& Context, std::uint16_t Tag, TIETag
 }
 
 void AddTiffMakerNoteTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, std::int32_t SizeLimit,
-                         bool& Aborting, const TIETagsHandler& Store) {
+                         TIEAbortFlag& Aborting, const TIETagsHandler& Store) {
   if (Store.DataSize() < TiffTagEntrySize) return;
   TTiffTagList Kept;
   for (const TTiffTagEntry& Entry : Store.Context().Entries) {

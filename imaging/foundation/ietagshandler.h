@@ -8,6 +8,7 @@
 #include "ietifftags.h"
 #include "memorystream.h"
 #include "object.h"
+#include "ieabortflag.h"
 
 class TIETagsHandler : public TObject {
  public:
@@ -53,4 +54,4 @@ void ReadTiffMakerNote(const TTiffIfdContext& Context, std::uint16_t Tag, TIETag
 // SizeLimit bytes or more are left out; nothing is added when no entry stays.
 // A short write sets Aborting.
 void AddTiffMakerNoteTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, std::int32_t SizeLimit,
-                         bool& Aborting, const TIETagsHandler& Store);
+                         TIEAbortFlag& Aborting, const TIETagsHandler& Store);

@@ -77,7 +77,7 @@ std::vector<std::uint8_t> ReadTiffBytes(const TTiffIfdContext& Context, std::uin
   return Bytes;
 }
 
-void AlignTiffStream(TStream& Stream, bool& Aborting) {
+void AlignTiffStream(TStream& Stream, TIEAbortFlag& Aborting) {
   if (Stream.Position() % 2 != 0) {
     const std::uint8_t Zero = 0;
     StreamWriteChecked(Stream, Aborting, &Zero, 1);

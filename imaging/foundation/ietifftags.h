@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <vector>
+#include "ieabortflag.h"
 
 class TStream;
 
@@ -88,4 +89,4 @@ std::vector<std::uint8_t> ReadTiffBytes(const TTiffIfdContext& Context, std::uin
 
 // Values that do not fit an entry go to even positions: one zero byte when
 // the position is odd (a short write sets Aborting).
-void AlignTiffStream(TStream& Stream, bool& Aborting);
+void AlignTiffStream(TStream& Stream, TIEAbortFlag& Aborting);

@@ -15,6 +15,6 @@ void TCodecRowProgress::Advance(std::int32_t Rows) {
   FProgress.OnProgress(FProgress.Sender, Percent);
 }
 
-bool& CodecAbortFlag(TCodecProgress& Progress, bool& Fallback) {
+TIEAbortFlag& CodecAbortFlag(TCodecProgress& Progress, TIEAbortFlag& Fallback) {
   return Progress.Aborting != nullptr ? *Progress.Aborting : Fallback;
 }

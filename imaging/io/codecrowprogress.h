@@ -21,4 +21,4 @@ class TCodecRowProgress {
 
 // The flag that the record's Aborting designates, or Fallback when it
 // designates none, so that a codec can always set and test one flag.
-bool& CodecAbortFlag(TCodecProgress& Progress, bool& Fallback);
+TIEAbortFlag& CodecAbortFlag(TCodecProgress& Progress, TIEAbortFlag& Fallback);

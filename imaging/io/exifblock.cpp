@@ -27,7 +27,7 @@ constexpr std::uint8_t OldStyleJpegCompression = 6;
 bool ReadTiffPass(TStream& Stream, std::int64_t Start, TIEBitmap* Bitmap, TIOParamsVals& Params, bool ParamsOnly,
                   bool ThumbnailMode) {
   Stream.SetPosition(Start);
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   TCodecProgress Progress;
   Progress.Aborting = &Aborting;
   std::int32_t IfdCount = 0;
@@ -93,7 +93,7 @@ bool ReadEXIFBlock(const void* Data, std::int32_t Size, TIOParamsVals& Params) {
 
 std::vector<std::uint8_t> BuildEXIFBlock(TIOParamsVals& Params) {
   TMemoryStream Stream;
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   TCodecProgress Progress;
   Progress.Aborting = &Aborting;
   WriteTiffStream(Stream, false, nullptr, Params, Progress);

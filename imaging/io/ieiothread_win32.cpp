@@ -1,11 +1,11 @@
 #include <windows.h>
 
 #include "ieiothread.h"
-#include "ieview.h"
+#include "ieattachableview.h"
 #include "imagingio.h"
 
 bool PostToAttachedView(TImagingIO& Owner, std::uint32_t Message, std::uintptr_t WParam) {
-  TIEView* View = Owner.AttachedImaging();
+  TIEAttachableView* View = Owner.AttachedImaging();
   if (View == nullptr || !View->HasParentWindow()) return false;
   // Windows belong to the thread that creates them: the view's is made on the GUI thread.
   if (!View->HandleAllocated()) TThread::Synchronize([&Owner] { Owner.AllocateViewHandle(); });

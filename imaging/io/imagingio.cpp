@@ -11,9 +11,6 @@
 #include "ioparams.h"
 #include "platform.h"
 
-std::int32_t IEDefaultDpiX = 300;
-std::int32_t IEDefaultDpiY = 300;
-
 TImagingIO::TImagingIO(TComponent* AOwner) : TComponent(AOwner), FPreviewFont(NewPreviewFont()) {
   SetOwnedBitmap(std::make_unique<TIEBitmap>());
   FParams = std::make_unique<TIOParamsVals>(this);
@@ -47,7 +44,7 @@ void TImagingIO::ForgetView() {
   SetOwnedBitmap(std::make_unique<TIEBitmap>());
 }
 
-void TImagingIO::SetAttachedImaging(TIEView* Value) {
+void TImagingIO::SetAttachedImaging(TIEAttachableView* Value) {
   DetachListener();
   if (Value == nullptr) {
     ForgetView();
@@ -67,10 +64,10 @@ void TImagingIO::SetAttachedImaging(TIEView* Value) {
   }
   FreeNotification(Value);
   FListenerHandle =
-      Value->AddChangeListener([this](TIEView* Sender, std::int32_t Kind) { ViewChangeListener(Sender, Kind); });
+      Value->AddChangeListener([this](TIEAttachableView* Sender, std::int32_t Kind) { ViewChangeListener(Sender, Kind); });
 }
 
-void TImagingIO::ViewChangeListener(TIEView* Sender, std::int32_t Kind) {
+void TImagingIO::ViewChangeListener(TIEAttachableView* Sender, std::int32_t Kind) {
   if (Sender != FAttachedImaging) return;
   if (Kind == IEViewDestroying) {
     // The view has dropped the registration itself.

@@ -23,7 +23,7 @@
 #include "iebitmap.h"
 #include "iedefs.h"
 #include "ieiothread.h"
-#include "ieview.h"
+#include "ieattachableview.h"
 #include "thread.h"
 
 class TBitmap;
@@ -34,11 +34,6 @@ class TIETWainParams;
 struct TIOPrintPreviewParams;
 class TIEWia;
 struct TIEFileFormatInfo;
-
-// The library-wide default resolution in dots per inch, given to an image
-// whose file names none; the view's start-up sets it.
-extern std::int32_t IEDefaultDpiX;
-extern std::int32_t IEDefaultDpiY;
 
 // Options of the save-parameters dialog.
 enum TIOPreviewsParamsItems : std::uint8_t {
@@ -85,15 +80,15 @@ class TImagingIO : public TComponent {
   // (or, when the view offers only a framework bitmap, an own bitmap that
   // wraps it), kept in step through the view's change listener. Nil: a new
   // empty bitmap of its own; the view's bitmap is never freed.
-  TIEView* AttachedImaging() const { return FAttachedImaging; }
-  void SetAttachedImaging(TIEView* Value);
+  TIEAttachableView* AttachedImaging() const { return FAttachedImaging; }
+  void SetAttachedImaging(TIEAttachableView* Value);
   // Detaches from the view and works on the caller's bitmap, without owning
   // it. Nil keeps an existing attachment.
   void BindBitmap(TIEBitmap* Bitmap);
   // The caller's bitmap becomes the working bitmap (an own one is freed).
   void ReplaceBitmap(TIEBitmap* Bitmap);
   // The listener registered with an attached view.
-  void ViewChangeListener(TIEView* Sender, std::int32_t Kind);
+  void ViewChangeListener(TIEAttachableView* Sender, std::int32_t Kind);
 
   // The bitmap that every load writes into and every save reads from.
   TIEBitmap* WorkingBitmap() const { return FWorkingBitmap; }
@@ -328,7 +323,7 @@ class TImagingIO : public TComponent {
   TBitmap* FWrappedTBitmap = nullptr;
   TIEBitmap* FWorkingBitmap = nullptr;
   std::unique_ptr<TIEBitmap> FOwnedBitmap;
-  TIEView* FAttachedImaging = nullptr;
+  TIEAttachableView* FAttachedImaging = nullptr;
   TIEListenerHandle FListenerHandle = IENoListener;
   TColor FBackground = 0;
   TMsgLanguage FMsgLanguage = msSystem;
@@ -350,5 +345,5 @@ class TImagingIO : public TComponent {
   std::unique_ptr<TIOPrintPreviewParams> FPrintPreviewParams;
   // Freed through the deleter that GetWia sets: the WIA object exists on Windows only.
   std::unique_ptr<TIEWia, void (*)(TIEWia*)> FWia{nullptr, nullptr};
-  bool FAborting = false;
+  TIEAbortFlag FAborting = false;
 };

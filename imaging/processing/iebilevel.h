@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "iebitmap.h"
+#include "ieprocessingkernels.h"
 
 // The progress of a whole-image operation: OnProgress, when set, receives the
 // sender and the percentage done after every row.
@@ -19,8 +20,8 @@ struct TIEProgressRecord {
   void RowDone(std::int32_t RowsDone, std::int32_t Height) const;
 };
 
-// Thresholds with a meaning of their own.
-constexpr std::int32_t IEThresholdMeanColor = -1;   // the grey of the image's mean colour
+// Thresholds with a meaning of their own: IEThresholdMeanColor (the grey of
+// the image's mean colour, in ieprocessingkernels.h) and this one.
 constexpr std::int32_t IEThresholdMaxEntropy = -2;  // chosen from the grey histogram
 
 // Replace an ie24RGB bitmap by an ie1g one in place; its alpha channel stays.

@@ -7,6 +7,8 @@
 #include "iebitmap.h"
 #include "ielimits.h"
 
+TIEDebugLogWriter IEDibExportLogWriter = nullptr;
+
 namespace {
 
 constexpr std::size_t InfoHeaderSize = 40;

@@ -6,10 +6,16 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 class TIEBitmap;
 class TIEDibbitmap;
+
+// Where _CopyBitmaptoDIBEx writes its debug lines; nothing while unset. The
+// I/O layer, which owns the debug log, installs its writer here.
+using TIEDebugLogWriter = void (*)(std::string_view Text);
+extern TIEDebugLogWriter IEDibExportLogWriter;
 
 // The packed DIB of the rectangle X1, Y1 .. X2, Y2 (X2 or Y2 of 0 mean the
 // bitmap's width or height) at DpiX × DpiY: 1 bit for ie1g, 8 for ie8p and

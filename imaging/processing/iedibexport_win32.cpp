@@ -9,12 +9,15 @@
 #include "iedibbitmap.h"
 #include "iedibexport.h"
 #include "ielimits.h"
-#include "iosettings.h"
 
 namespace {
 
 // The block is a little larger than the DIB, as readers of the system's own DIBs expect.
 constexpr std::size_t BlockSlack = 4;
+
+void WriteLogLine(std::string_view Text) {
+  if (IEDibExportLogWriter != nullptr) IEDibExportLogWriter(Text);
+}
 
 const char* FormatLogLine(std::uint8_t BitCount) {
   switch (BitCount) {
@@ -62,14 +65,14 @@ const std::uint8_t* DibRows(const std::uint8_t* Dib, std::size_t Size, std::int3
 
 void* _CopyBitmaptoDIBEx(TIEBitmap& Bitmap, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2,
                          std::int32_t DpiX, std::int32_t DpiY) {
-  WriteIODebugLog("_CopyBitmaptoDIBEx: begin");
+  WriteLogLine("_CopyBitmaptoDIBEx: begin");
   const TIEBitmapPixelFormat Format = Bitmap.GetPixelFormat();
   if (Format != ie1g && Format != ie8p && Format != ie8g && Format != ie24RGB)
-    WriteIODebugLog("_CopyBitmaptoDIBEx: not supported pixel format, converting to 24bit and recurse");
+    WriteLogLine("_CopyBitmaptoDIBEx: not supported pixel format, converting to 24bit and recurse");
   const std::vector<std::uint8_t> Dib = BuildPackedDIB(Bitmap, X1, Y1, X2, Y2, DpiX, DpiY);
   if (Dib.empty()) return nullptr;
   const std::size_t Size = Dib.size() + BlockSlack;
-  WriteIODebugLog("_CopyBitmaptoDIBEx: allocate " + std::to_string(Size) + " bytes");
+  WriteLogLine("_CopyBitmaptoDIBEx: allocate " + std::to_string(Size) + " bytes");
   const HGLOBAL Handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE | GMEM_ZEROINIT, Size);
   if (Handle == nullptr) return nullptr;
   void* const Block = GlobalLock(Handle);
@@ -77,7 +80,7 @@ void* _CopyBitmaptoDIBEx(TIEBitmap& Bitmap, std::int32_t X1, std::int32_t Y1, st
     GlobalFree(Handle);
     return nullptr;
   }
-  WriteIODebugLog(FormatLogLine(Dib[14]));
+  WriteLogLine(FormatLogLine(Dib[14]));
   std::memcpy(Block, Dib.data(), Dib.size());
   GlobalUnlock(Handle);
   return Handle;

@@ -1,9 +1,11 @@
 #include "iequantizer.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
 #include "exceptions.h"
+#include "iepixelhelpers.h"
 #include "neurquant.h"
 #include "stdquant.h"
 
@@ -136,4 +138,28 @@ std::int32_t TIEQuantizer::ColorIndex(TIEColorBGR Color) const {
   if (FBoxSplit != nullptr) return BoxSplitIndex(*FBoxSplit, Color);
   if (FNeuQuant != nullptr) return NeuQuantIndex(*FNeuQuant, Color);
   return 0;
+}
+
+void QuantizeToPalette(TIEBitmap& Source, TIEBitmap& Dest) {
+  std::array<TIEColorBGR, 256> Palette{};
+  try {
+    // The palette has room for 256 entries whatever UsedColors says.
+    const TIEQuantizer Quantizer(Source, Palette, ClampInt(Dest.UsedColors, 1, 256));
+    for (std::int32_t I = 0; I < 256; ++I) Dest.SetPaletteColor(I, Palette[static_cast<std::size_t>(I)]);
+    const std::int32_t Width = std::min(Dest.GetWidth(), Source.GetWidth());
+    const std::int32_t Height = std::min(Dest.GetHeight(), Source.GetHeight());
+    TIERowAccessScope SourceAccess(Source, ieraRead);
+    TIERowAccessScope DestAccess(Dest, ieraWrite);
+    for (std::int32_t Row = 0; Row < Height; ++Row) {
+      const auto* Colors = reinterpret_cast<const TIEColorBGR*>(Source.GetRow(Row));
+      std::uint8_t* Out = Dest.GetRow(Row);
+      if (Colors == nullptr || Out == nullptr) continue;
+      for (std::int32_t X = 0; X < Width; ++X) {
+        const std::int32_t Index = Quantizer.ColorIndex(Colors[X]);
+        Out[X] = static_cast<std::uint8_t>(Index >= 0 && Index < 256 ? Index : 0);
+      }
+    }
+  } catch (const Exception&) {
+    // No memory for the quantizer: the pixels stay as allocated, as for a pair without a rule.
+  }
 }

@@ -65,3 +65,8 @@ class TIEQuantizer : public TObject {
   bool FUsesSourcePalette = false;
   std::vector<TIEColorBGR> FSourcePalette;
 };
+
+// Dest (ie8p, allocated at Source's size) gets a palette of at most
+// Dest.UsedColors colours chosen for the ie24RGB Source, and its indexes. When
+// the quantizer finds no memory the pixels stay as allocated.
+void QuantizeToPalette(TIEBitmap& Source, TIEBitmap& Dest);

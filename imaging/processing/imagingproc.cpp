@@ -1,6 +1,6 @@
 #include "imagingproc.h"
 
-#include "ieview.h"
+#include "ieattachableview.h"
 
 TImagingProc::TImagingProc(TComponent* AOwner)
     : TComponent(AOwner), FAutoUndo(AOwner != nullptr), FPreviewFont(NewPreviewFont()) {
@@ -35,7 +35,7 @@ void TImagingProc::ForgetView() {
   SetOwnedBitmap(std::make_unique<TIEBitmap>());
 }
 
-void TImagingProc::SetAttachedImaging(TIEView* View) {
+void TImagingProc::SetAttachedImaging(TIEAttachableView* View) {
   DetachListener();
   if (View == nullptr) {
     ForgetView();
@@ -54,10 +54,10 @@ void TImagingProc::SetAttachedImaging(TIEView* View) {
     SetOwnedBitmap(std::move(Wrapper));
   }
   FreeNotification(View);
-  FListenerHandle = View->AddChangeListener([this](TIEView* Sender, std::int32_t Kind) { ViewChanged(Sender, Kind); });
+  FListenerHandle = View->AddChangeListener([this](TIEAttachableView* Sender, std::int32_t Kind) { ViewChanged(Sender, Kind); });
 }
 
-void TImagingProc::ViewChanged(TIEView* View, std::int32_t Kind) {
+void TImagingProc::ViewChanged(TIEAttachableView* View, std::int32_t Kind) {
   if (View != FAttachedImaging) return;
   if (Kind == IEViewDestroying) {
     // The view has dropped the registration itself.

@@ -18,13 +18,13 @@
 #include "component.h"
 #include "iebitmap.h"
 #include "iedefs.h"
-#include "ieview.h"
+#include "ieattachableview.h"
 #include "types.h"
 
 class TBitmap;
 class TFont;
 class TIEMask;
-class TIEView;
+class TIEAttachableView;
 
 // What an undo entry holds.
 enum TIEUndoSource : std::uint8_t {
@@ -60,13 +60,13 @@ class TImagingProc : public TComponent {
   // (or, when the view offers only a framework bitmap, an own bitmap that
   // wraps it), kept in step through the view's change listener. Nil: a new
   // empty bitmap of its own; the view's bitmap is never freed.
-  TIEView* AttachedImaging() const { return FAttachedImaging; }
-  void SetAttachedImaging(TIEView* View);
+  TIEAttachableView* AttachedImaging() const { return FAttachedImaging; }
+  void SetAttachedImaging(TIEAttachableView* View);
   // Works on the caller's bitmap without owning it. Nil is ignored while a
   // view is attached.
   void SetAttachedBitmap(TIEBitmap* Bitmap);
   // The listener registered with an attached view.
-  void ViewChanged(TIEView* View, std::int32_t Kind);
+  void ViewChanged(TIEAttachableView* View, std::int32_t Kind);
   // The bitmap worked on; nil only after SetAttachedBitmap(nil).
   TIEBitmap* GetBitmap() const { return FBitmap; }
   bool OwnsBitmap() const { return FOwnedBitmap != nullptr; }
@@ -226,7 +226,7 @@ class TImagingProc : public TComponent {
   TIEBitmap* FBitmap = nullptr;
   std::unique_ptr<TIEBitmap> FOwnedBitmap;
   TBitmap* FWrappedPicture = nullptr;
-  TIEView* FAttachedImaging = nullptr;
+  TIEAttachableView* FAttachedImaging = nullptr;
   TIEListenerHandle FListenerHandle = IENoListener;
   bool FAutoUndo;
   std::int32_t FUndoLimit = 1;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "exceptions.h"
 #include "iebitmap.h"
 #include "iebits.h"
 #include "iedefs.h"
@@ -101,6 +102,27 @@ TEST_F(ImagingLibrary, RestartSetsTheStartUpValuesAgain) {
   EXPECT_EQ(IECosineRamp[255], 128);
   EXPECT_NE(GetIEMessage(0, msEnglish), L"changed");
   EXPECT_FALSE(GetIEMessage(0, msEnglish).empty());
+}
+
+// A layer above the foundation takes its module's fixed place: the preset
+// images start last and stop first, whatever registered before them. The row
+// stays for the rest of the program, so its hooks do nothing.
+void NoModuleWork() {}
+
+TEST_F(ImagingLibrary, RegisteredModulesRunInTheirPlaceAndOnlyBeforeTheStart) {
+  RegisterImagingLibraryModule(ielmPresetImages, {"preset images (test)", NoModuleWork, NoModuleWork});
+  const std::vector<TIELibraryHook> Rows = ImagingLibraryHooks();
+  ASSERT_GE(Rows.size(), 3U);
+  EXPECT_EQ(Rows.front().Module, "definitions");
+  EXPECT_EQ(Rows.back().Module, "preset images (test)");
+
+  InitImagingLibrary();
+  ASSERT_FALSE(Trace.empty());
+  EXPECT_EQ(Trace.back(), TTraceEntry("preset images (test)", true));
+  EXPECT_THROW(RegisterImagingLibraryModule(ielmCanvas, {"late", NoModuleWork, NoModuleWork}), Exception);
+  DoneImagingLibrary();
+  EXPECT_EQ(Trace[Rows.size()], TTraceEntry("preset images (test)", false));
+  EXPECT_THROW(RegisterImagingLibraryModule(ielmCanvas, {"no hooks", nullptr, nullptr}), Exception);
 }
 
 // Without the lock, racing first starts would run the hooks more than once

@@ -118,7 +118,7 @@ class ShortWriteStream : public TNulStream {
 
 TEST(IEStreams, StreamWriteCheckedOnlyEverSetsAborting) {
   ShortWriteStream Stream;
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   StreamWriteChecked(Stream, Aborting, "abc", 3);
   EXPECT_FALSE(Aborting);
   StreamWriteChecked(Stream, Aborting, "abcdefgh", 8);

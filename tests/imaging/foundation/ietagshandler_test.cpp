@@ -245,7 +245,7 @@ TEST(AddTiffMakerNoteTag, WritesTheStoreAsAnUndefinedTagAtAnEvenPosition) {
   TMemoryStream Out;
   Out.WriteBuffer("IIxxxxxxx", 9);
   TTiffTagList Tags = {{256, TiffTypeLong, 1, 16}};
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   AddTiffMakerNoteTag(Tags, Out, MakerNoteTag, 1024, Aborting, Store);
   EXPECT_FALSE(Aborting);
   // Three entries, then 1,023 values and a pad byte, then five and a pad byte.
@@ -278,7 +278,7 @@ TEST(AddTiffMakerNoteTag, AWrittenNoteReadsBackUnchanged) {
   TMemoryStream Out;
   Out.WriteBuffer("II*\0\0\0\0\0", 8);
   TTiffTagList Tags;
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   AddTiffMakerNoteTag(Tags, Out, MakerNoteTag, 1024, Aborting, Store);
   ASSERT_EQ(Tags.size(), 1u);
   TTiffIfdContext Context;
@@ -291,7 +291,7 @@ TEST(AddTiffMakerNoteTag, AWrittenNoteReadsBackUnchanged) {
 
 TEST(AddTiffMakerNoteTag, AddsNothingWithoutEntriesAndReportsShortWrites) {
   TTiffTagList Tags;
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   TMemoryStream Out;
   TIETagsHandler Empty;
   AddTiffMakerNoteTag(Tags, Out, MakerNoteTag, 1024, Aborting, Empty);

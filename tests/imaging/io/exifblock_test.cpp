@@ -404,7 +404,7 @@ TEST(ExifBlock, ThumbnailIsStoredInTheOrientationWritten) {
   TIOParamsVals Page(nullptr);
   Page.SetImageIndex(1);
   TIEBitmap Stored;
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   TCodecProgress Progress;
   Progress.Aborting = &Aborting;
   std::int32_t IfdCount = 0;
@@ -545,7 +545,7 @@ std::unique_ptr<TMemoryStream> RawFile(std::int32_t SecondWidth) {
       Params.ExifMake = "RawMaker";
     }
     Params.SetImageIndex(Page);
-    bool Aborting = false;
+    TIEAbortFlag Aborting = false;
     TCodecProgress Progress;
     Progress.Aborting = &Aborting;
     Tiff.SetPosition(0);

@@ -97,7 +97,7 @@ TEST(IOWorkers, WaitingWithAbortStopsARunningCodec) {
                           std::unique_ptr<TIEMask>&) {
     const auto Deadline = std::chrono::steady_clock::now() + 10s;
     while (!*Progress.Aborting && std::chrono::steady_clock::now() < Deadline) std::this_thread::sleep_for(1ms);
-    Stopped = *Progress.Aborting;
+    Stopped = Progress.Aborting->load();
   };
   TScopedCodec Registered(FakeTypeA, Codec);
   TIEBitmap Mine;

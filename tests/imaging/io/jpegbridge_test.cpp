@@ -85,7 +85,7 @@ TEST(JpegBridge, DecodesTestImageAsDjpegDoes) {
   TMemoryStream Stream;
   Fill(Stream, LoadTestOrig());
   TDecoder Decoder;
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   JpegSetStreamSource(Decoder.Info(), Stream, &Aborting);
   EXPECT_EQ(Decoder.DecodeBgr(), DjpegRowsHash);
   EXPECT_EQ(JpegOutputWidth(Decoder.Info()), 227);
@@ -113,7 +113,7 @@ TEST(JpegBridge, StreamCutInEntropyDataDecodesWithWarning) {
   TMemoryStream Stream;
   Fill(Stream, Data);
   TDecoder Decoder;
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   JpegSetStreamSource(Decoder.Info(), Stream, &Aborting);
   EXPECT_NO_THROW(Decoder.DecodeBgr());
   EXPECT_GE(Decoder.Errors().Pub.num_warnings, 1);
@@ -123,7 +123,7 @@ TEST(JpegBridge, StreamCutInEntropyDataDecodesWithWarning) {
 TEST(JpegBridge, EmptyStreamSetsAbortFlagAndRaises) {
   TMemoryStream Stream;
   TDecoder Decoder;
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   JpegSetStreamSource(Decoder.Info(), Stream, &Aborting);
   try {
     JpegReadHeader(Decoder.Info(), true);
@@ -211,7 +211,7 @@ TEST(JpegBridge, FinishingEarlyGoesOnAndSetsAbortFlag) {
   TMemoryStream Stream;
   Fill(Stream, LoadTestOrig());
   TDecoder Decoder;
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   Decoder.Errors().AbortFlag = &Aborting;
   JpegSetStreamSource(Decoder.Info(), Stream, nullptr);
   JpegReadHeader(Decoder.Info(), true);
@@ -263,7 +263,7 @@ class TEncoder {
   TEncoder& operator=(const TEncoder&) = delete;
 
   // Writes a Width x Height grey ramp.
-  void Write(TStream& Stream, bool* AbortFlag, JDIMENSION Width, JDIMENSION Height) {
+  void Write(TStream& Stream, TIEAbortFlag* AbortFlag, JDIMENSION Width, JDIMENSION Height) {
     JpegSetStreamDest(&FInfo, Stream, AbortFlag);
     FInfo.image_width = Width;
     FInfo.image_height = Height;
@@ -293,7 +293,7 @@ TEST(JpegBridge, DestinationWritesDecodableData) {
   // Large enough to fill the buffer more than once.
   TMemoryStream Stream;
   TEncoder Encoder;
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   Encoder.Write(Stream, &Aborting, 1024, 512);
   EXPECT_FALSE(Aborting);
   EXPECT_GT(Stream.Size(), 65536);
@@ -319,7 +319,7 @@ TEST(JpegBridge, DestinationWritesDecodableData) {
 
 TEST(JpegBridge, ShortWriteSetsAbortFlagOrRaisesWithoutOne) {
   TFailingStream Full;
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   {
     TEncoder Encoder;
     EXPECT_NO_THROW(Encoder.Write(Full, &Aborting, 16, 8));

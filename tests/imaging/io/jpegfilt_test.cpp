@@ -105,7 +105,7 @@ TEST(JpegRead, TablesFromASeparateStream) {
     ImageStream.SetPosition(0);
     TIEBitmap Bitmap;
     TIOParamsVals Params(nullptr);
-    bool Aborting = false;
+    TIEAbortFlag Aborting = false;
     TCodecProgress Progress;
     Progress.Aborting = &Aborting;
     ReadJpegStream(ImageStream, Given, Bitmap, Params, Progress, false, false, false, false, true, true, -1, false);
@@ -381,7 +381,7 @@ TEST(JpegRead, ProgressRisesToOneHundred) {
   TIOParamsVals Params(nullptr);
   const TBytes Data = JpegTestImage("testorig.jpg");
   TIEMemStream Stream(Data.data(), static_cast<std::int64_t>(Data.size()));
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   TCodecProgress Progress;
   Progress.Aborting = &Aborting;
   Progress.OnProgress = [&](TObject*, std::int32_t Percent) { Reported.push_back(Percent); };
@@ -464,7 +464,7 @@ TEST(JpegRead, RowsThroughTheEmbeddedProfileDropItsMarkers) {
     TIEBitmap Bitmap;
     TIOParamsVals Params(nullptr);
     TIEMemStream Stream(Data.data(), static_cast<std::int64_t>(Data.size()));
-    bool Aborting = false;
+    TIEAbortFlag Aborting = false;
     TCodecProgress Progress;
     Progress.Aborting = &Aborting;
     ReadJpegStream(Stream, nullptr, Bitmap, Params, Progress, false, false, true, false, Drop, true, -1, false);
@@ -676,7 +676,7 @@ TEST(JpegWrite, OneRowImageReportsOneHundredOnce) {
   PaintGradient(Bitmap, 30, 1);
   TIOParamsVals Params(nullptr);
   TMemoryStream Stream;
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   std::vector<std::int32_t> Reported;
   TCodecProgress Progress;
   Progress.Aborting = &Aborting;
@@ -704,7 +704,7 @@ TEST(JpegWrite, ShortWriteSetsAborting) {
   TIOParamsVals Params(nullptr);
   Params.JpegQuality = 100;
   TShortStream Stream(1000);
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   TCodecProgress Progress;
   Progress.Aborting = &Aborting;
   WriteJpegStream(Stream, Bitmap, Params, Progress);

@@ -63,10 +63,12 @@ inline TReadResult ReadJpeg(const TBytes& Data, TIEBitmap& Bitmap, TIOParamsVals
                             std::int32_t MaxRows = -1) {
   TIEMemStream Stream(Data.data(), static_cast<std::int64_t>(Data.size()));
   TReadResult Result;
+  TIEAbortFlag Aborting = false;
   TCodecProgress Progress;
-  Progress.Aborting = &Result.Aborting;
+  Progress.Aborting = &Aborting;
   Result.Rows = ReadJpegStream(Stream, nullptr, Bitmap, Params, Progress, ParamsOnly, false, true, false, true, true,
                                MaxRows, Params.NativePixelFormat);
+  Result.Aborting = Aborting;
   return Result;
 }
 
@@ -77,7 +79,7 @@ inline TBytes StreamBytes(TMemoryStream& Stream) {
 
 inline TBytes WriteJpeg(TIEBitmap& Bitmap, TIOParamsVals& Params, bool* AbortingOut = nullptr) {
   TMemoryStream Stream;
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   TCodecProgress Progress;
   Progress.Aborting = &Aborting;
   WriteJpegStream(Stream, Bitmap, Params, Progress);

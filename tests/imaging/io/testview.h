@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "iebitmap.h"
-#include "ieview.h"
+#include "ieattachableview.h"
 
-class TTestView : public TIEView, public TIEUpdateLockable {
+class TTestView : public TIEAttachableView, public TIEUpdateLockable {
  public:
-  explicit TTestView(TComponent* Owner = nullptr) : TIEView(Owner) {}
+  explicit TTestView(TComponent* Owner = nullptr) : TIEAttachableView(Owner) {}
 
   // Shows another bitmap and tells the listeners, as a view does when its
   // current layer changes.
@@ -38,7 +38,7 @@ class TTestView : public TIEView, public TIEUpdateLockable {
   void EndUpdateLockQuiet() override { --UpdateLock; }
 
   void SetResolutionX(std::int32_t Dpi) override {
-    TIEView::SetResolutionX(Dpi);
+    TIEAttachableView::SetResolutionX(Dpi);
     if (UpdateLock > 0) ++ResolutionsInUpdateLock;
   }
   void Update() override {

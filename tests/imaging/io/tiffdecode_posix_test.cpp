@@ -38,7 +38,7 @@ bool IsHeaderlessOldJpeg(const std::string& Name) {
 }
 
 struct TDecodedPage {
-  bool Aborted = false;
+  TIEAbortFlag Aborted = false;
   std::int32_t Compression = 0;
   std::int32_t BitsPerSample = 0;
   TIEBitmap Bitmap;

@@ -63,7 +63,7 @@ class TPage {
     TIEMemStream Stream(File.data(), static_cast<std::int64_t>(File.size()));
     Context.Stream = &Stream;
     Context.LittleEndian = Vars.LittleEndian;
-    bool Aborting = false;
+    TIEAbortFlag Aborting = false;
     TCodecProgress Progress;
     Progress.Aborting = &Aborting;
     Progress.OnProgress = [this](TObject*, std::int32_t Percent) { Reported.push_back(Percent); };
@@ -485,7 +485,7 @@ TEST(TiffDecode, PublicTestImagesGiveTheReferencePixels) {
     TFileStream File(TestDataPath("tiff-images", Case.File), fmOpenRead | fmShareDenyWrite);
     TIOParamsVals Params(nullptr);
     TIEBitmap Bitmap;
-    bool Aborting = false;
+    TIEAbortFlag Aborting = false;
     TCodecProgress Progress;
     Progress.Aborting = &Aborting;
     std::unique_ptr<TIEMask> Mask;

@@ -112,7 +112,7 @@ std::int32_t ExpectedDpi(double Resolution, bool Centimetres, std::int32_t Defau
 // Reads Params from the file at Path; false when the reader reports failure.
 bool ReadParams(const std::vector<std::uint8_t>& Bytes, TIOParamsVals& Params, std::int32_t& IfdCount) {
   TIEMemStream Stream(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
-  bool Aborted = false;
+  TIEAbortFlag Aborted = false;
   TCodecProgress Progress;
   Progress.Aborting = &Aborted;
   std::unique_ptr<TIEMask> Mask;

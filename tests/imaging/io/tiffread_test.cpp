@@ -40,10 +40,12 @@ struct TTiffRead {
 TTiffRead ReadTiff(const TBytes& Bytes, TIOParamsVals& Params, TIEBitmap* Bitmap, TReadOptions Options = {}) {
   TIEMemStream Stream(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
   TTiffRead Result;
+  TIEAbortFlag Aborted = false;
   TCodecProgress Progress;
-  Progress.Aborting = &Result.Aborted;
+  Progress.Aborting = &Aborted;
   ReadTiffStream(Bitmap, Stream, Result.IfdCount, &Params, Progress, Options.ParamsOnly, Result.Mask, false,
                  Options.IgnoreAlpha, Options.ThumbnailMode);
+  Result.Aborted = Aborted;
   return Result;
 }
 
@@ -500,7 +502,7 @@ TEST(TiffRead, OffsetsCountFromTheStartWhenAsked) {
     TIEMemStream Stream(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
     Stream.SetPosition(16);
     TIOParamsVals Params(nullptr);
-    bool Aborted = false;
+    TIEAbortFlag Aborted = false;
     TCodecProgress Progress;
     Progress.Aborting = &Aborted;
     std::unique_ptr<TIEMask> Mask;
@@ -561,7 +563,7 @@ TEST(TiffRead, PublicTestImagesAsTiffinfoReportsThem) {
     EXPECT_EQ(GetTiffImageCount(*File), Case.Pages);
     File->SetPosition(0);
     TIOParamsVals Params(nullptr);
-    bool Aborted = false;
+    TIEAbortFlag Aborted = false;
     TCodecProgress Progress;
     Progress.Aborting = &Aborted;
     std::unique_ptr<TIEMask> Mask;

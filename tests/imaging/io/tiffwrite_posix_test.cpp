@@ -35,7 +35,7 @@ std::int32_t WriteTiffFile(const std::string& Path, TIEBitmap& Bitmap, TIOParams
     Stream.WriteBuffer(Existing.data(), static_cast<std::int32_t>(Existing.size()));
     Stream.SetPosition(0);
   }
-  bool Aborted = false;
+  TIEAbortFlag Aborted = false;
   TCodecProgress Progress;
   Progress.Aborting = &Aborted;
   const std::int32_t Pages = WriteTiffStream(Stream, Append, &Bitmap, Params, Progress);
@@ -311,7 +311,7 @@ TEST(TiffWritePosix, ExiftoolReadsExifTagsAndTheAppendedThumbnail) {
   Params.ExifModel = "Model Nine";
   Params.ExifDateTimeOriginal = "2008:03:15 15:30:55";
   TMemoryStream Stream;
-  bool Aborted = false;
+  TIEAbortFlag Aborted = false;
   TCodecProgress Progress;
   Progress.Aborting = &Aborted;
   EXPECT_EQ(WriteTiffStream(Stream, false, nullptr, Params, Progress), 1);

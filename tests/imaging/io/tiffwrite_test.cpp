@@ -43,9 +43,11 @@ TTiffSave SaveTiff(TIEBitmap* Bitmap, TIOParamsVals& Params, const TBytes& Exist
     Stream.SetPosition(0);
   }
   TTiffSave Result;
+  TIEAbortFlag Aborted = false;
   TCodecProgress Progress;
-  Progress.Aborting = &Result.Aborted;
+  Progress.Aborting = &Aborted;
   Result.Pages = WriteTiffStream(Stream, !Existing.empty(), Bitmap, Params, Progress);
+  Result.Aborted = Aborted;
   Result.Bytes = StreamBytes(Stream);
   return Result;
 }
@@ -143,7 +145,7 @@ TEST(TiffWriteTags, PutSmallValuesInTheEntryAndLargerOnesAtEvenPositions) {
   const std::uint8_t Odd = 0xAA;
   Stream.WriteBuffer(&Odd, 1);
   TTiffTagList Tags;
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   AddTiffAsciiTag(Tags, Stream, 1, "", Aborting);
   AddTiffAsciiTag(Tags, Stream, 2, "abc", Aborting);
   AddTiffAsciiTag(Tags, Stream, 3, "hello", Aborting);
@@ -197,7 +199,7 @@ TEST(TiffWriteTags, IfdIsSortedAndAShortWriteSetsAborting) {
   AddTiffShortTag(Tags, 300, 1);
   AddTiffLongTag(Tags, 256, 2);
   AddTiffByteTag(Tags, 280, 3);
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   const std::int64_t At = WriteTiffIfd(Stream, Tags, 1234, Aborting);
   EXPECT_FALSE(Aborting);
   EXPECT_EQ(At, 0);
@@ -211,7 +213,7 @@ TEST(TiffWriteTags, IfdIsSortedAndAShortWriteSetsAborting) {
 
   std::uint8_t Buffer[16] = {};
   TIEMemStream ReadOnly(Buffer, sizeof(Buffer));
-  bool Refused = false;
+  TIEAbortFlag Refused = false;
   AddTiffAsciiTag(Tags, ReadOnly, 269, "a longer text", Refused);
   EXPECT_TRUE(Refused);
 }
@@ -506,7 +508,7 @@ TEST(TiffWritePage, ReportsProgressRowByRow) {
   auto Bitmap = PatternBitmap(5, 4);
   TIOParamsVals Params(nullptr);
   TMemoryStream Stream;
-  bool Aborted = false;
+  TIEAbortFlag Aborted = false;
   std::vector<std::int32_t> Percents;
   TCodecProgress Progress;
   Progress.Aborting = &Aborted;
@@ -538,7 +540,7 @@ TEST(TiffWritePackBits, EncodesRunsOfFourOrMoreAndLiteralsOfAtMost128) {
   };
   for (const TCase& Case : Cases) {
     TMemoryStream Stream;
-    bool Aborting = false;
+    TIEAbortFlag Aborting = false;
     EncodePackBitsRow(Case.Row.data(), static_cast<std::int32_t>(Case.Row.size()), Stream, Aborting);
     EXPECT_FALSE(Aborting);
     EXPECT_EQ(StreamBytes(Stream), Case.Encoded) << Case.Name;
@@ -672,7 +674,7 @@ TEST(TiffWriteFailure, ShortWriteKeepsTheHeaderPlaceholderAndEmptyBitmapsAreRefu
   auto Bitmap = PatternBitmap(64, 64);
   TIOParamsVals Params(nullptr);
   TShortStream Stream(5000);
-  bool Aborted = false;
+  TIEAbortFlag Aborted = false;
   TCodecProgress Progress;
   Progress.Aborting = &Aborted;
   EXPECT_EQ(WriteTiffStream(Stream, false, Bitmap.get(), Params, Progress), 0);
@@ -698,7 +700,7 @@ TEST(TiffWriteRoundTrip, OurReaderGetsBackWhatWeWrote) {
     TIEMemStream Stream(Saved.Bytes.data(), static_cast<std::int64_t>(Saved.Bytes.size()));
     TIEBitmap Read;
     TIOParamsVals ReadParams(nullptr);
-    bool Aborted = false;
+    TIEAbortFlag Aborted = false;
     TCodecProgress Progress;
     Progress.Aborting = &Aborted;
     std::int32_t Ifds = 0;

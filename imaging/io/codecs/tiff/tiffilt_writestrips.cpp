@@ -18,7 +18,7 @@ constexpr std::int32_t PackBitsMinRun = 4;
 // Feeds the rows of one strip to its coder and ends the strip.
 class TTiffStripCoder {
  public:
-  TTiffStripCoder(TStream& Stream, const TTiffWriteState& State, bool& Aborting)
+  TTiffStripCoder(TStream& Stream, const TTiffWriteState& State, TIEAbortFlag& Aborting)
       : FStream(Stream), FState(State), FAborting(Aborting) {
     if (State.Compression == TiffCompressionAdobeDeflate) {
       FDeflate = std::make_unique<TZCompressionStream>(Stream, State.DeflateLevel);
@@ -67,7 +67,7 @@ class TTiffStripCoder {
 
   TStream& FStream;
   const TTiffWriteState& FState;
-  bool& FAborting;
+  TIEAbortFlag& FAborting;
   std::unique_ptr<TZCompressionStream> FDeflate;
   TTiffLzwEncoderState* FLzwState = nullptr;
 };
@@ -194,7 +194,7 @@ void ReportRow(TCodecProgress& Progress, std::int32_t Row) {
 
 void AddStripTags(TTiffTagList& TagList, TStream& Stream, std::int32_t RowsPerStrip,
                   const std::vector<std::uint32_t>& Offsets, const std::vector<std::uint32_t>& ByteCounts,
-                  bool& Aborting) {
+                  TIEAbortFlag& Aborting) {
   AddTiffLongTag(TagList, 278, static_cast<std::uint32_t>(RowsPerStrip));
   AddTiffLongArrayTag(TagList, Stream, 273, Offsets, Aborting);
   AddTiffLongArrayTag(TagList, Stream, 279, ByteCounts, Aborting);
@@ -202,7 +202,7 @@ void AddStripTags(TTiffTagList& TagList, TStream& Stream, std::int32_t RowsPerSt
 
 }  // namespace
 
-void EncodePackBitsRow(const std::uint8_t* Row, std::int32_t Length, TStream& Stream, bool& Aborting) {
+void EncodePackBitsRow(const std::uint8_t* Row, std::int32_t Length, TStream& Stream, TIEAbortFlag& Aborting) {
   std::vector<std::uint8_t> Out;
   Out.reserve(static_cast<std::size_t>(Length) + static_cast<std::size_t>(Length) / PackBitsMaxRun + 2);
   std::int32_t LiteralStart = 0;
@@ -234,7 +234,7 @@ void EncodePackBitsRow(const std::uint8_t* Row, std::int32_t Length, TStream& St
 
 void WriteTiffImageData(TStream& Stream, TIEBitmap& Bitmap, TTiffTagList& TagList, TTiffWriteState& State,
                         TCodecProgress& Progress) {
-  bool& Aborting = *Progress.Aborting;
+  TIEAbortFlag& Aborting = *Progress.Aborting;
   if (State.Compression == TiffCompressionJpeg) {
     WriteTiffJpegStrip(Stream, Bitmap, TagList, State, Progress);
     return;

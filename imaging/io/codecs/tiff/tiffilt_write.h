@@ -11,6 +11,7 @@
 #include "iequantizer.h"
 #include "iosettings.h"
 #include "tiffwritetags.h"
+#include "ieabortflag.h"
 
 class TStream;
 class TIEBitmap;
@@ -73,10 +74,10 @@ void WriteTiffOldJpeg(TStream& Stream, TIEBitmap& Bitmap, TTiffTagList& TagList,
                       TCodecProgress& Progress);
 // PackBits of one row: runs of 4 to 128 equal bytes as (1 - length, byte),
 // everything else as literals of at most 128 bytes.
-void EncodePackBitsRow(const std::uint8_t* Row, std::int32_t Length, TStream& Stream, bool& Aborting);
+void EncodePackBitsRow(const std::uint8_t* Row, std::int32_t Length, TStream& Stream, TIEAbortFlag& Aborting);
 
 // Metadata tags of a page, each only when Params hold such data: IPTC (33723),
 // XMP (700) and the embedded ICC profile (34675) unless it was applied.
-void AddTiffIptcTag(TTiffTagList& TagList, TStream& Stream, TIOParamsVals& Params, bool& Aborting);
-void AddTiffXmpTag(TTiffTagList& TagList, TStream& Stream, const TIOParamsVals& Params, bool& Aborting);
-void AddTiffIccTag(TTiffTagList& TagList, TStream& Stream, TIOParamsVals& Params, bool& Aborting);
+void AddTiffIptcTag(TTiffTagList& TagList, TStream& Stream, TIOParamsVals& Params, TIEAbortFlag& Aborting);
+void AddTiffXmpTag(TTiffTagList& TagList, TStream& Stream, const TIOParamsVals& Params, TIEAbortFlag& Aborting);
+void AddTiffIccTag(TTiffTagList& TagList, TStream& Stream, TIOParamsVals& Params, TIEAbortFlag& Aborting);

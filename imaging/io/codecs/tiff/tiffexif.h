@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "tiffifd.h"
+#include "ieabortflag.h"
 
 class TStream;
 class TIOParamsVals;
@@ -20,4 +21,4 @@ void ReadTiffExifTags(const TTiffIfdContext& Ifd0, const TTiffIfdContext* ExifIf
 // once), writes the EXIF IFD (with the maker note) and, when the GPS version
 // is not empty, the GPS IFD, and adds their pointer tags 34665 and 34853.
 // Only tags the parameters hold are written. A short write sets Aborting.
-void WriteTiffExifTags(TTiffTagList& TagList, TStream& Stream, TIOParamsVals& Params, bool& Aborting);
+void WriteTiffExifTags(TTiffTagList& TagList, TStream& Stream, TIOParamsVals& Params, TIEAbortFlag& Aborting);

@@ -59,7 +59,7 @@ void CountWarning(j_common_ptr Info, int Level) {
 // source manager are released with it on every path.
 class TDecompressor {
  public:
-  explicit TDecompressor(bool& Aborting) {
+  explicit TDecompressor(TIEAbortFlag& Aborting) {
     JpegInitErrorMgr(Common(&FInfo), FErrors.Bridge);
     FErrors.Bridge.AbortFlag = &Aborting;
     FErrors.Bridge.Pub.emit_message = CountWarning;
@@ -83,7 +83,7 @@ class TDecompressor {
 class TJpegDecodeRun {
  public:
   TJpegDecodeRun(TStream& Stream, TStream* TablesStream, TIEBitmap& Bitmap, TIOParamsVals& Params,
-                 TCodecProgress& Progress, bool& Aborting, const TReadOptions& Options)
+                 TCodecProgress& Progress, TIEAbortFlag& Aborting, const TReadOptions& Options)
       : FStream(Stream),
         FTablesStream(TablesStream),
         FBitmap(Bitmap),
@@ -116,7 +116,7 @@ class TJpegDecodeRun {
   TIEBitmap& FBitmap;
   TIOParamsVals& FParams;
   TCodecProgress& FProgress;
-  bool& FAborting;
+  TIEAbortFlag& FAborting;
   TReadOptions FOptions;
   TDecompressor FDecompressor;
   TJpegRowKind FRowKind = jrkNone;
@@ -463,8 +463,8 @@ std::int32_t ReadJpegStream(TStream& Stream, TStream* TablesStream, TIEBitmap& B
                             bool NativePixelFormat) {
   const TReadOptions Options{ParamsOnly, RawYCbCr, ReadMetadataMarkers, InvertCMYK, DropAppliedIccMarkers,
                              GatherIcc,  MaxRows,  NativePixelFormat};
-  bool UnattachedFlag = false;
-  bool& Aborting = CodecAbortFlag(Progress, UnattachedFlag);
+  TIEAbortFlag UnattachedFlag = false;
+  TIEAbortFlag& Aborting = CodecAbortFlag(Progress, UnattachedFlag);
   if (Params.JpegLoadExifThumbnail() &&
       ReadExifThumbnailInstead(Stream, TablesStream, Bitmap, Params, Progress, Options))
     return 0;

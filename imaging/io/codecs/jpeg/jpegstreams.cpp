@@ -12,14 +12,14 @@ struct TJpegStreamSource {
   jpeg_source_mgr Pub;  // first, so the library's pointer is ours
   TStream* Stream;      // nullptr when the manager only reads a memory block
   bool StartOfFile;
-  bool* AbortFlag;
+  TIEAbortFlag* AbortFlag;
   JOCTET* Buffer;
 };
 
 struct TJpegStreamDest {
   jpeg_destination_mgr Pub;  // first, so the library's pointer is ours
   TStream* Stream;
-  bool* AbortFlag;
+  TIEAbortFlag* AbortFlag;
   JOCTET* Buffer;  // allocated when the library starts writing
 };
 
@@ -139,7 +139,7 @@ TJpegStreamSource& EnsureStreamSource(j_decompress_ptr Info) {
 
 }  // namespace
 
-void JpegSetStreamSource(j_decompress_ptr Info, TStream& Stream, bool* AbortFlag) {
+void JpegSetStreamSource(j_decompress_ptr Info, TStream& Stream, TIEAbortFlag* AbortFlag) {
   TJpegStreamSource& Source = EnsureStreamSource(Info);
   Source.Pub.fill_input_buffer = JpegSourceFill;
   Source.Pub.next_input_byte = nullptr;
@@ -168,7 +168,7 @@ void JpegSetFillHook(j_decompress_ptr Info, boolean (*Routine)(j_decompress_ptr)
   EnsureStreamSource(Info).Pub.fill_input_buffer = Routine;
 }
 
-void JpegSetStreamDest(j_compress_ptr Info, TStream& Stream, bool* AbortFlag) {
+void JpegSetStreamDest(j_compress_ptr Info, TStream& Stream, TIEAbortFlag* AbortFlag) {
   if (!HasStreamDest(Info)) {
     auto* const Dest = static_cast<TJpegStreamDest*>(JpegNewMem(sizeof(TJpegStreamDest)));
     Dest->Pub.next_output_byte = nullptr;

@@ -195,7 +195,7 @@ class TTiffStripDecoder {
   TTIFFVars& FVars;
   TIEBitmap& FBitmap;
   TCodecProgress& FProgress;
-  bool FAbortFallback = false;
+  TIEAbortFlag FAbortFallback = false;
   TTiffSampleConverter FConverter;
   std::int32_t FLastPercent = -1;
   // The parameters the JPEG reader fills for JPEG strips, made on first use

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ietifftags.h"
+#include "ieabortflag.h"
 
 class TStream;
 
@@ -27,27 +28,27 @@ void AddTiffInlineByteTag(TTiffTagList& TagList, std::uint16_t Tag, const std::v
 // Nothing for an empty text; 1 to 4 bytes inline; longer: count = length + 1,
 // the text and a zero byte written.
 void AddTiffAsciiTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, const std::string& Text,
-                     bool& Aborting);
+                     TIEAbortFlag& Aborting);
 // Nothing for an empty text; BYTE, count = 2 x length + 2: UTF-16LE and a zero character.
 void AddTiffWideTextTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, const std::wstring& Text,
-                        bool& Aborting);
+                        TIEAbortFlag& Aborting);
 void AddTiffRationalTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, std::int32_t Numerator,
-                        std::int32_t Denominator, bool& Aborting);
+                        std::int32_t Denominator, TIEAbortFlag& Aborting);
 // Value through FloatToTiffRational.
 void AddTiffRationalValueTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, long double Value,
-                             bool& Aborting);
+                             TIEAbortFlag& Aborting);
 // RATIONAL x N, each value through FloatToTiffRational.
 void AddTiffRationalArrayTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag,
-                             const std::vector<long double>& Values, bool& Aborting);
+                             const std::vector<long double>& Values, TIEAbortFlag& Aborting);
 // SHORT x N: one or two values in the entry (the first in the low half), more written.
 void AddTiffShortArrayTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag,
-                          const std::vector<std::uint16_t>& Values, bool& Aborting);
+                          const std::vector<std::uint16_t>& Values, TIEAbortFlag& Aborting);
 // LONG x N: one value in the entry, more written.
 void AddTiffLongArrayTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag,
-                         const std::vector<std::uint32_t>& Values, bool& Aborting);
+                         const std::vector<std::uint32_t>& Values, TIEAbortFlag& Aborting);
 // Count x type size bytes written (always out of the entry when longer than four bytes).
 void AddTiffDataTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, std::uint16_t Type,
-                    std::uint32_t Count, const std::uint8_t* Data, bool& Aborting);
+                    std::uint32_t Count, const std::uint8_t* Data, TIEAbortFlag& Aborting);
 // At the next even position: the entry count, the entries sorted by tag and
 // a next-IFD pointer; returns the position of the IFD.
-std::int64_t WriteTiffIfd(TStream& Stream, TTiffTagList& TagList, std::uint32_t NextIfd, bool& Aborting);
+std::int64_t WriteTiffIfd(TStream& Stream, TTiffTagList& TagList, std::uint32_t NextIfd, TIEAbortFlag& Aborting);

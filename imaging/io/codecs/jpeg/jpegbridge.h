@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <type_traits>
+#include "ieabortflag.h"
 
 // In this order: jpeglib.h needs FILE and size_t, jerror.h builds on jpeglib.h.
 // clang-format off
@@ -37,7 +38,7 @@ struct TJpegJump {
 // The library's error manager followed by our own fields.
 struct TJpegErrorMgr {
   jpeg_error_mgr Pub;  // first, so the library's pointer is ours
-  bool* AbortFlag;     // set on a fatal error; nullptr when none is attached
+  TIEAbortFlag* AbortFlag;     // set on a fatal error; nullptr when none is attached
   TJpegJump* Jump;     // the innermost active guard; nullptr outside guards
 };
 
@@ -82,12 +83,12 @@ void* JpegNewMem(std::size_t Size);
 // stream reads as an end-of-image marker, so the library never suspends. The
 // manager is created on first use and kept for later streams; AbortFlag (may
 // be nullptr) is set when the very first read finds nothing.
-void JpegSetStreamSource(j_decompress_ptr Info, TStream& Stream, bool* AbortFlag);
+void JpegSetStreamSource(j_decompress_ptr Info, TStream& Stream, TIEAbortFlag* AbortFlag);
 void JpegFreeStreamSource(j_decompress_ptr Info);
 
 // Stream destination: writes through a 65,536-byte buffer; a short write sets
 // AbortFlag (may be nullptr) and the encoder goes on.
-void JpegSetStreamDest(j_compress_ptr Info, TStream& Stream, bool* AbortFlag);
+void JpegSetStreamDest(j_compress_ptr Info, TStream& Stream, TIEAbortFlag* AbortFlag);
 void JpegFreeStreamDest(j_compress_ptr Info);
 
 // Thin wrappers for decoders that drive the library step by step. The ones

@@ -211,7 +211,7 @@ void ReadTiffStream(TIEBitmap* Bitmap, TStream& Stream, std::int32_t& IfdCount, 
 }
 
 std::int32_t GetTiffImageCount(TStream& Stream) {
-  bool Aborting = false;
+  TIEAbortFlag Aborting = false;
   TCodecProgress Progress;
   Progress.Aborting = &Aborting;
   std::unique_ptr<TIEMask> NoMask;

@@ -326,7 +326,7 @@ std::vector<TValue> PresentItems(std::span<const std::optional<TItem>> Items) {
 // Adds one row's tag to TagList when Params holds it, writing long values to Stream.
 class TExifTagWriter {
  public:
-  TExifTagWriter(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, TIOParamsVals& Params, bool& Aborting)
+  TExifTagWriter(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, TIOParamsVals& Params, TIEAbortFlag& Aborting)
       : FTagList(TagList), FStream(Stream), FTag(Tag), FParams(Params), FAborting(Aborting) {}
 
   void operator()(const TTextField& Field) { AddText(FParams.*Field.Member); }
@@ -418,11 +418,11 @@ class TExifTagWriter {
   TStream& FStream;
   std::uint16_t FTag;
   TIOParamsVals& FParams;
-  bool& FAborting;
+  TIEAbortFlag& FAborting;
 };
 
 // Adds the tags of one directory that Params holds.
-void AddExifIfdTags(TExifIfd Ifd, TTiffTagList& TagList, TStream& Stream, TIOParamsVals& Params, bool& Aborting) {
+void AddExifIfdTags(TExifIfd Ifd, TTiffTagList& TagList, TStream& Stream, TIOParamsVals& Params, TIEAbortFlag& Aborting) {
   for (const TExifTagRow& Row : ExifTagTable) {
     if (Row.Ifd == Ifd) std::visit(TExifTagWriter(TagList, Stream, Row.Tag, Params, Aborting), Row.Field);
   }
@@ -430,7 +430,7 @@ void AddExifIfdTags(TExifIfd Ifd, TTiffTagList& TagList, TStream& Stream, TIOPar
 
 // Writes the directory and points to it from IFD0.
 void AddIfdPointerTag(TTiffTagList& TagList, std::uint16_t Tag, TStream& Stream, TTiffTagList& IfdTags,
-                      bool& Aborting) {
+                      TIEAbortFlag& Aborting) {
   AddTiffLongTag(TagList, Tag, static_cast<std::uint32_t>(WriteTiffIfd(Stream, IfdTags, 0, Aborting)));
 }
 
@@ -444,7 +444,7 @@ void ReadTiffExifTags(const TTiffIfdContext& Ifd0, const TTiffIfdContext* ExifIf
   }
 }
 
-void WriteTiffExifTags(TTiffTagList& TagList, TStream& Stream, TIOParamsVals& Params, bool& Aborting) {
+void WriteTiffExifTags(TTiffTagList& TagList, TStream& Stream, TIOParamsVals& Params, TIEAbortFlag& Aborting) {
   AddExifIfdTags(TExifIfd::Main, TagList, Stream, Params, Aborting);
   TTiffTagList ExifTags;
   AddExifIfdTags(TExifIfd::Exif, ExifTags, Stream, Params, Aborting);

@@ -1,7 +1,8 @@
-// The base of the image controls: the background and resolution of a view,
-// the operations through which non-visual components (I/O, processing) reach
-// the image a view shows whatever the kind of view, and the change listeners
-// through which they follow it.
+// What the non-visual components (I/O, processing) see of an image view: the
+// background and resolution, the operations through which they reach the image
+// a view shows whatever the kind of view, and the change listeners through
+// which they follow it. The view controls implement it; the components below
+// them depend on this interface only.
 #pragma once
 
 #include <cstdint>
@@ -14,14 +15,14 @@
 
 class TBitmap;
 class TIEBitmap;
-class TIEView;
+class TIEAttachableView;
 
 // Kinds of a change listener call.
 constexpr std::int32_t IEViewImageChanged = 0;  // another bitmap, storage or current layer
 constexpr std::int32_t IEViewDestroying = 1;    // once, while the view is destroyed
 
 // Called on the thread that changed the view, in registration order.
-using TIEViewChangeListener = std::function<void(TIEView* Sender, std::int32_t Kind)>;
+using TIEViewChangeListener = std::function<void(TIEAttachableView* Sender, std::int32_t Kind)>;
 
 // A registration: positive and unique for the view's life; IENoListener is none.
 using TIEListenerHandle = std::intptr_t;
@@ -30,14 +31,14 @@ constexpr TIEListenerHandle IENoListener = -1;
 // The platform's window handle (HWND on Windows).
 using TIEWindowHandle = void*;
 
-class TIEView : public TComponent {
+class TIEAttachableView : public TComponent {
  public:
-  explicit TIEView(TComponent* AOwner) : TComponent(AOwner) {}
+  explicit TIEAttachableView(TComponent* AOwner) : TComponent(AOwner) {}
 
   // Every listener still registered hears IEViewDestroying once, in
   // registration order, and may unregister itself or others meanwhile. The
   // derived view is already gone then: a listener only compares the sender.
-  ~TIEView() override {
+  ~TIEAttachableView() override {
     while (!FListeners.empty()) {
       TIEViewChangeListener Listener = std::move(FListeners.front().Listener);
       FListeners.erase(FListeners.begin());

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include "ieabortflag.h"
 
 class TObject;
 
@@ -21,5 +22,5 @@ struct TCodecProgress {
   std::int32_t RowsTotal = 0;
   double PercentPerRow = 0;
   double PercentPerStrip = 0;
-  bool* Aborting = nullptr;
+  TIEAbortFlag* Aborting = nullptr;
 };

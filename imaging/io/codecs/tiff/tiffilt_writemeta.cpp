@@ -1,7 +1,7 @@
 #include "ioparams.h"
 #include "tiffilt_write.h"
 
-void AddTiffIptcTag(TTiffTagList& TagList, TStream& Stream, TIOParamsVals& Params, bool& Aborting) {
+void AddTiffIptcTag(TTiffTagList& TagList, TStream& Stream, TIOParamsVals& Params, TIEAbortFlag& Aborting) {
   std::vector<std::uint8_t> Block = Params.IptcInfoList.SaveToBuffer(false);
   if (Block.empty()) return;
   // The tag counts LONGs: the block is padded so that the count covers only bytes we wrote.
@@ -10,14 +10,14 @@ void AddTiffIptcTag(TTiffTagList& TagList, TStream& Stream, TIOParamsVals& Param
   AddTiffDataTag(TagList, Stream, 33723, TiffTypeLong, Longs, Block.data(), Aborting);
 }
 
-void AddTiffXmpTag(TTiffTagList& TagList, TStream& Stream, const TIOParamsVals& Params, bool& Aborting) {
+void AddTiffXmpTag(TTiffTagList& TagList, TStream& Stream, const TIOParamsVals& Params, TIEAbortFlag& Aborting) {
   const std::string& Packet = Params.XmpPacket;
   if (Packet.empty()) return;
   AddTiffDataTag(TagList, Stream, 700, TiffTypeByte, static_cast<std::uint32_t>(Packet.size()),
                  reinterpret_cast<const std::uint8_t*>(Packet.data()), Aborting);
 }
 
-void AddTiffIccTag(TTiffTagList& TagList, TStream& Stream, TIOParamsVals& Params, bool& Aborting) {
+void AddTiffIccTag(TTiffTagList& TagList, TStream& Stream, TIOParamsVals& Params, TIEAbortFlag& Aborting) {
   const TIEICC* Profile = Params.IccProfiles().InputICC();
   if (Profile == nullptr || !Profile->IsValid() || Profile->Applied() || Profile->Raw().empty()) return;
   AddTiffDataTag(TagList, Stream, 34675, TiffTypeUndefined, static_cast<std::uint32_t>(Profile->Raw().size()),

@@ -19,7 +19,7 @@ constexpr std::int64_t MaxTiffOffset = std::numeric_limits<std::uint32_t>::max()
 // A stream moves at most 2 GiB - 1 bytes per call.
 constexpr std::size_t WriteChunk = 0x40000000;
 
-void WriteBytesChecked(TStream& Stream, const std::uint8_t* Data, std::size_t Size, bool& Aborting) {
+void WriteBytesChecked(TStream& Stream, const std::uint8_t* Data, std::size_t Size, TIEAbortFlag& Aborting) {
   std::size_t Done = 0;
   while (Done < Size && !Aborting) {
     const std::size_t Chunk = std::min(Size - Done, WriteChunk);
@@ -30,7 +30,7 @@ void WriteBytesChecked(TStream& Stream, const std::uint8_t* Data, std::size_t Si
 
 // Writes a value that does not fit an entry at the next even position and
 // returns that position for the entry.
-std::uint32_t WriteOutOfEntry(TStream& Stream, const std::uint8_t* Data, std::size_t Size, bool& Aborting) {
+std::uint32_t WriteOutOfEntry(TStream& Stream, const std::uint8_t* Data, std::size_t Size, TIEAbortFlag& Aborting) {
   AlignTiffStream(Stream, Aborting);
   const std::int64_t Position = Stream.Position();
   if (Position < 0 || Position > MaxTiffOffset - static_cast<std::int64_t>(Size)) {
@@ -49,7 +49,7 @@ std::uint32_t PackIntoEntry(const std::uint8_t* Data, std::size_t Size) {
 }
 
 void AddTiffValueTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, std::uint16_t Type, std::uint32_t Count,
-                     const std::vector<std::uint8_t>& Bytes, bool& Aborting) {
+                     const std::vector<std::uint8_t>& Bytes, TIEAbortFlag& Aborting) {
   const std::uint32_t ValueOffset = Bytes.size() <= 4 ? PackIntoEntry(Bytes.data(), Bytes.size())
                                                       : WriteOutOfEntry(Stream, Bytes.data(), Bytes.size(), Aborting);
   TagList.push_back(TTiffTagEntry{Tag, Type, Count, ValueOffset});
@@ -124,7 +124,7 @@ void AddTiffInlineByteTag(TTiffTagList& TagList, std::uint16_t Tag, const std::v
 }
 
 void AddTiffAsciiTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, const std::string& Text,
-                     bool& Aborting) {
+                     TIEAbortFlag& Aborting) {
   if (Text.empty()) return;
   if (Text.size() <= 4) {
     AddTiffInlineAsciiTag(TagList, Tag, Text);
@@ -136,14 +136,14 @@ void AddTiffAsciiTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, 
 }
 
 void AddTiffWideTextTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, const std::wstring& Text,
-                        bool& Aborting) {
+                        TIEAbortFlag& Aborting) {
   if (Text.empty()) return;
   const std::vector<std::uint8_t> Bytes = Utf16LeBytes(Text);
   AddTiffValueTag(TagList, Stream, Tag, TiffTypeByte, static_cast<std::uint32_t>(Bytes.size()), Bytes, Aborting);
 }
 
 void AddTiffRationalTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, std::int32_t Numerator,
-                        std::int32_t Denominator, bool& Aborting) {
+                        std::int32_t Denominator, TIEAbortFlag& Aborting) {
   std::vector<std::uint8_t> Bytes;
   AppendUInt32(Bytes, static_cast<std::uint32_t>(Numerator));
   AppendUInt32(Bytes, static_cast<std::uint32_t>(Denominator));
@@ -151,14 +151,14 @@ void AddTiffRationalTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Ta
 }
 
 void AddTiffRationalValueTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, long double Value,
-                             bool& Aborting) {
+                             TIEAbortFlag& Aborting) {
   std::int32_t Denominator = 0;
   const std::int32_t Numerator = FloatToTiffRational(Value, Denominator);
   AddTiffRationalTag(TagList, Stream, Tag, Numerator, Denominator, Aborting);
 }
 
 void AddTiffRationalArrayTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag,
-                             const std::vector<long double>& Values, bool& Aborting) {
+                             const std::vector<long double>& Values, TIEAbortFlag& Aborting) {
   if (Values.empty()) return;
   std::vector<std::uint8_t> Bytes;
   Bytes.reserve(Values.size() * 8);
@@ -172,7 +172,7 @@ void AddTiffRationalArrayTag(TTiffTagList& TagList, TStream& Stream, std::uint16
 }
 
 void AddTiffShortArrayTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag,
-                          const std::vector<std::uint16_t>& Values, bool& Aborting) {
+                          const std::vector<std::uint16_t>& Values, TIEAbortFlag& Aborting) {
   if (Values.empty()) return;
   std::vector<std::uint8_t> Bytes(Values.size() * 2);
   for (std::size_t I = 0; I < Values.size(); ++I) WriteTiffUInt16(Bytes.data() + I * 2, Values[I]);
@@ -180,7 +180,7 @@ void AddTiffShortArrayTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t 
 }
 
 void AddTiffLongArrayTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag,
-                         const std::vector<std::uint32_t>& Values, bool& Aborting) {
+                         const std::vector<std::uint32_t>& Values, TIEAbortFlag& Aborting) {
   if (Values.empty()) return;
   std::vector<std::uint8_t> Bytes;
   Bytes.reserve(Values.size() * 4);
@@ -189,7 +189,7 @@ void AddTiffLongArrayTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t T
 }
 
 void AddTiffDataTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, std::uint16_t Type, std::uint32_t Count,
-                    const std::uint8_t* Data, bool& Aborting) {
+                    const std::uint8_t* Data, TIEAbortFlag& Aborting) {
   if (Type == 0 || !IsTiffTypeCode(Type)) throw Exception("Unknown TIFF field type " + std::to_string(Type));
   const std::uint64_t Size = std::uint64_t{Count} * TiffTypeSizes[Type];
   std::uint32_t ValueOffset = 0;
@@ -201,7 +201,7 @@ void AddTiffDataTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, s
   TagList.push_back(TTiffTagEntry{Tag, Type, Count, ValueOffset});
 }
 
-std::int64_t WriteTiffIfd(TStream& Stream, TTiffTagList& TagList, std::uint32_t NextIfd, bool& Aborting) {
+std::int64_t WriteTiffIfd(TStream& Stream, TTiffTagList& TagList, std::uint32_t NextIfd, TIEAbortFlag& Aborting) {
   if (TagList.size() > std::numeric_limits<std::uint16_t>::max()) {
     Aborting = true;
     return 0;

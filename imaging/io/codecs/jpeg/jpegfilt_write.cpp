@@ -22,7 +22,7 @@ j_common_ptr Common(j_compress_ptr Info) { return reinterpret_cast<j_common_ptr>
 // library error passes.
 class TCompressor {
  public:
-  explicit TCompressor(bool& Aborting) {
+  explicit TCompressor(TIEAbortFlag& Aborting) {
     JpegInitErrorMgr(Common(&FInfo), FErrors);
     FErrors.AbortFlag = &Aborting;
   }
@@ -113,7 +113,7 @@ void WriteStoredMarkers(j_compress_ptr Info, TIEMarkerList& Markers) {
   }
 }
 
-void WriteRows(j_compress_ptr Info, TIEBitmap& Source, bool CmykInput, TCodecProgress& Progress, bool& Aborting) {
+void WriteRows(j_compress_ptr Info, TIEBitmap& Source, bool CmykInput, TCodecProgress& Progress, TIEAbortFlag& Aborting) {
   const std::int32_t Width = Source.GetWidth();
   const std::int32_t Height = Source.GetHeight();
   std::vector<std::uint8_t> WorkRow(CmykInput ? static_cast<std::size_t>(Width) * 4 : 0);
@@ -136,8 +136,8 @@ void WriteRows(j_compress_ptr Info, TIEBitmap& Source, bool CmykInput, TCodecPro
 }  // namespace
 
 void WriteJpegStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress) {
-  bool UnattachedFlag = false;
-  bool& Aborting = CodecAbortFlag(Progress, UnattachedFlag);
+  TIEAbortFlag UnattachedFlag = false;
+  TIEAbortFlag& Aborting = CodecAbortFlag(Progress, UnattachedFlag);
   // Other pixel formats are encoded from a B,G,R copy; the caller's bitmap stays as it is.
   std::unique_ptr<TIEBitmap> Converted;
   TIEBitmap* Source = &Bitmap;

@@ -48,7 +48,7 @@ std::int64_t FindStartOfScan(const std::uint8_t* Data, std::int64_t Size) {
 
 void WriteTiffJpegStrip(TStream& Stream, TIEBitmap& Bitmap, TTiffTagList& TagList, TTiffWriteState& State,
                         TCodecProgress& Progress) {
-  bool& Aborting = *Progress.Aborting;
+  TIEAbortFlag& Aborting = *Progress.Aborting;
   const std::int64_t Offset = Stream.Position();
   EncodeJpeg(Stream, Bitmap, State, Progress);
   const std::int64_t End = Stream.Position();
@@ -61,7 +61,7 @@ void WriteTiffJpegStrip(TStream& Stream, TIEBitmap& Bitmap, TTiffTagList& TagLis
 
 void WriteTiffOldJpeg(TStream& Stream, TIEBitmap& Bitmap, TTiffTagList& TagList, TTiffWriteState& State,
                       TCodecProgress& Progress) {
-  bool& Aborting = *Progress.Aborting;
+  TIEAbortFlag& Aborting = *Progress.Aborting;
   // Encoded in memory first: the scan must be found in it, and the page's
   // stream need not be readable.
   TMemoryStream Jpeg;

@@ -66,14 +66,14 @@ bool FindTiffInsertion(TStream& Stream, std::int64_t Start, std::int32_t Index, 
   }
 }
 
-void WriteHeader(TStream& Stream, std::uint32_t FirstIfd, bool& Aborting) {
+void WriteHeader(TStream& Stream, std::uint32_t FirstIfd, TIEAbortFlag& Aborting) {
   std::uint8_t Header[TiffHeaderSize] = {'I', 'I'};
   WriteTiffUInt16(Header + 2, TiffMagic);
   WriteTiffUInt32(Header + 4, FirstIfd);
   StreamWriteChecked(Stream, Aborting, Header, TiffHeaderSize);
 }
 
-void AddMetadataTags(TTiffTagList& Tags, TStream& Stream, TIOParamsVals& Params, bool& Aborting) {
+void AddMetadataTags(TTiffTagList& Tags, TStream& Stream, TIOParamsVals& Params, TIEAbortFlag& Aborting) {
   if (Params.ExifHasData) {
     WriteTiffExifTags(Tags, Stream, Params, Aborting);
     return;
@@ -85,7 +85,7 @@ void AddMetadataTags(TTiffTagList& Tags, TStream& Stream, TIOParamsVals& Params,
 }
 
 // Positions in 1/10,000 units where they fit a 32-bit numerator, else whole units.
-void AddPositionTag(TTiffTagList& Tags, TStream& Stream, std::uint16_t Tag, std::int32_t Value, bool& Aborting) {
+void AddPositionTag(TTiffTagList& Tags, TStream& Stream, std::uint16_t Tag, std::int32_t Value, TIEAbortFlag& Aborting) {
   if (Value == 0) return;
   constexpr std::int32_t Scale = 10000;
   const std::int64_t Scaled = std::int64_t{Value} * Scale;
@@ -96,7 +96,7 @@ void AddPositionTag(TTiffTagList& Tags, TStream& Stream, std::uint16_t Tag, std:
   }
 }
 
-void AddColorMapTag(TTiffTagList& Tags, TStream& Stream, const TTiffWriteState& State, bool& Aborting) {
+void AddColorMapTag(TTiffTagList& Tags, TStream& Stream, const TTiffWriteState& State, TIEAbortFlag& Aborting) {
   const std::size_t Count = State.Palette.size();
   std::vector<std::uint16_t> Map(Count * 3);
   for (std::size_t I = 0; I < Count; ++I) {
@@ -110,7 +110,7 @@ void AddColorMapTag(TTiffTagList& Tags, TStream& Stream, const TTiffWriteState& 
 // The tags that describe the pixels, and the pixels.
 void WritePageImage(TStream& Stream, TTiffPage& Page, TTiffTagList& Tags, TIOParamsVals& Params,
                     TCodecProgress& Progress) {
-  bool& Aborting = *Progress.Aborting;
+  TIEAbortFlag& Aborting = *Progress.Aborting;
   TIEBitmap& Bitmap = *Page.Bitmap;
   TTiffWriteState& State = Page.State;
   AddTiffLongTag(Tags, 256, static_cast<std::uint32_t>(Bitmap.GetWidth()));
@@ -132,7 +132,7 @@ void WritePageImage(TStream& Stream, TTiffPage& Page, TTiffTagList& Tags, TIOPar
   }
 }
 
-void AddPageTags(TStream& Stream, TTiffPage& Page, TTiffTagList& Tags, TIOParamsVals& Params, bool& Aborting) {
+void AddPageTags(TStream& Stream, TTiffPage& Page, TTiffTagList& Tags, TIOParamsVals& Params, TIEAbortFlag& Aborting) {
   const TTiffWriteState& State = Page.State;
   AddTiffShortTag(Tags, 277, static_cast<std::uint16_t>(State.SamplesPerPixel));
   if (State.Predictor == 2) AddTiffShortTag(Tags, 317, 2);
@@ -158,10 +158,10 @@ void AddPageTags(TStream& Stream, TTiffPage& Page, TTiffTagList& Tags, TIOParams
 
 std::int32_t WriteTiffStream(TStream& Stream, bool Append, TIEBitmap* Bitmap, TIOParamsVals& Params,
                              TCodecProgress& Progress) {
-  bool OwnFlag = false;
+  TIEAbortFlag OwnFlag = false;
   TCodecProgress Page = Progress;
   if (Page.Aborting == nullptr) Page.Aborting = &OwnFlag;
-  bool& Aborting = *Page.Aborting;
+  TIEAbortFlag& Aborting = *Page.Aborting;
   if (Bitmap != nullptr && Bitmap->IsVoid()) {
     Aborting = true;
     return 0;

@@ -33,7 +33,7 @@ void WriteBytes(TMemoryStream& Stream, const std::vector<std::uint8_t>& Bytes) {
 // the first strip's leading marker segment, its scan header) and the strip's
 // data; the rows it yields go to the strip's place in the page.
 void ReadJpegStrips(const TTiffIfdContext& Context, const TTIFFVars& Vars, TIEBitmap& Bitmap, TCodecProgress& Progress,
-                    bool& Aborting, TIOParamsVals& JpegParams) {
+                    TIEAbortFlag& Aborting, TIOParamsVals& JpegParams) {
   const std::int32_t Height = Vars.ImageLength;
   const std::int32_t RowsPerStrip = Vars.RowsPerStrip > 0 && Vars.RowsPerStrip < Height ? Vars.RowsPerStrip : Height;
   std::vector<std::uint8_t> Header;
@@ -78,7 +78,7 @@ bool AllocatePage(const TTIFFVars& Vars, TIEBitmap& Bitmap) {
 
 // A whole JPEG stream at JPEGInterchangeFormat, or at the first strip or tile.
 void ReadWholeJpeg(const TTiffIfdContext& Context, const TTIFFVars& Vars, TIEBitmap& Bitmap, TCodecProgress& Progress,
-                   bool& Aborting, TIOParamsVals& JpegParams) {
+                   TIEAbortFlag& Aborting, TIOParamsVals& JpegParams) {
   std::int32_t Start = Vars.JPEGInterchangeFormat;
   if (Start == 0 && !Vars.StripOffsets.empty()) Start = Vars.StripOffsets[0];
   if (Start == 0 && !Vars.TileOffsets.empty()) Start = Vars.TileOffsets[0];
@@ -122,8 +122,8 @@ void ReadWholeJpeg(const TTiffIfdContext& Context, const TTIFFVars& Vars, TIEBit
 }  // namespace
 
 void ReadTiffJpeg(const TTiffIfdContext& Context, TTIFFVars& Vars, TIEBitmap& Bitmap, TCodecProgress& Progress) {
-  bool Fallback = false;
-  bool& Aborting = CodecAbortFlag(Progress, Fallback);
+  TIEAbortFlag Fallback = false;
+  TIEAbortFlag& Aborting = CodecAbortFlag(Progress, Fallback);
   try {
     // A fresh parameters object: the page's own keeps what its tags said.
     const std::unique_ptr<TIOParamsVals> JpegParams = MakeTiffJpegParams(Vars.Params, false);

@@ -1,4 +1,4 @@
-#include "ieview.h"
+#include "ieattachableview.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 // Records the calls of its registrations as "name:kind".
 struct TListenerLog {
   TIEViewChangeListener Listener(const std::string& Name) {
-    return [this, Name](TIEView*, std::int32_t Kind) { Calls.push_back(Name + ":" + std::to_string(Kind)); };
+    return [this, Name](TIEAttachableView*, std::int32_t Kind) { Calls.push_back(Name + ":" + std::to_string(Kind)); };
   }
   std::vector<std::string> Calls;
 };
@@ -42,7 +42,7 @@ TEST(IEView, AListenerMayRemoveItselfOrOthersDuringANotification) {
   TTestView View;
   TIEListenerHandle First = IENoListener;
   TIEListenerHandle Last = IENoListener;
-  First = View.AddChangeListener([&](TIEView* Sender, std::int32_t) {
+  First = View.AddChangeListener([&](TIEAttachableView* Sender, std::int32_t) {
     Log.Calls.push_back("first");
     Sender->RemoveChangeListener(First);
     Sender->RemoveChangeListener(Last);
@@ -60,7 +60,7 @@ TEST(IEView, DestructionTellsEveryRemainingListenerOnceInOrder) {
   TListenerLog Log;
   auto View = std::make_unique<TTestView>();
   TIEListenerHandle Second = IENoListener;
-  View->AddChangeListener([&](TIEView* Sender, std::int32_t Kind) {
+  View->AddChangeListener([&](TIEAttachableView* Sender, std::int32_t Kind) {
     Log.Calls.push_back("first:" + std::to_string(Kind));
     Sender->RemoveChangeListener(Second);
   });

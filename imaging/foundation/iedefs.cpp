@@ -1,0 +1,4 @@
+#include "iedefs.h"
+
+std::int32_t IEDefaultDpiX = 300;
+std::int32_t IEDefaultDpiY = 300;

@@ -1,0 +1,46 @@
+#include "ieprocessinginstall.h"
+
+#include "iebilevel.h"
+#include "iebitcopy.h"
+#include "ieflip.h"
+#include "ieprocessingkernels.h"
+#include "iequantizer.h"
+#include "ierotateshear.h"
+
+namespace {
+
+void ConvertToBlackWhiteKernel(TIEBitmap& Source, TIEBitmap& Target, std::int32_t Threshold) {
+  ConvertToBlackWhite(Source, Target, Threshold);
+}
+
+void DitherToBlackWhiteKernel(TIEBitmap& Bitmap) { DitherToBlackWhite(Bitmap); }
+
+void ThresholdToBlackWhiteKernel(TIEBitmap& Bitmap, std::int32_t Threshold) {
+  ThresholdToBlackWhite(Bitmap, Threshold);
+}
+
+void FlipKernel(TIEBitmap& Bitmap, bool LeftRight) {
+  FlipBitmap(Bitmap, LeftRight ? IEFlipLeftRight : IEFlipTopBottom);
+}
+
+// The shear engine turns quarter turns losslessly; the alpha channel is a
+// separate bitmap that the turn leaves to its caller.
+void TurnQuarterKernel(TIEBitmap& Bitmap, bool CounterClockwise) {
+  const double Angle = CounterClockwise ? 90 : -90;
+  RotateShear(Bitmap, false, TIEColorBGR{0, 0, 0}, Angle);
+  if (Bitmap.HasAlpha()) RotateShear8(*Bitmap.GetAlphaBitmap(), false, 0, Angle);
+}
+
+}  // namespace
+
+void InstallImagingProcessing() {
+  TIEProcessingKernels Kernels;
+  Kernels.CopyBits = CopyBits;
+  Kernels.ConvertToBlackWhite = ConvertToBlackWhiteKernel;
+  Kernels.DitherToBlackWhite = DitherToBlackWhiteKernel;
+  Kernels.ThresholdToBlackWhite = ThresholdToBlackWhiteKernel;
+  Kernels.QuantizeToPalette = QuantizeToPalette;
+  Kernels.FlipBitmap = FlipKernel;
+  Kernels.TurnQuarter = TurnQuarterKernel;
+  RegisterProcessingKernels(Kernels);
+}

@@ -1,0 +1,6 @@
+// Joins the processing layer to the library: the foundation's own operations
+// reach the processing kernels through what this registers.
+#pragma once
+
+// Call once while composing the program, before the library starts.
+void InstallImagingProcessing();
