@@ -31,6 +31,15 @@ bool FileTruncate(THandle Handle);
 void FileClose(THandle Handle);
 bool FileExists(const std::wstring& FileName);
 bool RemoveFile(const std::wstring& FileName);
+// Creates a file that does not exist yet, for reading and writing, not shared;
+// an invalid handle when the name is taken or the file cannot be made.
+THandle FileCreateNew(const std::wstring& FileName);
+// Puts the closed file Source in the place of Target in one step, replacing
+// a file Target; both must be on one volume. False, with Target as it was,
+// when Target is a directory, a read-only file (on POSIX: one that no one
+// may write), or a file the system will not let go. On POSIX a replaced
+// file's permissions pass to Source first.
+bool MoveFileReplacing(const std::wstring& Source, const std::wstring& Target);
 
 bool DirectoryExists(const std::wstring& Path);
 bool CreateDir(const std::wstring& Path);

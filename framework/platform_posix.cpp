@@ -118,6 +118,26 @@ bool FileExists(const std::wstring& FileName) {
 
 bool RemoveFile(const std::wstring& FileName) { return unlink(NativeName(FileName).c_str()) == 0; }
 
+THandle FileCreateNew(const std::wstring& FileName) {
+  return open(NativeName(FileName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+}
+
+bool MoveFileReplacing(const std::wstring& Source, const std::wstring& Target) {
+  const std::string From = NativeName(Source);
+  const std::string To = NativeName(Target);
+  struct stat Replaced;
+  if (stat(To.c_str(), &Replaced) == 0 && S_ISREG(Replaced.st_mode)) {
+    // A rename needs only the folder to be writable; a read-only file stays,
+    // as Windows keeps it.
+    if ((Replaced.st_mode & 0222) == 0) {
+      errno = EACCES;
+      return false;
+    }
+    if (chmod(From.c_str(), Replaced.st_mode & 07777) != 0) return false;
+  }
+  return rename(From.c_str(), To.c_str()) == 0;
+}
+
 bool DirectoryExists(const std::wstring& Path) {
   struct stat Info;
   return stat(NativeName(Path).c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);

@@ -54,6 +54,23 @@ bool FileExists(const std::wstring& FileName) {
 
 bool RemoveFile(const std::wstring& FileName) { return DeleteFileW(FileName.c_str()) != 0; }
 
+THandle FileCreateNew(const std::wstring& FileName) {
+  return FromHandle(CreateFileW(FileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool MoveFileReplacing(const std::wstring& Source, const std::wstring& Target) {
+  // Windows refuses to replace a read-only file; Wine replaces it, so the
+  // rule is kept here too.
+  const DWORD Attributes = GetFileAttributesW(Target.c_str());
+  if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+      (Attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  return MoveFileExW(Source.c_str(), Target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
 bool DirectoryExists(const std::wstring& Path) {
   const DWORD Attributes = GetFileAttributesW(Path.c_str());
   return Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;

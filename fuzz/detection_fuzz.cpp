@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   // The registry's try hooks are part of detection.
-  if (!IEFileFormats) BuildFormatRegistry();
+  if (!FormatRegistryRows()) BuildFormatRegistry();
   TIEMemStream Stream(Data, static_cast<std::int64_t>(Size));
   const std::int32_t FileType = DetectStreamFormat(Stream);
   if (Stream.Position() != 0 || FileType < 0) std::abort();

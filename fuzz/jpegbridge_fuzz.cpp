@@ -6,16 +6,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "ielimits.h"
 #include "jpegbridge.h"
 #include "memorystream.h"
 
 namespace {
 
-// Keeps hostile headers from asking for huge images.
-constexpr long MaxMemory = 64L * 1024 * 1024;
-
 void Decode(j_decompress_ptr Info) {
   JpegReadHeader(Info, true);
+  // As the JPEG reader does, sizes beyond the limits are not decoded.
+  if (!IEPixelCountAllowed(static_cast<std::int32_t>(Info->image_width),
+                           static_cast<std::int32_t>(Info->image_height))) {
+    return;
+  }
   Info->out_color_space = JCS_EXT_BGR;
   JpegStartDecompress(Info);
   const JSAMPARRAY Row = JpegAllocSampleRows(
@@ -33,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const j_decompress_ptr Info = JpegAllocDecompress();
   TJpegErrorMgr* const Errors = JpegCreateErrorMgr(Info);
   JpegCreateDecompress(Info);
-  Info->mem->max_memory_to_use = MaxMemory;
+  TJpegScanMonitor Scans;
+  JpegLimitDecompression(Info, Scans);
   TIEAbortFlag Aborting = false;
   JpegSetStreamSource(Info, Stream, &Aborting);
   try {

@@ -8,23 +8,9 @@
 
 #include "codecprogress.h"
 #include "iebitmap.h"
-#include "ielimits.h"
 #include "iestreams.h"
 #include "ioparams.h"
 #include "jpegfilt.h"
-
-namespace {
-
-// Full decodes only for images up to this many pixels, so that the fuzzer's
-// time goes to the parser rather than to the pixels of huge stored sizes.
-constexpr std::int64_t MaxDecodedPixels = std::int64_t{1} << 22;
-
-bool SmallEnoughToDecode(const TIOParamsVals& Params) {
-  return IEImageSizeAllowed(Params.OriginalWidth, Params.OriginalHeight, 24, 32) &&
-         std::int64_t{Params.OriginalWidth} * Params.OriginalHeight <= MaxDecodedPixels;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   TIEMemStream Stream(Data, static_cast<std::int64_t>(Size));
@@ -34,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   TIEAbortFlag Aborting = false;
   TCodecProgress Progress;
   Progress.Aborting = &Aborting;
-  ReadJpegStream(Stream, nullptr, Bitmap, Params, Progress, true, false, true, false, true, true, -1, false);
-  if (Aborting || !SmallEnoughToDecode(Params)) return 0;
+  ReadJpegStream(Stream, nullptr, Bitmap, Params, Progress,
+                 {.ParamsOnly = true, .ReadMetadataMarkers = true, .DropAppliedIccMarkers = true, .GatherIcc = true});
+  if (Aborting) return 0;
 
   const std::uint8_t Options = Size > 0 ? Data[Size - 1] : 0;
   Stream.SetPosition(0);
@@ -47,7 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   Params.Width = 0;
   Params.Height = 0;
   const std::int32_t MaxRows = (Options & 0x80) != 0 ? 3 : -1;
-  ReadJpegStream(Stream, nullptr, Bitmap, Params, Progress, false, false, true, (Options & 8) != 0, true, true, MaxRows,
-                 Params.NativePixelFormat);
+  ReadJpegStream(Stream, nullptr, Bitmap, Params, Progress,
+                 {.ReadMetadataMarkers = true,
+                  .InvertCMYK = (Options & 8) != 0,
+                  .DropAppliedIccMarkers = true,
+                  .GatherIcc = true,
+                  .MaxRows = MaxRows,
+                  .NativePixelFormat = Params.NativePixelFormat});
   return 0;
 }

@@ -15,9 +15,6 @@
 
 namespace {
 
-// Larger pages are legal but would spend the run allocating.
-constexpr std::int64_t MaxDecodedPixels = std::int64_t{1} << 22;
-
 bool ReadOnce(const std::uint8_t* Data, std::size_t Size, TIOParamsVals& Params, TIEBitmap* Bitmap, bool ParamsOnly,
               bool ThumbnailMode) {
   TIEMemStream Stream(Data, static_cast<std::int64_t>(Size));
@@ -26,7 +23,8 @@ bool ReadOnce(const std::uint8_t* Data, std::size_t Size, TIOParamsVals& Params,
   Progress.Aborting = &Aborting;
   std::unique_ptr<TIEMask> Mask;
   std::int32_t IfdCount = 0;
-  ReadTiffStream(Bitmap, Stream, IfdCount, &Params, Progress, ParamsOnly, Mask, false, false, ThumbnailMode);
+  ReadTiffStream(Bitmap, Stream, IfdCount, &Params, Progress, Mask,
+                 {.ParamsOnly = ParamsOnly, .ThumbnailMode = ThumbnailMode});
   return !Aborting;
 }
 
@@ -38,9 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
   TIOParamsVals Params(nullptr);
   ReadOnce(Data, Size, Params, nullptr, true, false);
-  if (std::int64_t{Params.Width} * Params.Height > MaxDecodedPixels || Params.Width < 0 || Params.Height < 0) {
-    return 0;
-  }
   TIEBitmap Page;
   Params.NativePixelFormat = (Size & 1) != 0;
   ReadOnce(Data, Size, Params, &Page, false, false);

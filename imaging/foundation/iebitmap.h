@@ -58,14 +58,14 @@ constexpr std::uint8_t ieraWrite = 2;
 class TIEBaseBitmap : public TObject {
  public:
   virtual std::uint8_t* GetRow(std::int32_t Row) = 0;
-  virtual std::int32_t GetBitCount() = 0;
-  virtual std::int32_t GetHeight() = 0;
-  virtual std::int32_t GetWidth() = 0;
-  virtual TIEBitmapPixelFormat GetPixelFormat() = 0;
-  virtual std::int32_t GetRowLength() = 0;
-  virtual TIEColorBGR GetPaletteColor(std::int32_t Index) = 0;
+  virtual std::int32_t GetBitCount() const = 0;
+  virtual std::int32_t GetHeight() const = 0;
+  virtual std::int32_t GetWidth() const = 0;
+  virtual TIEBitmapPixelFormat GetPixelFormat() const = 0;
+  virtual std::int32_t GetRowLength() const = 0;
+  virtual TIEColorBGR GetPaletteColor(std::int32_t Index) const = 0;
   virtual void SetPaletteColor(std::int32_t Index, TIEColorBGR Color) = 0;
-  virtual std::int32_t GetPaletteCount() = 0;
+  virtual std::int32_t GetPaletteCount() const = 0;
   virtual bool AllocatePixels(std::int32_t Width, std::int32_t Height, TIEBitmapPixelFormat PixelFormat) = 0;
   // Source: an object of a class this bitmap knows; anything else is ignored.
   virtual void Assign(TObject* Source) = 0;
@@ -102,12 +102,12 @@ class TIEBitmap : public TIEBaseBitmap {
   ~TIEBitmap() override;
 
   // Geometry; with framework-bitmap storage each first re-reads the host.
-  std::int32_t GetWidth() override;
-  std::int32_t GetHeight() override;
-  std::int32_t GetBitCount() override;
-  TIEBitmapPixelFormat GetPixelFormat() override;
-  std::int32_t GetRowLength() override;
-  std::int32_t GetChannelCount();
+  std::int32_t GetWidth() const override;
+  std::int32_t GetHeight() const override;
+  std::int32_t GetBitCount() const override;
+  TIEBitmapPixelFormat GetPixelFormat() const override;
+  std::int32_t GetRowLength() const override;
+  std::int32_t GetChannelCount() const;
   TIEBitmapLocation Location() const { return FLocation; }
   bool ServesAsAlpha() const { return FServesAsAlpha; }
   std::int32_t RowAlignment() const { return FRowAlignment; }
@@ -138,20 +138,23 @@ class TIEBitmap : public TIEBaseBitmap {
   void SetRowAlignment(std::int32_t Bits);
 
   // Rows. Row must lie in 0 .. Height - 1 (not tested). With temporary-file
-  // storage the row of GetRow stays valid until the next GetRow; pinned rows
-  // until they are unpinned.
+  // storage the row of GetRow stays valid until the next GetRow (of either
+  // kind); pinned rows until they are unpinned. Reading a row of a file or
+  // the description of a host updates caches, so a const bitmap too has one
+  // reader at a time.
   std::uint8_t* GetRow(std::int32_t Row) override;
+  const std::uint8_t* GetRow(std::int32_t Row) const;
   std::uint8_t* GetRowPinned(std::int32_t Row);
   void UnpinRow(std::int32_t Row);
   void UnpinAllRows();
-  void SyncFromTBitmap();
-  void BuildHostRowTable();
-  void FreeHostRowTable();
+  void SyncFromTBitmap() const;
+  void BuildHostRowTable() const;
+  void FreeHostRowTable() const;
 
   // Palette (ie8p has 256 entries, other formats none).
-  TIEColorBGR GetPaletteColor(std::int32_t Index) override;
+  TIEColorBGR GetPaletteColor(std::int32_t Index) const override;
   void SetPaletteColor(std::int32_t Index, TIEColorBGR Color) override;
-  std::int32_t GetPaletteCount() override { return FPaletteLength; }
+  std::int32_t GetPaletteCount() const override { return FPaletteLength; }
   void ClonePaletteInto(TIEBaseBitmap& Dest) override;
   void UpdateTBitmapPalette();
 
@@ -165,20 +168,20 @@ class TIEBitmap : public TIEBaseBitmap {
   void SetAlphaAt(std::int32_t X, std::int32_t Y, std::uint8_t Value);
 
   // Pixel accessors; X and Y are not range-tested.
-  std::uint8_t GetPixel8(std::int32_t X, std::int32_t Y);
+  std::uint8_t GetPixel8(std::int32_t X, std::int32_t Y) const;
   void SetPixel8(std::int32_t X, std::int32_t Y, std::uint8_t Value);
-  std::uint16_t GetPixel16(std::int32_t X, std::int32_t Y);
+  std::uint16_t GetPixel16(std::int32_t X, std::int32_t Y) const;
   void SetPixel16(std::int32_t X, std::int32_t Y, std::uint16_t Value);
-  float GetPixelFloat(std::int32_t X, std::int32_t Y);
+  float GetPixelFloat(std::int32_t X, std::int32_t Y) const;
   void SetPixelFloat(std::int32_t X, std::int32_t Y, float Value);
-  std::uint32_t GetPixelCMYK(std::int32_t X, std::int32_t Y);
+  std::uint32_t GetPixelCMYK(std::int32_t X, std::int32_t Y) const;
   void SetPixelCMYK(std::int32_t X, std::int32_t Y, std::uint32_t Value);
-  TIEColorBGR GetPixelBGR(std::int32_t X, std::int32_t Y);
+  TIEColorBGR GetPixelBGR(std::int32_t X, std::int32_t Y) const;
   void SetPixelBGR(std::int32_t X, std::int32_t Y, TIEColorBGR Color);
   TIEColorBGR* GetPixelBGRPtr(std::int32_t X, std::int32_t Y);
-  TIEColorRGB48 GetPixelBGR48(std::int32_t X, std::int32_t Y);
+  TIEColorRGB48 GetPixelBGR48(std::int32_t X, std::int32_t Y) const;
   void SetPixelBGR48(std::int32_t X, std::int32_t Y, TIEColorRGB48 Color);
-  TIEColorBGR GetPixelAsBGR(std::int32_t X, std::int32_t Y);
+  TIEColorBGR GetPixelAsBGR(std::int32_t X, std::int32_t Y) const;
 
   // Copying and filling.
   // Source: a TIEBitmap or a framework bitmap.
@@ -241,11 +244,13 @@ class TIEBitmap : public TIEBaseBitmap {
  private:
   friend class TIEBitmapTestAccess;
 
-  void ComputeDerivedFields();
+  void ComputeDerivedFields() const;
   // Size, row length and depth all 0.
   void ClearGeometry();
   // This bitmap after its fields have followed a framework-bitmap host.
-  TIEBitmap& Synced();
+  const TIEBitmap& Synced() const;
+  // The address of a row, mapped from the file with temporary-file storage.
+  std::uint8_t* RowAddress(std::int32_t Row) const;
   bool AllocateBlock(std::int64_t Size);
   bool AllocateFragments();
   void FreeFragments();
@@ -259,10 +264,9 @@ class TIEBitmap : public TIEBaseBitmap {
   void AssignForeign(TObject* Source);
   // Sets the host to the size and framework format of a pixel format (a host
   // is created when missing); false when there is no host to be had.
-  bool AdoptHostFormat(std::int32_t Width, std::int32_t Height, TIEBitmapPixelFormat Format,
-                       std::int32_t RowAlignment);
+  bool AdoptHostFormat(std::int32_t Width, std::int32_t Height, TIEBitmapPixelFormat Format, std::int32_t RowAlignment);
   void ReleaseHost();
-  std::uint8_t* HostRow(std::int32_t Row);
+  std::uint8_t* HostRow(std::int32_t Row) const;
   void ResizeHost(std::int32_t NewWidth, std::int32_t NewHeight);
   void SetSizeKeepingContent(std::int32_t NewWidth, std::int32_t NewHeight, bool HasOtherDimension);
   // Copies min(Height) rows of min(RowLength) bytes.
@@ -276,22 +280,27 @@ class TIEBitmap : public TIEBaseBitmap {
   bool AllPixelBytesAre(std::uint8_t Value);
 
   std::unique_ptr<TIEFileBuffer> FFileStore;
-  void* FWorkingRow = nullptr;
-  std::unique_ptr<TIEColorBGR[]> FPalette;
-  std::int32_t FPaletteLength = 0;
+  // The row that GetRow mapped last from the temporary file: a cache that
+  // reading a row replaces too.
+  mutable void* FWorkingRow = nullptr;
+  // With framework-bitmap storage the description, the palette and the row
+  // table follow the host, which may change under them (drawing on its
+  // canvas, a new size); every reader, const or not, brings them up to date.
+  mutable std::unique_ptr<TIEColorBGR[]> FPalette;
+  mutable std::int32_t FPaletteLength = 0;
   std::unique_ptr<TIEBitmap> FAlphaBitmap;
   std::uint8_t* FMemory = nullptr;
   void* FRawMemory = nullptr;
   TBitmap* FHostBitmap = nullptr;
-  std::vector<std::uint8_t*> FHostRowTable;
+  mutable std::vector<std::uint8_t*> FHostRowTable;
   std::vector<void*> FPinnedRowBuffers;
   std::vector<std::int32_t> FPinnedRowIndexes;
-  std::int32_t FWidth = 0;
-  std::int32_t FHeight = 0;
-  std::int32_t FBitCount = 0;
-  std::int32_t FChannelCount = 0;
-  std::int32_t FRowLength = 0;
-  TIEBitmapPixelFormat FPixelFormat = ieNoFormat;
+  mutable std::int32_t FWidth = 0;
+  mutable std::int32_t FHeight = 0;
+  mutable std::int32_t FBitCount = 0;
+  mutable std::int32_t FChannelCount = 0;
+  mutable std::int32_t FRowLength = 0;
+  mutable TIEBitmapPixelFormat FPixelFormat = ieNoFormat;
   bool FServesAsAlpha = false;
   TIEBitmapLocation FLocation = ieTempFile;
   bool FWrapsHostBitmap = false;

@@ -246,7 +246,9 @@ void TIEBitmap::MaxAlphaRectInto(TIEBitmap& Dest, std::int32_t SrcX, std::int32_
 
 void TIEBitmap::FillAll(double Value) {
   if (FPixelFormat == ieNoFormat || IsVoid()) return;
-  TIERowAccessScope Access(*this, ieraWrite);
+  // ieRGB32 keeps every pixel's fourth byte, so its rows must be read too: a
+  // write-only row of a file-backed bitmap comes uninitialised.
+  TIERowAccessScope Access(*this, FPixelFormat == ieRGB32 ? ieraRead | ieraWrite : ieraWrite);
   const std::int32_t V = TruncToInt32(Value);
   const TIEColorBGR Colour = TColorToColorBGR(V);
   const TFillPixel Pixel = ColourFillPixel(FPixelFormat, Colour);

@@ -8,11 +8,11 @@ bool TIEBitmap::AdoptHostFormat(std::int32_t /*Width*/, std::int32_t /*Height*/,
   return false;
 }
 void TIEBitmap::ReleaseHost() { FHostBitmap = nullptr; }
-std::uint8_t* TIEBitmap::HostRow(std::int32_t /*Row*/) { return nullptr; }
+std::uint8_t* TIEBitmap::HostRow(std::int32_t /*Row*/) const { return nullptr; }
 void TIEBitmap::ResizeHost(std::int32_t /*NewWidth*/, std::int32_t /*NewHeight*/) {}
-void TIEBitmap::SyncFromTBitmap() {}
-void TIEBitmap::BuildHostRowTable() {}
-void TIEBitmap::FreeHostRowTable() { FHostRowTable.clear(); }
+void TIEBitmap::SyncFromTBitmap() const {}
+void TIEBitmap::BuildHostRowTable() const {}
+void TIEBitmap::FreeHostRowTable() const { FHostRowTable.clear(); }
 void TIEBitmap::UpdateTBitmapPalette() {}
 TCanvas* TIEBitmap::AsCanvas() { return nullptr; }
 void TIEBitmap::WrapTBitmap(TBitmap* /*Bitmap*/, bool FreeFirst) {

@@ -100,7 +100,7 @@ void TIEBitmap::ReleaseHost() {
   FHostBitmap = nullptr;
 }
 
-std::uint8_t* TIEBitmap::HostRow(std::int32_t Row) {
+std::uint8_t* TIEBitmap::HostRow(std::int32_t Row) const {
   if (Row < 0 || static_cast<std::size_t>(Row) >= FHostRowTable.size()) return nullptr;
   return FHostRowTable[static_cast<std::size_t>(Row)];
 }
@@ -120,7 +120,7 @@ void TIEBitmap::ResizeHost(std::int32_t NewWidth, std::int32_t NewHeight) {
   BuildHostRowTable();
 }
 
-void TIEBitmap::SyncFromTBitmap() {
+void TIEBitmap::SyncFromTBitmap() const {
   if (FLocation != ieTBitmap || FHostBitmap == nullptr) return;
   TIEBitmapPixelFormat Format;
   switch (FHostBitmap->PixelFormat()) {
@@ -159,7 +159,7 @@ void TIEBitmap::SyncFromTBitmap() {
   }
 }
 
-void TIEBitmap::BuildHostRowTable() {
+void TIEBitmap::BuildHostRowTable() const {
   FreeHostRowTable();
   if (FHostBitmap == nullptr) return;
   const std::int32_t Height = FHostBitmap->Height();
@@ -169,7 +169,7 @@ void TIEBitmap::BuildHostRowTable() {
   }
 }
 
-void TIEBitmap::FreeHostRowTable() { FHostRowTable.clear(); }
+void TIEBitmap::FreeHostRowTable() const { FHostRowTable.clear(); }
 
 void TIEBitmap::UpdateTBitmapPalette() {
   if (FLocation != ieTBitmap || FPaletteLength < 1 || FHostBitmap == nullptr) return;

@@ -23,7 +23,7 @@ void StorePixel(std::uint8_t* Row, std::int32_t X, const T& Value) {
 
 }  // namespace
 
-TIEColorBGR TIEBitmap::GetPaletteColor(std::int32_t Index) {
+TIEColorBGR TIEBitmap::GetPaletteColor(std::int32_t Index) const {
   if (Index < 0 || Index >= FPaletteLength) return TIEColorBGR{};
   return FPalette[static_cast<std::size_t>(Index)];
 }
@@ -95,34 +95,38 @@ void TIEBitmap::SetAlphaAt(std::int32_t X, std::int32_t Y, std::uint8_t Value) {
   if (Value != 255) Solid = false;
 }
 
-std::uint8_t TIEBitmap::GetPixel8(std::int32_t X, std::int32_t Y) { return GetRow(Y)[X]; }
+std::uint8_t TIEBitmap::GetPixel8(std::int32_t X, std::int32_t Y) const { return GetRow(Y)[X]; }
 
 void TIEBitmap::SetPixel8(std::int32_t X, std::int32_t Y, std::uint8_t Value) {
   GetRow(Y)[X] = Value;
   if (Value != 255) Solid = false;
 }
 
-std::uint16_t TIEBitmap::GetPixel16(std::int32_t X, std::int32_t Y) { return LoadPixel<std::uint16_t>(GetRow(Y), X); }
+std::uint16_t TIEBitmap::GetPixel16(std::int32_t X, std::int32_t Y) const {
+  return LoadPixel<std::uint16_t>(GetRow(Y), X);
+}
 
 void TIEBitmap::SetPixel16(std::int32_t X, std::int32_t Y, std::uint16_t Value) {
   StorePixel(GetRow(Y), X, Value);
   if (Value != 65535) Solid = false;
 }
 
-float TIEBitmap::GetPixelFloat(std::int32_t X, std::int32_t Y) { return LoadPixel<float>(GetRow(Y), X); }
+float TIEBitmap::GetPixelFloat(std::int32_t X, std::int32_t Y) const { return LoadPixel<float>(GetRow(Y), X); }
 
 void TIEBitmap::SetPixelFloat(std::int32_t X, std::int32_t Y, float Value) {
   StorePixel(GetRow(Y), X, Value);
   if (Value < 1.0f) Solid = false;
 }
 
-std::uint32_t TIEBitmap::GetPixelCMYK(std::int32_t X, std::int32_t Y) {
+std::uint32_t TIEBitmap::GetPixelCMYK(std::int32_t X, std::int32_t Y) const {
   return LoadPixel<std::uint32_t>(GetRow(Y), X);
 }
 
 void TIEBitmap::SetPixelCMYK(std::int32_t X, std::int32_t Y, std::uint32_t Value) { StorePixel(GetRow(Y), X, Value); }
 
-TIEColorBGR TIEBitmap::GetPixelBGR(std::int32_t X, std::int32_t Y) { return *GetPixelBGRPtr(X, Y); }
+TIEColorBGR TIEBitmap::GetPixelBGR(std::int32_t X, std::int32_t Y) const {
+  return LoadPixel<TIEColorBGR>(GetRow(Y), X);
+}
 
 void TIEBitmap::SetPixelBGR(std::int32_t X, std::int32_t Y, TIEColorBGR Color) { *GetPixelBGRPtr(X, Y) = Color; }
 
@@ -130,14 +134,16 @@ TIEColorBGR* TIEBitmap::GetPixelBGRPtr(std::int32_t X, std::int32_t Y) {
   return reinterpret_cast<TIEColorBGR*>(GetRow(Y) + 3 * static_cast<std::ptrdiff_t>(X));
 }
 
-TIEColorRGB48 TIEBitmap::GetPixelBGR48(std::int32_t X, std::int32_t Y) { return LoadPixel<TIEColorRGB48>(GetRow(Y), X); }
+TIEColorRGB48 TIEBitmap::GetPixelBGR48(std::int32_t X, std::int32_t Y) const {
+  return LoadPixel<TIEColorRGB48>(GetRow(Y), X);
+}
 
 void TIEBitmap::SetPixelBGR48(std::int32_t X, std::int32_t Y, TIEColorRGB48 Color) {
   StorePixel(GetRow(Y), X, Color);
   if (Color.r < 65535 || Color.g < 65535 || Color.b < 65535) Solid = false;
 }
 
-TIEColorBGR TIEBitmap::GetPixelAsBGR(std::int32_t X, std::int32_t Y) {
+TIEColorBGR TIEBitmap::GetPixelAsBGR(std::int32_t X, std::int32_t Y) const {
   const std::uint8_t* Row = GetRow(Y);
   switch (FPixelFormat) {
     case ie1g: {

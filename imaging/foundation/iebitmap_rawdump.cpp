@@ -1,10 +1,12 @@
 // The raw dump of a TIEBitmap ("TIEBITMAPRAW"): header, palette, rows and the
 // alpha channel, little-endian, as the undo entries and the layers stream keep it.
+#include <bit>
 #include <cstring>
 #include <vector>
 
 #include "exceptions.h"
 #include "iebitmap.h"
+#include "iebytereader.h"
 #include "iememory.h"
 #include "ielimits.h"
 #include "iestreams.h"
@@ -43,8 +45,7 @@ class TDumpWriter {
   }
   void Byte(std::uint8_t Value) { Bytes(&Value, 1); }
   void Double(double Value) {
-    std::uint64_t U;
-    std::memcpy(&U, &Value, 8);
+    const auto U = std::bit_cast<std::uint64_t>(Value);
     Int32(static_cast<std::int32_t>(U & 0xFFFFFFFFu));
     Int32(static_cast<std::int32_t>(U >> 32));
   }
@@ -53,32 +54,26 @@ class TDumpWriter {
   TStream& FStream;
 };
 
+// Reads the fields one after the other. The stream's size is not always
+// known (an inflating stream), so each field is taken whole from the stream,
+// which raises EReadError when it ends first, and decoded by a byte reader.
 class TDumpReader {
  public:
   explicit TDumpReader(TStream& Stream) : FStream(Stream) {}
   void Bytes(void* Data, std::size_t Count) { FStream.ReadBuffer(Data, static_cast<std::int32_t>(Count)); }
-  std::int32_t Int32() {
-    std::uint8_t B[4];
-    Bytes(B, 4);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(B[0]) | static_cast<std::uint32_t>(B[1]) << 8 |
-                                     static_cast<std::uint32_t>(B[2]) << 16 | static_cast<std::uint32_t>(B[3]) << 24);
-  }
-  std::uint8_t Byte() {
-    std::uint8_t B;
-    Bytes(&B, 1);
-    return B;
-  }
-  double Double() {
-    const std::uint64_t Low = static_cast<std::uint32_t>(Int32());
-    const std::uint64_t High = static_cast<std::uint32_t>(Int32());
-    const std::uint64_t U = Low | High << 32;
-    double Value;
-    std::memcpy(&Value, &U, 8);
-    return Value;
-  }
+  std::int32_t Int32() { return Field<4>().ReadInt32LE(); }
+  std::uint8_t Byte() { return Field<1>().ReadUInt8(); }
+  double Double() { return std::bit_cast<double>(Field<8>().ReadUInt64LE()); }
 
  private:
+  template <std::size_t Size>
+  TIEByteReader Field() {
+    Bytes(FField, Size);
+    return TIEByteReader(FField, Size);
+  }
+
   TStream& FStream;
+  std::uint8_t FField[8] = {};
 };
 
 // A stream over caller memory of a known size that takes writes up to it.
@@ -219,6 +214,9 @@ bool TIEBitmap::ReadRawDump(const void* Buffer, std::int64_t BufferSize, TStream
   for (std::int32_t I = 0; I < Entries; ++I) FPalette[static_cast<std::size_t>(I)] = Palette[static_cast<std::size_t>(I)];
   ReadRows(*this, In);
   if (In.Byte() != 0) {
+    // An alpha channel takes at least a byte a pixel; it must be there before it is allocated.
+    const std::int64_t AlphaRemainder = KnownRemainder(*Stream);
+    if (AlphaRemainder >= 0 && std::int64_t{H.Width} * H.Height > AlphaRemainder) throw EReadError("Stream read error");
     TIEBitmap* Alpha = GetAlphaBitmap();
     if (Alpha == nullptr) return false;
     ReadRows(*Alpha, In);

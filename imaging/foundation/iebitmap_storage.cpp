@@ -37,8 +37,7 @@ TIEBitmap::TIEBitmap(std::int32_t Width, std::int32_t Height, TIEBitmapPixelForm
   AllocatePixels(Width, Height, PixelFormat);
 }
 
-std::unique_ptr<TIEBitmap> TIEBitmap::CreateAlpha(std::int32_t Width, std::int32_t Height,
-                                                  TIEBitmapLocation Location) {
+std::unique_ptr<TIEBitmap> TIEBitmap::CreateAlpha(std::int32_t Width, std::int32_t Height, TIEBitmapLocation Location) {
   auto Alpha = std::make_unique<TIEBitmap>();
   Alpha->FServesAsAlpha = true;
   Alpha->FLocation = Location == ieTBitmap ? ieInMemory : Location;
@@ -49,23 +48,23 @@ std::unique_ptr<TIEBitmap> TIEBitmap::CreateAlpha(std::int32_t Width, std::int32
 
 TIEBitmap::~TIEBitmap() { ReleasePixels(true); }
 
-void TIEBitmap::ComputeDerivedFields() {
+void TIEBitmap::ComputeDerivedFields() const {
   FBitCount = IEBitmapBitCount[FPixelFormat < IEPixelFormatCount ? FPixelFormat : ieNoFormat];
   FChannelCount = IEBitmapChannelCount[FPixelFormat < IEPixelFormatCount ? FPixelFormat : ieNoFormat];
   FRowLength = IERowLengthOrZero(FWidth, FBitCount, FRowAlignment);
 }
 
-TIEBitmap& TIEBitmap::Synced() {
+const TIEBitmap& TIEBitmap::Synced() const {
   if (FLocation == ieTBitmap) SyncFromTBitmap();
   return *this;
 }
 
-std::int32_t TIEBitmap::GetWidth() { return Synced().FWidth; }
-std::int32_t TIEBitmap::GetHeight() { return Synced().FHeight; }
-std::int32_t TIEBitmap::GetBitCount() { return Synced().FBitCount; }
-TIEBitmapPixelFormat TIEBitmap::GetPixelFormat() { return Synced().FPixelFormat; }
-std::int32_t TIEBitmap::GetRowLength() { return Synced().FRowLength; }
-std::int32_t TIEBitmap::GetChannelCount() { return Synced().FChannelCount; }
+std::int32_t TIEBitmap::GetWidth() const { return Synced().FWidth; }
+std::int32_t TIEBitmap::GetHeight() const { return Synced().FHeight; }
+std::int32_t TIEBitmap::GetBitCount() const { return Synced().FBitCount; }
+TIEBitmapPixelFormat TIEBitmap::GetPixelFormat() const { return Synced().FPixelFormat; }
+std::int32_t TIEBitmap::GetRowLength() const { return Synced().FRowLength; }
+std::int32_t TIEBitmap::GetChannelCount() const { return Synced().FChannelCount; }
 
 bool TIEBitmap::IsVoid() const { return FWidth == 0 || FHeight == 0 || FRowLength == 0 || FBitCount == 0; }
 
@@ -116,9 +115,7 @@ bool TIEBitmap::AllocateStorage() {
         Done = AllocateTempFile(Size);
       }
       break;
-    case ieTBitmap:
-      Done = AllocateHost(Size);
-      break;
+    case ieTBitmap: Done = AllocateHost(Size); break;
   }
   if (Done) Solid = false;
   return Done;
@@ -208,7 +205,11 @@ void TIEBitmap::ClearGeometry() {
   FChannelCount = 0;
 }
 
-std::uint8_t* TIEBitmap::GetRow(std::int32_t Row) {
+std::uint8_t* TIEBitmap::GetRow(std::int32_t Row) { return RowAddress(Row); }
+
+const std::uint8_t* TIEBitmap::GetRow(std::int32_t Row) const { return RowAddress(Row); }
+
+std::uint8_t* TIEBitmap::RowAddress(std::int32_t Row) const {
   switch (FLocation) {
     case ieInMemory:
       if (FMemory != nullptr) return FMemory + static_cast<std::ptrdiff_t>(FRowLength) * (FHeight - 1 - Row);
@@ -221,8 +222,7 @@ std::uint8_t* TIEBitmap::GetRow(std::int32_t Row) {
       if (FWorkingRow != nullptr) FFileStore->UnmapView(FWorkingRow);
       FWorkingRow = FFileStore->MapView(RowAccess, FRowLength, static_cast<std::int64_t>(Row) * FRowLength);
       return static_cast<std::uint8_t*>(FWorkingRow);
-    case ieTBitmap:
-      return HostRow(Row);
+    case ieTBitmap: return HostRow(Row);
   }
   return nullptr;
 }

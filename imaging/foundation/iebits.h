@@ -62,6 +62,17 @@ bool CPUHasMMX();
 extern std::array<std::uint8_t, 256> IECosineRamp;
 void BuildCosineRamp();
 
+// EXIF and TIFF orientations: where the stored image's row 0 and column 0
+// lie when it is shown upright.
+constexpr std::int32_t IEOrientationTopLeft = 1;  // as stored
+constexpr std::int32_t IEOrientationTopRight = 2;
+constexpr std::int32_t IEOrientationBottomRight = 3;
+constexpr std::int32_t IEOrientationBottomLeft = 4;
+constexpr std::int32_t IEOrientationLeftTop = 5;
+constexpr std::int32_t IEOrientationRightTop = 6;
+constexpr std::int32_t IEOrientationRightBottom = 7;
+constexpr std::int32_t IEOrientationLeftBottom = 8;
+
 class TIEBitmap;
 // Turns a decoded image upright for EXIF orientations 2 to 8; 1 and any other
 // value leave it as it is.

@@ -19,14 +19,14 @@ class TIEDibbitmap : public TIEBaseBitmap {
 
   // Rows are bottom-up in the section.
   std::uint8_t* GetRow(std::int32_t Row) override;
-  std::int32_t GetBitCount() override { return FBitCount; }
-  std::int32_t GetHeight() override { return FHeight; }
-  std::int32_t GetWidth() override { return FWidth; }
-  TIEBitmapPixelFormat GetPixelFormat() override;
-  std::int32_t GetRowLength() override { return FRowLength; }
-  TIEColorBGR GetPaletteColor(std::int32_t /*Index*/) override { return TIEColorBGR{}; }
+  std::int32_t GetBitCount() const override { return FBitCount; }
+  std::int32_t GetHeight() const override { return FHeight; }
+  std::int32_t GetWidth() const override { return FWidth; }
+  TIEBitmapPixelFormat GetPixelFormat() const override;
+  std::int32_t GetRowLength() const override { return FRowLength; }
+  TIEColorBGR GetPaletteColor(std::int32_t /*Index*/) const override { return TIEColorBGR{}; }
   void SetPaletteColor(std::int32_t /*Index*/, TIEColorBGR /*Color*/) override {}
-  std::int32_t GetPaletteCount() override { return 0; }
+  std::int32_t GetPaletteCount() const override { return 0; }
   // ie1g and ie24RGB make a section; other formats answer false.
   bool AllocatePixels(std::int32_t Width, std::int32_t Height, TIEBitmapPixelFormat PixelFormat) override;
   // Only from another TIEDibbitmap.

@@ -33,8 +33,7 @@ bool TIEDibbitmap::CreateSection(std::int32_t Width, std::int32_t Height, std::i
   Info.Header.biSizeImage = static_cast<DWORD>(FRowLength) * static_cast<DWORD>(Height);
   Info.Colors[1] = RGBQUAD{255, 255, 255, 0};
   void* Bits = nullptr;
-  HBITMAP Section =
-      CreateDIBSection(Context, reinterpret_cast<BITMAPINFO*>(&Info), DIB_RGB_COLORS, &Bits, nullptr, 0);
+  HBITMAP Section = CreateDIBSection(Context, reinterpret_cast<BITMAPINFO*>(&Info), DIB_RGB_COLORS, &Bits, nullptr, 0);
   if (Section == nullptr) return false;
   FSection = Section;
   FBits = static_cast<std::uint8_t*>(Bits);
@@ -63,7 +62,7 @@ std::uint8_t* TIEDibbitmap::GetRow(std::int32_t Row) {
   return FBits + static_cast<std::ptrdiff_t>(FRowLength) * (FHeight - 1 - Row);
 }
 
-TIEBitmapPixelFormat TIEDibbitmap::GetPixelFormat() {
+TIEBitmapPixelFormat TIEDibbitmap::GetPixelFormat() const {
   if (FBitCount == 1) return ie1g;
   if (FBitCount == 24) return ie24RGB;
   return ieNoFormat;

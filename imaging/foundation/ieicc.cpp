@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <optional>
 
+#include "iebytereader.h"
 #include "stream.h"
 
 namespace {
@@ -29,39 +29,29 @@ constexpr std::uint32_t ICCSignatureOffset = 36;
 constexpr std::uint32_t ICCTextLimit = 1000;
 constexpr std::int32_t ICCTagCountLimit = 1000;
 
-constexpr std::uint32_t FourCC(char A, char B, char C, char D) {
-  return (std::uint32_t{static_cast<std::uint8_t>(A)} << 24) | (std::uint32_t{static_cast<std::uint8_t>(B)} << 16) |
-         (std::uint32_t{static_cast<std::uint8_t>(C)} << 8) | std::uint32_t{static_cast<std::uint8_t>(D)};
-}
-
-std::uint32_t ReadBigEndian32(const std::uint8_t* P) {
-  return (std::uint32_t{P[0]} << 24) | (std::uint32_t{P[1]} << 16) | (std::uint32_t{P[2]} << 8) | P[3];
-}
+// The profile's bytes, big-endian as all its numbers are.
+TIEByteReader ProfileReader(const std::vector<std::uint8_t>& Raw) { return TIEByteReader(Raw.data(), Raw.size(), false); }
 
 // What a colour system could open at all: the declared size inside the bytes,
 // the profile signature, and a tag table that ends inside the profile.
 bool HasPlausibleHeader(const std::vector<std::uint8_t>& Raw) {
-  if (Raw.size() < ICCMinimumSize) return false;
-  const std::uint32_t DeclaredSize = ReadBigEndian32(Raw.data());
-  if (DeclaredSize < ICCMinimumSize || DeclaredSize > Raw.size()) return false;
-  if (ReadBigEndian32(Raw.data() + ICCSignatureOffset) != FourCC('a', 'c', 's', 'p')) return false;
-  const std::uint32_t TagCount = ReadBigEndian32(Raw.data() + ICCHeaderSize);
-  return TagCount <= (DeclaredSize - ICCMinimumSize) / ICCTagEntrySize;
+  TIEByteReader Profile = ProfileReader(Raw);
+  const std::uint32_t DeclaredSize = Profile.ReadUInt32();
+  Profile.Seek(ICCSignatureOffset);
+  const bool Signed = Profile.ReadMatches("acsp");
+  Profile.Seek(ICCHeaderSize);
+  const std::uint32_t TagCount = Profile.ReadUInt32();
+  if (Profile.Failed() || DeclaredSize < ICCMinimumSize || DeclaredSize > Raw.size()) return false;
+  return Signed && TagCount <= (DeclaredSize - ICCMinimumSize) / ICCTagEntrySize;
 }
 
 // The zero-terminated text at Start when it ends inside the profile and is
 // shorter than the limit.
-std::optional<std::string> ReadProfileText(const std::vector<std::uint8_t>& Raw, std::uint64_t Start) {
-  if (Start >= Raw.size()) return std::nullopt;
-  const auto Begin = Raw.begin() + static_cast<std::ptrdiff_t>(Start);
-  const auto End = std::find(Begin, Raw.end(), std::uint8_t{0});
-  if (End == Raw.end() || End - Begin >= static_cast<std::ptrdiff_t>(ICCTextLimit)) return std::nullopt;
-  return std::string(Begin, End);
+std::optional<std::string> ReadProfileText(const TIEByteReader& Profile, std::uint64_t Start) {
+  if (Start >= static_cast<std::uint64_t>(Profile.Size())) return std::nullopt;
+  const auto At = static_cast<std::int64_t>(Start);
+  return Profile.Window(At, Profile.Size() - At).ReadCString(ICCTextLimit);
 }
-
-std::uint16_t SwapBytes16(std::uint16_t Value) { return static_cast<std::uint16_t>((Value >> 8) | (Value << 8)); }
-
-std::uint16_t ReadLittleEndian16(const std::uint8_t* P) { return static_cast<std::uint16_t>(P[0] | (P[1] << 8)); }
 
 constexpr std::uint16_t Widen(std::uint8_t Value) { return static_cast<std::uint16_t>(Value * 257); }
 constexpr std::uint8_t HighByte(std::uint16_t Value) { return static_cast<std::uint8_t>(Value >> 8); }
@@ -86,10 +76,10 @@ void WidenPixel(const std::uint8_t* P, TIERowColorFormat Format, std::uint16_t (
       break;
     case ierfGray: W[0] = Widen(P[0]); break;
     case ierfRGB48:
-      for (int I = 0; I < 3; ++I) W[I] = ReadLittleEndian16(P + 2 * I);
+      for (int I = 0; I < 3; ++I) W[I] = GetLE16(P + 2 * I);
       break;
     case ierfRGB48BigEndian:
-      for (int I = 0; I < 3; ++I) W[I] = SwapBytes16(ReadLittleEndian16(P + 2 * I));
+      for (int I = 0; I < 3; ++I) W[I] = GetBE16(P + 2 * I);
       break;
   }
 }
@@ -172,24 +162,22 @@ void TIEICC::FreeTransform() {
 void TIEICC::ReadProfileTexts() {
   FDescription.clear();
   FNotice.clear();
-  if (FRaw.size() < ICCMinimumSize) return;
-  const auto TagCount = static_cast<std::int32_t>(ReadBigEndian32(FRaw.data() + ICCHeaderSize));
-  if (TagCount < 0 || TagCount > ICCTagCountLimit) return;
-  const std::uint64_t ProfileSize = FRaw.size();
+  TIEByteReader Profile = ProfileReader(FRaw);
+  Profile.Seek(ICCHeaderSize);
+  const std::int32_t TagCount = Profile.ReadInt32();
+  if (Profile.Failed() || TagCount < 0 || TagCount > ICCTagCountLimit) return;
   for (std::int32_t I = 0; I < TagCount; ++I) {
-    const std::uint64_t Entry = ICCMinimumSize + std::uint64_t{ICCTagEntrySize} * static_cast<std::uint32_t>(I);
-    if (Entry + ICCTagEntrySize > ProfileSize) return;
-    const std::uint32_t Signature = ReadBigEndian32(FRaw.data() + Entry);
-    const std::uint64_t Offset = ReadBigEndian32(FRaw.data() + Entry + 4);
-    const std::uint64_t Size = ReadBigEndian32(FRaw.data() + Entry + 8);
-    if (Offset > ProfileSize || Size > ProfileSize - Offset) return;
+    const std::string Signature = Profile.ReadString(4);
+    const std::uint32_t Offset = Profile.ReadUInt32();
+    const std::uint32_t Size = Profile.ReadUInt32();
+    if (Profile.Failed() || !Profile.Fits(Offset, Size)) return;
     if (Size >= ICCTextLimit) continue;
     // textType holds its text after the type signature and a reserved word;
     // textDescriptionType after a further length word.
-    if (Signature == FourCC('c', 'p', 'r', 't')) {
-      if (auto Text = ReadProfileText(FRaw, Offset + 8)) FNotice = std::move(*Text);
-    } else if (Signature == FourCC('d', 'e', 's', 'c')) {
-      if (auto Text = ReadProfileText(FRaw, Offset + 12)) FDescription = std::move(*Text);
+    if (Signature == "cprt") {
+      if (auto Text = ReadProfileText(Profile, std::uint64_t{Offset} + 8)) FNotice = std::move(*Text);
+    } else if (Signature == "desc") {
+      if (auto Text = ReadProfileText(Profile, std::uint64_t{Offset} + 12)) FDescription = std::move(*Text);
     }
   }
 }

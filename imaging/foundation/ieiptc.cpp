@@ -1,9 +1,11 @@
 #include "ieiptc.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
+#include <span>
 
 #include "exceptions.h"
+#include "iebytereader.h"
 #include "list.h"
 #include "numtext.h"
 
@@ -21,18 +23,8 @@ constexpr std::size_t PhotoshopCountOffset = 22;
 // The record-version dataset that opens the plain form: record 2, dataset 0, version 2.
 constexpr std::uint8_t RecordVersionDataset[] = {DatasetTag, 0x02, 0x00, 0x00, 0x02, 0x00, 0x02};
 
-std::uint32_t BigEndian16(const std::uint8_t* P) { return (std::uint32_t{P[0]} << 8) | P[1]; }
-std::uint32_t BigEndian32(const std::uint8_t* P) {
-  return (std::uint32_t{P[0]} << 24) | (std::uint32_t{P[1]} << 16) | (std::uint32_t{P[2]} << 8) | P[3];
-}
-
 void AppendBigEndian(std::vector<std::uint8_t>& Block, std::uint32_t Value, int Bytes) {
   for (int Shift = 8 * (Bytes - 1); Shift >= 0; Shift -= 8) Block.push_back(static_cast<std::uint8_t>(Value >> Shift));
-}
-
-bool StartsWith(const std::uint8_t* B, std::size_t Size, std::size_t At, const std::uint8_t* Text,
-                std::size_t TextSize) {
-  return At <= Size && Size - At >= TextSize && std::memcmp(B + At, Text, TextSize) == 0;
 }
 
 // Where reading starts, and whether that is known to be the first dataset.
@@ -47,18 +39,42 @@ struct TDatasetStart {
 // tag byte, and the first record number may equal it, so a search there could
 // start at the wrong byte; only when the header does not lead to a dataset is
 // the rest searched from behind the signature.
-TDatasetStart FindDatasetStart(const std::uint8_t* B, std::size_t Size) {
-  if (!StartsWith(B, Size, 0, PhotoshopSignature, sizeof(PhotoshopSignature))) return {0, false};
-  std::size_t P = 0;
-  while (!StartsWith(B, Size, P, IptcResourceSignature, sizeof(IptcResourceSignature))) {
-    if (++P >= Size) return {Size, false};
+TDatasetStart FindDatasetStart(std::span<const std::uint8_t> Block) {
+  const std::span<const std::uint8_t> Photoshop(PhotoshopSignature);
+  if (Block.size() < Photoshop.size() || !std::equal(Photoshop.begin(), Photoshop.end(), Block.begin())) {
+    return {0, false};
   }
-  P += sizeof(IptcResourceSignature);
-  if (P >= Size) return {Size, false};
-  const std::size_t NameSize = (std::size_t{1} + B[P] + 1) & ~std::size_t{1};
-  const std::size_t DataStart = P + NameSize + 4;
-  if (DataStart < Size && B[DataStart] == DatasetTag) return {DataStart, true};
-  return {P, false};
+  const auto Resource = std::search(Block.begin(), Block.end(), std::begin(IptcResourceSignature),
+                                    std::end(IptcResourceSignature));
+  if (Resource == Block.end()) return {Block.size(), false};
+  const auto Header = static_cast<std::size_t>(Resource - Block.begin()) + sizeof(IptcResourceSignature);
+  if (Header >= Block.size()) return {Block.size(), false};
+  TIEByteReader Reader(Block.subspan(Header), false);
+  Reader.ReadPascalString();
+  // The resource's size.
+  Reader.Skip(4);
+  const std::int64_t DataStart = Reader.Position();
+  if (Reader.ReadUInt8() == DatasetTag && !Reader.Failed()) return {Header + static_cast<std::size_t>(DataStart), true};
+  return {Header, false};
+}
+
+// One dataset at the reader's position: its numbers and bytes; false for a
+// damaged one (its length then runs past the block).
+bool ReadDataset(TIEByteReader& Reader, std::uint8_t& Record, std::uint8_t& Dataset, std::vector<std::uint8_t>& Data) {
+  if (Reader.ReadUInt8() != DatasetTag) return false;
+  Record = Reader.ReadUInt8();
+  Dataset = Reader.ReadUInt8();
+  const std::uint16_t LengthField = Reader.ReadUInt16();
+  std::uint64_t Length = LengthField;
+  if ((LengthField & ExtendedLengthFrom) != 0) {
+    // The extended form: 4 bytes of length follow. The length is taken by
+    // its magnitude, whatever its sign.
+    const std::int32_t Signed = Reader.ReadInt32();
+    Length = static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(Signed)));
+  }
+  if (Reader.Failed() || !Reader.CanRead(Length)) return false;
+  Data = Reader.ReadBytes(static_cast<std::size_t>(Length));
+  return true;
 }
 
 }  // namespace
@@ -134,33 +150,23 @@ std::vector<std::uint8_t> TIEIPTCInfoList::SaveToBuffer(bool PhotoshopHeader) co
 bool TIEIPTCInfoList::LoadFromBuffer(const void* Data, std::int32_t Length) {
   Clear();
   if (Data == nullptr || Length <= 0) return false;
-  const auto* B = static_cast<const std::uint8_t*>(Data);
-  const auto Size = static_cast<std::size_t>(Length);
-  const TDatasetStart Start = FindDatasetStart(B, Size);
-  std::size_t P = Start.Position;
+  const std::span<const std::uint8_t> Block(static_cast<const std::uint8_t*>(Data), static_cast<std::size_t>(Length));
+  const TDatasetStart Start = FindDatasetStart(Block);
+  auto First = Block.begin() + static_cast<std::ptrdiff_t>(Start.Position);
   if (!Start.Exact) {
-    while (P < Size && B[P] != DatasetTag) ++P;
+    First = std::find(First, Block.end(), DatasetTag);
     // A run of tag bytes counts as one.
-    while (P + 1 < Size && B[P + 1] == DatasetTag) ++P;
+    while (First != Block.end() && First + 1 != Block.end() && First[1] == DatasetTag) ++First;
   }
-  while (P < Size && B[P] == DatasetTag && Size - P > 5) {
-    const std::uint8_t Record = B[P + 1];
-    const std::uint8_t Dataset = B[P + 2];
-    std::size_t DataStart;
-    std::uint64_t DataLength;
-    if ((B[P + 3] & 0x80) != 0) {
-      DataStart = P + 9;
-      if (DataStart > Size) break;
-      // The length is taken by its magnitude, whatever its sign.
-      const auto Signed = static_cast<std::int32_t>(BigEndian32(B + P + 5));
-      DataLength = static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(Signed)));
-    } else {
-      DataStart = P + 5;
-      DataLength = BigEndian16(B + P + 3);
-    }
-    if (DataLength > Size - DataStart) break;
-    AddItem(Record, Dataset, B + DataStart, static_cast<std::int32_t>(DataLength));
-    P = DataStart + static_cast<std::size_t>(DataLength);
+  TIEByteReader Reader(Block, false);
+  Reader.Seek(First - Block.begin());
+  // The smallest dataset: the tag, the numbers, the length and a byte.
+  constexpr std::int64_t SmallestDataset = 6;
+  std::uint8_t Record = 0;
+  std::uint8_t Dataset = 0;
+  std::vector<std::uint8_t> Bytes;
+  while (Reader.Remaining() >= SmallestDataset && ReadDataset(Reader, Record, Dataset, Bytes)) {
+    AddItem(Record, Dataset, Bytes.data(), static_cast<std::int32_t>(Bytes.size()));
   }
   FModified = false;
   return !FItems.empty();

@@ -8,6 +8,7 @@
 #include "iebits.h"
 #include "iedefs.h"
 #include "ieicc.h"
+#include "ielimits.h"
 #include "iepixelhelpers.h"
 #include "iewinversion.h"
 #include "iewords.h"
@@ -79,6 +80,7 @@ std::vector<TIELibraryHook> ImagingLibraryHooks() {
 void InitIEDefsUnit() {
   IEGrayWeights = IEDefaultGrayWeights;
   IEDialogsBackground = 0;
+  ResetIELimits();
 }
 
 void DoneIEDefsUnit() {}

@@ -54,8 +54,8 @@ std::vector<TIELibraryHook> ImagingLibraryHooks();
 using TIELibraryHookObserver = void (*)(const TIELibraryHook& Hook, bool Starting);
 extern TIELibraryHookObserver IELibraryHookObserver;
 
-// The definitions module: the grey weights and the dialog background. Its
-// shut-down hook has nothing to release.
+// The definitions module: the grey weights, the dialog background and the
+// limits of the limits gate. Its shut-down hook has nothing to release.
 void InitIEDefsUnit();
 void DoneIEDefsUnit();
 // The utilities module: the Windows version class, the message tables, the

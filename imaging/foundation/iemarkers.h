@@ -19,6 +19,14 @@ constexpr std::uint8_t IEMarkerCOM = 0xFE;
 // counts itself too.
 constexpr std::int32_t IEMaxMarkerPayload = 65533;
 
+// The most markers, and payload bytes in all, that a read keeps from one
+// file: far more than any camera or editor writes (an ICC profile or an
+// extended XMP packet takes a few dozen markers), and few enough that a file
+// of nothing but markers costs a read little. Markers beyond them are read
+// past; the image still reads.
+constexpr std::int32_t IEMaxKeptMarkers = 1000;
+constexpr std::int64_t IEMaxKeptMarkerBytes = std::int64_t{16} << 20;
+
 class TIEMarkerList : public TObject {
  public:
   std::int32_t Count() const { return static_cast<std::int32_t>(FMarkers.size()); }

@@ -1,6 +1,7 @@
 #include "iestreams.h"
 
 #include "exceptions.h"
+#include "iebytereader.h"
 
 void TNulStream::Advance(std::int64_t NewPosition) {
   FPosition = static_cast<std::uint32_t>(NewPosition);
@@ -55,8 +56,7 @@ void WriteStringToStream(TStream& Stream, const std::string& S) {
 void ReadStringFromStream(TStream& Stream, std::string& S) {
   std::uint8_t Prefix[4];
   Stream.ReadBuffer(Prefix, 4);
-  const std::int32_t Length = static_cast<std::int32_t>(static_cast<std::uint32_t>(Prefix[0]) | Prefix[1] << 8 |
-                                                        Prefix[2] << 16 | static_cast<std::uint32_t>(Prefix[3]) << 24);
+  const std::int32_t Length = TIEByteReader(Prefix, sizeof Prefix).ReadInt32LE();
   if (Length < 0) throw EReadError("Stream read error");
   // The text grows only as its bytes arrive, so that a damaged or hostile
   // length cannot make us allocate what the stream does not hold (the size of

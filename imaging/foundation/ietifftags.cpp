@@ -2,18 +2,13 @@
 
 #include <algorithm>
 
+#include "iebytereader.h"
 #include "iestreams.h"
 #include "stream.h"
 
-std::uint16_t ReadTiffUInt16(const std::uint8_t* P, bool LittleEndian) {
-  return static_cast<std::uint16_t>(LittleEndian ? P[0] | (P[1] << 8) : (P[0] << 8) | P[1]);
-}
+std::uint16_t ReadTiffUInt16(const std::uint8_t* P, bool LittleEndian) { return Get16(P, LittleEndian); }
 
-std::uint32_t ReadTiffUInt32(const std::uint8_t* P, bool LittleEndian) {
-  const std::uint32_t First = ReadTiffUInt16(P, LittleEndian);
-  const std::uint32_t Second = ReadTiffUInt16(P + 2, LittleEndian);
-  return LittleEndian ? First | (Second << 16) : (First << 16) | Second;
-}
+std::uint32_t ReadTiffUInt32(const std::uint8_t* P, bool LittleEndian) { return Get32(P, LittleEndian); }
 
 void WriteTiffUInt16(std::uint8_t* P, std::uint16_t Value) {
   P[0] = static_cast<std::uint8_t>(Value);
@@ -25,9 +20,22 @@ void WriteTiffUInt32(std::uint8_t* P, std::uint32_t Value) {
   WriteTiffUInt16(P + 2, static_cast<std::uint16_t>(Value >> 16));
 }
 
+namespace {
+
+TTiffTagEntry ReadTiffTagEntry(TIEByteReader& Reader) {
+  TTiffTagEntry Entry;
+  Entry.Tag = Reader.ReadUInt16();
+  Entry.Type = Reader.ReadUInt16();
+  Entry.Count = Reader.ReadUInt32();
+  Entry.ValueOffset = Reader.ReadUInt32();
+  return Entry;
+}
+
+}  // namespace
+
 TTiffTagEntry DecodeTiffTagEntry(const std::uint8_t* Bytes, bool LittleEndian) {
-  return TTiffTagEntry{ReadTiffUInt16(Bytes, LittleEndian), ReadTiffUInt16(Bytes + 2, LittleEndian),
-                       ReadTiffUInt32(Bytes + 4, LittleEndian), ReadTiffUInt32(Bytes + 8, LittleEndian)};
+  TIEByteReader Reader(Bytes, TiffTagEntrySize, LittleEndian);
+  return ReadTiffTagEntry(Reader);
 }
 
 void EncodeTiffTagEntry(const TTiffTagEntry& Entry, std::uint8_t* Bytes) {
@@ -37,17 +45,23 @@ void EncodeTiffTagEntry(const TTiffTagEntry& Entry, std::uint8_t* Bytes) {
   WriteTiffUInt32(Bytes + 8, Entry.ValueOffset);
 }
 
-void ReadTiffIfdEntries(TTiffIfdContext& Context, std::uint16_t Count) {
-  Context.Entries.clear();
-  TStream& Stream = *Context.Stream;
-  const std::int64_t Remaining = std::max<std::int64_t>(Stream.Size() - Stream.Position(), 0);
+std::vector<TTiffTagEntry> ReadTiffTagEntries(TIEByteReader& Reader, std::uint16_t Count) {
   // Memory only for the entries that are there, whatever Count says.
-  const auto Whole = std::min<std::uint64_t>(Count, static_cast<std::uint64_t>(Remaining) / TiffTagEntrySize);
-  std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(Whole) * TiffTagEntrySize);
-  const std::int32_t Read = Stream.Read(Bytes.data(), static_cast<std::int32_t>(Bytes.size()));
-  for (std::int32_t At = 0; At + TiffTagEntrySize <= Read; At += TiffTagEntrySize) {
-    Context.Entries.push_back(DecodeTiffTagEntry(Bytes.data() + At, Context.LittleEndian));
+  const auto Whole = std::min<std::int64_t>(Count, Reader.Remaining() / TiffTagEntrySize);
+  std::vector<TTiffTagEntry> Entries;
+  Entries.reserve(static_cast<std::size_t>(Whole));
+  for (std::int64_t I = 0; I < Whole; ++I) {
+    const TTiffTagEntry Entry = ReadTiffTagEntry(Reader);
+    // A stream that ends before its size gives the entries read until then.
+    if (Reader.Failed()) break;
+    Entries.push_back(Entry);
   }
+  return Entries;
+}
+
+void ReadTiffIfdEntries(TTiffIfdContext& Context, std::uint16_t Count) {
+  TIEByteReader Reader(*Context.Stream, Context.LittleEndian);
+  Context.Entries = ReadTiffTagEntries(Reader, Count);
 }
 
 std::int32_t FindTiffTag(const TTiffIfdContext& Context, std::uint16_t Tag) {
@@ -58,22 +72,12 @@ std::int32_t FindTiffTag(const TTiffIfdContext& Context, std::uint16_t Tag) {
 }
 
 std::vector<std::uint8_t> ReadTiffBytes(const TTiffIfdContext& Context, std::uint32_t Offset, std::uint64_t Count) {
-  TStream& Stream = *Context.Stream;
-  const std::int64_t Start = Context.Base + Offset;
-  const std::int64_t Size = Stream.Size();
-  if (Start < 0 || Start >= Size) return {};
-  const auto Available = std::min<std::uint64_t>(Count, static_cast<std::uint64_t>(Size - Start));
-  std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(Available));
-  Stream.SetPosition(Start);
-  std::size_t Done = 0;
-  // A stream reads at most 2 GiB - 1 bytes per call.
-  while (Done < Bytes.size()) {
-    const auto Chunk = static_cast<std::int32_t>(std::min<std::size_t>(Bytes.size() - Done, 0x40000000));
-    const std::int32_t Read = Stream.Read(Bytes.data() + Done, Chunk);
-    if (Read <= 0) break;
-    Done += static_cast<std::size_t>(Read);
-  }
-  Bytes.resize(Done);
+  const auto Length = static_cast<std::int64_t>(std::min<std::uint64_t>(Count, INT64_MAX));
+  // The window holds what the stream has of the value, and its buffer no more.
+  TIEByteReader Value(*Context.Stream, Context.Base + Offset, Length);
+  std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(Value.Size()));
+  // A stream that ends before its size gives nothing.
+  Bytes.resize(Value.ReadAvailable(Bytes.data(), Bytes.size()));
   return Bytes;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 #include "ieabortflag.h"
 
+class TIEByteReader;
 class TStream;
 
 // Field type codes 0 to 12 are known; bytes per value of each.
@@ -36,6 +37,15 @@ constexpr std::uint16_t TiffCompressionJpeg = 7;
 constexpr std::uint16_t TiffCompressionDeflate = 8;
 constexpr std::uint16_t TiffCompressionPackBits = 32773;
 constexpr std::uint16_t TiffCompressionAdobeDeflate = 32946;
+
+// Photometric interpretations of tag 262.
+constexpr std::uint16_t TiffPhotometricMinIsWhite = 0;
+constexpr std::uint16_t TiffPhotometricMinIsBlack = 1;
+constexpr std::uint16_t TiffPhotometricRGB = 2;
+constexpr std::uint16_t TiffPhotometricPalette = 3;
+constexpr std::uint16_t TiffPhotometricSeparated = 5;
+constexpr std::uint16_t TiffPhotometricYCbCr = 6;
+constexpr std::uint16_t TiffPhotometricCIELab = 8;
 
 constexpr bool IsTiffTypeCode(std::uint16_t Type) { return Type <= TiffMaxTypeCode; }
 
@@ -78,13 +88,16 @@ struct TTiffIfdContext {
   std::vector<TTiffTagEntry> Entries;
 };
 
+// Count entries at the reader's position in its byte order; a window that
+// ends early gives only the whole entries it holds.
+std::vector<TTiffTagEntry> ReadTiffTagEntries(TIEByteReader& Reader, std::uint16_t Count);
 // Replaces the context's entries by Count entries read at the stream's
 // position; a stream that ends early gives only the whole entries it holds.
 void ReadTiffIfdEntries(TTiffIfdContext& Context, std::uint16_t Count);
 // The index of the first entry of that tag, or -1.
 std::int32_t FindTiffTag(const TTiffIfdContext& Context, std::uint16_t Tag);
 // Up to Count bytes at Base + Offset: only those the stream holds, none when
-// the place lies at or past its end.
+// the place lies at or past its end (or the stream ends before its size).
 std::vector<std::uint8_t> ReadTiffBytes(const TTiffIfdContext& Context, std::uint32_t Offset, std::uint64_t Count);
 
 // Values that do not fit an entry go to even positions: one zero byte when

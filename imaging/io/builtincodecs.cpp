@@ -27,7 +27,8 @@ TIECodec TiffCodec() {
   Codec.Read = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress, bool ParamsOnly,
                   std::unique_ptr<TIEMask>& Mask) {
     std::int32_t PageCount = 0;
-    ReadTiffStream(&Bitmap, Stream, PageCount, &Params, Progress, ParamsOnly, Mask, true, true, false);
+    ReadTiffStream(&Bitmap, Stream, PageCount, &Params, Progress, Mask,
+                   {.ParamsOnly = ParamsOnly, .OffsetsFromStart = true, .IgnoreAlpha = true});
   };
   Codec.Write = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress) {
     WriteTiffStream(Stream, false, &Bitmap, Params, Progress);
@@ -40,8 +41,12 @@ TIECodec TiffCodec() {
 
 void ReadJpegAsLoaded(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress,
                       bool ParamsOnly) {
-  ReadJpegStream(Stream, nullptr, Bitmap, Params, Progress, ParamsOnly, false, true, false, true, true, -1,
-                 Params.NativePixelFormat);
+  ReadJpegStream(Stream, nullptr, Bitmap, Params, Progress,
+                 {.ParamsOnly = ParamsOnly,
+                  .ReadMetadataMarkers = true,
+                  .DropAppliedIccMarkers = true,
+                  .GatherIcc = true,
+                  .NativePixelFormat = Params.NativePixelFormat});
 }
 
 void RegisterBuiltinCodecs() {

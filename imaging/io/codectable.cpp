@@ -1,36 +1,22 @@
 #include "codectable.h"
 
-#include <map>
-#include <mutex>
+#include <memory>
+#include <utility>
 
-namespace {
-
-// Workers look codecs up while the GUI thread may register others.
-struct TCodecTable {
-  std::mutex Lock;
-  std::map<std::int32_t, TIECodec> Codecs;
-};
-
-TCodecTable& Table() {
-  static TCodecTable Instance;
-  return Instance;
-}
-
-}  // namespace
+#include "formattable.h"
 
 void RegisterCodec(std::int32_t FileType, TIECodec Codec) {
-  std::lock_guard Guard(Table().Lock);
-  Table().Codecs[FileType] = std::move(Codec);
+  auto Shared = std::make_shared<const TIECodec>(std::move(Codec));
+  ChangeFormatTable([&](TIEFormatTable& Table) { Table.Codecs[FileType] = Shared; });
 }
 
 void UnregisterCodec(std::int32_t FileType) {
-  std::lock_guard Guard(Table().Lock);
-  Table().Codecs.erase(FileType);
+  ChangeFormatTable([FileType](TIEFormatTable& Table) { Table.Codecs.erase(FileType); });
 }
 
 std::optional<TIECodec> FindCodec(std::int32_t FileType) {
-  std::lock_guard Guard(Table().Lock);
-  auto Found = Table().Codecs.find(FileType);
-  if (Found == Table().Codecs.end()) return std::nullopt;
-  return Found->second;
+  const std::shared_ptr<const TIEFormatTable> Table = FormatTableSnapshot();
+  const auto Found = Table->Codecs.find(FileType);
+  if (Found == Table->Codecs.end()) return std::nullopt;
+  return *Found->second;
 }

@@ -1,6 +1,8 @@
 // The codecs behind the I/O component's load and save wrappers, by file type.
 // Each codec family registers its reader and writer here, so that the
-// wrappers reach every format the same way.
+// wrappers reach every format the same way. They are kept in the format table
+// (formattable.h) beside the registry's rows, under its rule: registered and
+// removed under its lock, looked up from any thread.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +41,6 @@ struct TIECodec {
 // Registers Codec for FileType in place of an earlier one.
 void RegisterCodec(std::int32_t FileType, TIECodec Codec);
 void UnregisterCodec(std::int32_t FileType);
-// A copy of the codec of FileType, so that it stays valid whatever other
-// threads register meanwhile; none when the type has no codec.
+// A copy of the codec of FileType, valid whatever other threads register
+// meanwhile; none when the type has no codec.
 std::optional<TIECodec> FindCodec(std::int32_t FileType);

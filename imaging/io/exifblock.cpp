@@ -20,7 +20,6 @@ constexpr std::uint8_t ExifSignature[] = {'E', 'x', 'i', 'f', 0, 0};
 constexpr std::int32_t ExifSignatureLength = sizeof(ExifSignature);
 // How far into a camera raw file its TIFF header is looked for.
 constexpr std::int32_t RawHeaderSearchLength = 131072;
-constexpr std::uint8_t OldStyleJpegCompression = 6;
 
 // One pass of the TIFF reader over a TIFF at the stream's position, offsets
 // counted from there, never with alpha; false when it gave up.
@@ -32,7 +31,9 @@ bool ReadTiffPass(TStream& Stream, std::int64_t Start, TIEBitmap* Bitmap, TIOPar
   Progress.Aborting = &Aborting;
   std::int32_t IfdCount = 0;
   std::unique_ptr<TIEMask> NoMask;
-  ReadTiffStream(Bitmap, Stream, IfdCount, &Params, Progress, ParamsOnly, NoMask, true, true, ThumbnailMode);
+  ReadTiffStream(
+      Bitmap, Stream, IfdCount, &Params, Progress, NoMask,
+      {.ParamsOnly = ParamsOnly, .OffsetsFromStart = true, .IgnoreAlpha = true, .ThumbnailMode = ThumbnailMode});
   return !Aborting;
 }
 
@@ -55,12 +56,12 @@ bool HasPixels(TIEBitmap& Bitmap) {
   return Bitmap.GetWidth() != 0 && Bitmap.GetHeight() != 0 && Bitmap.GetRowLength() != 0 && Bitmap.GetBitCount() != 0;
 }
 
-// The orientation that undoes Orientation: the quarter turns 6 and 8 undo
-// each other, the flips and the half turn undo themselves.
+// The orientation that undoes Orientation: the two quarter turns undo each
+// other, the flips and the half turn undo themselves.
 std::int32_t InverseExifOrientation(std::int32_t Orientation) {
   switch (Orientation) {
-    case 6: return 8;
-    case 8: return 6;
+    case IEOrientationRightTop: return IEOrientationLeftBottom;
+    case IEOrientationLeftBottom: return IEOrientationRightTop;
     default: return Orientation;
   }
 }
@@ -102,7 +103,8 @@ std::vector<std::uint8_t> BuildEXIFBlock(TIOParamsVals& Params) {
     // that the orientation written applies to both.
     TIEBitmap* Stored = Params.ExifThumbnail.get();
     TIEBitmap Turned;
-    if (const std::int32_t Inverse = InverseExifOrientation(Params.TiffOrientation()); Inverse != 1) {
+    if (const std::int32_t Inverse = InverseExifOrientation(Params.TiffOrientation());
+        Inverse != IEOrientationTopLeft) {
       Turned.Assign(Stored);
       ApplyExifOrientation(Turned, Inverse);
       Stored = &Turned;
@@ -111,7 +113,7 @@ std::vector<std::uint8_t> BuildEXIFBlock(TIOParamsVals& Params) {
     ThumbnailParams.SetDpiX(IEDefaultDpiX);
     ThumbnailParams.SetDpiY(IEDefaultDpiY);
     ThumbnailParams.SetImageIndex(1);
-    ThumbnailParams.TiffCompression = OldStyleJpegCompression;
+    ThumbnailParams.TiffCompression = TiffCompressionParamOldJpeg;
     const std::int64_t TagsOnlySize = Stream.Size();
     Stream.SetPosition(0);
     WriteTiffStream(Stream, true, Stored, ThumbnailParams, Progress);

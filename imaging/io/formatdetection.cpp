@@ -5,6 +5,7 @@
 
 #include "formatregistry.h"
 #include "icofilt.h"
+#include "iebytereader.h"
 #include "iedicom.h"
 #include "iej2000.h"
 #include "iepsd.h"
@@ -29,8 +30,8 @@ namespace {
 // I/O component writes, and the fixed magics of GIF, BMP and PCX.
 std::int32_t DetectByHeadBytes(TStream& Stream, std::int64_t Size) {
   TStreamPositionKeeper Keeper(Stream);
-  std::uint8_t Head[12] = {};
-  ReadUpTo(Stream, Head, sizeof(Head));
+  std::uint8_t Head[12];
+  TIEByteReader(Stream).ReadAvailable(Head, sizeof(Head));
   const auto StartsWith = [&Head](const char* Magic, std::size_t Length) {
     return std::memcmp(Head, Magic, Length) == 0;
   };
@@ -82,9 +83,10 @@ std::int32_t DetectByCodecTests(TStream& Stream, std::int64_t Size) {
 
 // The try hooks of the registry's rows, in registry order.
 std::int32_t DetectByRegisteredFormats(TStream& Stream) {
-  if (!IEFileFormats) return ioUnknown;
+  const std::optional<TIEFormatRows> Rows = FormatRegistryRows();
+  if (!Rows) return ioUnknown;
   const std::int64_t Start = Stream.Position();
-  for (const auto& Row : *IEFileFormats) {
+  for (const TIEFormatRow& Row : *Rows) {
     if (Row->TryHook == nullptr) continue;
     Stream.SetPosition(Start);
     const bool Matched = Row->TryHook(Stream, Row->FileType);
@@ -128,7 +130,7 @@ std::int32_t DetectStreamFormat(TStream& Stream) {
 std::int32_t DetectFileFormat(const std::wstring& FileName, bool CheckExtension) {
   if (FileName.empty() || !platform::FileExists(FileName)) return ioUnknown;
   const std::int32_t Detected = DetectFileContent(FileName);
-  const TIEFileFormatInfo* ExtensionRow = FindFormatInfoByExtension(IEGetFileExtW(FileName, false));
+  const TIEFormatRow ExtensionRow = FindFormatInfoByExtension(IEGetFileExtW(FileName, false));
   if (ExtensionRow != nullptr && ExtensionRow->FileType == ioRAW && Detected == ioTIFF) return ioRAW;
   if (ExtensionRow != nullptr && !ExtensionRow->Internal) return ExtensionRow->FileType;
   if (!CheckExtension || Detected == ioUnknown) return Detected;
@@ -141,7 +143,8 @@ std::int32_t DetectFileFormat(const std::wstring& FileName, bool CheckExtension)
 bool IsAviStream(TStream& Stream) {
   TStreamPositionKeeper Keeper(Stream);
   // "RIFF", the chunk size, the form type.
-  std::uint8_t Head[12];
-  return ReadExactly(Stream, Head, sizeof(Head)) && std::memcmp(Head, "RIFF", 4) == 0 &&
-         std::memcmp(Head + 8, "AVI ", 4) == 0;
+  TIEByteReader Head(Stream);
+  const bool Riff = Head.ReadMatches("RIFF");
+  Head.Skip(4);
+  return Head.ReadMatches("AVI ") && Riff;
 }

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string_view>
+#include <utility>
 
+#include "formattable.h"
 #include "iosettings.h"
-
-std::unique_ptr<TIEFormatRegistry> IEFileFormats;
 
 void InternalReadHookStub(TStream& /*Stream*/, TIEBitmap& /*Bitmap*/, TIOParamsVals& /*Params*/,
                           TCodecProgress& /*Progress*/, bool /*ParamsOnly*/) {}
@@ -74,12 +75,33 @@ std::vector<std::wstring_view> SplitExtensions(std::wstring_view List) {
   }
 }
 
+// The first row that Matches, in lookup order.
+TIEFormatRow FindRow(const std::function<bool(const TIEFileFormatInfo& Row)>& Matches) {
+  const std::shared_ptr<const TIEFormatTable> Table = FormatTableSnapshot();
+  if (!Table->Rows) return nullptr;
+  const auto Found =
+      std::find_if(Table->Rows->begin(), Table->Rows->end(), [&](const TIEFormatRow& Row) { return Matches(*Row); });
+  return Found != Table->Rows->end() ? *Found : nullptr;
+}
+
+// The GIF row's markers as the library-wide GIF coders allow them.
+void FollowGifCoders(TIEFileFormatInfo& Gif) {
+  Gif.ReadHook = IEGifLzwDecoder != nullptr ? InternalReadHookStub : nullptr;
+  Gif.WriteHook = IEGifLzwEncoder != nullptr ? InternalWriteHookStub : nullptr;
+}
+
+// The place of the first row of FileType in Rows, their end when none.
+TIEFormatRows::iterator FirstOfType(TIEFormatRows& Rows, std::int32_t FileType) {
+  return std::find_if(Rows.begin(), Rows.end(),
+                      [FileType](const TIEFormatRow& Row) { return Row->FileType == FileType; });
+}
+
 }  // namespace
 
 void BuildFormatRegistry() {
-  IEFileFormats = std::make_unique<TIEFormatRegistry>();
+  TIEFormatRows Rows;
   for (const TBuiltInFormat& Format : BuiltInFormats) {
-    auto Row = std::make_unique<TIEFileFormatInfo>();
+    auto Row = std::make_shared<TIEFileFormatInfo>();
     Row->FileType = Format.FileType;
     Row->Description = Format.Description;
     Row->Extensions = Format.Extensions;
@@ -88,41 +110,42 @@ void BuildFormatRegistry() {
     Row->ReadHook = Format.Readable ? InternalReadHookStub : nullptr;
     Row->WriteHook = Format.Writable ? InternalWriteHookStub : nullptr;
     Row->TryHook = InternalTryHookStub;
-    IEFileFormats->push_back(std::move(Row));
+    if (Row->FileType == ioGIF) FollowGifCoders(*Row);
+    Rows.push_back(std::move(Row));
   }
-  UpdateGifFormatHooks();
+  ReplaceFormatRegistry(std::move(Rows));
 }
 
-void FreeFormatRegistry() { IEFileFormats.reset(); }
+void FreeFormatRegistry() { ReplaceFormatRegistry(std::nullopt); }
 
-TIEFileFormatInfo* FindFormatInfo(std::int32_t FileType) {
-  if (!IEFileFormats) return nullptr;
-  for (const auto& Row : *IEFileFormats) {
-    if (Row->FileType == FileType) return Row.get();
-  }
-  return nullptr;
+std::optional<TIEFormatRows> FormatRegistryRows() { return FormatTableSnapshot()->Rows; }
+
+void ReplaceFormatRegistry(std::optional<TIEFormatRows> Rows) {
+  ChangeFormatTable([&Rows](TIEFormatTable& Table) { Table.Rows = std::move(Rows); });
 }
 
-TIEFileFormatInfo* FindFormatInfoByExtension(const std::wstring& Extension) {
-  if (!IEFileFormats) return nullptr;
+TIEFormatRow FindFormatInfo(std::int32_t FileType) {
+  return FindRow([FileType](const TIEFileFormatInfo& Row) { return Row.FileType == FileType; });
+}
+
+TIEFormatRow FindFormatInfoByExtension(const std::wstring& Extension) {
   std::wstring Wanted = LowerAscii(Extension);
   if (!Wanted.empty() && Wanted.front() == L'.') Wanted.erase(0, 1);
   if (Wanted.empty()) return nullptr;
-  for (const auto& Row : *IEFileFormats) {
-    for (std::wstring_view Item : SplitExtensions(Row->Extensions)) {
-      if (LowerAscii(Item) == Wanted) return Row.get();
-    }
-  }
-  return nullptr;
+  return FindRow([&Wanted](const TIEFileFormatInfo& Row) {
+    const std::vector<std::wstring_view> Items = SplitExtensions(Row.Extensions);
+    return std::any_of(Items.begin(), Items.end(),
+                       [&Wanted](std::wstring_view Item) { return LowerAscii(Item) == Wanted; });
+  });
 }
 
 std::int32_t FileTypeOfExtension(const std::wstring& Extension) {
-  const TIEFileFormatInfo* Row = FindFormatInfoByExtension(Extension);
+  const TIEFormatRow Row = FindFormatInfoByExtension(Extension);
   return Row != nullptr ? Row->FileType : ioUnknown;
 }
 
 std::wstring GetFormatExtension(std::int32_t FileType, std::int32_t Index) {
-  const TIEFileFormatInfo* Row = FindFormatInfo(FileType);
+  const TIEFormatRow Row = FindFormatInfo(FileType);
   if (Row == nullptr || Index < 0) return {};
   const std::vector<std::wstring_view> Items = SplitExtensions(Row->Extensions);
   if (static_cast<std::size_t>(Index) >= Items.size()) return {};
@@ -130,7 +153,7 @@ std::wstring GetFormatExtension(std::int32_t FileType, std::int32_t Index) {
 }
 
 std::int32_t GetFormatExtensionCount(std::int32_t FileType) {
-  const TIEFileFormatInfo* Row = FindFormatInfo(FileType);
+  const TIEFormatRow Row = FindFormatInfo(FileType);
   if (Row == nullptr) return 0;
   const std::vector<std::wstring_view> Items = SplitExtensions(Row->Extensions);
   const auto FirstEmpty = std::find_if(Items.begin(), Items.end(), [](std::wstring_view Item) { return Item.empty(); });
@@ -139,20 +162,28 @@ std::int32_t GetFormatExtensionCount(std::int32_t FileType) {
 
 void RegisterFormatInfo(std::unique_ptr<TIEFileFormatInfo> Row) {
   if (!Row) return;
-  if (!IEFileFormats) IEFileFormats = std::make_unique<TIEFormatRegistry>();
-  IEFileFormats->push_back(std::move(Row));
+  TIEFormatRow Shared = std::move(Row);
+  ChangeFormatTable([&Shared](TIEFormatTable& Table) {
+    if (!Table.Rows) Table.Rows.emplace();
+    Table.Rows->push_back(Shared);
+  });
 }
 
 void UnregisterFormat(std::int32_t FileType) {
-  if (!IEFileFormats) return;
-  const auto Found = std::find_if(IEFileFormats->begin(), IEFileFormats->end(),
-                                  [FileType](const auto& Row) { return Row->FileType == FileType; });
-  if (Found != IEFileFormats->end()) IEFileFormats->erase(Found);
+  ChangeFormatTable([FileType](TIEFormatTable& Table) {
+    if (!Table.Rows) return;
+    const auto Found = FirstOfType(*Table.Rows, FileType);
+    if (Found != Table.Rows->end()) Table.Rows->erase(Found);
+  });
 }
 
 void UpdateGifFormatHooks() {
-  TIEFileFormatInfo* Row = FindFormatInfo(ioGIF);
-  if (Row == nullptr) return;
-  Row->ReadHook = IEGifLzwDecoder != nullptr ? InternalReadHookStub : nullptr;
-  Row->WriteHook = IEGifLzwEncoder != nullptr ? InternalWriteHookStub : nullptr;
+  ChangeFormatTable([](TIEFormatTable& Table) {
+    if (!Table.Rows) return;
+    const auto Found = FirstOfType(*Table.Rows, ioGIF);
+    if (Found == Table.Rows->end()) return;
+    auto Gif = std::make_shared<TIEFileFormatInfo>(**Found);
+    FollowGifCoders(*Gif);
+    *Found = std::move(Gif);
+  });
 }

@@ -1,12 +1,15 @@
 // The format registry: one library-wide ordered list of the file formats that
 // the I/O component knows, the 24 built-in ones and any that plug-ins add.
 // Lookups follow the list order. The I/O start-up builds it and the shut-down
-// frees it; rows are added or removed only on the GUI thread, and every thread
-// reads it without a lock.
+// frees it. It is the row half of the format table (formattable.h) and follows
+// its rule: rows are added, replaced or removed under the table's lock, and
+// any thread looks them up; a row once registered never changes, and a row
+// that a lookup returned stays valid after it has been removed.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,21 +85,24 @@ struct TIEFileFormatInfo {
   TIETryHook TryHook = nullptr;
 };
 
-using TIEFormatRegistry = std::vector<std::unique_ptr<TIEFileFormatInfo>>;
-
-// The registry; nil before BuildFormatRegistry and after FreeFormatRegistry.
-extern std::unique_ptr<TIEFormatRegistry> IEFileFormats;
+using TIEFormatRow = std::shared_ptr<const TIEFileFormatInfo>;
+using TIEFormatRows = std::vector<TIEFormatRow>;
 
 // Makes the registry with the 24 built-in rows (an existing one is freed first).
 void BuildFormatRegistry();
 void FreeFormatRegistry();
+// The rows in lookup order; none before BuildFormatRegistry and after
+// FreeFormatRegistry.
+std::optional<TIEFormatRows> FormatRegistryRows();
+// Puts Rows in place of the registry (none: no registry).
+void ReplaceFormatRegistry(std::optional<TIEFormatRows> Rows);
 
 // The first row of that file type; nil when none.
-TIEFileFormatInfo* FindFormatInfo(std::int32_t FileType);
+TIEFormatRow FindFormatInfo(std::int32_t FileType);
 // The first row one of whose extensions is Extension, compared without regard
 // to letter case and with one leading "." dropped; nil when none (an empty
 // extension matches no row).
-TIEFileFormatInfo* FindFormatInfoByExtension(const std::wstring& Extension);
+TIEFormatRow FindFormatInfoByExtension(const std::wstring& Extension);
 // The type of FindFormatInfoByExtension, or 0.
 std::int32_t FileTypeOfExtension(const std::wstring& Extension);
 
@@ -108,9 +114,10 @@ std::int32_t GetFormatExtensionCount(std::int32_t FileType);
 
 // Appends a row (making the registry when there is none yet).
 void RegisterFormatInfo(std::unique_ptr<TIEFileFormatInfo> Row);
-// Removes and frees the first row of that file type; nothing when none.
+// Removes the first row of that file type; nothing when none.
 void UnregisterFormat(std::int32_t FileType);
 
 // The GIF row is readable while the library-wide GIF LZW decoder hook is set
-// and writable while the encoder hook is set.
+// and writable while the encoder hook is set: a row with the hooks of the
+// moment takes its place.
 void UpdateGifFormatHooks();

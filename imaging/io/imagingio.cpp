@@ -10,6 +10,7 @@
 #include "iestreams.h"
 #include "ioparams.h"
 #include "platform.h"
+#include "safesave.h"
 
 TImagingIO::TImagingIO(TComponent* AOwner) : TComponent(AOwner), FPreviewFont(NewPreviewFont()) {
   SetOwnedBitmap(std::make_unique<TIEBitmap>());
@@ -232,7 +233,9 @@ void TImagingIO::AllocateViewHandle() {
 }
 
 bool TImagingIO::HandOffToWorker(std::function<void()> Call) {
-  if (OwnsWorkingBitmap() || !FAsyncMode || IsWorkerThread()) return false;
+  // The worker test comes first: a worker must not read AsyncMode or the
+  // bitmap binding, which the caller's thread may change while it runs.
+  if (IsWorkerThread() || OwnsWorkingBitmap() || !FAsyncMode) return false;
   try {
     FWorkers.Start(*this, std::move(Call));
   } catch (...) {
@@ -308,19 +311,18 @@ void TImagingIO::SaveWithCodec(const TIECodec& Codec, std::int32_t FileType, TSt
       return;
     }
     if (Codec.WritesRGBOrBilevel) MakeRGBOrBilevel();
-    std::unique_ptr<TIEWideFileStream> File;
-    if (Stream == nullptr) {
-      File = std::make_unique<TIEWideFileStream>(FileName, fmCreate);
-      Stream = File.get();
+    const auto Write = [&](TStream& Out) {
+      TCodecProgress Progress = NewCodecProgress();
+      Codec.Write(Out, *FWorkingBitmap, *FParams, Progress);
+    };
+    if (Stream != nullptr) {
+      FAborting = false;
+      Write(*Stream);
+      return;
     }
-    FAborting = false;
-    TCodecProgress Progress = NewCodecProgress();
-    Codec.Write(*Stream, *FWorkingBitmap, *FParams, Progress);
-    if (File) {
-      File.reset();
-      FParams->FileName = FileName;
-      FParams->FileType = FileType;
-    }
+    SaveFileSafely(FileName, FAborting, Write);
+    FParams->FileName = FileName;
+    FParams->FileType = FileType;
   });
 }
 

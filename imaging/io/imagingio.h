@@ -190,10 +190,12 @@ class TImagingIO : public TComponent {
 
   // The wrappers over the codec table (codectable.h): load or save the image
   // in the format of FileType. A file loader reads with writing denied and
-  // leaves Aborting set when the file cannot be opened; a file saver creates
-  // (or truncates) the file and leaves Aborting set until it is created. A
-  // file that cannot be opened or created raises its error after the finish
-  // step. A FileType without a codec for the direction sets Aborting.
+  // leaves Aborting set when the file cannot be opened. Every file saver
+  // writes through SaveFileSafely (safesave.h): a new file beside the target
+  // replaces it only once the whole image is written, so a failed save leaves
+  // the target as it was; Aborting stays set until that file exists. A file
+  // that cannot be opened or created raises its error after the finish step.
+  // A FileType without a codec for the direction sets Aborting.
   void LoadCodecStream(std::int32_t FileType, TStream& Stream);
   void LoadCodecFile(std::int32_t FileType, const std::wstring& FileName);
   void SaveCodecStream(std::int32_t FileType, TStream& Stream);
@@ -294,9 +296,11 @@ class TImagingIO : public TComponent {
   // finish step. A nil Stream stands for the file FileName.
   void LoadWithCodec(const TIECodec& Codec, std::int32_t FileType, TStream* Stream, const std::wstring& FileName);
   void SaveWithCodec(const TIECodec& Codec, std::int32_t FileType, TStream* Stream, const std::wstring& FileName);
-  // The JPEG savers' steps between the bitmap check and the encoder's end:
-  // the markers of Params brought up to date, then the encoder.
-  void WriteJpegWithMarkers(TStream& Stream);
+  // The JPEG savers' steps: the markers of Params brought up to date, which
+  // is what can fail before anything is written (a block too large for a
+  // marker raises, and the marker it was to replace stays), then the encoder.
+  void UpdateJpegMarkers();
+  void EncodeJpeg(TStream& Stream);
   // The saves convert any format but ie24RGB and ie1g to ie24RGB.
   void MakeRGBOrBilevel();
   // The dispatch's routes by file type: false when the type has no loader.

@@ -12,6 +12,7 @@
 #include "iesystem.h"
 #include "imagingio.h"
 #include "ioparams.h"
+#include "safesave.h"
 #include "tiffilt.h"
 
 namespace {
@@ -82,7 +83,7 @@ std::int32_t SaveTypeOfExtension(const std::wstring& Extension) {
 // A row that can be written through its hook: a plug-in's (the hooks of
 // built-in rows only mark what the format can do, and writing through them
 // would create a file with nothing in it).
-const TIEFileFormatInfo* PluginWriteRow(const TIEFileFormatInfo* Row) {
+TIEFormatRow PluginWriteRow(TIEFormatRow Row) {
   return Row != nullptr && !Row->Internal && Row->WriteHook != nullptr ? Row : nullptr;
 }
 
@@ -198,14 +199,12 @@ void TImagingIO::SavePluginFile(const TIEFileFormatInfo& Row, const std::wstring
   FinishAfter([&] {
     if (!PrepareBitmap(0)) return;
     MakeRGBOrBilevel();
-    {
-      TIEWideFileStream File(FileName, fmCreate);
-      FAborting = false;
+    SaveFileSafely(FileName, FAborting, [&](TStream& File) {
       TCodecProgress Progress = NewCodecProgress();
       FParams->FileName = FileName;
       FParams->FileType = FileType;
       Hook(File, *FWorkingBitmap, *FParams, Progress);
-    }
+    });
     // Again, as the hook may have changed them.
     FParams->FileName = FileName;
     FParams->FileType = FileType;
@@ -232,9 +231,9 @@ void TImagingIO::LoadImageFile(const std::wstring& FileName) {
   const std::wstring Extension = IEGetFileExtW(FileName, true);
   // Web and FTP addresses and AVI frames have no reader yet: like a name
   // with no route, they fail.
-  const TIEFileFormatInfo* Row = FileName.empty() || GetURLKindW(FileName) != 0 || Extension == L".avi"
-                                     ? nullptr
-                                     : FindFormatInfoByExtension(Extension);
+  const TIEFormatRow Row = FileName.empty() || GetURLKindW(FileName) != 0 || Extension == L".avi"
+                               ? nullptr
+                               : FindFormatInfoByExtension(Extension);
   if (Row == nullptr) {
     FAborting = true;
     FinishWork();
@@ -250,7 +249,7 @@ void TImagingIO::LoadImageFileAs(const std::wstring& FileName, std::int32_t File
     LoadFileOfType(FileType, FileName);
     return;
   }
-  const TIEFileFormatInfo* Row = FindFormatInfo(FileType);
+  const TIEFormatRow Row = FindFormatInfo(FileType);
   if (Row == nullptr) return;
   if (Row->Internal) {
     if (!LoadFileOfType(FileType, FileName)) LoadImageFile(FileName);
@@ -271,7 +270,7 @@ void TImagingIO::LoadImageFileSniffed(const std::wstring& FileName) {
 void TImagingIO::LoadImageStream(TStream& Stream) {
   const std::int64_t Start = Stream.Position();
   const std::int32_t FileType = DetectStreamFormat(Stream);
-  const TIEFileFormatInfo* Row = FindFormatInfo(FileType);
+  const TIEFormatRow Row = FindFormatInfo(FileType);
   if (Row == nullptr) return;
   Stream.SetPosition(Start);
   if (Row->Internal) {
@@ -290,7 +289,7 @@ void TImagingIO::LoadImageStreamAs(TStream& Stream, std::int32_t FileType) {
     LoadStreamOfType(FileType, Stream);
     return;
   }
-  const TIEFileFormatInfo* Row = FindFormatInfo(FileType);
+  const TIEFormatRow Row = FindFormatInfo(FileType);
   if (Row == nullptr) return;
   if (Row->Internal) {
     LoadStreamOfType(FileType, Stream);
@@ -326,7 +325,7 @@ void TImagingIO::SaveImageFile(const std::wstring& FileName) {
     SaveJpegFile(FileName);
   } else if (FileType != ioUnknown) {
     SaveCodecFile(FileType, FileName);
-  } else if (const TIEFileFormatInfo* Row = PluginWriteRow(FindFormatInfoByExtension(Extension))) {
+  } else if (const TIEFormatRow Row = PluginWriteRow(FindFormatInfoByExtension(Extension))) {
     SavePluginFile(*Row, FileName);
   } else {
     FAborting = true;
@@ -336,7 +335,7 @@ void TImagingIO::SaveImageFile(const std::wstring& FileName) {
 void TImagingIO::SaveImageStreamAs(TStream& Stream, std::int32_t FileType) {
   if (SaveStreamOfType(FileType, Stream)) return;
   if (HandOffToWorker([this, &Stream, FileType] { SaveImageStreamAs(Stream, FileType); })) return;
-  if (const TIEFileFormatInfo* Row = PluginWriteRow(FindFormatInfo(FileType))) {
+  if (const TIEFormatRow Row = PluginWriteRow(FindFormatInfo(FileType))) {
     SavePluginStream(*Row, Stream);
   } else {
     FAborting = true;
@@ -351,7 +350,7 @@ void TImagingIO::ReadParamsOfType(std::int32_t FileType, TStream& Stream) {
   // The readers take a bitmap, which they leave alone in this mode.
   TIEBitmap Scratch;
   TIEBitmap& Bitmap = FWorkingBitmap != nullptr ? *FWorkingBitmap : Scratch;
-  const TIEFileFormatInfo* Row = FindFormatInfo(FileType);
+  const TIEFormatRow Row = FindFormatInfo(FileType);
   if (Row != nullptr && !Row->Internal) {
     if (Row->ReadHook != nullptr) {
       Row->ReadHook(Stream, Bitmap, *FParams, Progress, true);
@@ -425,7 +424,7 @@ std::int32_t GetTiffPageCountOfFile(const std::wstring& FileName) {
 }
 
 std::int32_t GetFileImageCount(const std::wstring& FileName) {
-  const TIEFileFormatInfo* Row = FindFormatInfoByExtension(IEGetFileExtW(FileName, false));
+  const TIEFormatRow Row = FindFormatInfoByExtension(IEGetFileExtW(FileName, false));
   // Media files have no row; their frames are counted by the media reader,
   // which is not there yet.
   if (Row == nullptr || Row->FileType == ioUnknown || Row->FileType == ioAVI) return 0;

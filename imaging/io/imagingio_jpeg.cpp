@@ -17,6 +17,7 @@
 #include "iostreamheader.h"
 #include "jpegfilt.h"
 #include "photoshopresolution.h"
+#include "safesave.h"
 
 namespace {
 
@@ -34,12 +35,14 @@ std::int32_t FindApp1(const TIEMarkerList& Markers, TMatch Matches) {
   return -1;
 }
 
-// The APP1 marker that Matches is replaced by Block, which goes to the end of the list.
+// The APP1 marker that Matches is replaced by Block, which goes to the end of
+// the list. The old marker goes only once the new one is in: a block too
+// large for a marker raises and leaves the list as it was.
 template <typename TMatch>
 void ReplaceApp1AtEnd(TIEMarkerList& Markers, TMatch Matches, const std::vector<std::uint8_t>& Block) {
   const std::int32_t Old = FindApp1(Markers, Matches);
-  if (Old >= 0) Markers.Delete(Old);
   Markers.AddMarker(IEMarkerAPP1, Block.data(), static_cast<std::int32_t>(Block.size()));
+  if (Old >= 0) Markers.Delete(Old);
 }
 
 // The IPTC block is rebuilt only when a caller changed the items, or when
@@ -117,8 +120,7 @@ void TImagingIO::SyncPhotoshopResolution() {
   UpdatePhotoshopResolution(Markers.MarkerData(App13), Markers.MarkerLength(App13), FParams->DpiX(), FParams->DpiY());
 }
 
-void TImagingIO::WriteJpegWithMarkers(TStream& Stream) {
-  TCodecProgress Progress = NewCodecProgress();
+void TImagingIO::UpdateJpegMarkers() {
   SyncPhotoshopResolution();
   RebuildIptcMarker(*FParams);
   TIEMarkerList& Markers = FParams->JpegMarkerList;
@@ -128,6 +130,10 @@ void TImagingIO::WriteJpegWithMarkers(TStream& Stream) {
         Markers, [](const void* Data, std::int32_t Length) { return FindXMPPacket(Data, Length) != nullptr; },
         BuildXMPBlock(FParams->XmpPacket));
   }
+}
+
+void TImagingIO::EncodeJpeg(TStream& Stream) {
+  TCodecProgress Progress = NewCodecProgress();
   WriteJpegStream(Stream, *FWorkingBitmap, *FParams, Progress);
 }
 
@@ -138,11 +144,8 @@ void TImagingIO::SaveJpegFile(const std::wstring& FileName) {
   FinishAfter([&] {
     if (!PrepareBitmap(0)) return;
     MakeRGBOrBilevel();
-    {
-      TIEWideFileStream File(FileName, fmCreate);
-      FAborting = false;
-      WriteJpegWithMarkers(File);
-    }
+    UpdateJpegMarkers();
+    SaveFileSafely(FileName, FAborting, [this](TStream& File) { EncodeJpeg(File); });
     FParams->FileName = FileName;
     FParams->FileType = ioJPEG;
   });
@@ -154,9 +157,10 @@ void TImagingIO::SaveJpegStream(TStream& Stream) {
   FinishAfter([&] {
     if (!PrepareBitmap(0)) return;
     MakeRGBOrBilevel();
+    UpdateJpegMarkers();
     std::optional<TStreamHeaderWriter> Header;
     if (FStreamHeaders) Header.emplace(Stream, JpegStreamMagic);
-    WriteJpegWithMarkers(Stream);
+    EncodeJpeg(Stream);
     // Written whatever the encoder reported, so that a reader can step over the data.
     if (Header) Header->Finish();
   });

@@ -14,6 +14,7 @@
 #include "memorystream.h"
 #include "numtext.h"
 #include "platform.h"
+#include "safesave.h"
 
 namespace {
 
@@ -78,13 +79,19 @@ void WriteCharacterPicture(TStream& Text, TIEBitmap& Bitmap) {
 
 void TImagingIO::ExportSourceText(const std::wstring& FileName, std::int32_t FileType, std::uint8_t Kind) {
   if (Kind > 3) throw Exception("Unknown source text kind " + IntToStr(Kind));
-  TIEWideFileStream Text(FileName, fmCreate);
-  if (Kind == 3) {
-    if (FWorkingBitmap == nullptr || FWorkingBitmap->GetPixelFormat() != ie24RGB) return;
-    WriteCharacterPicture(Text, *FWorkingBitmap);
-  } else {
-    TMemoryStream Encoded;
-    RunSynchronously([&] { SaveImageStreamAs(Encoded, FileType); });
+  // A character picture needs an ie24RGB bitmap; without one the text stays
+  // empty and the file name is not taken.
+  const bool NoPicture = Kind == 3 && (FWorkingBitmap == nullptr || FWorkingBitmap->GetPixelFormat() != ie24RGB);
+  TMemoryStream Encoded;
+  if (Kind != 3) RunSynchronously([&] { SaveImageStreamAs(Encoded, FileType); });
+  // Writing text fails only by raising: the component's Aborting, which the
+  // encoder has just set or cleared, stays out of it.
+  TIEAbortFlag TextUnfinished = false;
+  SaveFileSafely(FileName, TextUnfinished, [&](TStream& Text) {
+    if (Kind == 3) {
+      if (!NoPicture) WriteCharacterPicture(Text, *FWorkingBitmap);
+      return;
+    }
     const std::int64_t Size = Encoded.Size();
     // Nothing encoded (no route, or a failed encoder): the text stays empty.
     if (Size <= 0) return;
@@ -99,6 +106,6 @@ void TImagingIO::ExportSourceText(const std::wstring& FileName, std::int32_t Fil
         WriteBase64Text(Encoded, Text, Base64LineLength);
         break;
     }
-  }
-  FParams->FileName = FileName;
+  });
+  if (!NoPicture) FParams->FileName = FileName;
 }

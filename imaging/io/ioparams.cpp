@@ -23,7 +23,7 @@ void TIOParamsVals::SetDefaults() {
   FJpegAutoOrientation = false;
   FJpegLoadExifThumbnail = false;
   FCameraRawLoadPreview = false;
-  FTiffOrientation = 1;
+  FTiffOrientation = IEOrientationTopLeft;
   IptcInfoList.Clear();
   GifComments.Clear();
   PngTextKeys.Clear();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "iebits.h"
 #include "iedicomtags.h"
 #include "ieicc.h"
 #include "ieiptc.h"
@@ -134,7 +135,7 @@ class TIOParamsVals : public TObject, public TIOParamsFields, public TIEExifFiel
   bool FJpegAutoOrientation = false;
   bool FJpegLoadExifThumbnail = false;
   bool FCameraRawLoadPreview = false;
-  std::int32_t FTiffOrientation = 1;
+  std::int32_t FTiffOrientation = IEOrientationTopLeft;
   std::optional<std::int32_t> FExifOrientation;
   TIEICCProfiles FIccProfiles;
 };

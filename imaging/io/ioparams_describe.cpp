@@ -38,7 +38,7 @@ std::wstring UpperCaseAscii(std::wstring Text) {
 
 std::wstring DescribeFileParams(const TIOParamsVals& Params) {
   std::wstring Text;
-  if (const TIEFileFormatInfo* Row = FindFormatInfo(Params.FileType)) {
+  if (const TIEFormatRow Row = FindFormatInfo(Params.FileType)) {
     Text = Row->Description + L" (" + UpperCaseAscii(GetFormatExtension(Params.FileType, 0)) + L")";
   }
   switch (Params.FileType) {

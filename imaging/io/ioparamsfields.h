@@ -18,6 +18,38 @@
 inline constexpr TIEColorBGR IEBlackColor{0, 0, 0};
 inline constexpr TIEColorBGR IEWhiteColor{255, 255, 255};
 
+// TiffCompression values: the compression of a page read, or the one to write.
+constexpr std::uint8_t TiffCompressionParamNone = 0;
+constexpr std::uint8_t TiffCompressionParamCcittHuffman = 1;
+constexpr std::uint8_t TiffCompressionParamFax3 = 2;
+constexpr std::uint8_t TiffCompressionParamFax3TwoD = 3;
+constexpr std::uint8_t TiffCompressionParamFax4 = 4;
+constexpr std::uint8_t TiffCompressionParamLzw = 5;
+constexpr std::uint8_t TiffCompressionParamOldJpeg = 6;
+constexpr std::uint8_t TiffCompressionParamJpeg = 7;
+constexpr std::uint8_t TiffCompressionParamPackBits = 8;
+constexpr std::uint8_t TiffCompressionParamZip = 9;
+constexpr std::uint8_t TiffCompressionParamDeflate = 10;
+// Read only: a compression that has none of the values above.
+constexpr std::uint8_t TiffCompressionParamOther = 11;
+
+// TiffPhotometInterpret values: those of the photometric tag up to YCbCr, and
+// CIE L*a*b* one below its tag value.
+constexpr std::uint8_t TiffPhotometricParamWhiteIsZero = 0;
+constexpr std::uint8_t TiffPhotometricParamBlackIsZero = 1;
+constexpr std::uint8_t TiffPhotometricParamRGB = 2;
+constexpr std::uint8_t TiffPhotometricParamPalette = 3;
+constexpr std::uint8_t TiffPhotometricParamSeparated = 5;
+constexpr std::uint8_t TiffPhotometricParamYCbCr = 6;
+constexpr std::uint8_t TiffPhotometricParamCIELab = 7;
+
+// JpegColorSpace values, which TiffJpegColorSpace takes too.
+constexpr std::uint8_t JpegColorSpaceRGB = 0;
+constexpr std::uint8_t JpegColorSpaceGrey = 1;
+constexpr std::uint8_t JpegColorSpaceYCbCr = 2;
+constexpr std::uint8_t JpegColorSpaceCMYK = 3;
+constexpr std::uint8_t JpegColorSpaceYCbCrK = 4;
+
 struct TIOParamsFields {
   // General. Width and Height are the size of the image last read (some
   // readers take them as the wanted size on input: JPEG scale 0); the
@@ -32,12 +64,10 @@ struct TIOParamsFields {
   std::int32_t OriginalWidth = 0;
   std::int32_t OriginalHeight = 0;
 
-  // TIFF. Compression: 0 uncompressed, 1 CCITT Huffman, 2 Group 3 fax,
-  // 3 Group 3 fax 2-D, 4 Group 4 fax, 5 LZW, 6 old-style JPEG, 7 JPEG,
-  // 8 PackBits, 9 ZIP, 10 Deflate.
-  std::uint8_t TiffCompression = 0;
+  // TIFF.
+  std::uint8_t TiffCompression = TiffCompressionParamNone;
   std::int32_t TiffSubIndex = -1;  // sub-image of the page; -1 none
-  std::uint8_t TiffPhotometInterpret = 2;
+  std::uint8_t TiffPhotometInterpret = TiffPhotometricParamRGB;
   std::int32_t TiffPlanarConfig = 1;
   std::int32_t TiffXPos = 0;
   std::int32_t TiffYPos = 0;
@@ -51,7 +81,9 @@ struct TIOParamsFields {
   TTiffLzwDecoder TiffLzwDecompressor = IETiffLzwDecoder;
   TTiffLzwEncoder TiffLzwCompressor = IETiffLzwEncoder;
   std::int32_t TiffJpegQuality = 80;
-  std::uint8_t TiffJpegColorSpace = 2;  // as JpegColorSpace
+  // As JpegColorSpace, except that 4 (YCbCrK, which no TIFF page holds)
+  // writes RGB like 0.
+  std::uint8_t TiffJpegColorSpace = JpegColorSpaceYCbCr;
   // Deflate level of ZIP pages: 0 fastest, 1 the zlib default, 2 best.
   std::int32_t TiffZipCompression = 1;
   std::int32_t TiffFillOrder = 1;
@@ -74,12 +106,11 @@ struct TIOParamsFields {
   TGifLzwDecoder GifLzwDecoder = IEGifLzwDecoder;
   TGifLzwEncoder GifLzwEncoder = IEGifLzwEncoder;
 
-  // JPEG. Colour space: 0 RGB, 1 grey, 2 YCbCr, 3 CMYK, 4 YCbCrK. DCT method:
-  // 0 accurate integer, 1 fast integer, 2 floating point. Chroma subsampling
-  // (YCbCr only): 0 2x1, 1 2x2, 2 1x1. Scale on load: 0 automatic (the
-  // largest reduction that keeps at least Width x Height), 1 full, 2 half,
-  // 3 quarter, 4 eighth.
-  std::uint8_t JpegColorSpace = 2;
+  // JPEG. DCT method: 0 accurate integer, 1 fast integer, 2 floating point.
+  // Chroma subsampling (YCbCr only): 0 2x1, 1 2x2, 2 1x1. Scale on load:
+  // 0 automatic (the largest reduction that keeps at least Width x Height),
+  // 1 full, 2 half, 3 quarter, 4 eighth.
+  std::uint8_t JpegColorSpace = JpegColorSpaceYCbCr;
   std::int32_t JpegQuality = 80;
   std::uint8_t JpegDCTMethod = 0;
   std::uint8_t JpegChromaSubsampling = 1;

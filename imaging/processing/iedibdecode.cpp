@@ -5,6 +5,7 @@
 
 #include "iebitmap.h"
 #include "iebits.h"
+#include "iebytereader.h"
 #include "ielimits.h"
 
 namespace {
@@ -16,11 +17,6 @@ constexpr std::size_t MasksSize = 12;
 // Headers of this size and more carry the bit-field masks at offset 40 themselves.
 constexpr std::size_t HeaderWithMasksSize = 52;
 
-std::uint32_t ReadU32(std::span<const std::uint8_t> Data, std::size_t Offset) {
-  return static_cast<std::uint32_t>(Data[Offset]) | static_cast<std::uint32_t>(Data[Offset + 1]) << 8 |
-         static_cast<std::uint32_t>(Data[Offset + 2]) << 16 | static_cast<std::uint32_t>(Data[Offset + 3]) << 24;
-}
-
 struct TDibHeader {
   std::uint32_t HeaderSize;
   std::int32_t Width;
@@ -30,13 +26,22 @@ struct TDibHeader {
   std::uint32_t ColorsUsed;
 };
 
+// The fields of the info header that decoding needs; the caller has checked
+// that the 40 bytes are there.
 TDibHeader ReadHeader(std::span<const std::uint8_t> Dib) {
-  return {ReadU32(Dib, 0),
-          static_cast<std::int32_t>(ReadU32(Dib, 4)),
-          static_cast<std::int32_t>(ReadU32(Dib, 8)),
-          static_cast<std::int32_t>(Dib[14] | Dib[15] << 8),
-          ReadU32(Dib, 16),
-          ReadU32(Dib, 32)};
+  TIEByteReader Reader(Dib, true);
+  TDibHeader Header;
+  Header.HeaderSize = Reader.ReadUInt32();
+  Header.Width = Reader.ReadInt32();
+  Header.Height = Reader.ReadInt32();
+  // The planes.
+  Reader.Skip(2);
+  Header.BitCount = Reader.ReadUInt16();
+  Header.Compression = Reader.ReadUInt32();
+  // The image size and the two resolutions.
+  Reader.Skip(12);
+  Header.ColorsUsed = Reader.ReadUInt32();
+  return Header;
 }
 
 // A shift by a signed count: negative counts shift left; hostile masks can ask for either.
@@ -98,7 +103,7 @@ void Decode16BitRows(TRowSink& Sink, std::uint32_t RedMask, std::uint32_t GreenM
   Sink.ForEachRow([&](const std::uint8_t* Source, std::uint8_t* Target) {
     auto* const Pixels = reinterpret_cast<TIEColorBGR*>(Target);
     for (std::int32_t X = 0; X < Width; ++X) {
-      const std::uint32_t Word = static_cast<std::uint32_t>(Source[X * 2] | Source[X * 2 + 1] << 8);
+      const std::uint32_t Word = GetLE16(Source + X * 2);
       Pixels[X] = {static_cast<std::uint8_t>(ShiftRight((Word & 0xFFu) & (BlueMask & 0xFFu), BlueShift)),
                    static_cast<std::uint8_t>(ShiftRight(Word & GreenMask, GreenShift)),
                    static_cast<std::uint8_t>(ShiftRight(Word & RedMask, RedShift))};
@@ -146,7 +151,8 @@ void DecodeRGBRows(const TDibHeader& Header, std::span<const std::uint8_t> Dib, 
           MaskBytes = Pixels;
           Pixels = Pixels.subspan(MasksSize);
         }
-        for (std::size_t I = 0; I < 3; ++I) Masks[I] = ReadU32(MaskBytes, I * 4);
+        TIEByteReader MaskReader(MaskBytes, true);
+        for (std::uint32_t& Mask : Masks) Mask = MaskReader.ReadUInt32();
       }
       TRowSink Sink(Bitmap, Pixels, RowLength, TopDown);
       Decode16BitRows(Sink, Masks[0], Masks[1], Masks[2], Header.Width);

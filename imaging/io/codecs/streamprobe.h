@@ -1,9 +1,11 @@
 // Tools of the signature tests: a stream position that comes back by itself,
-// whole reads, and the byte orders of what was read.
+// and whole reads. Numbers in what was read are taken through the bounded
+// byte reader and its loads.
 #pragma once
 
 #include <cstdint>
 
+#include "iebytereader.h"
 #include "stream.h"
 
 // Puts the stream back where it was at construction, also when an exception
@@ -30,14 +32,3 @@ inline bool ReadExactly(TStream& Stream, void* Buffer, std::int32_t Count) {
 }
 // Bytes left from the position to the end (0 past the end).
 std::int64_t BytesLeft(TStream& Stream);
-
-inline std::uint16_t GetLE16(const std::uint8_t* P) { return static_cast<std::uint16_t>(P[0] | (P[1] << 8)); }
-inline std::uint16_t GetBE16(const std::uint8_t* P) { return static_cast<std::uint16_t>((P[0] << 8) | P[1]); }
-inline std::uint32_t GetLE32(const std::uint8_t* P) {
-  return std::uint32_t{P[0]} | (std::uint32_t{P[1]} << 8) | (std::uint32_t{P[2]} << 16) | (std::uint32_t{P[3]} << 24);
-}
-inline std::uint32_t GetBE32(const std::uint8_t* P) {
-  return (std::uint32_t{P[0]} << 24) | (std::uint32_t{P[1]} << 16) | (std::uint32_t{P[2]} << 8) | std::uint32_t{P[3]};
-}
-inline std::uint16_t Get16(const std::uint8_t* P, bool LittleEndian) { return LittleEndian ? GetLE16(P) : GetBE16(P); }
-inline std::uint32_t Get32(const std::uint8_t* P, bool LittleEndian) { return LittleEndian ? GetLE32(P) : GetBE32(P); }

@@ -56,16 +56,25 @@ TEST(IEBitmapFill, FillAllSetsSolidExactly) {
   EXPECT_EQ(Float.GetPixelFloat(0, 0), 0.0f);
 }
 
+// In memory and in a temporary file, whose rows are handed out from the file
+// only when they are to be read.
 TEST(IEBitmapFill, FillAllOfRGB32KeepsTheFourthByteOnEveryRow) {
-  TIEBitmap Bitmap(2, 3, ieRGB32);
-  for (std::int32_t Row = 0; Row < 3; ++Row) std::memset(Bitmap.GetRow(Row), 0x77, 8);
-  Bitmap.FillAll(0xFFFFFF);
-  for (std::int32_t Row = 0; Row < 3; ++Row) {
-    const std::uint8_t* P = Bitmap.GetRow(Row);
-    EXPECT_EQ(P[0], 255);
-    EXPECT_EQ(P[2], 255);
-    EXPECT_EQ(P[3], 0x77);
-    EXPECT_EQ(P[7], 0x77);
+  TEnoughDiskSpace Disk;
+  for (const TIEBitmapLocation Location : {ieInMemory, ieTempFile}) {
+    TIEBitmap Bitmap;
+    if (Location == ieTempFile) Bitmap.FileThreshold = 0;
+    ASSERT_TRUE(Bitmap.AllocatePixels(2, 3, ieRGB32));
+    ASSERT_EQ(Bitmap.Location(), Location);
+    // A fourth byte of its own on every row, so that one row's cannot pass for another's.
+    for (std::int32_t Row = 0; Row < 3; ++Row) std::memset(Bitmap.GetRow(Row), 0x70 + Row, 8);
+    Bitmap.FillAll(0xFFFFFF);
+    for (std::int32_t Row = 0; Row < 3; ++Row) {
+      const std::uint8_t* P = Bitmap.GetRow(Row);
+      EXPECT_EQ(P[0], 255) << Location;
+      EXPECT_EQ(P[2], 255) << Location;
+      EXPECT_EQ(P[3], 0x70 + Row) << Location << " row " << Row;
+      EXPECT_EQ(P[7], 0x70 + Row) << Location << " row " << Row;
+    }
   }
 }
 

@@ -62,9 +62,12 @@ TEST(IEBitmapHost, ChangesMadeThroughTheCanvasAreSeen) {
   EXPECT_EQ(Bitmap.GetPixelBGR(2, 2), MakeColorBGR(255, 0, 0));
   EXPECT_EQ(Bitmap.GetPixelBGR(0, 0), MakeColorBGR(0, 0, 0));
   Bitmap.AsTBitmap()->SetSize(6, 2);
-  EXPECT_EQ(Bitmap.GetWidth(), 6);
-  EXPECT_EQ(Bitmap.GetHeight(), 2);
-  EXPECT_EQ(Bitmap.GetPixelBGR(1, 1), MakeColorBGR(255, 0, 0));
+  // Readers of a const bitmap follow the host as well.
+  const TIEBitmap& Reader = Bitmap;
+  EXPECT_EQ(Reader.GetWidth(), 6);
+  EXPECT_EQ(Reader.GetHeight(), 2);
+  EXPECT_EQ(Reader.GetRowLength(), 20);
+  EXPECT_EQ(Reader.GetPixelBGR(1, 1), MakeColorBGR(255, 0, 0));
 }
 
 TEST(IEBitmapHost, WrappedFrameworkBitmapsStayWithTheirOwner) {

@@ -69,7 +69,8 @@ void FillPattern(TIEBitmap& Bitmap, std::uint32_t Seed) {
   }
 }
 
-std::vector<std::uint8_t> Rows(TIEBitmap& Bitmap) {
+// Read through the const accessors, which every storage kind serves.
+std::vector<std::uint8_t> Rows(const TIEBitmap& Bitmap) {
   std::vector<std::uint8_t> All;
   for (std::int32_t Row = 0; Row < Bitmap.GetHeight(); ++Row) {
     const std::uint8_t* P = Bitmap.GetRow(Row);
@@ -150,6 +151,25 @@ TEST(IEBitmapStorage, FileRowsFollowRowAccess) {
   Bitmap.UnpinAllRows();
   EXPECT_EQ(Bitmap.GetRow(1)[0], 1);
   EXPECT_EQ(Bitmap.GetRow(2)[0], 2);
+}
+
+TEST(IEBitmapStorage, ConstReadsOfFileRowsSeeEveryWriteBeforeThem) {
+  TEnoughDiskSpace Disk;
+  TIEBitmap Bitmap;
+  MakeStored(Bitmap, TStorage::TempFile, 16, 8, ie8p);
+  ASSERT_EQ(Bitmap.Location(), ieTempFile);
+  Bitmap.FillAll(0);
+  Bitmap.SetPaletteColor(5, MakeColorBGR(1, 2, 3));
+  const TIEBitmap& Reader = Bitmap;
+  std::memset(Bitmap.GetRow(3), 5, 16);
+  EXPECT_EQ(Reader.GetRow(4)[0], 0);
+  EXPECT_EQ(Reader.GetRow(3)[15], 5);
+  EXPECT_EQ(Reader.GetPixelAsBGR(7, 3), MakeColorBGR(1, 2, 3));
+  // A row written after a const read reaches the file too.
+  std::memset(Bitmap.GetRow(6), 9, 16);
+  EXPECT_EQ(Reader.GetPixel8(0, 0), 0);
+  EXPECT_EQ(Reader.GetPixel8(2, 6), 9);
+  EXPECT_EQ(Reader.GetPaletteCount(), 256);
 }
 
 TEST(IEBitmapStorage, TheTemporaryFileIsGoneWithTheBitmap) {

@@ -70,8 +70,6 @@ TEST_F(IEICCWin32, SystemSRGBProfileIsThereAndItsBytesOpenToo) {
   EXPECT_TRUE(FromBytes.IsValid());
   EXPECT_FALSE(FromBytes.Description().empty());
   EXPECT_FALSE(FromBytes.Notice().empty());
-  std::printf("system sRGB profile: %zu bytes, \"%s\", \"%s\"\n", Bytes.size(), FromBytes.Description().c_str(),
-              FromBytes.Notice().c_str());
 }
 
 TEST_F(IEICCWin32, TransformsBetweenCMYKAndSRGB) {
@@ -181,36 +179,53 @@ TEST_F(IEICCWin32, TransformIsRemadeWhenWhatItWasMadeForChanges) {
   EXPECT_FALSE(SRGB.Applied());
 }
 
+// Damaged profile bytes past the header, which the plausibility test looks
+// at first, go to the colour system. A profile it refuses makes no
+// transform and leaves the destination alone; one it opens converts a pixel
+// into the destination's three bytes and not one byte further. Both kinds
+// must occur, or the damage did not reach what the test is about.
 TEST_F(IEICCWin32, DamagedProfileBytesAreRefusedOrConvertSafely) {
   const TBytes Good = CMYK.Raw();
+  constexpr std::uint8_t Untouched = 0xA5;
+  // Refused or opened; false when the profile broke the rules above.
+  const auto BehavesSafely = [this](TIEICC& Icc, bool& Opened) {
+    const std::uint8_t Inks[4] = {1, 2, 3, 4};
+    std::uint8_t Out[4] = {Untouched, Untouched, Untouched, Untouched};
+    Opened = Icc.IsValid();
+    const bool Converted = Icc.Transform(SRGB, ierfCMYKInverted, ierfBGR, IEICCIntentPerceptual,
+                                         IEICCTransformFlags, Inks, Out, 1);
+    if (Out[3] != Untouched) return false;
+    if (!Opened) return !Converted && !Icc.HasTransform() && Out[0] == Untouched;
+    return Converted || (Out[0] == Untouched && Out[1] == Untouched && Out[2] == Untouched);
+  };
   std::mt19937 Random(2024);
   int Opened = 0;
+  int Refused = 0;
   for (int Round = 0; Round < 400; ++Round) {
     TBytes Damaged = Good;
-    // Past the header, which the plausibility test looks at first.
     const int Changes = 1 + Round % 8;
     for (int I = 0; I < Changes; ++I) {
       Damaged[128 + Random() % (Damaged.size() - 128)] = static_cast<std::uint8_t>(Random());
     }
     TIEICC Icc;
     Load(Icc, Damaged);
-    if (!Icc.IsValid()) continue;
-    ++Opened;
-    const std::uint8_t Inks[4] = {1, 2, 3, 4};
-    std::uint8_t Out[3] = {};
-    ToBGR(Icc, ierfCMYKInverted, Inks, Out);
+    bool WasOpened = false;
+    EXPECT_TRUE(BehavesSafely(Icc, WasOpened)) << "round " << Round;
+    if (WasOpened) {
+      ++Opened;
+    } else {
+      ++Refused;
+    }
   }
-  std::printf("%d of 400 damaged profiles opened\n", Opened);
-  // Tags that point past the end of the bytes.
+  EXPECT_GT(Opened, 0);
+  EXPECT_GT(Refused, 0);
+  // A tag that points past the end of the bytes.
   TBytes Outside = Good;
   icctest::Set32(Outside, 132 + 12 * 3 + 4, 0x7FFF0000);
   TIEICC Icc;
   Load(Icc, Outside);
-  if (Icc.IsValid()) {
-    const std::uint8_t Inks[4] = {1, 2, 3, 4};
-    std::uint8_t Out[3] = {};
-    ToBGR(Icc, ierfCMYKInverted, Inks, Out);
-  }
+  bool WasOpened = false;
+  EXPECT_TRUE(BehavesSafely(Icc, WasOpened));
 }
 
 TEST_F(IEICCWin32, ConvertBitmapReplacesThePixelsAndKeepsTheAlphaChannel) {

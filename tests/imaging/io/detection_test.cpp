@@ -11,6 +11,7 @@
 #include "formatregistry.h"
 #include "formatregistryscope.h"
 #include "icofilt.h"
+#include "iebytereader.h"
 #include "iestreams.h"
 #include "jpegfilt.h"
 #include "layersfilt.h"
@@ -324,11 +325,11 @@ TEST(SignatureTests, PnmHeaderTokens) {
   EXPECT_TRUE(AtPosition(Text(Comments.substr(6) + "P6 3 2 255 "), 0, IsPxmStream));
 
   const TBytes Header = Text("P2 # comment \t\r12");
-  TIEMemStream Stream(Header.data(), static_cast<std::int64_t>(Header.size()));
-  EXPECT_EQ(ReadPxmToken(Stream), "P2");
-  EXPECT_EQ(ReadPxmToken(Stream), "#comment");
-  EXPECT_EQ(ReadPxmToken(Stream), "12");
-  EXPECT_EQ(ReadPxmToken(Stream), "");
+  TIEByteReader Reader(Header);
+  EXPECT_EQ(ReadPxmToken(Reader), "P2");
+  EXPECT_EQ(ReadPxmToken(Reader), "#comment");
+  EXPECT_EQ(ReadPxmToken(Reader), "12");
+  EXPECT_EQ(ReadPxmToken(Reader), "");
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "platform.h"
 #include "referencetools_posix.h"
 #include "testdata.h"
+#include "tiffbuilder.h"
 
 namespace {
 
@@ -199,6 +200,33 @@ TEST(ExifBlockReference, ThumbnailIsReadableByExiftool) {
   const std::string Thumbnail = Scratch.File("extracted.jpg");
   RunReferenceTool("exiftool -b -ThumbnailImage " + ShellQuoted(Jpeg) + " > " + ShellQuoted(Thumbnail));
   EXPECT_EQ(RunReferenceTool("identify -format '%w %h' " + ShellQuoted(Thumbnail)), "32 64");
+}
+
+// A blank user comment (its character code, then zero bytes) that we read and
+// write back is blank for exiftool too, and a comment with text shows its text.
+TEST(ExifBlockReference, BlankUserCommentStaysBlankForExiftool) {
+  TScratchDirectory Scratch;
+  const std::vector<std::uint8_t> Base = SmallJpeg(Scratch);
+  const std::string Code("ASCII\0\0\0", 8);
+  for (const std::string Comment : {"", "Hello"}) {
+    TTiffBuilder Tiff;
+    const int Exif = Tiff.NewIfd();
+    Tiff.IfdPointer(0, 34665, Exif);
+    const std::string Stored = Code + Comment + std::string(16, '\0');
+    Tiff.Raw(Exif, 37510, 7, static_cast<std::uint32_t>(Stored.size()), Stored);
+    std::vector<std::uint8_t> Source = {'E', 'x', 'i', 'f', 0, 0};
+    const std::vector<std::uint8_t> TiffBytes = Tiff.Build();
+    Source.insert(Source.end(), TiffBytes.begin(), TiffBytes.end());
+    TIOParamsVals Params(nullptr);
+    ASSERT_TRUE(ReadEXIFBlock(Source.data(), static_cast<std::int32_t>(Source.size()), Params));
+    const std::string Original = Scratch.File("original.jpg");
+    const std::string Rebuilt = Scratch.File("rebuilt.jpg");
+    WriteFile(Original, WithExifMarker(Base, Source));
+    WriteFile(Rebuilt, WithExifMarker(Base, BuildEXIFBlock(Params)));
+    const std::string Command = "exiftool -s3 -f -EXIF:UserComment ";
+    EXPECT_EQ(RunReferenceTool(Command + ShellQuoted(Original)), Comment + "\n");
+    EXPECT_EQ(RunReferenceTool(Command + ShellQuoted(Rebuilt)), Comment + "\n") << "comment '" << Comment << "'";
+  }
 }
 
 }  // namespace

@@ -236,6 +236,42 @@ TEST(ExifBlock, GpsRefOfTwoBytesKeepsItsEntry) {
   EXPECT_EQ(GetTiffTagInlineText(Built.Gps, 0), std::string("\x02\x02\x00\x00", 4));
 }
 
+// A user comment of only its eight-byte character code (then nothing, or zero
+// bytes) reads as blank and goes back with the whole code, so that no reader
+// takes a cut code ("ASCII") for the comment; a comment with text keeps it.
+TEST(ExifBlock, BlankUserCommentStaysBlank) {
+  const std::string Code("ASCII\0\0\0", 8);
+  struct TCase {
+    const char* What;
+    std::string Stored;
+    std::string Comment;
+  };
+  const TCase Cases[] = {
+      {"code only", Code, ""},
+      {"code and zero bytes", Code + std::string(24, '\0'), ""},
+      {"code and text", Code + "Hello", "Hello"},
+  };
+  for (const TCase& Case : Cases) {
+    TTiffBuilder Tiff;
+    const int Exif = Tiff.NewIfd();
+    Tiff.Ascii(0, 271, "Canon");
+    Tiff.IfdPointer(0, TagExifIfd, Exif);
+    Tiff.Raw(Exif, 37510, 7, static_cast<std::uint32_t>(Case.Stored.size()), Case.Stored);
+    TIOParamsVals Params(nullptr);
+    ASSERT_TRUE(ReadBlock(ExifPayload(Tiff), Params)) << Case.What;
+    EXPECT_EQ(Params.ExifUserCommentCode, Code) << Case.What;
+    EXPECT_EQ(Params.ExifUserComment, Case.Comment) << Case.What;
+    const std::vector<std::uint8_t> Block = BuildEXIFBlock(Params);
+    const TBuiltBlock Built(Block);
+    ASSERT_NE(Built.Entry(Built.Exif, 37510), nullptr) << Case.What;
+    std::string Written = GetTiffTagInlineText(Built.Exif, 37510);
+    ASSERT_GE(Written.size(), 8u) << Case.What;
+    EXPECT_EQ(Written.substr(0, 8), Code) << Case.What;
+    Written.erase(Written.find_last_not_of('\0') + 1);
+    EXPECT_EQ(Written.size() > 8 ? Written.substr(8) : "", Case.Comment) << Case.What;
+  }
+}
+
 // Every field of the table, set to a value of its own.
 void FillEveryExifField(TIOParamsVals& Params) {
   Params.ExifHasData = true;
@@ -409,7 +445,8 @@ TEST(ExifBlock, ThumbnailIsStoredInTheOrientationWritten) {
   Progress.Aborting = &Aborting;
   std::int32_t IfdCount = 0;
   std::unique_ptr<TIEMask> Mask;
-  ReadTiffStream(&Stored, Stream, IfdCount, &Page, Progress, false, Mask, true, true, true);
+  ReadTiffStream(&Stored, Stream, IfdCount, &Page, Progress, Mask,
+                 {.OffsetsFromStart = true, .IgnoreAlpha = true, .ThumbnailMode = true});
   ASSERT_FALSE(Aborting);
   EXPECT_EQ(Page.TiffCompression, 6);
   ASSERT_EQ(Stored.GetWidth(), 32);

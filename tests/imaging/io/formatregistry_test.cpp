@@ -83,10 +83,11 @@ void SomeGifEncoder(TStream&, std::int32_t, std::int32_t, bool, const std::uint8
 TEST(FormatRegistry, HoldsTheBuiltInFormatsInLookupOrder) {
   TGifHooksScope Hooks(SomeGifDecoder, SomeGifEncoder);
   TFormatRegistryScope Registry;
-  ASSERT_EQ(IEFileFormats->size(), ExpectedRows.size());
+  const TIEFormatRows Rows = FormatRegistryRows().value();
+  ASSERT_EQ(Rows.size(), ExpectedRows.size());
   for (std::size_t Index = 0; Index < ExpectedRows.size(); ++Index) {
     const TExpectedRow& Expected = ExpectedRows[Index];
-    const TIEFileFormatInfo& Row = *(*IEFileFormats)[Index];
+    const TIEFileFormatInfo& Row = *Rows[Index];
     SCOPED_TRACE(Expected.FileType);
     EXPECT_EQ(Row.FileType, Expected.FileType);
     EXPECT_EQ(Row.Description, Expected.Description);
@@ -140,17 +141,17 @@ TEST(FormatRegistry, PluginRowsAreAppendedAndRemovedByType) {
   TFormatRegistryScope Registry;
   RegisterFormatInfo(PluginRow(100, L"ZZA;TIF"));
   RegisterFormatInfo(PluginRow(100, L"ZZB"));
-  ASSERT_EQ(IEFileFormats->size(), 26u);
+  ASSERT_EQ(FormatRegistryRows()->size(), 26u);
   // Lookups follow the registry order: the built-in TIFF row keeps "TIF".
   EXPECT_EQ(FileTypeOfExtension(L"tif"), ioTIFF);
   EXPECT_EQ(FindFormatInfoByExtension(L"zza"), FindFormatInfo(100));
   EXPECT_FALSE(FindFormatInfo(100)->Internal);
 
   UnregisterFormat(100);
-  ASSERT_EQ(IEFileFormats->size(), 25u);
+  ASSERT_EQ(FormatRegistryRows()->size(), 25u);
   EXPECT_EQ(FindFormatInfo(100)->Extensions, L"ZZB");
   UnregisterFormat(12345);
-  EXPECT_EQ(IEFileFormats->size(), 25u);
+  EXPECT_EQ(FormatRegistryRows()->size(), 25u);
   UnregisterFormat(ioGIF);
   EXPECT_EQ(FindFormatInfo(ioGIF), nullptr);
   EXPECT_EQ(FileTypeOfExtension(L"gif"), ioUnknown);
@@ -158,22 +159,39 @@ TEST(FormatRegistry, PluginRowsAreAppendedAndRemovedByType) {
 
 TEST(FormatRegistry, GifRowFollowsTheLibraryWideCoders) {
   TFormatRegistryScope Registry;
-  TIEFileFormatInfo* Gif = FindFormatInfo(ioGIF);
   {
     TGifHooksScope Hooks(nullptr, SomeGifEncoder);
     UpdateGifFormatHooks();
-    EXPECT_EQ(Gif->ReadHook, nullptr);
-    EXPECT_EQ(Gif->WriteHook, InternalWriteHookStub);
+    EXPECT_EQ(FindFormatInfo(ioGIF)->ReadHook, nullptr);
+    EXPECT_EQ(FindFormatInfo(ioGIF)->WriteHook, InternalWriteHookStub);
   }
+  const TIEFormatRow Earlier = FindFormatInfo(ioGIF);
   {
     TGifHooksScope Hooks(SomeGifDecoder, nullptr);
     UpdateGifFormatHooks();
-    EXPECT_EQ(Gif->ReadHook, InternalReadHookStub);
-    EXPECT_EQ(Gif->WriteHook, nullptr);
+    EXPECT_EQ(FindFormatInfo(ioGIF)->ReadHook, InternalReadHookStub);
+    EXPECT_EQ(FindFormatInfo(ioGIF)->WriteHook, nullptr);
   }
+  // The update puts a new row in place, in the same place: a row that a
+  // reader holds never changes under it.
+  EXPECT_EQ(Earlier->ReadHook, nullptr);
+  EXPECT_EQ(FormatRegistryRows()->at(1), FindFormatInfo(ioGIF));
   // Without a GIF row there is nothing to update.
   UnregisterFormat(ioGIF);
   UpdateGifFormatHooks();
+  EXPECT_EQ(FindFormatInfo(ioGIF), nullptr);
+}
+
+TEST(FormatRegistry, AFoundRowOutlivesItsRemoval) {
+  TFormatRegistryScope Registry;
+  RegisterFormatInfo(PluginRow(100, L"ZZA"));
+  const TIEFormatRow Found = FindFormatInfoByExtension(L"zza");
+  ASSERT_NE(Found, nullptr);
+  UnregisterFormat(100);
+  FreeFormatRegistry();
+  EXPECT_EQ(FindFormatInfo(100), nullptr);
+  EXPECT_EQ(Found->Extensions, L"ZZA");
+  EXPECT_EQ(Found->ReadHook, SomePluginRead);
 }
 
 TEST(FormatRegistry, LookupsWithoutARegistryFindNothing) {

@@ -2,21 +2,17 @@
 // back afterwards, so that tests may add, remove and change rows freely.
 #pragma once
 
-#include <memory>
-#include <utility>
+#include <optional>
 
 #include "formatregistry.h"
 
 class TFormatRegistryScope {
  public:
-  TFormatRegistryScope() : FSaved(std::move(IEFileFormats)) { BuildFormatRegistry(); }
-  ~TFormatRegistryScope() {
-    FreeFormatRegistry();
-    IEFileFormats = std::move(FSaved);
-  }
+  TFormatRegistryScope() : FSaved(FormatRegistryRows()) { BuildFormatRegistry(); }
+  ~TFormatRegistryScope() { ReplaceFormatRegistry(FSaved); }
   TFormatRegistryScope(const TFormatRegistryScope&) = delete;
   TFormatRegistryScope& operator=(const TFormatRegistryScope&) = delete;
 
  private:
-  std::unique_ptr<TIEFormatRegistry> FSaved;
+  std::optional<TIEFormatRows> FSaved;
 };

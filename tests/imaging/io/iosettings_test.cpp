@@ -54,8 +54,8 @@ TEST(IOSettings, StartUpSetsEverySettingToItsStartUpValue) {
   EXPECT_EQ(IETiffLzwDecoder, nullptr);
   EXPECT_EQ(IETiffLzwEncoder, nullptr);
   EXPECT_TRUE(IETempDirectory.empty());
-  ASSERT_NE(IEFileFormats, nullptr);
-  EXPECT_EQ(IEFileFormats->size(), 24u);
+  ASSERT_TRUE(FormatRegistryRows());
+  EXPECT_EQ(FormatRegistryRows()->size(), 24u);
   EXPECT_FALSE(IEAviLibraryStarted);
   EXPECT_TRUE(TwainLogFileName.empty());
   EXPECT_EQ(WinInetBound(), PlatformHasWinInet);
@@ -73,7 +73,7 @@ TEST(IOSettings, StartUpSetsEverySettingToItsStartUpValue) {
 
 // The registry must not offer GIF while no coder could read or write it.
 TEST(IOSettings, AfterStartUpTheGifRowFollowsTheLzwHooks) {
-  const TIEFileFormatInfo* Gif = FindFormatInfo(ioGIF);
+  const TIEFormatRow Gif = FindFormatInfo(ioGIF);
   ASSERT_NE(Gif, nullptr);
   EXPECT_EQ(Gif->ReadHook != nullptr, IEGifLzwDecoder != nullptr);
   EXPECT_EQ(Gif->WriteHook != nullptr, IEGifLzwEncoder != nullptr);
@@ -83,13 +83,13 @@ TEST(IOSettings, ShutDownLeavesNoRegistryNoPluginListAndNoWinInet) {
   TStoppedImagingLibrary Stopped;
   InitImagingLibrary();
   DoneImagingLibrary();
-  EXPECT_EQ(IEFileFormats, nullptr);
+  EXPECT_FALSE(FormatRegistryRows());
   EXPECT_EQ(IEIOPlugins, nullptr);
   EXPECT_FALSE(WinInetBound());
   EXPECT_FALSE(IEIODebugLog.IsOpen());
   // A second stop finds nothing left to free.
   DoneImagingLibrary();
-  EXPECT_EQ(IEFileFormats, nullptr);
+  EXPECT_FALSE(FormatRegistryRows());
 }
 
 TEST(IOSettings, UnloadIOPluginsRemovesTheirFormatsAndRecords) {
@@ -113,7 +113,7 @@ TEST(IOSettings, UnloadIOPluginsRemovesTheirFormatsAndRecords) {
   UnloadIOPlugins();
   EXPECT_EQ(FindFormatInfo(PluginType), nullptr);
   EXPECT_TRUE(IEIOPlugins->empty());
-  EXPECT_EQ(IEFileFormats->size(), 24u);
+  EXPECT_EQ(FormatRegistryRows()->size(), 24u);
   EXPECT_TRUE(Borrowed.TryEnter());
   Borrowed.Leave();
 }

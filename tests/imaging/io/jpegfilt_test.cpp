@@ -108,7 +108,7 @@ TEST(JpegRead, TablesFromASeparateStream) {
     TIEAbortFlag Aborting = false;
     TCodecProgress Progress;
     Progress.Aborting = &Aborting;
-    ReadJpegStream(ImageStream, Given, Bitmap, Params, Progress, false, false, false, false, true, true, -1, false);
+    ReadJpegStream(ImageStream, Given, Bitmap, Params, Progress, {.DropAppliedIccMarkers = true, .GatherIcc = true});
     // Without the tables (the image stream given for both) the image cannot be decoded.
     EXPECT_EQ(Aborting, Given == &ImageStream);
     if (Given == &TablesStream) EXPECT_EQ(RowsHash(Bitmap), DjpegCases[0].Hash);
@@ -385,7 +385,8 @@ TEST(JpegRead, ProgressRisesToOneHundred) {
   TCodecProgress Progress;
   Progress.Aborting = &Aborting;
   Progress.OnProgress = [&](TObject*, std::int32_t Percent) { Reported.push_back(Percent); };
-  ReadJpegStream(Stream, nullptr, Bitmap, Params, Progress, false, false, true, false, true, true, -1, false);
+  ReadJpegStream(Stream, nullptr, Bitmap, Params, Progress,
+                 {.ReadMetadataMarkers = true, .DropAppliedIccMarkers = true, .GatherIcc = true});
   ASSERT_FALSE(Reported.empty());
   EXPECT_EQ(Reported.back(), 100);
   for (std::size_t Index = 1; Index < Reported.size(); ++Index) EXPECT_GT(Reported[Index], Reported[Index - 1]);
@@ -467,7 +468,8 @@ TEST(JpegRead, RowsThroughTheEmbeddedProfileDropItsMarkers) {
     TIEAbortFlag Aborting = false;
     TCodecProgress Progress;
     Progress.Aborting = &Aborting;
-    ReadJpegStream(Stream, nullptr, Bitmap, Params, Progress, false, false, true, false, Drop, true, -1, false);
+    ReadJpegStream(Stream, nullptr, Bitmap, Params, Progress,
+                   {.ReadMetadataMarkers = true, .DropAppliedIccMarkers = Drop, .GatherIcc = true});
     EXPECT_FALSE(Aborting);
     EXPECT_EQ(Params.JpegMarkerList.IndexOf(0xE2), Drop ? -1 : 0);
     // No colour system opens this profile: the rows come through as they are.

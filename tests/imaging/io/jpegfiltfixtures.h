@@ -66,8 +66,13 @@ inline TReadResult ReadJpeg(const TBytes& Data, TIEBitmap& Bitmap, TIOParamsVals
   TIEAbortFlag Aborting = false;
   TCodecProgress Progress;
   Progress.Aborting = &Aborting;
-  Result.Rows = ReadJpegStream(Stream, nullptr, Bitmap, Params, Progress, ParamsOnly, false, true, false, true, true,
-                               MaxRows, Params.NativePixelFormat);
+  Result.Rows = ReadJpegStream(Stream, nullptr, Bitmap, Params, Progress,
+                               {.ParamsOnly = ParamsOnly,
+                                .ReadMetadataMarkers = true,
+                                .DropAppliedIccMarkers = true,
+                                .GatherIcc = true,
+                                .MaxRows = MaxRows,
+                                .NativePixelFormat = Params.NativePixelFormat});
   Result.Aborting = Aborting;
   return Result;
 }

@@ -52,7 +52,7 @@ void ReadPage(const std::string& Path, std::int32_t Page, TDecodedPage& Result) 
   Progress.Aborting = &Result.Aborted;
   std::unique_ptr<TIEMask> Mask;
   std::int32_t IfdCount = 0;
-  ReadTiffStream(&Result.Bitmap, File, IfdCount, &Params, Progress, false, Mask, false, false, false);
+  ReadTiffStream(&Result.Bitmap, File, IfdCount, &Params, Progress, Mask, {});
   Result.Compression = Params.TiffCompression;
   Result.BitsPerSample = Params.BitsPerSample;
 }

@@ -490,7 +490,7 @@ TEST(TiffDecode, PublicTestImagesGiveTheReferencePixels) {
     Progress.Aborting = &Aborting;
     std::unique_ptr<TIEMask> Mask;
     std::int32_t IfdCount = 0;
-    ReadTiffStream(&Bitmap, File, IfdCount, &Params, Progress, false, Mask, false, false, false);
+    ReadTiffStream(&Bitmap, File, IfdCount, &Params, Progress, Mask, {});
     ASSERT_FALSE(Aborting);
     EXPECT_EQ(RGBHash(Bitmap), Case.Hash);
   }

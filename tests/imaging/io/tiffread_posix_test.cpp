@@ -116,7 +116,7 @@ bool ReadParams(const std::vector<std::uint8_t>& Bytes, TIOParamsVals& Params, s
   TCodecProgress Progress;
   Progress.Aborting = &Aborted;
   std::unique_ptr<TIEMask> Mask;
-  ReadTiffStream(nullptr, Stream, IfdCount, &Params, Progress, true, Mask, false, false, false);
+  ReadTiffStream(nullptr, Stream, IfdCount, &Params, Progress, Mask, {.ParamsOnly = true});
   return !Aborted;
 }
 

@@ -25,26 +25,19 @@ namespace {
 using namespace std::string_literals;
 using TBytes = std::vector<std::uint8_t>;
 
-struct TReadOptions {
-  bool ParamsOnly = false;
-  bool IgnoreAlpha = false;
-  bool ThumbnailMode = false;
-};
-
 struct TTiffRead {
   bool Aborted = false;
   std::int32_t IfdCount = 0;
   std::unique_ptr<TIEMask> Mask;
 };
 
-TTiffRead ReadTiff(const TBytes& Bytes, TIOParamsVals& Params, TIEBitmap* Bitmap, TReadOptions Options = {}) {
+TTiffRead ReadTiff(const TBytes& Bytes, TIOParamsVals& Params, TIEBitmap* Bitmap, TTiffReadOptions Options = {}) {
   TIEMemStream Stream(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
   TTiffRead Result;
   TIEAbortFlag Aborted = false;
   TCodecProgress Progress;
   Progress.Aborting = &Aborted;
-  ReadTiffStream(Bitmap, Stream, Result.IfdCount, &Params, Progress, Options.ParamsOnly, Result.Mask, false,
-                 Options.IgnoreAlpha, Options.ThumbnailMode);
+  ReadTiffStream(Bitmap, Stream, Result.IfdCount, &Params, Progress, Result.Mask, Options);
   Result.Aborted = Aborted;
   return Result;
 }
@@ -507,7 +500,8 @@ TEST(TiffRead, OffsetsCountFromTheStartWhenAsked) {
     Progress.Aborting = &Aborted;
     std::unique_ptr<TIEMask> Mask;
     std::int32_t Count = 0;
-    ReadTiffStream(nullptr, Stream, Count, &Params, Progress, true, Mask, FromStart, false, false);
+    ReadTiffStream(nullptr, Stream, Count, &Params, Progress, Mask,
+                   {.ParamsOnly = true, .OffsetsFromStart = FromStart});
     EXPECT_EQ(Aborted, !FromStart);
     EXPECT_EQ(Params.Width, FromStart ? 9 : 0);
   }
@@ -568,7 +562,7 @@ TEST(TiffRead, PublicTestImagesAsTiffinfoReportsThem) {
     Progress.Aborting = &Aborted;
     std::unique_ptr<TIEMask> Mask;
     std::int32_t IfdCount = 0;
-    ReadTiffStream(nullptr, *File, IfdCount, &Params, Progress, true, Mask, false, false, false);
+    ReadTiffStream(nullptr, *File, IfdCount, &Params, Progress, Mask, {.ParamsOnly = true});
     EXPECT_FALSE(Aborted);
     EXPECT_EQ(Params.ImageCount(), Case.Pages);
     EXPECT_EQ(Params.Width, Case.Width);

@@ -705,7 +705,7 @@ TEST(TiffWriteRoundTrip, OurReaderGetsBackWhatWeWrote) {
     Progress.Aborting = &Aborted;
     std::int32_t Ifds = 0;
     std::unique_ptr<TIEMask> Mask;
-    ReadTiffStream(&Read, Stream, Ifds, &ReadParams, Progress, false, Mask, false, false, false);
+    ReadTiffStream(&Read, Stream, Ifds, &ReadParams, Progress, Mask, {});
     ASSERT_FALSE(Aborted);
     ASSERT_EQ(Read.GetWidth(), 37);
     ASSERT_EQ(Read.GetHeight(), 19);

@@ -1,11 +1,12 @@
 #include "iedicom.h"
 
-#include <cstring>
-
+#include "iebytereader.h"
 #include "streamprobe.h"
 
 bool IsDicomStream(TStream& Stream) {
   TStreamPositionKeeper Keeper(Stream);
-  std::uint8_t Head[132];
-  return ReadExactly(Stream, Head, sizeof(Head)) && std::memcmp(Head + 128, "DICM", 4) == 0;
+  TIEByteReader Head(Stream);
+  // A 128-byte preamble, then the prefix.
+  Head.Skip(128);
+  return Head.ReadMatches("DICM");
 }

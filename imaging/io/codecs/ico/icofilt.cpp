@@ -1,5 +1,6 @@
 #include "icofilt.h"
 
+#include "iebytereader.h"
 #include "streamprobe.h"
 
 namespace {
@@ -8,21 +9,30 @@ constexpr std::uint16_t IconResource = 1;
 constexpr std::uint16_t CursorResource = 2;
 
 bool IsIconDirectory(TStream& Stream, std::uint16_t ResourceType) {
-  constexpr std::int32_t HeaderSize = 6;
-  constexpr std::int32_t EntrySize = 16;
+  constexpr std::int64_t HeaderSize = 6;
+  constexpr std::int64_t EntrySize = 16;
+  // The directory, one entry and a little of an image.
+  constexpr std::int64_t ShortestFile = 23;
   TStreamPositionKeeper Keeper(Stream);
-  if (BytesLeft(Stream) < 23) return false;
-  std::uint8_t Header[HeaderSize];
-  if (!ReadExactly(Stream, Header, HeaderSize)) return false;
-  const std::uint16_t Count = GetLE16(Header + 4);
-  if (GetLE16(Header) != 0 || GetLE16(Header + 2) != ResourceType || Count == 0) return false;
+  TIEByteReader Directory(Stream, true);
+  if (Directory.Size() < ShortestFile) return false;
+  const std::uint16_t Reserved = Directory.ReadUInt16();
+  const std::uint16_t Type = Directory.ReadUInt16();
+  const std::uint16_t Count = Directory.ReadUInt16();
+  if (Reserved != 0 || Type != ResourceType || Count == 0) return false;
   std::int64_t EntryEnd = HeaderSize;
   for (std::uint16_t Index = 0; Index < Count; ++Index) {
-    std::uint8_t Entry[EntrySize];
-    if (!ReadExactly(Stream, Entry, EntrySize)) return false;
+    // The width, the height and the colour count.
+    Directory.Skip(3);
+    const std::uint8_t EntryReserved = Directory.ReadUInt8();
+    // The planes or hot spot.
+    Directory.Skip(4);
+    const std::uint32_t ImageBytes = Directory.ReadUInt32();
+    const std::uint32_t ImageOffset = Directory.ReadUInt32();
+    if (Directory.Failed()) return false;
     EntryEnd += EntrySize;
     // Offsets count from the start of the directory.
-    if (Entry[3] != 0 || GetLE32(Entry + 8) == 0 || GetLE32(Entry + 12) < EntryEnd) return false;
+    if (EntryReserved != 0 || ImageBytes == 0 || ImageOffset < EntryEnd) return false;
   }
   return true;
 }

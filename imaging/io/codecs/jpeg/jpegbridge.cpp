@@ -1,7 +1,10 @@
 #include "jpegbridge.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
+#include "ielimits.h"
 #include "iememory.h"
 
 namespace {
@@ -33,7 +36,23 @@ void JpegResetErrorMgr(j_common_ptr Info) {
   Info->err->msg_code = 0;
 }
 
+// Called as the library reads the input of multi-scan files; each start of
+// scan counts.
+void JpegWatchScans(j_common_ptr Info) {
+  if (Info->is_decompressor == FALSE) return;
+  const int Scan = reinterpret_cast<j_decompress_ptr>(Info)->input_scan_number;
+  if (Scan > JpegMaxScans) ERREXIT1(Info, JERR_BAD_SCAN_SCRIPT, Scan);
+}
+
 }  // namespace
+
+void JpegLimitDecompression(j_decompress_ptr Info, TJpegScanMonitor& Monitor) {
+  Monitor.Pub = jpeg_progress_mgr{};
+  Monitor.Pub.progress_monitor = JpegWatchScans;
+  Info->progress = &Monitor.Pub;
+  // The library counts its memory in a long, 32 bits on Windows.
+  Info->mem->max_memory_to_use = static_cast<long>(std::min<std::int64_t>(IELimits().MaxImageBytes, LONG_MAX));
+}
 
 void JpegInitErrorMgr(j_common_ptr Info, TJpegErrorMgr& Manager) {
   jpeg_std_error(&Manager.Pub);

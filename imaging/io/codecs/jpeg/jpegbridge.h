@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <type_traits>
+
 #include "ieabortflag.h"
 
 // In this order: jpeglib.h needs FILE and size_t, jerror.h builds on jpeglib.h.
@@ -37,9 +38,9 @@ struct TJpegJump {
 
 // The library's error manager followed by our own fields.
 struct TJpegErrorMgr {
-  jpeg_error_mgr Pub;  // first, so the library's pointer is ours
-  TIEAbortFlag* AbortFlag;     // set on a fatal error; nullptr when none is attached
-  TJpegJump* Jump;     // the innermost active guard; nullptr outside guards
+  jpeg_error_mgr Pub;       // first, so the library's pointer is ours
+  TIEAbortFlag* AbortFlag;  // set on a fatal error; nullptr when none is attached
+  TJpegJump* Jump;          // the innermost active guard; nullptr outside guards
 };
 
 // Points Manager's routines at ours, with no abort flag and no guard, and
@@ -72,6 +73,23 @@ auto JpegGuarded(j_common_ptr Info, TCall Call) -> decltype(Call()) {
     return Result;
   }
 }
+
+// The most scans one decompression reads. A progressive file has about ten;
+// every scan is a pass over the whole image, so a file of many (empty) scans
+// would cost time without end.
+constexpr int JpegMaxScans = 100;
+
+// Watches the scans of one decompression.
+struct TJpegScanMonitor {
+  jpeg_progress_mgr Pub;  // first, so the library's pointer is ours
+};
+
+// Bounds what decompressing Info may take, as a fatal library error beyond:
+// its working memory (the whole-image coefficient buffers of progressive and
+// multi-scan files) to the limits gate's bytes per image, and its scans to
+// JpegMaxScans through Monitor, which must outlive the decompression. Call
+// after JpegCreateDecompress.
+void JpegLimitDecompression(j_decompress_ptr Info, TJpegScanMonitor& Monitor);
 
 // Memory of the managers, from the library allocator (IEAllocMem/IEFreeMem).
 void* JpegGetMem(std::size_t Size);

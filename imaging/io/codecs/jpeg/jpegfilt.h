@@ -15,15 +15,33 @@ struct TCodecProgress;
 // restored.
 std::int64_t FindJpegStart(TStream& Stream);
 
-// Reads the JPEG data stream at the stream's position into Bitmap and Params
-// (only Params when ParamsOnly). TablesStream, when given and not Stream,
-// holds a tables-only stream read first. MaxRows below 0 means the bitmap's
-// height. Returns the rows decoded (0 for a parameters-only read and when the
+// How ReadJpegStream reads; every switch is off unless a caller names it.
+struct TJpegReadOptions {
+  // Only Params is filled; no pixel is decoded.
+  bool ParamsOnly = false;
+  // Rows of Y, Cb, Cr samples as stored, without colour conversion.
+  bool RawYCbCr = false;
+  // IPTC, EXIF and XMP are parsed from the kept markers into Params.
+  bool ReadMetadataMarkers = false;
+  // CMYK samples are inverted before their conversion.
+  bool InvertCMYK = false;
+  // Once the embedded profile has been applied to the rows, its APP2 markers
+  // go, so that a save does not apply it twice.
+  bool DropAppliedIccMarkers = false;
+  // The profile of the APP2 markers is loaded into Params' input profile first.
+  bool GatherIcc = false;
+  // Rows to decode; below 0 the bitmap's height.
+  std::int32_t MaxRows = -1;
+  // Grey and CMYK files keep their pixel format instead of becoming ie24RGB.
+  bool NativePixelFormat = false;
+};
+
+// Reads the JPEG data stream at the stream's position into Bitmap and Params.
+// TablesStream, when given and not Stream, holds a tables-only stream read
+// first. Returns the rows decoded (0 for a parameters-only read and when the
 // EXIF thumbnail is returned); failure sets the flag of Progress.Aborting.
 std::int32_t ReadJpegStream(TStream& Stream, TStream* TablesStream, TIEBitmap& Bitmap, TIOParamsVals& Params,
-                            TCodecProgress& Progress, bool ParamsOnly, bool RawYCbCr, bool ReadMetadataMarkers,
-                            bool InvertCMYK, bool DropAppliedIccMarkers, bool GatherIcc, std::int32_t MaxRows,
-                            bool NativePixelFormat);
+                            TCodecProgress& Progress, const TJpegReadOptions& Options);
 // Encodes Bitmap at the stream's position with the JPEG options of Params and
 // writes the markers of its marker list (sorted into save order). Failure
 // sets the flag of Progress.Aborting; errors of the library raise

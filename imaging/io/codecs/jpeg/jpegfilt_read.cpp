@@ -14,11 +14,10 @@
 #include "ioparams.h"
 #include "jpegbridge.h"
 #include "jpegfilt.h"
+#include "jpegmarkerkeeper.h"
 
 namespace {
 
-// Every saved marker is kept whole: no segment is longer.
-constexpr unsigned int SavedMarkerLength = 0xFFFF;
 constexpr long double CentimetresPerInch = 2.54L;
 // Largest scale reduction the library offers: 1/2^3.
 constexpr std::int32_t LargestScaleShift = 3;
@@ -26,17 +25,6 @@ constexpr std::int32_t LargestScaleShift = 3;
 std::int32_t TruncToInt(long double X) { return X < 0 ? CeilToInt(X) : FloorToInt(X); }
 
 j_common_ptr Common(j_decompress_ptr Info) { return reinterpret_cast<j_common_ptr>(Info); }
-
-struct TReadOptions {
-  bool ParamsOnly;
-  bool RawYCbCr;
-  bool ReadMetadataMarkers;
-  bool InvertCMYK;
-  bool DropAppliedIccMarkers;
-  bool GatherIcc;
-  std::int32_t MaxRows;
-  bool NativePixelFormat;
-};
 
 // What the rows hold as the decompressor delivers them.
 enum TJpegRowKind : std::uint8_t { jrkNone, jrkGray, jrkBGR, jrkRawYCbCr, jrkCMYK };
@@ -55,8 +43,9 @@ void CountWarning(j_common_ptr Info, int Level) {
   Manager.LastWarningCode = Manager.Bridge.Pub.msg_code;
 }
 
-// One decompressor with its error manager; the library's objects and the
-// source manager are released with it on every path.
+// One decompressor with its error manager, its marker keeper and its scan
+// monitor; the library's objects and the source manager are released with it
+// on every path.
 class TDecompressor {
  public:
   explicit TDecompressor(TIEAbortFlag& Aborting) {
@@ -73,17 +62,21 @@ class TDecompressor {
 
   j_decompress_ptr Info() { return &FInfo; }
   TReadErrorMgr& Errors() { return FErrors; }
+  TJpegMarkerKeeper& Keeper() { return FKeeper; }
+  TJpegScanMonitor& ScanMonitor() { return FScanMonitor; }
 
  private:
   jpeg_decompress_struct FInfo{};
   TReadErrorMgr FErrors{};
+  TJpegMarkerKeeper FKeeper;
+  TJpegScanMonitor FScanMonitor{};
 };
 
 // Steps of one read from the decompressor's creation to its release.
 class TJpegDecodeRun {
  public:
   TJpegDecodeRun(TStream& Stream, TStream* TablesStream, TIEBitmap& Bitmap, TIOParamsVals& Params,
-                 TCodecProgress& Progress, TIEAbortFlag& Aborting, const TReadOptions& Options)
+                 TCodecProgress& Progress, TIEAbortFlag& Aborting, const TJpegReadOptions& Options)
       : FStream(Stream),
         FTablesStream(TablesStream),
         FBitmap(Bitmap),
@@ -104,6 +97,7 @@ class TJpegDecodeRun {
   void DescribeColorSpace();
   void ApplyOptions();
   void ChooseScale();
+  bool DeclaredSizeAllowed();
   std::int32_t Decode();
   TIEBitmapPixelFormat BitmapFormatFor() const;
   void ReadRow(std::int32_t Row, std::vector<std::uint8_t>& WorkRow);
@@ -117,7 +111,7 @@ class TJpegDecodeRun {
   TIOParamsVals& FParams;
   TCodecProgress& FProgress;
   TIEAbortFlag& FAborting;
-  TReadOptions FOptions;
+  TJpegReadOptions FOptions;
   TDecompressor FDecompressor;
   TJpegRowKind FRowKind = jrkNone;
   // Colour rows go through the embedded profile.
@@ -133,6 +127,7 @@ std::int32_t TJpegDecodeRun::Run() {
     FAborting = true;
     return 0;
   }
+  JpegLimitDecompression(Info(), FDecompressor.ScanMonitor());
   std::int32_t Rows = 0;
   if (ReadHeaders()) {
     DescribeColorSpace();
@@ -165,11 +160,8 @@ bool TJpegDecodeRun::ReadHeaders() {
     JpegSetStreamSource(Info(), FStream, &FAborting);
     if (FAborting) return false;
     j_decompress_ptr const Decompressor = Info();
-    JpegGuarded(Common(Decompressor), [Decompressor] {
-      jpeg_save_markers(Decompressor, JPEG_COM, SavedMarkerLength);
-      for (int Marker = JPEG_APP0; Marker <= JPEG_APP0 + 15; ++Marker)
-        jpeg_save_markers(Decompressor, Marker, SavedMarkerLength);
-    });
+    TJpegMarkerKeeper* const Keeper = &FDecompressor.Keeper();
+    JpegGuarded(Common(Decompressor), [Decompressor, Keeper] { Keeper->Attach(Decompressor); });
     JpegReadHeader(Info(), true);
   } catch (const EIEJpegException&) {
     FAborting = true;
@@ -280,7 +272,32 @@ TIEBitmapPixelFormat TJpegDecodeRun::BitmapFormatFor() const {
   }
 }
 
+bool TJpegDecodeRun::DeclaredSizeAllowed() {
+  j_decompress_ptr const Decompressor = Info();
+  try {
+    JpegGuarded(Common(Decompressor), [Decompressor] { jpeg_calc_output_dimensions(Decompressor); });
+  } catch (const EIEJpegException&) {
+    return false;
+  }
+  // A colour space without pixel rows of ours (two components, say) is not
+  // an image that can be shown: it fails rather than leaving the bitmap as
+  // it was.
+  const TIEBitmapPixelFormat Format = BitmapFormatFor();
+  return Format != ieNoFormat &&
+         IEPixelCountAllowed(static_cast<std::int32_t>(Decompressor->image_width),
+                             static_cast<std::int32_t>(Decompressor->image_height)) &&
+         IEImageSizeAllowed(JpegOutputWidth(Decompressor), JpegOutputHeight(Decompressor), IEBitmapBitCount[Format],
+                            32);
+}
+
 std::int32_t TJpegDecodeRun::Decode() {
+  // The sizes the header declares pass the limits before the library
+  // allocates anything for them: the stored size, which a multi-scan file
+  // holds whole in coefficients at any scale, and the bitmap's.
+  if (!DeclaredSizeAllowed()) {
+    FAborting = true;
+    return 0;
+  }
   try {
     JpegStartDecompress(Info());
   } catch (const EIEJpegException&) {
@@ -291,12 +308,7 @@ std::int32_t TJpegDecodeRun::Decode() {
   const std::int32_t Height = JpegOutputHeight(Info());
   FParams.Width = Width;
   FParams.Height = Height;
-  // A colour space without pixel rows of ours (two components, say) is not
-  // an image that can be shown: it fails rather than leaving the bitmap as
-  // it was.
-  const TIEBitmapPixelFormat Format = BitmapFormatFor();
-  if (Format == ieNoFormat || !IEImageSizeAllowed(Width, Height, IEBitmapBitCount[Format], 32) ||
-      !FBitmap.AllocatePixels(Width, Height, Format)) {
+  if (!FBitmap.AllocatePixels(Width, Height, BitmapFormatFor())) {
     FAborting = true;
     return 0;
   }
@@ -354,17 +366,10 @@ void TJpegDecodeRun::ReadRow(std::int32_t Row, std::vector<std::uint8_t>& WorkRo
 }
 
 void TJpegDecodeRun::KeepMarkers() {
-  TIEMarkerList& Markers = FParams.JpegMarkerList;
-  Markers.Clear();
+  TIEMarkerList& Kept = FDecompressor.Keeper().Markers();
   // The file's first APP0 is its JFIF header, which the writer makes anew.
-  bool FirstApp0Seen = false;
-  for (jpeg_saved_marker_ptr Marker = Info()->marker_list; Marker != nullptr; Marker = Marker->next) {
-    if (Marker->marker == JPEG_APP0 && !FirstApp0Seen) {
-      FirstApp0Seen = true;
-      continue;
-    }
-    Markers.AddMarker(Marker->marker, Marker->data, static_cast<std::int32_t>(Marker->data_length));
-  }
+  if (const std::int32_t Jfif = Kept.IndexOf(IEMarkerAPP0); Jfif >= 0) Kept.Delete(Jfif);
+  FParams.JpegMarkerList.Assign(Kept);
 }
 
 void TJpegDecodeRun::DropAppliedIcc() {
@@ -433,15 +438,20 @@ void ReadMetadata(TIEBitmap& Bitmap, TIOParamsVals& Params, bool Decoded) {
 // Bitmap when there is one. Otherwise the stream and the wanted size are as
 // they were, for the read of the image itself.
 bool ReadExifThumbnailInstead(TStream& Stream, TStream* TablesStream, TIEBitmap& Bitmap, TIOParamsVals& Params,
-                              TCodecProgress& Progress, const TReadOptions& Options) {
+                              TCodecProgress& Progress, const TJpegReadOptions& Options) {
   if (Params.ExifThumbnail != nullptr) Params.ExifThumbnail->ReleasePixels(true);
   Params.SetLoadExifThumbnail(false);
   const std::int32_t WantedWidth = Params.Width;
   const std::int32_t WantedHeight = Params.Height;
   // Back to where this JPEG stream starts, which need not be the stream's start.
   const std::int64_t Start = Stream.Position();
-  ReadJpegStream(Stream, TablesStream, Bitmap, Params, Progress, true, Options.RawYCbCr, true, Options.InvertCMYK,
-                 Options.DropAppliedIccMarkers, false, -1, Params.NativePixelFormat);
+  ReadJpegStream(Stream, TablesStream, Bitmap, Params, Progress,
+                 {.ParamsOnly = true,
+                  .RawYCbCr = Options.RawYCbCr,
+                  .ReadMetadataMarkers = true,
+                  .InvertCMYK = Options.InvertCMYK,
+                  .DropAppliedIccMarkers = Options.DropAppliedIccMarkers,
+                  .NativePixelFormat = Params.NativePixelFormat});
   Stream.SetPosition(Start);
   Params.SetLoadExifThumbnail(true);
   if (Params.ExifThumbnail != nullptr && !Params.ExifThumbnail->IsVoid()) {
@@ -458,11 +468,7 @@ bool ReadExifThumbnailInstead(TStream& Stream, TStream* TablesStream, TIEBitmap&
 }  // namespace
 
 std::int32_t ReadJpegStream(TStream& Stream, TStream* TablesStream, TIEBitmap& Bitmap, TIOParamsVals& Params,
-                            TCodecProgress& Progress, bool ParamsOnly, bool RawYCbCr, bool ReadMetadataMarkers,
-                            bool InvertCMYK, bool DropAppliedIccMarkers, bool GatherIcc, std::int32_t MaxRows,
-                            bool NativePixelFormat) {
-  const TReadOptions Options{ParamsOnly, RawYCbCr, ReadMetadataMarkers, InvertCMYK, DropAppliedIccMarkers,
-                             GatherIcc,  MaxRows,  NativePixelFormat};
+                            TCodecProgress& Progress, const TJpegReadOptions& Options) {
   TIEAbortFlag UnattachedFlag = false;
   TIEAbortFlag& Aborting = CodecAbortFlag(Progress, UnattachedFlag);
   if (Params.JpegLoadExifThumbnail() &&
@@ -476,7 +482,7 @@ std::int32_t ReadJpegStream(TStream& Stream, TStream* TablesStream, TIEBitmap& B
     return 0;
   }
   Stream.SetPosition(Start);
-  if (GatherIcc) GatherJpegIcc(Stream, Params);
+  if (Options.GatherIcc) GatherJpegIcc(Stream, Params);
   std::int32_t Rows = 0;
   bool Decoded = false;
   {
@@ -484,6 +490,6 @@ std::int32_t ReadJpegStream(TStream& Stream, TStream* TablesStream, TIEBitmap& B
     Rows = Run.Run();
     Decoded = Run.Decoded();
   }
-  if (ReadMetadataMarkers) ReadMetadata(Bitmap, Params, Decoded);
+  if (Options.ReadMetadataMarkers) ReadMetadata(Bitmap, Params, Decoded);
   return Rows;
 }

@@ -42,10 +42,10 @@ class TCompressor {
 
 J_COLOR_SPACE JpegColorSpaceOf(std::uint8_t Code) {
   switch (Code) {
-    case 1: return JCS_GRAYSCALE;
-    case 2: return JCS_YCbCr;
-    case 3: return JCS_CMYK;
-    case 4: return JCS_YCCK;
+    case JpegColorSpaceGrey: return JCS_GRAYSCALE;
+    case JpegColorSpaceYCbCr: return JCS_YCbCr;
+    case JpegColorSpaceCMYK: return JCS_CMYK;
+    case JpegColorSpaceYCbCrK: return JCS_YCCK;
     default: return JCS_RGB;
   }
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "iebytereader.h"
+
 namespace {
 
 constexpr std::uint8_t ResolutionResourceId[6] = {'8', 'B', 'I', 'M', 0x03, 0xED};
@@ -31,18 +33,14 @@ bool UpdatePhotoshopResolution(std::uint8_t* Data, std::int32_t Length, std::int
   if (Found == End) return false;
   // Every step is checked against what is left, so that a damaged block is
   // neither read nor written past its end.
-  std::int64_t Offset = (Found - Begin) + static_cast<std::int64_t>(sizeof(ResolutionResourceId));
+  TIEByteReader Block(Data, static_cast<std::size_t>(Length), false);
+  Block.Seek((Found - Begin) + static_cast<std::int64_t>(sizeof(ResolutionResourceId)));
   // The resource name: a Pascal string padded to an even length (two zero
   // bytes when empty, as it always is for this resource).
-  if (Offset >= Length) return false;
-  const std::int64_t NameLength = Data[Offset];
-  Offset += (NameLength + 2) & ~std::int64_t{1};
-  if (Offset + 4 > Length) return false;
-  const std::uint32_t Size = (std::uint32_t{Data[Offset]} << 24) | (std::uint32_t{Data[Offset + 1]} << 16) |
-                             (std::uint32_t{Data[Offset + 2]} << 8) | std::uint32_t{Data[Offset + 3]};
-  Offset += 4;
-  if (Size < ResolutionDataSize || Offset + ResolutionDataSize > Length) return false;
-  std::uint8_t* Resolution = Data + Offset;
+  Block.ReadPascalString();
+  const std::uint32_t Size = Block.ReadUInt32();
+  if (Block.Failed() || Size < ResolutionDataSize || !Block.CanRead(ResolutionDataSize)) return false;
+  std::uint8_t* Resolution = Data + Block.Position();
   PutBE32(Resolution, FixedResolution(DpiX));
   PutBE16(Resolution + 4, 1);
   PutBE16(Resolution + 6, 1);

@@ -1,25 +1,26 @@
 #include "layersfilt.h"
 
-#include <cstring>
-
+#include "iebytereader.h"
 #include "streamprobe.h"
 #include "vectfilt.h"
 
 bool IsLayersStream(TStream& Stream) {
   TStreamPositionKeeper Keeper(Stream);
-  // Signature, version, codec and layer count.
-  std::uint8_t Header[25];
-  if (!ReadExactly(Stream, Header, sizeof(Header))) return false;
-  return std::memcmp(Header, "IMAGINGLAYERS", 13) == 0 && static_cast<std::int32_t>(GetLE32(Header + 13)) > 0;
+  TIEByteReader Header(Stream, true);
+  const bool Signature = Header.ReadMatches("IMAGINGLAYERS");
+  const std::int32_t Version = Header.ReadInt32();
+  // The codec and the layer count.
+  Header.Skip(8);
+  return !Header.Failed() && Signature && Version > 0;
 }
 
 bool IsLayersAndObjectsStream(TStream& Stream) {
   TStreamPositionKeeper Keeper(Stream);
-  std::uint8_t OffsetBytes[4];
-  if (!ReadExactly(Stream, OffsetBytes, sizeof(OffsetBytes))) return false;
-  const auto ObjectsOffset = static_cast<std::int32_t>(GetLE32(OffsetBytes));
+  TIEByteReader Head(Stream, true);
+  const std::int32_t ObjectsOffset = Head.ReadInt32();
   // A negative offset names no place in the stream.
-  if (ObjectsOffset < 0 || ObjectsOffset > Stream.Size()) return false;
+  if (Head.Failed() || ObjectsOffset < 0 || ObjectsOffset > Stream.Size()) return false;
+  Stream.SetPosition(Keeper.Start() + 4);
   if (!IsLayersStream(Stream)) return false;
   Stream.SetPosition(ObjectsOffset);
   return IsVectObjectsStream(Stream);

@@ -1,25 +1,34 @@
 #include "metafilt.h"
 
+#include "iebytereader.h"
 #include "streamprobe.h"
 
 bool IsEmfStream(TStream& Stream) {
   TStreamPositionKeeper Keeper(Stream);
-  std::uint8_t Header[44];
-  return ReadExactly(Stream, Header, sizeof(Header)) && GetLE32(Header) == 1 && GetLE32(Header + 40) == 0x464D4520;
+  TIEByteReader Header(Stream, true);
+  const std::uint32_t RecordType = Header.ReadUInt32();
+  // The record size, the bounds and the frame.
+  Header.Skip(36);
+  const std::uint32_t Signature = Header.ReadUInt32();
+  return !Header.Failed() && RecordType == 1 && Signature == 0x464D4520;
 }
 
 bool IsWmfStream(TStream& Stream) {
   constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
-  constexpr std::int32_t PlaceableHeaderSize = 22;
+  constexpr std::int64_t PlaceableHeaderSize = 22;
   // Type, header size, version, size, objects, largest record, parameters.
-  constexpr std::int32_t MetaHeaderSize = 18;
+  constexpr std::int64_t MetaHeaderSize = 18;
+  // Shorter files are not taken: the header and the start of a record.
+  constexpr std::int64_t ShortestMetafile = 20;
   TStreamPositionKeeper Keeper(Stream);
-  std::uint8_t Buffer[PlaceableHeaderSize + MetaHeaderSize];
-  if (!ReadExactly(Stream, Buffer, 20)) return false;
-  const std::uint8_t* Header = Buffer;
-  if (GetLE32(Buffer) == PlaceableKey) {
-    if (!ReadExactly(Stream, Buffer + 20, sizeof(Buffer) - 20)) return false;
-    Header = Buffer + PlaceableHeaderSize;
-  }
-  return GetLE16(Header) == 1 && GetLE16(Header + 2) == 9 && GetLE16(Header + 16) == 0;
+  TIEByteReader File(Stream, true);
+  if (File.Size() < ShortestMetafile) return false;
+  const bool Placeable = File.ReadUInt32() == PlaceableKey;
+  TIEByteReader Header = File.Window(Placeable ? PlaceableHeaderSize : 0, MetaHeaderSize);
+  const std::uint16_t Type = Header.ReadUInt16();
+  const std::uint16_t HeaderWords = Header.ReadUInt16();
+  // The version, the size, the objects and the largest record.
+  Header.Skip(12);
+  const std::uint16_t Parameters = Header.ReadUInt16();
+  return !Header.Failed() && Type == 1 && HeaderWords == 9 && Parameters == 0;
 }

@@ -1,6 +1,6 @@
 #include "pxmfilt.h"
 
-#include "iebufferedstream.h"
+#include "iebytereader.h"
 #include "iesystem.h"
 #include "numtext.h"
 #include "streamprobe.h"
@@ -12,7 +12,10 @@ constexpr std::size_t MaxTokenLength = 4096;
 
 bool IsTokenByte(std::uint8_t B) { return (B >= '0' && B <= '9') || (B >= 'A' && B <= 'Z') || (B >= 'a' && B <= 'z'); }
 
-bool ReadByte(TStream& Stream, std::uint8_t& B) { return Stream.Read(&B, 1) == 1; }
+bool ReadByte(TIEByteReader& Header, std::uint8_t& B) {
+  B = Header.ReadUInt8();
+  return !Header.Failed();
+}
 
 void Append(std::string& Text, std::uint8_t B) {
   if (Text.size() < MaxTokenLength) Text.push_back(static_cast<char>(B));
@@ -20,25 +23,25 @@ void Append(std::string& Text, std::uint8_t B) {
 
 }  // namespace
 
-std::string ReadPxmToken(TStream& Stream) {
+std::string ReadPxmToken(TIEByteReader& Header) {
   std::uint8_t B = 0;
   do {
-    if (!ReadByte(Stream, B)) return {};
+    if (!ReadByte(Header, B)) return {};
   } while (!IsTokenByte(B) && B != '#');
   std::string Token;
   if (B == '#') {
     std::string Comment;
-    while (ReadByte(Stream, B) && B != '\r' && B != '\n') Append(Comment, B);
+    while (ReadByte(Header, B) && B != '\r' && B != '\n') Append(Comment, B);
     return "#" + IETrim(Comment);
   }
   Append(Token, B);
-  while (ReadByte(Stream, B)) {
+  while (ReadByte(Header, B)) {
     if (IsTokenByte(B)) {
       Append(Token, B);
       continue;
     }
     // A comment right after a token is the next token, not a separator.
-    if (B == '#') Stream.Seek(std::int64_t{-1}, soCurrent);
+    if (B == '#') Header.Seek(Header.Position() - 1);
     break;
   }
   return Token;
@@ -47,16 +50,16 @@ std::string ReadPxmToken(TStream& Stream) {
 bool IsPxmStream(TStream& Stream) {
   constexpr int MaxTokens = 501;
   TStreamPositionKeeper Keeper(Stream);
-  TIEBufferedReadStream Buffered(Stream, 1024, false);
+  TIEByteReader Header(Stream);
   // The magic, then the width and the height.
-  std::string Header[3];
+  std::string Tokens[3];
   int Found = 0;
   for (int Read = 0; Read < MaxTokens && Found < 3; ++Read) {
-    std::string Token = ReadPxmToken(Buffered);
+    std::string Token = ReadPxmToken(Header);
     if (Token.empty()) return false;
     if (Token.front() == '#') continue;
     if (Found == 0 && (Token.size() != 2 || Token[0] != 'P' || Token[1] < '1' || Token[1] > '6')) return false;
-    Header[Found++] = std::move(Token);
+    Tokens[Found++] = std::move(Token);
   }
-  return Found == 3 && StrToIntDef(Header[1], -1) > 0 && StrToIntDef(Header[2], -1) > 0;
+  return Found == 3 && StrToIntDef(Tokens[1], -1) > 0 && StrToIntDef(Tokens[2], -1) > 0;
 }

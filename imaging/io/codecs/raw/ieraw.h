@@ -2,8 +2,11 @@
 // the container that holds it and choosing the decoder for the camera.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+
+#include "iebytereader.h"
 
 class TStream;
 
@@ -105,12 +108,31 @@ struct TCameraRawContext {
   // file cannot make identification walk without end.
   std::int32_t EntriesLeft = 1 << 20;
 
-  // Stream reads in Order; bytes past the end of the stream read as 0.
+  // The stream as identification reads it: all of it, and the record that
+  // the last SeekTo started (a window from there to the end of the file).
+  TIEByteReader File;
+  TIEByteReader Record;
+  std::int64_t RecordStart = 0;
+
+  // Reads of the record in Order. A read that passes the end of the file
+  // reads 0, and so does every later one until the next SeekTo.
   std::uint16_t Get2();
   std::uint32_t Get4();
-  // A negative position reads as past the end.
+  // Starts a record at Position; a negative one reads as past the end.
   void SeekTo(std::int64_t Position);
+  // Where the next read of the record begins.
+  std::int64_t Position() const { return RecordStart + Record.Position(); }
 };
+
+// Sizes as identification adjusts them. A file can name any 32-bit size, so
+// the sums saturate: the largest size stays the largest one (even, when
+// rounded to even).
+inline std::int32_t RoundSizeUpToEven(std::int32_t Size) {
+  return static_cast<std::int32_t>(std::min<std::int64_t>((std::int64_t{Size} + 1) & ~std::int64_t{1}, INT32_MAX - 1));
+}
+inline std::int32_t WidenSize(std::int32_t Size, std::int32_t By) {
+  return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{Size} + By, INT32_MAX));
+}
 
 // 0 when the stream holds a camera raw file that a decoder exists for (the
 // context is then filled and the stream stands at the data offset), 1

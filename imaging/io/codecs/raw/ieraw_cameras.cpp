@@ -3,8 +3,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "streamprobe.h"
-
 namespace {
 
 using enum TCameraRawLoader;
@@ -110,8 +108,8 @@ void ApplyNikonRow(TCameraRawContext& Context) {
     Context.YMagnification = 2;
   } else if (Context.Model == "D100") {
     if (Context.TiffCompression == 34713 && Context.Loader == nikon_packed12) {
-      Context.RawWidth = Context.Width + 6;
-      Context.Width += 3;
+      Context.RawWidth = WidenSize(Context.Width, 6);
+      Context.Width = WidenSize(Context.Width, 3);
     }
     Context.Filters = 0x61616161;
     Context.WhiteLevel = 15632;
@@ -216,7 +214,7 @@ void ApplySigmaRow(TCameraRawContext& Context) {
       break;
     default: break;
   }
-  if (Context.Height * 2 < Context.Width) Context.YMagnification = 2;
+  if (std::int64_t{Context.Height} * 2 < Context.Width) Context.YMagnification = 2;
   Context.Filters = 0;
   Context.Loader = foveon_huffman;
   Context.IsFoveon = true;
@@ -256,8 +254,8 @@ bool ChooseKodakLoader(TCameraRawContext& Context) {
         Context.Loader = kodak_dcr;
       } else {
         Context.Loader = kodak_dcr_ycc;
-        Context.Height = (Context.Height + 1) & ~1;
-        Context.Width = (Context.Width + 1) & ~1;
+        Context.Height = RoundSizeUpToEven(Context.Height);
+        Context.Width = RoundSizeUpToEven(Context.Width);
         Context.Filters = 0;
       }
       return true;
@@ -321,9 +319,7 @@ bool ApplyKodakRow(TCameraRawContext& Context) {
 
 bool StreamStartsWith8BPS(TCameraRawContext& Context) {
   Context.SeekTo(0);
-  std::uint8_t Head[4] = {};
-  ReadUpTo(*Context.Stream, Head, 4);
-  return std::memcmp(Head, "8BPS", 4) == 0;
+  return Context.Record.ReadMatches("8BPS");
 }
 
 }  // namespace
@@ -378,8 +374,8 @@ bool nikon_compression_test(TCameraRawContext& Context) {
   if (Context.TiffCompression != 34713) return false;
   if (Context.Model != "D100") return true;
   Context.SeekTo(Context.DataOffset);
-  std::uint8_t Test[256] = {};
-  ReadUpTo(*Context.Stream, Test, sizeof(Test));
+  std::uint8_t Test[256];
+  Context.Record.ReadAvailable(Test, sizeof(Test));
   for (std::size_t Index = 15; Index < sizeof(Test); Index += 16) {
     if (Test[Index] != 0) return true;
   }
@@ -388,8 +384,8 @@ bool nikon_compression_test(TCameraRawContext& Context) {
 
 bool nikon_e990_test(TCameraRawContext& Context) {
   Context.SeekTo(2383920);
-  std::uint8_t Bytes[2000] = {};
-  ReadUpTo(*Context.Stream, Bytes, sizeof(Bytes));
+  std::uint8_t Bytes[2000];
+  Context.Record.ReadAvailable(Bytes, sizeof(Bytes));
   std::int32_t Histogram[256] = {};
   for (const std::uint8_t Byte : Bytes) ++Histogram[Byte];
   for (const std::uint8_t Value : {0x00, 0x55, 0xAA, 0xFF}) {
@@ -401,8 +397,8 @@ bool nikon_e990_test(TCameraRawContext& Context) {
 bool nikon_e2100_test(TCameraRawContext& Context) {
   Context.SeekTo(0);
   for (int Group = 0; Group < 1024; ++Group) {
-    std::uint8_t T[12] = {};
-    ReadUpTo(*Context.Stream, T, sizeof(T));
+    std::uint8_t T[12];
+    Context.Record.ReadAvailable(T, sizeof(T));
     if (((((T[2] & T[4] & T[7] & T[9]) >> 4) & T[1] & T[6] & T[8] & T[11] & 3)) != 3) return false;
   }
   return true;
@@ -410,8 +406,8 @@ bool nikon_e2100_test(TCameraRawContext& Context) {
 
 bool nikon_z2_test(TCameraRawContext& Context) {
   Context.SeekTo(Context.FileSize - 424);
-  std::uint8_t Tail[424] = {};
-  ReadUpTo(*Context.Stream, Tail, sizeof(Tail));
+  std::uint8_t Tail[424];
+  Context.Record.ReadAvailable(Tail, sizeof(Tail));
   for (const std::uint8_t Byte : Tail) {
     if (Byte != 0) return true;
   }

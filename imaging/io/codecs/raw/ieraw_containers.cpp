@@ -6,8 +6,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "streamprobe.h"
-
 namespace {
 
 constexpr std::size_t MaxIfdChain = 1024;
@@ -21,6 +19,11 @@ constexpr std::int64_t MaxFoveonPropertyChars = 1 << 20;
 float Ratio(float Numerator, float Denominator) { return Denominator != 0.0f ? Numerator / Denominator : 0.0f; }
 
 bool StartsWith(const std::string& Text, const char* Prefix) { return Text.rfind(Prefix, 0) == 0; }
+
+// "MM" gives big-endian order, anything else little-endian.
+std::uint16_t ReadOrderMark(TCameraRawContext& Context) {
+  return Context.Record.ReadByteOrderMark() && !Context.Record.LittleEndian() ? RawOrderMM : RawOrderII;
+}
 
 struct TIfdEntry {
   std::uint16_t Tag;
@@ -237,16 +240,14 @@ void ParseHeap(TCameraRawContext& Context, std::int64_t Offset, std::int64_t Len
 }  // namespace
 
 std::string ReadRawText(TCameraRawContext& Context) {
-  char Text[63] = {};
-  const std::int32_t Got = ReadUpTo(*Context.Stream, Text, sizeof(Text));
+  char Text[63];
+  const std::size_t Got = Context.Record.ReadAvailable(Text, sizeof(Text));
   return std::string(Text, std::find(Text, Text + Got, '\0'));
 }
 
 void parse_tiff_ifds(TCameraRawContext& Context, std::int64_t Base) {
   Context.SeekTo(Base);
-  std::uint8_t OrderBytes[2] = {};
-  ReadUpTo(*Context.Stream, OrderBytes, 2);
-  Context.Order = OrderBytes[0] == 'M' && OrderBytes[1] == 'M' ? RawOrderMM : RawOrderII;
+  Context.Order = ReadOrderMark(Context);
   Context.Get2();
   TIfdWalk Walk;
   std::unordered_set<std::uint32_t> Visited;
@@ -265,7 +266,7 @@ void parse_tiff_ifds(TCameraRawContext& Context, std::int64_t Base) {
   if (StartsWith(Context.Make, "OLYMPUS")) {
     Context.Make = "OLYMPUS";
     Context.RawWidth = Walk.Width;
-    Context.RawHeight = (Walk.Height + 1) & ~1;
+    Context.RawHeight = RoundSizeUpToEven(Walk.Height);
     Context.DataOffset = Walk.SecondStrip;
   }
   if (Context.Make == "Canon" && Context.Model != "EOS D2000C") Context.DataOffset = Walk.FirstStrip;
@@ -276,7 +277,7 @@ void parse_tiff_ifds(TCameraRawContext& Context, std::int64_t Base) {
 }
 
 void parse_tiff_subifd(TCameraRawContext& Context, std::int64_t Base) {
-  const std::int64_t Start = Context.Stream->Position();
+  const std::int64_t Start = Context.Position();
   const std::uint16_t Entries = Context.Get2();
   TIfdEntry Entry{};
   for (std::uint16_t Index = 0; Index < Entries && ReadIfdEntry(Context, Start, Index, Entry); ++Index) {
@@ -303,7 +304,7 @@ void parse_tiff_subifd(TCameraRawContext& Context, std::int64_t Base) {
 }
 
 void parse_exif_ifd(TCameraRawContext& Context, std::int64_t Base) {
-  const std::int64_t Start = Context.Stream->Position();
+  const std::int64_t Start = Context.Position();
   const std::uint16_t Entries = Context.Get2();
   TIfdEntry Entry{};
   for (std::uint16_t Index = 0; Index < Entries && ReadIfdEntry(Context, Start, Index, Entry); ++Index) {
@@ -317,17 +318,15 @@ void parse_exif_ifd(TCameraRawContext& Context, std::int64_t Base) {
 
 void parse_maker_note(TCameraRawContext& Context) {
   const std::uint16_t OuterOrder = Context.Order;
-  const std::int64_t Note = Context.Stream->Position();
+  const std::int64_t Note = Context.Position();
   char Text[11] = {};
-  ReadUpTo(*Context.Stream, Text, 10);
+  Context.Record.ReadAvailable(Text, 10);
   std::int64_t Base = 0;
   std::int64_t Directory = Note;
   if (std::strcmp(Text, "Nikon") == 0) {
     Base = Note + 10;
     Context.SeekTo(Base);
-    std::uint8_t OrderBytes[2] = {};
-    ReadUpTo(*Context.Stream, OrderBytes, 2);
-    Context.Order = OrderBytes[0] == 'M' && OrderBytes[1] == 'M' ? RawOrderMM : RawOrderII;
+    Context.Order = ReadOrderMark(Context);
     Context.Get2();
     Directory = Base + Context.Get4();
   } else if (std::strcmp(Text, "OLYMP") == 0) {
@@ -387,7 +386,7 @@ void parse_rollei_text(TCameraRawContext& Context) {
   std::int64_t ThumbHeight = 0;
   Context.SeekTo(0);
   char Line[129] = {};
-  while (ReadExactly(*Context.Stream, Line, 128) && std::strncmp(Line, "EOHD", 4) != 0) {
+  while (Context.Record.ReadBytes(Line, 128) && std::strncmp(Line, "EOHD", 4) != 0) {
     Line[128] = 0;
     char* Equals = std::strchr(Line, '=');
     if (Equals == nullptr) continue;
@@ -412,7 +411,7 @@ void parse_foveon(TCameraRawContext& Context) {
   const std::int64_t Directory = Context.Get4();
   Context.SeekTo(Directory);
   bool Found = false;
-  while (!Found && Context.Stream->Position() + 4 <= Context.FileSize) Found = Context.Get4() == CamfTag;
+  while (!Found && Context.Record.CanRead(4)) Found = Context.Get4() == CamfTag;
   if (Found) {
     const std::int64_t CountPosition = std::int64_t{Context.Get4()} + 8;
     Context.SeekTo(CountPosition);
@@ -421,7 +420,7 @@ void parse_foveon(TCameraRawContext& Context) {
     if (Chars > 0) {
       std::vector<std::uint8_t> Wide(static_cast<std::size_t>(Chars) * 2, 0);
       Context.SeekTo(Start);
-      ReadUpTo(*Context.Stream, Wide.data(), static_cast<std::int32_t>(Wide.size()));
+      Context.Record.ReadAvailable(Wide.data(), Wide.size());
       // NUL-terminated name and value texts in turn, from the low bytes.
       std::vector<std::string> Texts(1);
       for (std::size_t Index = 0; Index < Wide.size(); Index += 2) {

@@ -3,25 +3,25 @@
 #include <cstring>
 #include <string_view>
 
-#include "iebufferedstream.h"
 #include "ieraw.h"
 #include "ieraw_cameras.h"
 #include "ieraw_containers.h"
 #include "streamprobe.h"
 
 std::uint16_t TCameraRawContext::Get2() {
-  std::uint8_t Bytes[2] = {};
-  ReadUpTo(*Stream, Bytes, 2);
-  return Get16(Bytes, Order == RawOrderII);
+  return Order == RawOrderII ? Record.ReadUInt16LE() : Record.ReadUInt16BE();
 }
 
 std::uint32_t TCameraRawContext::Get4() {
-  std::uint8_t Bytes[4] = {};
-  ReadUpTo(*Stream, Bytes, 4);
-  return Get32(Bytes, Order == RawOrderII);
+  return Order == RawOrderII ? Record.ReadUInt32LE() : Record.ReadUInt32BE();
 }
 
-void TCameraRawContext::SeekTo(std::int64_t Position) { Stream->Seek(Position < 0 ? FileSize : Position, soBeginning); }
+void TCameraRawContext::SeekTo(std::int64_t Position) {
+  // Each record is a window of its own: a read past the end of one does not
+  // spoil the next, which identification reads wherever the file points.
+  RecordStart = Position < 0 ? FileSize : Position;
+  Record = File.Window(RecordStart, FileSize - RecordStart);
+}
 
 namespace {
 
@@ -78,9 +78,9 @@ void ReadContainer(TCameraRawContext& Context, const std::uint8_t (&Head)[32], s
     Context.DataOffset = PhaseOne - Head;
     Context.SeekTo(Context.DataOffset + 8);
     const std::uint32_t Skip = Context.Get4();
-    Context.SeekTo(Context.Stream->Position() + Skip + 136);
+    Context.SeekTo(Context.Position() + Skip + 136);
     Context.RawWidth = static_cast<std::int32_t>(Context.Get4());
-    Context.SeekTo(Context.Stream->Position() + 12);
+    Context.SeekTo(Context.Position() + 12);
     Context.RawHeight = static_cast<std::int32_t>(Context.Get4());
   } else if (HeadHas(Head, 0, "II") || HeadHas(Head, 0, "MM")) {
     if (HeadHas(Head, 6, "HEAPCCDR")) {
@@ -100,9 +100,9 @@ void ReadContainer(TCameraRawContext& Context, const std::uint8_t (&Head)[32], s
     Context.RawWidth = Context.Get2();
     Context.SeekTo(12);
     const std::uint32_t First = Context.Get4();
-    Context.SeekTo(Context.Stream->Position() + First + 4);
+    Context.SeekTo(Context.Position() + First + 4);
     const std::uint32_t Second = Context.Get4();
-    Context.SeekTo(Context.Stream->Position() + Second + 12);
+    Context.SeekTo(Context.Position() + Second + 12);
     const float A = Context.Get2();
     const float B = Context.Get2();
     const float C = Context.Get2();
@@ -112,9 +112,8 @@ void ReadContainer(TCameraRawContext& Context, const std::uint8_t (&Head)[32], s
   } else if (HeadHas(Head, 0, "\xFF\xD8\xFF\xE1") && HeadHas(Head, 6, "Exif")) {
     Context.SeekTo(4);
     Context.SeekTo(4 + std::int64_t{Context.Get2()});
-    std::uint8_t Next = 0xFF;
-    ReadUpTo(*Context.Stream, &Next, 1);
-    if (Next != 0xFF) parse_tiff_ifds(Context, 12);
+    const std::uint8_t Next = Context.Record.ReadUInt8();
+    if (!Context.Record.Failed() && Next != 0xFF) parse_tiff_ifds(Context, 12);
   } else if (HeadHas(Head, 0, "BR")) {
     Context.Model = "RAW";
     ReadNucoreHeader(Context);
@@ -229,10 +228,11 @@ std::int32_t IdentifyCameraRaw(TCameraRawContext& Context) {
   Context.HeapFile = false;
   Context.CanonTable = -1;
 
-  Context.FileSize = Context.Stream->Size();
-  std::uint8_t Head[32] = {};
+  Context.File = TIEByteReader(*Context.Stream, 0, -1);
+  Context.FileSize = Context.File.Size();
+  std::uint8_t Head[32];
   Context.SeekTo(0);
-  ReadUpTo(*Context.Stream, Head, sizeof(Head));
+  Context.Record.ReadAvailable(Head, sizeof(Head));
   Context.Order = HeadHas(Head, 0, "MM") ? RawOrderMM : RawOrderII;
   Context.SeekTo(2);
   const std::uint32_t HeaderLength = Context.Get4();
@@ -256,9 +256,7 @@ std::int32_t IdentifyCameraRaw(TCameraRawContext& Context) {
 
 bool IsCameraRawStream(TStream& Stream) {
   TStreamPositionKeeper Keeper(Stream);
-  // Identification reads a few bytes at a time all over the file.
-  TIEBufferedReadStream Buffered(Stream, 8192, false);
   TCameraRawContext Context;
-  Context.Stream = &Buffered;
+  Context.Stream = &Stream;
   return IdentifyCameraRaw(Context) == 0;
 }

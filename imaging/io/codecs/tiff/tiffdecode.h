@@ -17,15 +17,6 @@ class TIOParamsVals;
 class TZDecompressionStream;
 class TIEMemStream;
 
-// Photometric interpretations.
-constexpr std::int32_t TiffPhotometricMinIsWhite = 0;
-constexpr std::int32_t TiffPhotometricMinIsBlack = 1;
-constexpr std::int32_t TiffPhotometricRGB = 2;
-constexpr std::int32_t TiffPhotometricPalette = 3;
-constexpr std::int32_t TiffPhotometricSeparated = 5;
-constexpr std::int32_t TiffPhotometricYCbCr = 6;
-constexpr std::int32_t TiffPhotometricCIELab = 8;
-
 // Pages with more samples per pixel are refused: no layout that is converted
 // has that many, and it bounds the row buffers.
 constexpr std::int32_t TiffMaxDecodedSamples = 16;
@@ -162,6 +153,72 @@ class TTiffSampleConverter {
   std::vector<std::uint8_t> FWork;
 };
 
+// The most bytes that compressed data of RowBytes bytes of rows takes: coded
+// data can outgrow its rows a little (stored deflate blocks, PackBits literal
+// runs, a JPEG stream's tables and costliest codes), never eightfold.
+std::uint64_t TiffMostCompressedBytes(std::uint64_t RowBytes);
+
+// The strips or tiles of one table of a page (offsets and byte counts), and
+// how many bytes of each are read: its byte count, or when that is 0 or
+// missing, the data up to the next segment; never more than a segment of
+// RowBytes bytes of stored rows can take in the page's compression (an
+// uncompressed segment takes exactly that, whatever its byte count says),
+// and never past the stream's end. So every segment costs a read of its own
+// size, however many there are; small ones are read through a window of the
+// stream, so that many of them cost few reads of it.
+class TTiffSegmentTable {
+ public:
+  // The tables stay owned by the caller and must outlive this object.
+  TTiffSegmentTable(const TTiffIfdContext& Context, const TTIFFVars& Vars, const std::vector<std::int32_t>& Offsets,
+                    const std::vector<std::int32_t>& ByteCounts, std::uint64_t RowBytes);
+
+  std::size_t Count() const { return FOffsets.size(); }
+  // The bytes of segment Index that are read.
+  std::uint64_t PresentLength(std::size_t Index) const;
+  // Those bytes.
+  std::vector<std::uint8_t> Read(std::size_t Index) const;
+  // Up to Count of them from byte From on into Dest; the bytes given.
+  std::size_t ReadPart(std::size_t Index, std::uint64_t From, std::uint8_t* Dest, std::size_t Count) const;
+
+ private:
+  std::uint64_t OffsetOf(std::size_t Index) const;
+  // The smallest segment offset beyond Offset, or the stream's end.
+  std::uint64_t NextOffsetAfter(std::uint64_t Offset) const;
+  // Up to Count bytes of the stream at Offset (from Base) into Dest.
+  std::size_t ReadStream(std::uint64_t Offset, std::uint8_t* Dest, std::size_t Count) const;
+
+  const TTiffIfdContext& FContext;
+  const std::vector<std::int32_t>& FOffsets;
+  const std::vector<std::int32_t>& FByteCounts;
+  std::uint64_t FStreamEnd = 0;
+  bool FUncompressed = false;
+  std::uint64_t FMostBytes = 0;
+  // The offsets in order, made when a segment first needs its successor.
+  mutable std::vector<std::uint64_t> FSortedOffsets;
+  // The bytes of the stream from FWindowStart on, as last read.
+  mutable std::vector<std::uint8_t> FWindow;
+  mutable std::uint64_t FWindowStart = 0;
+};
+
+// Whether the strips or tiles of a page of declared size hold data enough for
+// the bitmap its size asks for: in a coding whose densest data is known, a
+// page that its data could not fill half of is refused before anything is
+// allocated (pages of a few megabytes are read whatever their data holds, as
+// damaged files often still show something). Pages of CCITT or JPEG coding,
+// which have no such bound, pass.
+bool TiffPageDataSuffices(const TTiffIfdContext& Context, const TTIFFVars& Vars);
+
+// Where a strip or tile goes: its own size, and the part of it inside the
+// page, which starts at bitmap row FirstRow and pixel X.
+struct TTiffSegmentPlace {
+  std::int32_t FirstRow = 0;
+  std::int32_t X = 0;
+  std::int32_t Width = 0;
+  std::int32_t Rows = 0;
+  std::int32_t VisibleWidth = 0;
+  std::int32_t VisibleRows = 0;
+};
+
 // Decodes the rows of strips and tiles of one page into its bitmap and mask,
 // counting them in the progress record. Failures set the abort flag.
 class TTiffStripDecoder {
@@ -175,11 +232,9 @@ class TTiffStripDecoder {
   bool Prepare();
   // The geometry of chunky rows of Width pixels (valid after Prepare).
   bool ChunkyGeometry(std::int32_t Width, TTiffRowGeometry& Geometry);
-  // Rows of Width pixels from Data into bitmap rows FirstRow.. from pixel X
-  // on; only the first VisibleWidth pixels of each row and VisibleRows rows
-  // reach the bitmap.
-  void DecodeStrip(std::span<std::uint8_t> Data, std::int32_t FirstRow, std::int32_t X, std::int32_t Width,
-                   std::int32_t VisibleWidth, std::int32_t VisibleRows);
+  // The rows of one strip or tile from Data into its place; only its visible
+  // part reaches the bitmap.
+  void DecodeStrip(std::span<std::uint8_t> Data, const TTiffSegmentPlace& Place);
   // The same for a page of one plane per sample: Planes[g] holds sample g.
   void DecodePlanarStrips(std::span<std::vector<std::uint8_t>> Planes, std::int32_t FirstRow, std::int32_t VisibleRows);
 
@@ -187,8 +242,9 @@ class TTiffStripDecoder {
   void Abort();
 
  private:
-  void DecodeJpegStrip(std::span<std::uint8_t> Data, std::int32_t FirstRow, std::int32_t X, std::int32_t VisibleWidth,
-                       std::int32_t VisibleRows);
+  // A JPEG strip or tile is decoded only when its stream declares no more
+  // than the segment's own size.
+  void DecodeJpegStrip(std::span<std::uint8_t> Data, const TTiffSegmentPlace& Place);
   void CountRow();
 
   const TTiffIfdContext& FContext;

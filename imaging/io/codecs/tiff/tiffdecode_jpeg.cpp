@@ -7,6 +7,7 @@
 #include "iestreams.h"
 #include "ioparams.h"
 #include "jpegfilt.h"
+#include "jpegframeheader.h"
 #include "tiffdecode.h"
 
 std::unique_ptr<TIOParamsVals> MakeTiffJpegParams(const TIOParamsVals* Params, bool KeepNativePixelFormat) {
@@ -18,8 +19,14 @@ std::unique_ptr<TIOParamsVals> MakeTiffJpegParams(const TIOParamsVals* Params, b
   return JpegParams;
 }
 
-void TTiffStripDecoder::DecodeJpegStrip(std::span<std::uint8_t> Data, std::int32_t FirstRow, std::int32_t X,
-                                        std::int32_t VisibleWidth, std::int32_t VisibleRows) {
+void TTiffStripDecoder::DecodeJpegStrip(std::span<std::uint8_t> Data, const TTiffSegmentPlace& Place) {
+  // A stream that declares more than its strip or tile would have every
+  // segment decode (and allocate) that much again.
+  const std::optional<TJpegFrameHeader> Frame = FindJpegFrameHeader(Data);
+  if (!Frame || Frame->Width > Place.Width || Frame->Height > Place.Rows) {
+    Abort();
+    return;
+  }
   // The JPEG reader writes its own size, resolution, scale, markers and
   // colour map into the parameters it gets: a private object keeps the
   // page's parameters as the tags set them, and full-size decoding.
@@ -33,8 +40,11 @@ void TTiffStripDecoder::DecodeJpegStrip(std::span<std::uint8_t> Data, std::int32
   StripProgress.Aborting = &CodecAbortFlag(FProgress, FAbortFallback);
   TIEBitmap Decoded;
   try {
-    ReadJpegStream(Strip, HasTables ? &Tables : nullptr, Decoded, *FJpegParams, StripProgress, false, RGBPage, false,
-                   true, false, true, -1, FJpegParams->NativePixelFormat);
+    ReadJpegStream(Strip, HasTables ? &Tables : nullptr, Decoded, *FJpegParams, StripProgress,
+                   {.RawYCbCr = RGBPage,
+                    .InvertCMYK = true,
+                    .GatherIcc = true,
+                    .NativePixelFormat = FJpegParams->NativePixelFormat});
   } catch (const Exception&) {
     // With shared tables a strip that the reader rejects is left blank, as
     // other readers do; without them the page is unreadable.
@@ -53,6 +63,6 @@ void TTiffStripDecoder::DecodeJpegStrip(std::span<std::uint8_t> Data, std::int32
       for (std::int32_t Index = 0; Index < Width; ++Index, Pixel += 3) std::swap(Pixel[0], Pixel[2]);
     }
   }
-  Decoded.BlitRectTo(FBitmap, 0, 0, X, FirstRow, VisibleWidth, VisibleRows);
-  for (std::int32_t Row = 0; Row < VisibleRows; ++Row) CountRow();
+  Decoded.BlitRectTo(FBitmap, 0, 0, Place.X, Place.FirstRow, Place.VisibleWidth, Place.VisibleRows);
+  for (std::int32_t Row = 0; Row < Place.VisibleRows; ++Row) CountRow();
 }

@@ -1,7 +1,9 @@
 // Old-style JPEG pages (compression 6): the JPEG stream is either one whole
 // stream, or a shared header (JPEGInterchangeFormat) followed by the
 // entropy-coded data of each strip.
+#include <algorithm>
 #include <new>
+#include <optional>
 
 #include "codecrowprogress.h"
 #include "exceptions.h"
@@ -9,6 +11,7 @@
 #include "iestreams.h"
 #include "ioparams.h"
 #include "jpegfilt.h"
+#include "jpegframeheader.h"
 #include "stream.h"
 #include "tiffdecode.h"
 
@@ -25,44 +28,85 @@ std::vector<std::uint8_t> ReadMarkerSegment(const TTiffIfdContext& Context, std:
   return Segment;
 }
 
-void WriteBytes(TMemoryStream& Stream, const std::vector<std::uint8_t>& Bytes) {
-  if (!Bytes.empty()) Stream.Write(Bytes.data(), static_cast<std::int32_t>(Bytes.size()));
+void Append(std::vector<std::uint8_t>& Bytes, const std::vector<std::uint8_t>& More) {
+  Bytes.insert(Bytes.end(), More.begin(), More.end());
+}
+
+// JPEG data codes whole MCUs, of up to 32 pixels a side, past a page's edges.
+constexpr std::int32_t LargestMcuSide = 32;
+
+std::int32_t WithWholeMcus(std::int32_t Side) {
+  return static_cast<std::int32_t>((std::int64_t{Side} + LargestMcuSide - 1) / LargestMcuSide * LargestMcuSide);
+}
+
+// An interchange header holds tables and a frame header: at most a few
+// kilobytes. Every strip carries it again, so with several strips a larger
+// one is refused rather than copied and parsed for each.
+constexpr std::uint32_t MostSharedHeaderBytes = 16384;
+
+// Whether a stream that declares Frame may be decoded for the page: no more
+// than the page in whole MCUs, or when the page names no size (an EXIF
+// thumbnail's directory), no more than a thumbnail in thumbnail mode.
+bool FrameFitsPage(const TTIFFVars& Vars, const TJpegFrameHeader& Frame) {
+  if (Vars.ImageWidth > 0 || Vars.ImageLength > 0) {
+    return Frame.Width <= WithWholeMcus(Vars.ImageWidth) && Frame.Height <= WithWholeMcus(Vars.ImageLength);
+  }
+  return !Vars.ThumbnailMode || (Frame.Width <= TiffThumbnailMaxSide && Frame.Height <= TiffThumbnailMaxSide);
 }
 
 // Each strip is decoded as the shared header (plus, after the first strip,
 // the first strip's leading marker segment, its scan header) and the strip's
-// data; the rows it yields go to the strip's place in the page.
+// data; the rows it yields go to the strip's place in the page. The shared
+// header declares the whole page: each strip's stream is made to declare
+// only the strip's rows, so that no strip decodes (or allocates) the page
+// again.
 void ReadJpegStrips(const TTiffIfdContext& Context, const TTIFFVars& Vars, TIEBitmap& Bitmap, TCodecProgress& Progress,
                     TIEAbortFlag& Aborting, TIOParamsVals& JpegParams) {
   const std::int32_t Height = Vars.ImageLength;
   const std::int32_t RowsPerStrip = Vars.RowsPerStrip > 0 && Vars.RowsPerStrip < Height ? Vars.RowsPerStrip : Height;
+  const std::size_t Strips = Vars.StripOffsets.size();
   std::vector<std::uint8_t> Header;
   if (Vars.JPEGInterchangeFormat > 0 && Vars.JPEGInterchangeFormatLength > 0) {
-    Header = ReadTiffBytes(Context, static_cast<std::uint32_t>(Vars.JPEGInterchangeFormat),
-                           static_cast<std::uint32_t>(Vars.JPEGInterchangeFormatLength));
+    const auto HeaderLength = static_cast<std::uint32_t>(Vars.JPEGInterchangeFormatLength);
+    if (Strips > 1 && HeaderLength > MostSharedHeaderBytes) {
+      Aborting = true;
+      return;
+    }
+    Header = ReadTiffBytes(Context, static_cast<std::uint32_t>(Vars.JPEGInterchangeFormat), HeaderLength);
   }
   const std::vector<std::uint8_t> ScanHeader = ReadMarkerSegment(Context, Vars.StripOffsets[0]);
-  const std::size_t Strips = Vars.StripOffsets.size();
+  // A strip's data is read up to its byte count, and no further than the
+  // compressed data of its rows can reach.
+  const std::uint64_t MostStripBytes = TiffMostCompressedBytes(
+      std::uint64_t{static_cast<std::uint32_t>(Vars.ImageWidth)} * 3 * static_cast<std::uint32_t>(RowsPerStrip));
   std::int32_t Row = 0;
   for (std::size_t Strip = 0; Strip < Strips && Row < Height && !Aborting; ++Strip, Row += RowsPerStrip) {
-    TMemoryStream Jpeg;
-    WriteBytes(Jpeg, Header);
-    if (Strip > 0) WriteBytes(Jpeg, ScanHeader);
+    std::vector<std::uint8_t> Jpeg = Header;
+    if (Strip > 0) Append(Jpeg, ScanHeader);
     const std::uint32_t ByteCount =
         Strip < Vars.StripByteCounts.size() ? static_cast<std::uint32_t>(Vars.StripByteCounts[Strip]) : 0;
-    WriteBytes(Jpeg, ReadTiffBytes(Context, static_cast<std::uint32_t>(Vars.StripOffsets[Strip]), ByteCount));
-    Jpeg.SetPosition(0);
+    Append(Jpeg, ReadTiffBytes(Context, static_cast<std::uint32_t>(Vars.StripOffsets[Strip]),
+                               std::min<std::uint64_t>(ByteCount, MostStripBytes)));
+    const std::int32_t StripRows = std::min(RowsPerStrip, Height - Row);
+    const std::optional<TJpegFrameHeader> Frame = FindJpegFrameHeader(Jpeg);
+    if (!Frame || Frame->Width > WithWholeMcus(Vars.ImageWidth)) {
+      Aborting = true;
+      return;
+    }
+    if (Frame->Height > StripRows) SetJpegFrameHeight(Jpeg, *Frame, static_cast<std::uint16_t>(StripRows));
+    TIEMemStream Stream(Jpeg.data(), static_cast<std::int64_t>(Jpeg.size()));
     // One strip reports through the caller's record; several report per strip.
     TCodecProgress StripProgress;
     StripProgress.Aborting = &Aborting;
     TIEBitmap Decoded;
-    const std::int32_t Rows = ReadJpegStream(Jpeg, nullptr, Decoded, JpegParams, Strips == 1 ? Progress : StripProgress,
-                                             false, false, false, false, true, false, RowsPerStrip, false);
+    const std::int32_t Rows =
+        ReadJpegStream(Stream, nullptr, Decoded, JpegParams, Strips == 1 ? Progress : StripProgress,
+                       {.DropAppliedIccMarkers = true, .MaxRows = StripRows});
     // Strip data often ends a little early; most of the strip is enough.
-    if (Aborting && 2 * Rows > RowsPerStrip) Aborting = false;
+    if (Aborting && 2 * Rows > StripRows) Aborting = false;
     if (Aborting) return;
     if (Decoded.GetPixelFormat() == ie24RGB) {
-      Decoded.BlitRectTo(Bitmap, 0, 0, 0, Row, Vars.ImageWidth, std::min(RowsPerStrip, Height - Row));
+      Decoded.BlitRectTo(Bitmap, 0, 0, 0, Row, Vars.ImageWidth, StripRows);
     }
     if (Progress.OnProgress) {
       Progress.OnProgress(Progress.Sender, static_cast<std::int32_t>(Strip * 100 / Strips));
@@ -97,9 +141,14 @@ void ReadWholeJpeg(const TTiffIfdContext& Context, const TTIFFVars& Vars, TIEBit
     Aborting = true;
     return;
   }
+  const std::optional<TJpegFrameHeader> Frame = FindJpegFrameHeader(Bytes);
+  if (!Frame || !FrameFitsPage(Vars, *Frame)) {
+    Aborting = true;
+    return;
+  }
   TIEMemStream Jpeg(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
   TIEBitmap Decoded;
-  ReadJpegStream(Jpeg, nullptr, Decoded, JpegParams, Progress, false, false, false, false, true, true, -1, false);
+  ReadJpegStream(Jpeg, nullptr, Decoded, JpegParams, Progress, {.DropAppliedIccMarkers = true, .GatherIcc = true});
   if (Aborting) return;
   if (Decoded.GetPixelFormat() != ie24RGB) {
     Aborting = true;

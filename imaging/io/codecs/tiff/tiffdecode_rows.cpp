@@ -106,7 +106,9 @@ bool TTiffRowDecompressor::ReadUncompressedRow() {
   std::memcpy(FPacked.data(), FData.data() + FConsumed, Available);
   std::fill(FPacked.begin() + static_cast<std::ptrdiff_t>(Available), FPacked.end(), std::uint8_t{0});
   FConsumed += Length;
-  if (FVars.FillOrder == 2 && FVars.BitsPerSample == 1) {
+  // Samples narrower than a byte are packed by the fill order; whole-byte
+  // samples have no bit order to honour.
+  if (FVars.FillOrder == 2 && FVars.BitsPerSample < 8) {
     for (std::uint8_t& Byte : FPacked) Byte = ReverseBitOrder(Byte);
   }
   return true;

@@ -44,27 +44,26 @@ void TTiffStripDecoder::CountRow() {
   FProgress.OnProgress(FProgress.Sender, Percent);
 }
 
-void TTiffStripDecoder::DecodeStrip(std::span<std::uint8_t> Data, std::int32_t FirstRow, std::int32_t X,
-                                    std::int32_t Width, std::int32_t VisibleWidth, std::int32_t VisibleRows) {
+void TTiffStripDecoder::DecodeStrip(std::span<std::uint8_t> Data, const TTiffSegmentPlace& Place) {
   if (FVars.Compression == TiffCompressionJpeg) {
-    DecodeJpegStrip(Data, FirstRow, X, VisibleWidth, VisibleRows);
+    DecodeJpegStrip(Data, Place);
     return;
   }
   TTiffRowGeometry Geometry;
-  if (!ChunkyGeometry(Width, Geometry)) {
+  if (!ChunkyGeometry(Place.Width, Geometry)) {
     Abort();
     return;
   }
   TTiffRowDecompressor Rows(FVars, Geometry, !FConverter.WantsPackedBits(), Data);
-  for (std::int32_t Row = 0; Row < VisibleRows && !Aborting(); ++Row) {
+  for (std::int32_t Row = 0; Row < Place.VisibleRows && !Aborting(); ++Row) {
     std::uint8_t* Samples = Rows.NextRow();
     // A strip that ends early leaves its remaining rows as they are.
     if (Samples == nullptr) {
       if (Rows.Damaged()) Abort();
       return;
     }
-    UndoTiffPredictor(FVars, Samples, Width, FVars.SamplesPerPixel);
-    FConverter.Convert(Samples, VisibleWidth, FBitmap, X, FirstRow + Row);
+    UndoTiffPredictor(FVars, Samples, Place.Width, FVars.SamplesPerPixel);
+    FConverter.Convert(Samples, Place.VisibleWidth, FBitmap, Place.X, Place.FirstRow + Row);
     CountRow();
   }
 }

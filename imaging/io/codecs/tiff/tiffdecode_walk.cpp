@@ -1,7 +1,7 @@
 // Walking a TIFF page's strips and tiles: where each one lies in the stream,
 // how many bytes it holds, and which bitmap rows and columns it fills.
 #include <algorithm>
-#include <limits>
+#include <cstring>
 #include <new>
 
 #include "codecrowprogress.h"
@@ -13,43 +13,57 @@
 
 namespace {
 
-// A byte count of 0 (or none at all) means: up to the end of the stream.
-constexpr std::uint64_t UpToStreamEnd = std::numeric_limits<std::uint64_t>::max();
-
-std::uint64_t SegmentByteCount(const std::vector<std::int32_t>& ByteCounts, std::size_t Index) {
-  if (Index >= ByteCounts.size() || ByteCounts[Index] == 0) return UpToStreamEnd;
-  return static_cast<std::uint32_t>(ByteCounts[Index]);
-}
-
-// The bytes of a strip or tile: never past the end of the stream, none when
-// its offset lies beyond it.
-std::vector<std::uint8_t> ReadSegment(const TTiffIfdContext& Context, std::int32_t Offset, std::uint64_t ByteCount) {
-  return ReadTiffBytes(Context, static_cast<std::uint32_t>(Offset), ByteCount);
-}
-
-// Up to Count bytes at Base + Offset into Dest; the bytes read.
-std::int32_t ReadStreamBytes(const TTiffIfdContext& Context, std::uint64_t Offset, std::uint8_t* Dest,
-                             std::int32_t Count) {
-  TStream& Stream = *Context.Stream;
-  const std::int64_t Size = Stream.Size();
-  if (Offset >= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max() / 2)) return 0;
-  const std::int64_t Start = Context.Base + static_cast<std::int64_t>(Offset);
-  if (Start < 0 || Start >= Size) return 0;
-  const auto Available = static_cast<std::int32_t>(std::min<std::int64_t>(Count, Size - Start));
-  Stream.SetPosition(Start);
-  std::int32_t Done = 0;
-  while (Done < Available) {
-    const std::int32_t Read = Stream.Read(Dest + Done, Available - Done);
-    if (Read <= 0) break;
-    Done += Read;
-  }
-  return Done;
-}
+// Segments smaller than this are read through a window of the stream this
+// large, so that a page of many small strips costs few reads of the stream.
+constexpr std::size_t ReadWindowSize = 65536;
 
 bool PageMatchesBitmap(const TTIFFVars& Vars, TIEBitmap& Bitmap) {
   return Vars.ImageWidth > 0 && Vars.ImageLength > 0 && Bitmap.GetWidth() == Vars.ImageWidth &&
          Bitmap.GetHeight() == Vars.ImageLength;
 }
+
+// A missing, negative or oversized RowsPerStrip means one strip.
+std::int32_t RowsPerStripOf(const TTIFFVars& Vars) {
+  return Vars.RowsPerStrip > 0 && Vars.RowsPerStrip < Vars.ImageLength ? Vars.RowsPerStrip : Vars.ImageLength;
+}
+
+bool IsTiledPage(const TTIFFVars& Vars) { return Vars.TileWidth > 0 || Vars.TileLength > 0; }
+
+// Pages that give their tiles in the strip tables are read the same way.
+const std::vector<std::int32_t>& TileOffsetsOf(const TTIFFVars& Vars) {
+  return Vars.TileOffsets.empty() ? Vars.StripOffsets : Vars.TileOffsets;
+}
+
+const std::vector<std::int32_t>& TileByteCountsOf(const TTIFFVars& Vars) {
+  return Vars.TileOffsets.empty() ? Vars.StripByteCounts : Vars.TileByteCounts;
+}
+
+// Bytes of Rows stored rows of Width pixels of Samples samples each; 0 when
+// such rows are refused.
+std::uint64_t StoredRowBytes(const TTIFFVars& Vars, std::int32_t Width, std::int32_t Samples, std::int32_t Rows) {
+  TTiffRowGeometry Geometry;
+  if (Rows <= 0 || !ComputeTiffRowGeometry(Vars, Width, Samples, false, Geometry)) return 0;
+  return std::uint64_t{static_cast<std::uint32_t>(Geometry.PackedLength)} * static_cast<std::uint32_t>(Rows);
+}
+
+// The most row bytes that one stored byte gives in the page's compression,
+// at its densest; 0 for codings without such a bound (CCITT fax, JPEG).
+std::uint64_t MostRowBytesPerStoredByte(std::int32_t Compression) {
+  switch (Compression) {
+    case TiffCompressionNone: return 1;
+    // A two-byte run gives 128 bytes.
+    case TiffCompressionPackBits: return 64;
+    // Deflate's longest match code gives 258 bytes for under two bits.
+    case TiffCompressionDeflate:
+    case TiffCompressionAdobeDeflate: return 1032;
+    // A code of 12 bits gives at most the 4,096 bytes of a full table's entry.
+    case TiffCompressionLzw: return 2731;
+    default: return 0;
+  }
+}
+
+// Pages whose bitmap takes at most this much are read whatever their data holds.
+constexpr std::uint64_t PageBytesReadRegardless = std::uint64_t{4} << 20;
 
 // Rows counts every row that a strip or tile delivers.
 void StartProgress(TCodecProgress& Progress, std::int64_t Rows, std::size_t Segments) {
@@ -60,16 +74,14 @@ void StartProgress(TCodecProgress& Progress, std::int64_t Rows, std::size_t Segm
 
 // Whole-byte uncompressed rows are read one at a time through one row
 // buffer, so that a page in one large strip needs no strip-sized buffer.
-void ReadUncompressedStripRows(const TTiffIfdContext& Context, TTiffStripDecoder& Decoder, std::int32_t Offset,
+void ReadUncompressedStripRows(const TTiffSegmentTable& Strips, std::size_t Strip, TTiffStripDecoder& Decoder,
                                std::int32_t FirstRow, std::int32_t Rows, const TTiffRowGeometry& Geometry) {
   std::vector<std::uint8_t> Row(static_cast<std::size_t>(Geometry.PackedLength));
   for (std::int32_t Index = 0; Index < Rows && !Decoder.Aborting(); ++Index) {
-    const std::uint64_t RowOffset = std::uint64_t{static_cast<std::uint32_t>(Offset)} +
-                                    std::uint64_t{static_cast<std::uint32_t>(Index)} * Row.size();
-    const std::int32_t Got = ReadStreamBytes(Context, RowOffset, Row.data(), Geometry.PackedLength);
+    const std::size_t Got =
+        Strips.ReadPart(Strip, std::uint64_t{static_cast<std::uint32_t>(Index)} * Row.size(), Row.data(), Row.size());
     if (Got == 0) return;
-    Decoder.DecodeStrip(std::span(Row.data(), static_cast<std::size_t>(Got)), FirstRow + Index, 0, Geometry.Width,
-                        Geometry.Width, 1);
+    Decoder.DecodeStrip(std::span(Row.data(), Got), {FirstRow + Index, 0, Geometry.Width, 1, Geometry.Width, 1});
   }
 }
 
@@ -81,16 +93,17 @@ void ReadChunkyStrips(const TTiffIfdContext& Context, const TTIFFVars& Vars, TTi
     return;
   }
   const bool RowByRow = Vars.Compression == TiffCompressionNone && Vars.BitsPerSample % 8 == 0;
+  const TTiffSegmentTable Strips(Context, Vars, Vars.StripOffsets, Vars.StripByteCounts,
+                                 StoredRowBytes(Vars, Vars.ImageWidth, Vars.SamplesPerPixel, RowsPerStrip));
   const std::int32_t Height = Vars.ImageLength;
   std::int32_t Row = 0;
-  for (std::size_t Strip = 0; Strip < Vars.StripOffsets.size() && Row < Height && !Decoder.Aborting(); ++Strip) {
+  for (std::size_t Strip = 0; Strip < Strips.Count() && Row < Height && !Decoder.Aborting(); ++Strip) {
     const std::int32_t Rows = std::min(RowsPerStrip, Height - Row);
     if (RowByRow) {
-      ReadUncompressedStripRows(Context, Decoder, Vars.StripOffsets[Strip], Row, Rows, Geometry);
+      ReadUncompressedStripRows(Strips, Strip, Decoder, Row, Rows, Geometry);
     } else {
-      std::vector<std::uint8_t> Data =
-          ReadSegment(Context, Vars.StripOffsets[Strip], SegmentByteCount(Vars.StripByteCounts, Strip));
-      Decoder.DecodeStrip(Data, Row, 0, Vars.ImageWidth, Vars.ImageWidth, Rows);
+      std::vector<std::uint8_t> Data = Strips.Read(Strip);
+      Decoder.DecodeStrip(Data, {Row, 0, Vars.ImageWidth, RowsPerStrip, Vars.ImageWidth, Rows});
     }
     Row += RowsPerStrip;
   }
@@ -104,19 +117,14 @@ void ReadPlanarStrips(const TTiffIfdContext& Context, const TTIFFVars& Vars, TTi
     Decoder.Abort();
     return;
   }
-  // Uncompressed plane strips hold at least their rows, whatever their byte count says.
-  const std::uint64_t UncompressedPlaneBytes = std::uint64_t{static_cast<std::uint32_t>(Vars.ImageWidth)} *
-                                               static_cast<std::uint32_t>(RowsPerStrip) *
-                                               static_cast<std::uint32_t>(Vars.BitsPerSample / 8);
+  const TTiffSegmentTable Strips(Context, Vars, Vars.StripOffsets, Vars.StripByteCounts,
+                                 StoredRowBytes(Vars, Vars.ImageWidth, 1, RowsPerStrip));
   const std::int32_t Height = Vars.ImageLength;
   std::int32_t Row = 0;
   for (std::size_t Strip = 0; Strip < StripsPerPlane && Row < Height && !Decoder.Aborting(); ++Strip) {
     std::vector<std::vector<std::uint8_t>> PlaneData(static_cast<std::size_t>(Planes));
     for (std::size_t Plane = 0; Plane < PlaneData.size(); ++Plane) {
-      const std::size_t Index = Plane * StripsPerPlane + Strip;
-      std::uint64_t ByteCount = SegmentByteCount(Vars.StripByteCounts, Index);
-      if (Vars.Compression == TiffCompressionNone) ByteCount = std::max(ByteCount, UncompressedPlaneBytes);
-      PlaneData[Plane] = ReadSegment(Context, Vars.StripOffsets[Index], ByteCount);
+      PlaneData[Plane] = Strips.Read(Plane * StripsPerPlane + Strip);
     }
     Decoder.DecodePlanarStrips(PlaneData, Row, std::min(RowsPerStrip, Height - Row));
     Row += RowsPerStrip;
@@ -129,6 +137,108 @@ bool IsTileablePixelFormat(TIEBitmapPixelFormat Format) {
 
 }  // namespace
 
+std::uint64_t TiffMostCompressedBytes(std::uint64_t RowBytes) { return 8 * RowBytes + 1024; }
+
+TTiffSegmentTable::TTiffSegmentTable(const TTiffIfdContext& Context, const TTIFFVars& Vars,
+                                     const std::vector<std::int32_t>& Offsets,
+                                     const std::vector<std::int32_t>& ByteCounts, std::uint64_t RowBytes)
+    : FContext(Context), FOffsets(Offsets), FByteCounts(ByteCounts) {
+  const std::int64_t StreamSize = Context.Stream->Size();
+  FStreamEnd =
+      Context.Base >= 0 && StreamSize > Context.Base ? static_cast<std::uint64_t>(StreamSize - Context.Base) : 0;
+  // Uncompressed segments hold exactly their rows, whatever their byte counts say.
+  FUncompressed = Vars.Compression == TiffCompressionNone;
+  FMostBytes = FUncompressed ? RowBytes : TiffMostCompressedBytes(RowBytes);
+}
+
+std::uint64_t TTiffSegmentTable::OffsetOf(std::size_t Index) const {
+  return static_cast<std::uint32_t>(FOffsets[Index]);
+}
+
+std::uint64_t TTiffSegmentTable::NextOffsetAfter(std::uint64_t Offset) const {
+  if (FSortedOffsets.empty()) {
+    FSortedOffsets.reserve(FOffsets.size());
+    for (std::size_t Index = 0; Index < FOffsets.size(); ++Index) FSortedOffsets.push_back(OffsetOf(Index));
+    std::sort(FSortedOffsets.begin(), FSortedOffsets.end());
+  }
+  const auto Next = std::upper_bound(FSortedOffsets.begin(), FSortedOffsets.end(), Offset);
+  return Next == FSortedOffsets.end() ? FStreamEnd : std::min(*Next, FStreamEnd);
+}
+
+std::uint64_t TTiffSegmentTable::PresentLength(std::size_t Index) const {
+  const std::uint64_t Offset = OffsetOf(Index);
+  if (Offset >= FStreamEnd) return 0;
+  std::uint64_t Length = FMostBytes;
+  if (!FUncompressed) {
+    // A byte count of 0, or none, leaves the segment to run up to the next one.
+    const std::uint64_t Counted = Index < FByteCounts.size() ? static_cast<std::uint32_t>(FByteCounts[Index]) : 0;
+    Length = std::min(Length, Counted > 0 ? Counted : NextOffsetAfter(Offset) - Offset);
+  }
+  return std::min(Length, FStreamEnd - Offset);
+}
+
+std::size_t TTiffSegmentTable::ReadPart(std::size_t Index, std::uint64_t From, std::uint8_t* Dest,
+                                        std::size_t Count) const {
+  const std::uint64_t Length = PresentLength(Index);
+  if (From >= Length) return 0;
+  const auto Wanted = static_cast<std::size_t>(std::min<std::uint64_t>(Count, Length - From));
+  const std::uint64_t Offset = OffsetOf(Index) + From;
+  if (Wanted >= ReadWindowSize) return ReadStream(Offset, Dest, Wanted);
+  if (Offset < FWindowStart || Offset + Wanted > FWindowStart + FWindow.size()) {
+    // The window starts at the part asked for; the part lies within the stream.
+    FWindow.resize(static_cast<std::size_t>(std::min<std::uint64_t>(ReadWindowSize, FStreamEnd - Offset)));
+    FWindow.resize(ReadStream(Offset, FWindow.data(), FWindow.size()));
+    FWindowStart = Offset;
+  }
+  const std::size_t Held =
+      std::min<std::size_t>(Wanted, static_cast<std::size_t>(FWindowStart + FWindow.size() - Offset));
+  std::memcpy(Dest, FWindow.data() + (Offset - FWindowStart), Held);
+  return Held;
+}
+
+std::vector<std::uint8_t> TTiffSegmentTable::Read(std::size_t Index) const {
+  std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(PresentLength(Index)));
+  Bytes.resize(ReadPart(Index, 0, Bytes.data(), Bytes.size()));
+  return Bytes;
+}
+
+std::size_t TTiffSegmentTable::ReadStream(std::uint64_t Offset, std::uint8_t* Dest, std::size_t Count) const {
+  TStream& Stream = *FContext.Stream;
+  Stream.SetPosition(FContext.Base + static_cast<std::int64_t>(Offset));
+  std::size_t Done = 0;
+  while (Done < Count) {
+    const auto Piece = static_cast<std::int32_t>(std::min<std::size_t>(Count - Done, 1 << 30));
+    const std::int32_t Got = Stream.Read(Dest + Done, Piece);
+    if (Got <= 0) break;
+    Done += static_cast<std::size_t>(Got);
+  }
+  return Done;
+}
+
+bool TiffPageDataSuffices(const TTiffIfdContext& Context, const TTIFFVars& Vars) {
+  const std::uint64_t PerStoredByte = MostRowBytesPerStoredByte(Vars.Compression);
+  if (PerStoredByte == 0) return true;
+  const std::uint64_t PageBytes = StoredRowBytes(Vars, Vars.ImageWidth, Vars.SamplesPerPixel, Vars.ImageLength);
+  if (PageBytes <= PageBytesReadRegardless) return true;
+  const bool Tiled = IsTiledPage(Vars);
+  const bool Planar = !Tiled && Vars.PlanarConfiguration == 2 && Vars.SamplesPerPixel > 1;
+  std::uint64_t SegmentRowBytes = 0;
+  if (Tiled) {
+    SegmentRowBytes = StoredRowBytes(Vars, Vars.TileWidth, Vars.SamplesPerPixel, Vars.TileLength);
+  } else {
+    SegmentRowBytes = StoredRowBytes(Vars, Vars.ImageWidth, Planar ? 1 : Vars.SamplesPerPixel, RowsPerStripOf(Vars));
+  }
+  const TTiffSegmentTable Segments(Context, Vars, Tiled ? TileOffsetsOf(Vars) : Vars.StripOffsets,
+                                   Tiled ? TileByteCountsOf(Vars) : Vars.StripByteCounts, SegmentRowBytes);
+  // Half the page is enough; the sum stops growing once it is reached.
+  const std::uint64_t Needed = (PageBytes / 2 + PerStoredByte - 1) / PerStoredByte;
+  std::uint64_t Present = 0;
+  for (std::size_t Index = 0; Index < Segments.Count() && Present < Needed; ++Index) {
+    Present += Segments.PresentLength(Index);
+  }
+  return Present >= Needed;
+}
+
 void ReadTiffStrips(const TTiffIfdContext& Context, TTIFFVars& Vars, TIEBitmap& Bitmap, TCodecProgress& Progress) {
   TTiffStripDecoder Decoder(Context, Vars, Bitmap, Progress);
   try {
@@ -137,10 +247,8 @@ void ReadTiffStrips(const TTiffIfdContext& Context, TTIFFVars& Vars, TIEBitmap& 
       return;
     }
     if (!Decoder.Prepare()) return;
-    const std::int32_t Height = Vars.ImageLength;
-    // A missing, negative or oversized RowsPerStrip means one strip.
-    const std::int32_t RowsPerStrip = Vars.RowsPerStrip > 0 && Vars.RowsPerStrip < Height ? Vars.RowsPerStrip : Height;
-    StartProgress(Progress, Height, Vars.StripOffsets.size());
+    const std::int32_t RowsPerStrip = RowsPerStripOf(Vars);
+    StartProgress(Progress, Vars.ImageLength, Vars.StripOffsets.size());
     if (Vars.PlanarConfiguration == 1 || (Vars.PlanarConfiguration == 2 && Vars.SamplesPerPixel == 1)) {
       ReadChunkyStrips(Context, Vars, Decoder, RowsPerStrip);
     } else if (Vars.PlanarConfiguration == 2) {
@@ -168,27 +276,26 @@ void ReadTiffTiles(const TTiffIfdContext& Context, TTIFFVars& Vars, TIEBitmap& B
       return;
     }
     if (!Decoder.Prepare()) return;
-    // Pages that give their tiles in the strip tables are read the same way.
-    const bool HasTileTables = !Vars.TileOffsets.empty();
-    const std::vector<std::int32_t>& Offsets = HasTileTables ? Vars.TileOffsets : Vars.StripOffsets;
-    const std::vector<std::int32_t>& ByteCounts = HasTileTables ? Vars.TileByteCounts : Vars.StripByteCounts;
+    const TTiffSegmentTable Tiles(Context, Vars, TileOffsetsOf(Vars), TileByteCountsOf(Vars),
+                                  StoredRowBytes(Vars, TileWidth, Vars.SamplesPerPixel, TileLength));
     const std::int32_t Width = Vars.ImageWidth, Height = Vars.ImageLength;
     const std::int32_t OneTile = Vars.Params != nullptr ? Vars.Params->TiffGetTile : -1;
     // Every tile of a tile row counts its rows.
     const std::int64_t TilesAcross = OneTile >= 0 ? 1 : (std::int64_t{Width} + TileWidth - 1) / TileWidth;
-    StartProgress(Progress, TilesAcross * Height, Offsets.size());
+    StartProgress(Progress, TilesAcross * Height, Tiles.Count());
     // Each tile fills only part of the rows it crosses: keep what is there.
     TIERowAccessScope Access(Bitmap, ieraRead | ieraWrite);
-    if (OneTile >= 0 && static_cast<std::size_t>(OneTile) >= Offsets.size()) {
+    if (OneTile >= 0 && static_cast<std::size_t>(OneTile) >= Tiles.Count()) {
       Decoder.Abort();
       return;
     }
     std::int32_t X = 0, Y = 0;
     // Edge tiles reach past the page; only their part inside it is written.
     for (std::size_t Tile = OneTile >= 0 ? static_cast<std::size_t>(OneTile) : 0;
-         Tile < Offsets.size() && Y < Height && !Decoder.Aborting(); ++Tile) {
-      std::vector<std::uint8_t> Data = ReadSegment(Context, Offsets[Tile], SegmentByteCount(ByteCounts, Tile));
-      Decoder.DecodeStrip(Data, Y, X, TileWidth, std::min(TileWidth, Width - X), std::min(TileLength, Height - Y));
+         Tile < Tiles.Count() && Y < Height && !Decoder.Aborting(); ++Tile) {
+      std::vector<std::uint8_t> Data = Tiles.Read(Tile);
+      Decoder.DecodeStrip(
+          Data, {Y, X, TileWidth, TileLength, std::min(TileWidth, Width - X), std::min(TileLength, Height - Y)});
       if (OneTile >= 0) break;
       X += TileWidth;
       if (X >= Width) {

@@ -270,7 +270,17 @@ class TExifTagReader {
   void operator()(const TResolutionField&) {}
   void operator()(const TUserCommentField&) {
     const std::string Comment = Text();
+    if (Comment.empty()) {
+      FParams.ExifUserCommentCode.clear();
+      FParams.ExifUserComment.clear();
+      return;
+    }
+    // The text lost its trailing zero bytes, which in a blank comment are the
+    // end of the code ("ASCII" and three zeros): they are put back, so that
+    // the code is written whole and other readers do not take a cut code for
+    // the comment.
     FParams.ExifUserCommentCode = Comment.substr(0, UserCommentCodeLength);
+    FParams.ExifUserCommentCode.resize(UserCommentCodeLength, '\0');
     FParams.ExifUserComment = Comment.size() > UserCommentCodeLength ? Comment.substr(UserCommentCodeLength) : "";
   }
   void operator()(const TMakerNoteField&) {

@@ -4,61 +4,47 @@
 #include <optional>
 #include <unordered_set>
 
+#include "iebytereader.h"
 #include "stream.h"
-#include "streamprobe.h"
 
 bool DecodeTiffHeader(const std::uint8_t* Header, bool& LittleEndian, std::int32_t& FirstOffset) {
-  if (Header[0] == 'I' && Header[1] == 'I') {
-    LittleEndian = true;
-  } else if (Header[0] == 'M' && Header[1] == 'M') {
-    LittleEndian = false;
-  } else {
-    return false;
-  }
-  FirstOffset = static_cast<std::int32_t>(ReadTiffUInt32(Header + 4, LittleEndian));
+  TIEByteReader Reader(Header, 8);
+  if (!Reader.ReadByteOrderMark()) return false;
+  LittleEndian = Reader.LittleEndian();
+  Reader.Skip(2);
+  FirstOffset = Reader.ReadInt32();
   return true;
 }
 
 bool ReadTiffIfd(std::int32_t Index, std::int32_t FirstOffset, TTiffIfdContext& Context, std::int32_t& Count) {
-  TStream& Stream = *Context.Stream;
   Count = 0;
   Context.Entries.clear();
+  if (Context.Base < 0) return false;
+  // Offsets count from the base: the window starts there.
+  TIEByteReader File(*Context.Stream, Context.Base, -1, Context.LittleEndian);
   bool Loaded = false;
-  const std::int64_t Size = Stream.Size();
   std::unordered_set<std::int32_t> Visited;
   std::int32_t Offset = FirstOffset;
-  while (Offset != 0 && Count < MaxTiffIfdChain) {
-    const std::int64_t Where = Context.Base + Offset;
-    if (Offset < 0 || Where >= Size || Stream.Seek(Where, soBeginning) != Where) break;
+  while (Offset > 0 && Offset < File.Size() && Count < MaxTiffIfdChain) {
     Visited.insert(Offset);
-    std::uint8_t Word[4];
-    if (!ReadExactly(Stream, Word, 2)) break;
-    const std::uint16_t EntryCount = ReadTiffUInt16(Word, Context.LittleEndian);
-    if (EntryCount == 0) break;
+    File.Seek(Offset);
+    const std::uint16_t EntryCount = File.ReadUInt16();
+    if (File.Failed() || EntryCount == 0) break;
     if (Count == Index) {
-      ReadTiffIfdEntries(Context, EntryCount);
+      Context.Entries = ReadTiffTagEntries(File, EntryCount);
       Loaded = true;
     }
-    Stream.SetPosition(Where + 2 + std::int64_t{EntryCount} * TiffTagEntrySize);
-    if (Stream.Position() >= Size || !ReadExactly(Stream, Word, 4)) break;
-    std::int32_t Next = static_cast<std::int32_t>(ReadTiffUInt32(Word, Context.LittleEndian));
-    if (Next < 8 || Context.Base + Next >= Size || Visited.count(Next) != 0) Next = 0;
+    // The next offset follows the entries, when the window holds it.
+    const std::int64_t NextAt = std::int64_t{Offset} + 2 + std::int64_t{EntryCount} * TiffTagEntrySize;
+    if (!File.Fits(static_cast<std::uint64_t>(NextAt), 4)) break;
+    File.Seek(NextAt);
+    std::int32_t Next = File.ReadInt32();
+    if (File.Failed()) break;
+    if (Next < 8 || Next >= File.Size() || Visited.count(Next) != 0) Next = 0;
     ++Count;
     Offset = Next;
   }
   return Loaded;
-}
-
-std::int32_t GetTiffTagInt(const TTiffIfdContext& Context, std::uint16_t Tag, std::int32_t Default) {
-  const std::int32_t Index = FindTiffTag(Context, Tag);
-  if (Index < 0) return Default;
-  const TTiffTagEntry& Entry = Context.Entries[static_cast<std::size_t>(Index)];
-  const std::uint32_t Field = Entry.ValueOffset;
-  switch (Entry.Type) {
-    case TiffTypeShort: return static_cast<std::int32_t>(Context.LittleEndian ? Field & 0xFFFF : Field >> 16);
-    case TiffTypeByte: return static_cast<std::int32_t>(Context.LittleEndian ? Field & 0xFF : Field >> 24);
-    default: return static_cast<std::int32_t>(Field);
-  }
 }
 
 namespace {
@@ -81,6 +67,11 @@ std::array<std::uint8_t, 4> InlineBytes(const TTiffIfdContext& Context, const TT
   return Bytes;
 }
 
+// The value field read in the file's byte order.
+TIEByteReader InlineReader(const TTiffIfdContext& Context, const std::array<std::uint8_t, 4>& Bytes) {
+  return TIEByteReader(Bytes.data(), Bytes.size(), Context.LittleEndian);
+}
+
 // Length bytes of the value: inside the entry when they fit there, else at
 // its offset (as many as the stream holds).
 std::vector<std::uint8_t> ValueBytes(const TTiffIfdContext& Context, const TTiffTagEntry& Entry, std::uint64_t Length) {
@@ -91,6 +82,11 @@ std::vector<std::uint8_t> ValueBytes(const TTiffIfdContext& Context, const TTiff
   return ReadTiffBytes(Context, Entry.ValueOffset, Length);
 }
 
+// A SHORT (Size 2) or LONG (Size 4) in the reader's byte order.
+std::uint32_t ReadInteger(TIEByteReader& Reader, std::uint32_t Size) {
+  return Size == 2 ? Reader.ReadUInt16() : Reader.ReadUInt32();
+}
+
 // Value number Index of an array of Size-byte numbers at the entry's offset;
 // nullopt when the stream ends before it.
 std::optional<std::uint32_t> ReadOffsetValue(const TTiffIfdContext& Context, const TTiffTagEntry& Entry,
@@ -98,31 +94,36 @@ std::optional<std::uint32_t> ReadOffsetValue(const TTiffIfdContext& Context, con
   const std::uint64_t At = std::uint64_t{Entry.ValueOffset} + std::uint64_t{Size} * static_cast<std::uint32_t>(Index);
   if (At > UINT32_MAX) return std::nullopt;
   const std::vector<std::uint8_t> Bytes = ReadTiffBytes(Context, static_cast<std::uint32_t>(At), Size);
-  if (Bytes.size() != Size) return std::nullopt;
-  return Size == 2 ? ReadTiffUInt16(Bytes.data(), Context.LittleEndian)
-                   : ReadTiffUInt32(Bytes.data(), Context.LittleEndian);
-}
-
-// SHORT number Index (0 or 1) of the two held in the entry.
-std::int32_t InlineShort(const TTiffIfdContext& Context, const TTiffTagEntry& Entry, std::int32_t Index) {
-  const bool High = (Index == 0) != Context.LittleEndian;
-  return static_cast<std::int32_t>(High ? Entry.ValueOffset >> 16 : Entry.ValueOffset & 0xFFFF);
+  TIEByteReader Value(Bytes.data(), Bytes.size(), Context.LittleEndian);
+  const std::uint32_t Number = ReadInteger(Value, Size);
+  if (Value.Failed()) return std::nullopt;
+  return Number;
 }
 
 // Decodes the SHORT or LONG values held in Bytes, whole values only.
 std::vector<std::int32_t> DecodeIntegers(const std::vector<std::uint8_t>& Bytes, std::uint32_t Size,
                                          bool LittleEndian) {
+  TIEByteReader Reader(Bytes.data(), Bytes.size(), LittleEndian);
   std::vector<std::int32_t> Values;
   Values.reserve(Bytes.size() / Size);
-  for (std::size_t At = 0; At + Size <= Bytes.size(); At += Size) {
-    const std::uint32_t Value =
-        Size == 2 ? ReadTiffUInt16(Bytes.data() + At, LittleEndian) : ReadTiffUInt32(Bytes.data() + At, LittleEndian);
-    Values.push_back(static_cast<std::int32_t>(Value));
-  }
+  while (Reader.CanRead(Size)) Values.push_back(static_cast<std::int32_t>(ReadInteger(Reader, Size)));
   return Values;
 }
 
 }  // namespace
+
+std::int32_t GetTiffTagInt(const TTiffIfdContext& Context, std::uint16_t Tag, std::int32_t Default) {
+  const TTiffTagEntry* Entry = FindEntry(Context, Tag);
+  if (Entry == nullptr) return Default;
+  // A SHORT or BYTE held in the entry is the first of the field's bytes.
+  const auto Bytes = InlineBytes(Context, *Entry);
+  TIEByteReader Field = InlineReader(Context, Bytes);
+  switch (Entry->Type) {
+    case TiffTypeShort: return Field.ReadUInt16();
+    case TiffTypeByte: return Field.ReadUInt8();
+    default: return static_cast<std::int32_t>(Entry->ValueOffset);
+  }
+}
 
 double GetTiffTagRational(const TTiffIfdContext& Context, std::uint16_t Tag) {
   return GetTiffTagRationalItem(Context, Tag, 0);
@@ -134,9 +135,10 @@ double GetTiffTagRationalItem(const TTiffIfdContext& Context, std::uint16_t Tag,
   const std::uint64_t At = std::uint64_t{Entry->ValueOffset} + 8 * std::uint64_t{static_cast<std::uint32_t>(Index)};
   if (At > UINT32_MAX) return 0;
   const std::vector<std::uint8_t> Bytes = ReadTiffBytes(Context, static_cast<std::uint32_t>(At), 8);
-  if (Bytes.size() != 8) return 0;
-  const auto Numerator = static_cast<std::int32_t>(ReadTiffUInt32(Bytes.data(), Context.LittleEndian));
-  auto Denominator = static_cast<std::int32_t>(ReadTiffUInt32(Bytes.data() + 4, Context.LittleEndian));
+  TIEByteReader Rational(Bytes.data(), Bytes.size(), Context.LittleEndian);
+  const std::int32_t Numerator = Rational.ReadInt32();
+  std::int32_t Denominator = Rational.ReadInt32();
+  if (Rational.Failed()) return 0;
   if (Denominator == 0) Denominator = 1;
   return static_cast<double>(static_cast<long double>(Numerator) / Denominator);
 }
@@ -148,7 +150,12 @@ std::int32_t GetTiffTagItem(const TTiffIfdContext& Context, std::uint16_t Tag, s
   // usual (ISO speed, page number) expect.
   if (Entry->Count == 1) return GetTiffTagInt(Context, Tag, 0);
   if (Index < 0 || static_cast<std::uint32_t>(Index) >= Entry->Count) return 0;
-  if (Entry->Type == TiffTypeShort && Entry->Count == 2) return InlineShort(Context, *Entry, Index);
+  if (Entry->Type == TiffTypeShort && Entry->Count == 2) {
+    const auto Bytes = InlineBytes(Context, *Entry);
+    TIEByteReader Field = InlineReader(Context, Bytes);
+    Field.Skip(2 * static_cast<std::uint64_t>(Index));
+    return Field.ReadUInt16();
+  }
   const std::uint32_t Size = Entry->Type == TiffTypeShort ? 2 : 4;
   return static_cast<std::int32_t>(ReadOffsetValue(Context, *Entry, Index, Size).value_or(0));
 }
@@ -188,10 +195,10 @@ std::wstring GetTiffTagWideString(const TTiffIfdContext& Context, std::uint16_t 
   const TTiffTagEntry* Entry = FindEntry(Context, Tag);
   if (Entry == nullptr || Entry->Count >= MaxTiffTextLength) return {};
   const std::vector<std::uint8_t> Bytes = ValueBytes(Context, *Entry, Entry->Count);
+  // The characters are little-endian whatever the file's byte order.
+  TIEByteReader Characters(Bytes.data(), Bytes.size(), true);
   std::wstring Text;
   Text.reserve(Bytes.size() / 2);
-  for (std::size_t At = 0; At + 2 <= Bytes.size(); At += 2) {
-    Text.push_back(static_cast<wchar_t>(ReadTiffUInt16(Bytes.data() + At, true)));
-  }
+  while (Characters.CanRead(2)) Text.push_back(static_cast<wchar_t>(Characters.ReadUInt16()));
   return Text;
 }

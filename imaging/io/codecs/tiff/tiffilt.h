@@ -21,16 +21,27 @@ bool IsTiffStream(TStream& Stream);
 // preview). The position is restored.
 bool IsCameraRawTiffStream(TStream& Stream);
 
+// How ReadTiffStream reads; every switch is off unless a caller names it.
+struct TTiffReadOptions {
+  // Only the parameters are filled; no pixel is decoded.
+  bool ParamsOnly = false;
+  // Offsets count from the stream's position at entry (a TIFF inside another
+  // file), else from 0.
+  bool OffsetsFromStart = false;
+  // A page with alpha leaves Mask alone.
+  bool IgnoreAlpha = false;
+  // Pages over 400 pixels a side are refused, the bitmap is cleared first,
+  // and a page without size (an EXIF block's first IFD) is no failure.
+  bool ThumbnailMode = false;
+};
+
 // Reads page TiffImageIndex of Params (its sub-IFD TiffSubIndex when that is
 // not negative) into Bitmap and Params; IfdCount receives the number of IFDs
-// of the chain. Without Params only the chain is counted; without Bitmap (or
-// with ParamsOnly) nothing is decoded. OffsetsFromStart makes offsets count
-// from the position at entry, else from 0. A page with alpha gets Mask
-// (created when nil) unless IgnoreAlpha. ThumbnailMode refuses pages over 400
-// pixels and clears the bitmap first. Failure sets the flag of Progress.Aborting.
+// of the chain. Without Params only the chain is counted; without Bitmap
+// nothing is decoded. A page with alpha gets Mask (created when nil). Failure
+// sets the flag of Progress.Aborting.
 void ReadTiffStream(TIEBitmap* Bitmap, TStream& Stream, std::int32_t& IfdCount, TIOParamsVals* Params,
-                    TCodecProgress& Progress, bool ParamsOnly, std::unique_ptr<TIEMask>& Mask, bool OffsetsFromStart,
-                    bool IgnoreAlpha, bool ThumbnailMode);
+                    TCodecProgress& Progress, std::unique_ptr<TIEMask>& Mask, const TTiffReadOptions& Options);
 // The number of IFDs of the TIFF at the position.
 std::int32_t GetTiffImageCount(TStream& Stream);
 

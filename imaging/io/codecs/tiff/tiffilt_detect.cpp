@@ -1,4 +1,4 @@
-#include "iebufferedstream.h"
+#include "iebytereader.h"
 #include "streamprobe.h"
 #include "tiffifd.h"
 #include "tiffilt.h"
@@ -14,11 +14,14 @@ constexpr std::uint16_t TagDngVersion = 50706;
 constexpr std::uint16_t PhotometricCfa = 32803;
 constexpr std::uint16_t PhotometricLinearRaw = 34892;
 
-// The byte order and the first IFD offset of the header at the position;
-// false for a header that is neither "II" nor "MM".
-bool ReadTiffHeader(TStream& Stream, std::uint8_t (&Header)[9], std::int32_t Length, bool& LittleEndian,
-                    std::int32_t& FirstOffset) {
-  return ReadExactly(Stream, Header, Length) && DecodeTiffHeader(Header, LittleEndian, FirstOffset);
+// The byte order and the first IFD offset of the header at the reader's
+// position; false for a header that is neither "II" nor "MM", or cut short.
+bool ReadTiffHeader(TIEByteReader& Header, bool& LittleEndian, std::int32_t& FirstOffset) {
+  if (!Header.ReadByteOrderMark()) return false;
+  Header.Skip(2);
+  FirstOffset = Header.ReadInt32();
+  LittleEndian = Header.LittleEndian();
+  return !Header.Failed();
 }
 
 // IFD 0, its offsets counted from the start of the stream.
@@ -34,30 +37,27 @@ bool LoadFirstIfd(TStream& Stream, bool LittleEndian, std::int32_t FirstOffset, 
 
 bool IsTiffStream(TStream& Stream) {
   TStreamPositionKeeper Keeper(Stream);
-  TIEBufferedReadStream Buffered(Stream, 1024, false);
-  if (BytesLeft(Buffered) <= 8) return false;
-  // The header and the byte after it.
-  std::uint8_t Header[9];
+  TIEByteReader Header(Stream);
+  if (Header.Size() <= 8) return false;
   bool LittleEndian = true;
   std::int32_t FirstOffset = 0;
-  if (!ReadTiffHeader(Buffered, Header, 9, LittleEndian, FirstOffset)) return false;
-  // A first IFD inside the header cannot be one.
-  if (FirstOffset < 8 || FirstOffset >= Buffered.Size()) return false;
-  if (!LittleEndian && Header[8] == 0xBA) return false;
+  if (!ReadTiffHeader(Header, LittleEndian, FirstOffset)) return false;
+  // A first IFD inside the header cannot be one; offsets count from the
+  // start of the stream.
+  if (FirstOffset < 8 || FirstOffset >= Stream.Size()) return false;
+  if (!LittleEndian && Header.ReadUInt8() == 0xBA) return false;
   TTiffIfdContext Ifd;
-  return LoadFirstIfd(Buffered, LittleEndian, FirstOffset, Ifd) && FindTiffTag(Ifd, TagImageWidth) >= 0 &&
+  return LoadFirstIfd(Stream, LittleEndian, FirstOffset, Ifd) && FindTiffTag(Ifd, TagImageWidth) >= 0 &&
          FindTiffTag(Ifd, TagImageLength) >= 0;
 }
 
 bool IsCameraRawTiffStream(TStream& Stream) {
   TStreamPositionKeeper Keeper(Stream);
-  TIEBufferedReadStream Buffered(Stream, 1024, false);
-  std::uint8_t Header[9];
+  TIEByteReader Header(Stream);
   bool LittleEndian = true;
   std::int32_t FirstOffset = 0;
   TTiffIfdContext Ifd;
-  if (!ReadTiffHeader(Buffered, Header, 8, LittleEndian, FirstOffset) ||
-      !LoadFirstIfd(Buffered, LittleEndian, FirstOffset, Ifd)) {
+  if (!ReadTiffHeader(Header, LittleEndian, FirstOffset) || !LoadFirstIfd(Stream, LittleEndian, FirstOffset, Ifd)) {
     return false;
   }
   const std::int32_t DngVersion = FindTiffTag(Ifd, TagDngVersion);

@@ -8,6 +8,7 @@
 #include "iemask.h"
 #include "ioparams.h"
 #include "streamprobe.h"
+#include "tiffdecode.h"
 #include "tiffilt.h"
 #include "tiffread.h"
 #include "tiffreadtags.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr std::uint16_t TagSubIfds = 330;
 constexpr std::uint16_t TagExifIfd = 34665;
 constexpr std::uint16_t TagGpsIfd = 34853;
-constexpr std::int32_t ThumbnailMaxSide = 400;
 
 void SetAborting(TCodecProgress& Progress) {
   if (Progress.Aborting != nullptr) *Progress.Aborting = true;
@@ -121,13 +121,24 @@ void DecodeStripsOrTiles(const TTiffIfdContext& Page, TTIFFVars& Vars, TIEBitmap
 
 // Decodes the page into Bitmap; false for a page that cannot be decoded.
 bool DecodePage(const TTiffIfdContext& Page, TTIFFVars& Vars, TIEBitmap& Bitmap, TCodecProgress& Progress,
-                std::unique_ptr<TIEMask>& Mask, bool ThumbnailMode) {
+                std::unique_ptr<TIEMask>& Mask) {
   if (Vars.ImageWidth < 0 || Vars.ImageLength < 0) return false;
-  if (ThumbnailMode && (Vars.ImageWidth > ThumbnailMaxSide || Vars.ImageLength > ThumbnailMaxSide)) return false;
+  if (Vars.ThumbnailMode && (Vars.ImageWidth > TiffThumbnailMaxSide || Vars.ImageLength > TiffThumbnailMaxSide)) {
+    return false;
+  }
+  // The size the tags declare passes the limits, and the page's data could
+  // fill it, before anything is allocated for it (its alpha plane first).
+  // Old-style JPEG data declares its own size, which its reader checks.
+  const bool OldStyleJpeg = IsOldStyleJpegPage(Vars);
+  if (Vars.ImageWidth > 0 && Vars.ImageLength > 0 &&
+      (!IEPixelCountAllowed(Vars.ImageWidth, Vars.ImageLength) ||
+       (!OldStyleJpeg && !TiffPageDataSuffices(Page, Vars)))) {
+    return false;
+  }
   if (!PrepareMask(Vars, Mask)) return false;
   Vars.AlphaMask = Mask.get();
   const TIERowAccessScope WriteOnly(Bitmap, ieraWrite);
-  if (IsOldStyleJpegPage(Vars)) {
+  if (OldStyleJpeg) {
     ReadTiffJpeg(Page, Vars, Bitmap, Progress);
     return true;
   }
@@ -137,7 +148,7 @@ bool DecodePage(const TTiffIfdContext& Page, TTIFFVars& Vars, TIEBitmap& Bitmap,
   // Tiles are walked by both of their sides.
   if (IsTiled(Vars) && (Vars.TileWidth <= 0 || Vars.TileLength <= 0)) return false;
   if (!AllocatePage(Vars, Vars.Params->NativePixelFormat, Bitmap)) return false;
-  if (ThumbnailMode) Bitmap.FillAll(0);
+  if (Vars.ThumbnailMode) Bitmap.FillAll(0);
   DecodeStripsOrTiles(Page, Vars, Bitmap, Progress);
   return true;
 }
@@ -172,8 +183,8 @@ class TInputTransformRelease {
 }  // namespace
 
 void ReadTiffStream(TIEBitmap* Bitmap, TStream& Stream, std::int32_t& IfdCount, TIOParamsVals* Params,
-                    TCodecProgress& Progress, bool ParamsOnly, std::unique_ptr<TIEMask>& Mask, bool OffsetsFromStart,
-                    bool IgnoreAlpha, bool ThumbnailMode) {
+                    TCodecProgress& Progress, std::unique_ptr<TIEMask>& Mask, const TTiffReadOptions& Options) {
+  const auto [ParamsOnly, OffsetsFromStart, IgnoreAlpha, ThumbnailMode] = Options;
   const TInputTransformRelease ReleaseTransform(Params);
   IfdCount = 0;
   TTIFFVars Vars;
@@ -196,6 +207,7 @@ void ReadTiffStream(TIEBitmap* Bitmap, TStream& Stream, std::int32_t& IfdCount, 
   Vars.LittleEndian = Page.LittleEndian;
   Vars.Params = Params;
   Vars.IgnoreAlpha = IgnoreAlpha;
+  Vars.ThumbnailMode = ThumbnailMode;
   Vars.LzwDecoder = Params->TiffLzwDecompressor != nullptr ? Params->TiffLzwDecompressor : IETiffLzwDecoder;
   if (!ReadTiffPageTags(Page, Params->TiffGetTile, Vars)) return SetAborting(Progress);
   ReadTiffPageMetadata(Page, *Params);
@@ -206,7 +218,7 @@ void ReadTiffStream(TIEBitmap* Bitmap, TStream& Stream, std::int32_t& IfdCount, 
   if (Vars.Compression == 5 && Vars.LzwDecoder == nullptr) return SetAborting(Progress);
   if (ParamsOnly || Bitmap == nullptr) return;
 
-  if (!DecodePage(Page, Vars, *Bitmap, Progress, Mask, ThumbnailMode)) return SetAborting(Progress);
+  if (!DecodePage(Page, Vars, *Bitmap, Progress, Mask)) return SetAborting(Progress);
   if (Params->TiffAutoOrientation()) OrientPage(*Bitmap, Mask.get(), Vars.Orientation);
 }
 
@@ -216,6 +228,6 @@ std::int32_t GetTiffImageCount(TStream& Stream) {
   Progress.Aborting = &Aborting;
   std::unique_ptr<TIEMask> NoMask;
   std::int32_t Count = 0;
-  ReadTiffStream(nullptr, Stream, Count, nullptr, Progress, true, NoMask, true, false, false);
+  ReadTiffStream(nullptr, Stream, Count, nullptr, Progress, NoMask, {.ParamsOnly = true, .OffsetsFromStart = true});
   return Count;
 }

@@ -86,19 +86,23 @@ std::vector<TIEColorBGR> ReadColorMap(const TTiffIfdContext& Page, std::int32_t 
   return Palette;
 }
 
+// Bit 0 of T4Options: the Group 3 data is coded in two dimensions.
+constexpr std::int32_t T4TwoDimensional = 1;
+
 std::uint8_t CompressionCode(std::int32_t Compression, std::int32_t T4Options) {
   switch (Compression) {
-    case 1: return 0;
-    case 2: return 1;
-    case 3: return (T4Options & 1) != 0 ? 3 : 2;
-    case 4: return 4;
-    case 5: return 5;
-    case 6: return 6;
-    case 7: return 7;
-    case 8: return 10;
-    case 32773: return 8;
-    case 32946: return 9;
-    default: return 11;
+    case TiffCompressionNone: return TiffCompressionParamNone;
+    case TiffCompressionCcittRle: return TiffCompressionParamCcittHuffman;
+    case TiffCompressionCcittG3:
+      return (T4Options & T4TwoDimensional) != 0 ? TiffCompressionParamFax3TwoD : TiffCompressionParamFax3;
+    case TiffCompressionCcittG4: return TiffCompressionParamFax4;
+    case TiffCompressionLzw: return TiffCompressionParamLzw;
+    case TiffCompressionOldJpeg: return TiffCompressionParamOldJpeg;
+    case TiffCompressionJpeg: return TiffCompressionParamJpeg;
+    case TiffCompressionDeflate: return TiffCompressionParamDeflate;
+    case TiffCompressionPackBits: return TiffCompressionParamPackBits;
+    case TiffCompressionAdobeDeflate: return TiffCompressionParamZip;
+    default: return TiffCompressionParamOther;
   }
 }
 
@@ -165,9 +169,9 @@ bool ReadTiffPageTags(const TTiffIfdContext& Page, std::int32_t TiffGetTile, TTI
   Vars.JPEGTables = GetTiffTagBlob(Page, TagJPEGTables);
 
   // Bilevel pages that call themselves RGB are fax pages: white is zero.
-  if (Vars.SamplesPerPixel == 1 && Vars.BitsPerSample == 1 && Vars.Compression >= 1 && Vars.Compression <= 4 &&
-      Vars.Photometric == 2) {
-    Vars.Photometric = 0;
+  if (Vars.SamplesPerPixel == 1 && Vars.BitsPerSample == 1 && Vars.Compression >= TiffCompressionNone &&
+      Vars.Compression <= TiffCompressionCcittG4 && Vars.Photometric == TiffPhotometricRGB) {
+    Vars.Photometric = TiffPhotometricMinIsWhite;
   }
   Vars.Palette = ReadColorMap(Page, Vars.BitsPerSample);
   return true;
@@ -212,10 +216,10 @@ void FillTiffPageParams(const TTIFFVars& Vars, const TTiffIfdContext& Page, cons
   Params.SetImageCount(IfdCount);
   Params.SetOrientation(Vars.Orientation);
   Params.TiffCompression = CompressionCode(Vars.Compression, Vars.T4Options);
-  if (Vars.Photometric >= 0 && Vars.Photometric <= 6) {
+  if (Vars.Photometric >= TiffPhotometricMinIsWhite && Vars.Photometric <= TiffPhotometricYCbCr) {
     Params.TiffPhotometInterpret = static_cast<std::uint8_t>(Vars.Photometric);
-  } else if (Vars.Photometric == 8) {
-    Params.TiffPhotometInterpret = 7;
+  } else if (Vars.Photometric == TiffPhotometricCIELab) {
+    Params.TiffPhotometInterpret = TiffPhotometricParamCIELab;
   }
   Params.TiffPlanarConfig = Vars.PlanarConfiguration;
   Params.TiffDocumentName = GetTiffTagString(Page, TagDocumentName);

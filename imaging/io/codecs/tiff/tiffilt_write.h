@@ -9,6 +9,7 @@
 
 #include "iepixelhelpers.h"
 #include "iequantizer.h"
+#include "ioparamsfields.h"
 #include "iosettings.h"
 #include "tiffwritetags.h"
 #include "ieabortflag.h"
@@ -36,7 +37,7 @@ struct TTiffWriteState {
   // Samples per pixel, the alpha sample included.
   std::int32_t SamplesPerPixel = 3;
   std::int32_t JpegQuality = 80;
-  std::uint8_t JpegColorSpace = 2;
+  std::uint8_t JpegColorSpace = JpegColorSpaceYCbCr;
   // TZCompressionStream level.
   std::int32_t DeflateLevel = 2;
   // Grey and palette pages of colour bitmaps: the index of each pixel.

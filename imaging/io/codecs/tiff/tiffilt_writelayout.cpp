@@ -8,29 +8,9 @@
 
 namespace {
 
-// Photometric values of TiffPhotometInterpret.
-constexpr std::uint8_t PhotometricWhiteIsZero = 0;
-constexpr std::uint8_t PhotometricBlackIsZero = 1;
-constexpr std::uint8_t PhotometricRGB = 2;
-constexpr std::uint8_t PhotometricPalette = 3;
-constexpr std::uint8_t PhotometricSeparated = 5;
-constexpr std::uint8_t PhotometricYCbCr = 6;
-constexpr std::uint8_t PhotometricCIELab = 7;
-
-// TiffCompression values.
-constexpr std::uint8_t ParamLzw = 5;
-constexpr std::uint8_t ParamOldJpeg = 6;
-constexpr std::uint8_t ParamJpeg = 7;
-constexpr std::uint8_t ParamPackBits = 8;
-constexpr std::uint8_t ParamZip = 9;
-constexpr std::uint8_t ParamDeflate = 10;
-
-// JPEG colour spaces of TiffJpegColorSpace.
-constexpr std::uint8_t JpegRGB = 0;
-constexpr std::uint8_t JpegGrey = 1;
-constexpr std::uint8_t JpegYCbCr = 2;
-constexpr std::uint8_t JpegCMYK = 3;
-constexpr std::uint8_t JpegRGBOnly = 4;
+// The TiffJpegColorSpace value that JpegColorSpace gives to YCbCrK, which no
+// TIFF page holds: RGB pages in RGB JPEG streams.
+constexpr std::uint8_t JpegRGBOnly = JpegColorSpaceYCbCrK;
 
 // A new bitmap of Format filled from Source. CopyConverted takes the alpha
 // channel of its source and may convert the source itself, so the caller's
@@ -108,14 +88,14 @@ void ChoosePalette(TTiffPage& Page, TIOParamsVals& Params) {
   TTiffWriteState& State = Page.State;
   State.Palette.assign(static_cast<std::size_t>(NumColors), TIEColorBGR{0, 0, 0});
   State.Quantizer = std::make_unique<TIEQuantizer>(*Page.Bitmap, std::span<TIEColorBGR>(State.Palette), NumColors);
-  if (Params.TiffCompression != ParamLzw && Params.TiffCompression != ParamPackBits &&
-      Params.TiffCompression != ParamZip) {
-    Params.TiffCompression = 0;
+  if (Params.TiffCompression != TiffCompressionParamLzw && Params.TiffCompression != TiffCompressionParamPackBits &&
+      Params.TiffCompression != TiffCompressionParamZip) {
+    Params.TiffCompression = TiffCompressionParamNone;
   }
   if (State.Quantizer->Grey()) {
-    Params.TiffPhotometInterpret = PhotometricBlackIsZero;
+    Params.TiffPhotometInterpret = TiffPhotometricParamBlackIsZero;
   } else {
-    Params.TiffPhotometInterpret = PhotometricPalette;
+    Params.TiffPhotometInterpret = TiffPhotometricParamPalette;
     if (Params.BitsPerSample == 16) Params.BitsPerSample = 8;
   }
 }
@@ -123,48 +103,49 @@ void ChoosePalette(TTiffPage& Page, TIOParamsVals& Params) {
 void SetRGB(TIOParamsVals& Params, std::int32_t Samples, std::int32_t Bits) {
   Params.SamplesPerPixel = Samples;
   Params.BitsPerSample = Bits;
-  Params.TiffPhotometInterpret = PhotometricRGB;
+  Params.TiffPhotometInterpret = TiffPhotometricParamRGB;
 }
 
 void ApplyConsistencyRules(const TTiffPage& Page, TIOParamsVals& Params) {
   const TIEBitmapPixelFormat Format = FormatOf(Page);
   std::uint8_t& Photometric = Params.TiffPhotometInterpret;
-  if (Photometric == PhotometricPalette && Params.SamplesPerPixel > 1) Photometric = PhotometricRGB;
+  if (Photometric == TiffPhotometricParamPalette && Params.SamplesPerPixel > 1) Photometric = TiffPhotometricParamRGB;
   if (Format == ieRGB48) SetRGB(Params, 3, 16);
   if (Params.BitsPerSample > 8 && Params.SamplesPerPixel != 1) SetRGB(Params, 3, 8);
-  if ((Photometric == PhotometricWhiteIsZero || Photometric == PhotometricBlackIsZero) && Params.BitsPerSample == 8 &&
-      Params.SamplesPerPixel == 3) {
-    Photometric = PhotometricRGB;
+  if ((Photometric == TiffPhotometricParamWhiteIsZero || Photometric == TiffPhotometricParamBlackIsZero) &&
+      Params.BitsPerSample == 8 && Params.SamplesPerPixel == 3) {
+    Photometric = TiffPhotometricParamRGB;
   }
-  if (Photometric == PhotometricRGB && Params.SamplesPerPixel == 1 && Params.BitsPerSample == 1) {
-    Photometric = PhotometricBlackIsZero;
+  if (Photometric == TiffPhotometricParamRGB && Params.SamplesPerPixel == 1 && Params.BitsPerSample == 1) {
+    Photometric = TiffPhotometricParamBlackIsZero;
   }
-  if (Photometric == PhotometricYCbCr && Params.TiffCompression != ParamJpeg) Photometric = PhotometricRGB;
-  if (Photometric == PhotometricRGB && Params.SamplesPerPixel > 3) Params.SamplesPerPixel = 3;
+  if (Photometric == TiffPhotometricParamYCbCr && Params.TiffCompression != TiffCompressionParamJpeg)
+    Photometric = TiffPhotometricParamRGB;
+  if (Photometric == TiffPhotometricParamRGB && Params.SamplesPerPixel > 3) Params.SamplesPerPixel = 3;
   if (Format == ieRGB48) SetRGB(Params, 3, 16);
   if (Format == ieCMYK) {
     Params.SamplesPerPixel = 4;
     Params.BitsPerSample = 8;
-    Photometric = PhotometricSeparated;
+    Photometric = TiffPhotometricParamSeparated;
   }
 }
 
 TTiffPhotometricKind KindOf(TIOParamsVals& Params) {
   switch (Params.TiffPhotometInterpret) {
-    case PhotometricWhiteIsZero:
-    case PhotometricBlackIsZero: return tpkGrey;
-    case PhotometricPalette: return tpkPalette;
-    case PhotometricSeparated: Params.SamplesPerPixel = 4; return tpkCMYK;
-    case PhotometricCIELab: return tpkCIELab;
+    case TiffPhotometricParamWhiteIsZero:
+    case TiffPhotometricParamBlackIsZero: return tpkGrey;
+    case TiffPhotometricParamPalette: return tpkPalette;
+    case TiffPhotometricParamSeparated: Params.SamplesPerPixel = 4; return tpkCMYK;
+    case TiffPhotometricParamCIELab: return tpkCIELab;
     default: return tpkRGB;
   }
 }
 
 TTiffPhotometricKind JpegKind(std::uint8_t ColorSpace) {
   switch (ColorSpace) {
-    case JpegGrey: return tpkGrey;
-    case JpegYCbCr: return tpkYCbCr;
-    case JpegCMYK: return tpkCMYK;
+    case JpegColorSpaceGrey: return tpkGrey;
+    case JpegColorSpaceYCbCr: return tpkYCbCr;
+    case JpegColorSpaceCMYK: return tpkCMYK;
     default: return tpkRGB;
   }
 }
@@ -183,22 +164,23 @@ std::int32_t DeflateLevel(std::int32_t ZipCompression) {
 // white-is-zero, which every reader takes.
 void ChooseCompression(const TIOParamsVals& Params, TTiffWriteState& State) {
   switch (Params.TiffCompression) {
-    case ParamLzw:
+    case TiffCompressionParamLzw:
       State.LzwEncoder = Params.TiffLzwCompressor != nullptr ? Params.TiffLzwCompressor : IETiffLzwEncoder;
       State.Compression = State.LzwEncoder != nullptr ? TiffCompressionLzw : TiffCompressionNone;
       break;
-    case ParamOldJpeg:
-    case ParamJpeg:
-      State.Compression = Params.TiffCompression == ParamJpeg ? TiffCompressionJpeg : TiffCompressionOldJpeg;
+    case TiffCompressionParamOldJpeg:
+    case TiffCompressionParamJpeg:
+      State.Compression =
+          Params.TiffCompression == TiffCompressionParamJpeg ? TiffCompressionJpeg : TiffCompressionOldJpeg;
       State.JpegQuality = Params.TiffJpegQuality;
       // A colour space without a meaning takes the default, YCbCr.
-      State.JpegColorSpace = Params.TiffJpegColorSpace > JpegRGBOnly ? JpegYCbCr : Params.TiffJpegColorSpace;
+      State.JpegColorSpace = Params.TiffJpegColorSpace > JpegRGBOnly ? JpegColorSpaceYCbCr : Params.TiffJpegColorSpace;
       State.Kind = JpegKind(State.JpegColorSpace);
-      if (State.JpegColorSpace == JpegRGBOnly) State.JpegColorSpace = JpegRGB;
+      if (State.JpegColorSpace == JpegRGBOnly) State.JpegColorSpace = JpegColorSpaceRGB;
       break;
-    case ParamPackBits: State.Compression = TiffCompressionPackBits; break;
-    case ParamZip:
-    case ParamDeflate:
+    case TiffCompressionParamPackBits: State.Compression = TiffCompressionPackBits; break;
+    case TiffCompressionParamZip:
+    case TiffCompressionParamDeflate:
       State.Compression = TiffCompressionAdobeDeflate;
       State.DeflateLevel = DeflateLevel(Params.TiffZipCompression);
       break;
@@ -274,12 +256,12 @@ void ChooseSamples(TTiffPage& Page, const TIOParamsVals& Params) {
 
 std::uint16_t TiffPhotometricCode(TTiffPhotometricKind Kind) {
   switch (Kind) {
-    case tpkGrey: return 1;
-    case tpkPalette: return 3;
-    case tpkYCbCr: return 6;
-    case tpkCMYK: return 5;
-    case tpkCIELab: return 8;
-    default: return 2;
+    case tpkGrey: return TiffPhotometricMinIsBlack;
+    case tpkPalette: return TiffPhotometricPalette;
+    case tpkYCbCr: return TiffPhotometricYCbCr;
+    case tpkCMYK: return TiffPhotometricSeparated;
+    case tpkCIELab: return TiffPhotometricCIELab;
+    default: return TiffPhotometricRGB;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "iebits.h"
 #include "iepixelhelpers.h"
 #include "iosettings.h"
 #include "tiffifd.h"
@@ -17,6 +18,8 @@ struct TCodecProgress;
 
 // Planar pages with more sample planes than this are refused.
 constexpr std::int32_t TiffMaxSamplePlanes = 10;
+// Thumbnails are pages of at most this many pixels a side.
+constexpr std::int32_t TiffThumbnailMaxSide = 400;
 
 // The read state of one page; value-initialised at the start of every read.
 struct TTIFFVars {
@@ -27,10 +30,10 @@ struct TTIFFVars {
   std::int32_t RowsPerStrip = 0;
   std::int32_t TileWidth = -1;
   std::int32_t TileLength = -1;
-  std::int32_t Photometric = 2;
+  std::int32_t Photometric = TiffPhotometricRGB;
   std::int32_t PlanarConfiguration = 1;
-  std::int32_t Orientation = 1;
-  std::int32_t Compression = 1;
+  std::int32_t Orientation = IEOrientationTopLeft;
+  std::int32_t Compression = TiffCompressionNone;
   std::vector<std::int32_t> StripOffsets;
   std::vector<std::int32_t> StripByteCounts;
   std::vector<std::int32_t> TileOffsets;
@@ -58,6 +61,9 @@ struct TTIFFVars {
   std::vector<std::uint8_t> JPEGTables;
   TTiffLzwDecoder LzwDecoder = nullptr;
   bool IgnoreAlpha = false;
+  // Decoding for a thumbnail: a page over TiffThumbnailMaxSide pixels a side
+  // is refused, also when only its JPEG data declares that size.
+  bool ThumbnailMode = false;
   // The page's alpha, filled by the decoder when the page has one; not owned.
   TIEMask* AlphaMask = nullptr;
   TIOParamsVals* Params = nullptr;

@@ -1,12 +1,12 @@
 #include "vectfilt.h"
 
-#include <cstring>
-
+#include "iebytereader.h"
 #include "streamprobe.h"
 
 bool IsVectObjectsStream(TStream& Stream) {
   TStreamPositionKeeper Keeper(Stream);
-  std::uint8_t Header[4];
-  return ReadExactly(Stream, Header, sizeof(Header)) && std::memcmp(Header, "IEV", 3) == 0 && Header[3] >= '1' &&
-         Header[3] <= 'Q';
+  TIEByteReader Header(Stream);
+  if (!Header.ReadMatches("IEV")) return false;
+  const std::uint8_t Version = Header.ReadUInt8();
+  return !Header.Failed() && Version >= '1' && Version <= 'Q';
 }

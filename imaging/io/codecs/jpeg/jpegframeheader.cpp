@@ -1,0 +1,63 @@
+#include "jpegframeheader.h"
+
+#include <algorithm>
+
+#include "iestreams.h"
+#include "jpegfilt.h"
+
+namespace {
+
+constexpr std::uint8_t MarkerPrefix = 0xFF;
+
+// Markers without a length field that the library passes over: the
+// temporary marker and the restart markers.
+bool StandsAlone(std::uint8_t Marker) { return Marker == 0x01 || (Marker >= 0xD0 && Marker <= 0xD7); }
+
+// The frames the library decodes: sequential and progressive, Huffman or
+// arithmetic coded. It refuses the lossless and hierarchical ones.
+bool IsFrameHeader(std::uint8_t Marker) {
+  return Marker == 0xC0 || Marker == 0xC1 || Marker == 0xC2 || Marker == 0xC9 || Marker == 0xCA;
+}
+
+// The segments the library reads or passes over before the first scan:
+// tables, restart interval, application data, comments and the line count.
+bool IsPassedSegment(std::uint8_t Marker) {
+  return Marker == 0xC4 || Marker == 0xCC || Marker == 0xDB || Marker == 0xDC || Marker == 0xDD ||
+         (Marker >= 0xE0 && Marker <= 0xEF) || Marker == 0xFE;
+}
+
+std::int32_t BigEndian16(std::span<const std::uint8_t> Data, std::size_t At) {
+  return (std::int32_t{Data[At]} << 8) | Data[At + 1];
+}
+
+}  // namespace
+
+std::optional<TJpegFrameHeader> FindJpegFrameHeader(std::span<const std::uint8_t> Data) {
+  TIEMemStream Stream(Data.data(), static_cast<std::int64_t>(Data.size()));
+  const std::int64_t Start = FindJpegStart(Stream);
+  if (Start < 0) return std::nullopt;
+  // Past the start of image.
+  std::size_t At = static_cast<std::size_t>(Start) + 2;
+  for (;;) {
+    // Bytes before a marker are passed over, as are fill bytes and the
+    // stuffed zero of a prefix in entropy data.
+    while (At < Data.size() && Data[At] != MarkerPrefix) ++At;
+    while (At < Data.size() && Data[At] == MarkerPrefix) ++At;
+    if (At >= Data.size()) return std::nullopt;
+    const std::uint8_t Marker = Data[At++];
+    if (Marker == 0 || StandsAlone(Marker)) continue;
+    if (IsFrameHeader(Marker)) {
+      // Length (2 bytes), precision, height, width.
+      if (Data.size() - At < 7) return std::nullopt;
+      return TJpegFrameHeader{At + 3, BigEndian16(Data, At + 5), BigEndian16(Data, At + 3)};
+    }
+    if (!IsPassedSegment(Marker) || Data.size() - At < 2) return std::nullopt;
+    // A length below 2 leaves nothing to pass but the field itself.
+    At += static_cast<std::size_t>(std::max(BigEndian16(Data, At), 2));
+  }
+}
+
+void SetJpegFrameHeight(std::span<std::uint8_t> Data, const TJpegFrameHeader& Frame, std::uint16_t Height) {
+  Data[Frame.HeightOffset] = static_cast<std::uint8_t>(Height >> 8);
+  Data[Frame.HeightOffset + 1] = static_cast<std::uint8_t>(Height);
+}

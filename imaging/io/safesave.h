@@ -1,0 +1,19 @@
+// Saving to a file name so that a failed save never costs what the name held.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "ieabortflag.h"
+
+class TStream;
+
+// Writes the file FileName through Write. The content goes to a new file
+// beside the target (in its folder, so on its volume), which takes the
+// target's place in one step, and only when Write has returned with Aborting
+// clear: when a codec set Aborting, or anything raised, the target stays as
+// it was and the file beside it is removed. Aborting is set until that file
+// is open, and cleared then. A file that cannot be made beside the target, or
+// a target that cannot be replaced, raises EFCreateError naming the target,
+// with Aborting set.
+void SaveFileSafely(const std::wstring& FileName, TIEAbortFlag& Aborting, const std::function<void(TStream&)>& Write);

@@ -1,0 +1,224 @@
+// Small files made to cost a reader time or memory out of all proportion to
+// their size: JPEG streams that declare sizes their data does not hold, many
+// empty scans or markers, TIFF pages larger than their data and strips
+// without byte counts. Each maker takes the measure of its bomb, so that
+// tests build small ones and a measuring driver the full-sized ones.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "iebitmap.h"
+#include "ioparams.h"
+#include "jpegfiltfixtures.h"
+#include "tiffbuilder.h"
+
+namespace hostilefiles {
+
+using jpegfixtures::TBytes;
+
+constexpr std::uint16_t TagImageWidth = 256;
+constexpr std::uint16_t TagImageLength = 257;
+constexpr std::uint16_t TagBitsPerSample = 258;
+constexpr std::uint16_t TagCompression = 259;
+constexpr std::uint16_t TagPhotometric = 262;
+constexpr std::uint16_t TagStripOffsets = 273;
+constexpr std::uint16_t TagSamplesPerPixel = 277;
+constexpr std::uint16_t TagRowsPerStrip = 278;
+constexpr std::uint16_t TagStripByteCounts = 279;
+constexpr std::uint16_t TagJpegInterchangeFormat = 513;
+constexpr std::uint16_t TagJpegInterchangeFormatLength = 514;
+
+inline std::string AsString(const TBytes& Bytes) { return {Bytes.begin(), Bytes.end()}; }
+
+// A TIFF whose directories Describe fills, followed by Data: Describe is
+// called with the offset where Data will start (0 for a first pass that only
+// measures the directories, whose layout must not depend on that offset).
+inline TBytes TiffWithData(const std::function<void(TTiffBuilder&, std::uint32_t)>& Describe, const TBytes& Data,
+                           bool LittleEndian = true) {
+  TTiffBuilder Measure(LittleEndian);
+  Describe(Measure, 0);
+  const auto DataStart = static_cast<std::uint32_t>(Measure.Build().size());
+  TTiffBuilder Tiff(LittleEndian);
+  Describe(Tiff, DataStart);
+  TBytes File = Tiff.Build();
+  File.insert(File.end(), Data.begin(), Data.end());
+  return File;
+}
+
+// Sets the size in the frame header of a baseline or progressive JPEG.
+inline void DeclareJpegSize(TBytes& Jpeg, std::uint16_t Width, std::uint16_t Height) {
+  std::size_t Frame = jpegfixtures::FindMarker(Jpeg, 0xC0);
+  if (Frame == std::string::npos) Frame = jpegfixtures::FindMarker(Jpeg, 0xC2);
+  Jpeg[Frame + 5] = static_cast<std::uint8_t>(Height >> 8);
+  Jpeg[Frame + 6] = static_cast<std::uint8_t>(Height);
+  Jpeg[Frame + 7] = static_cast<std::uint8_t>(Width >> 8);
+  Jpeg[Frame + 8] = static_cast<std::uint8_t>(Width);
+}
+
+// A 16 x 16 JPEG of a few hundred bytes whose frame declares Width x Height:
+// the library decodes the missing data as grey.
+inline TBytes JpegDeclaring(std::uint16_t Width, std::uint16_t Height) {
+  TBytes Jpeg = jpegfixtures::GradientJpeg(16, 16);
+  DeclareJpegSize(Jpeg, Width, Height);
+  return Jpeg;
+}
+
+// An EXIF payload ("Exif", two zeros, a TIFF) whose second directory is the
+// usual camera thumbnail: old-style JPEG data at an offset, with no size tags.
+inline TBytes ExifWithJpegThumbnail(const TBytes& Thumbnail) {
+  const TBytes Tiff = TiffWithData(
+      [&](TTiffBuilder& Builder, std::uint32_t DataStart) {
+        Builder.Ascii(0, 271, "Maker");
+        const int Thumb = Builder.NewIfd();
+        Builder.Chain(0, Thumb);
+        Builder.Short(Thumb, TagCompression, 6);
+        Builder.Long(Thumb, TagJpegInterchangeFormat, DataStart);
+        Builder.Long(Thumb, TagJpegInterchangeFormatLength, static_cast<std::uint32_t>(Thumbnail.size()));
+      },
+      Thumbnail);
+  TBytes Payload = {'E', 'x', 'i', 'f', 0, 0};
+  Payload.insert(Payload.end(), Tiff.begin(), Tiff.end());
+  return Payload;
+}
+
+// A JPEG file carrying Payload in an APP1 marker after its start of image.
+inline TBytes JpegWithApp1(const TBytes& Payload) {
+  TBytes Jpeg = jpegfixtures::GradientJpeg(16, 16);
+  jpegfixtures::Insert(Jpeg, 2, jpegfixtures::Segment(0xE1, AsString(Payload)));
+  return Jpeg;
+}
+
+// The tags of an 8-bit page of Samples samples per pixel.
+inline void DescribePage(TTiffBuilder& Builder, std::uint32_t Width, std::uint32_t Height, std::uint16_t Samples,
+                         std::uint16_t Compression) {
+  Builder.Long(0, TagImageWidth, Width);
+  Builder.Long(0, TagImageLength, Height);
+  Builder.Numbers(0, TagBitsPerSample, 3, std::vector<std::uint32_t>(Samples, 8));
+  Builder.Short(0, TagCompression, Compression);
+  Builder.Short(0, TagPhotometric, Samples == 1 ? 1 : 2);
+  Builder.Short(0, TagSamplesPerPixel, Samples);
+}
+
+// A JPEG-compressed page (compression 7) of Width x Height in one strip that
+// holds Strip.
+inline TBytes TiffJpegPage(std::uint32_t Width, std::uint32_t Height, const TBytes& Strip) {
+  TTiffBuilder Builder;
+  DescribePage(Builder, Width, Height, 3, 7);
+  Builder.Short(0, TagPhotometric, 6);
+  Builder.Long(0, TagRowsPerStrip, Height);
+  Builder.Strip(0, AsString(Strip));
+  return Builder.Build();
+}
+
+// An old-style JPEG page (compression 6) of grey strips, each the data of
+// one of Strips (JPEG files of one width and the same tables) behind a
+// shared header taken from the first, whose frame declares DeclaredWidth x
+// DeclaredHeight.
+inline TBytes OldStyleJpegPage(const std::vector<TBytes>& Strips, std::uint32_t Width, std::uint32_t RowsPerStrip,
+                               std::uint16_t DeclaredWidth, std::uint16_t DeclaredHeight) {
+  TBytes Header(Strips[0].begin(),
+                Strips[0].begin() + static_cast<std::ptrdiff_t>(jpegfixtures::FindMarker(Strips[0], 0xDA)));
+  DeclareJpegSize(Header, DeclaredWidth, DeclaredHeight);
+  // The first strip starts with its scan header, the others with their data.
+  TBytes Data = Header;
+  std::vector<std::uint32_t> Offsets, Counts;
+  for (std::size_t Index = 0; Index < Strips.size(); ++Index) {
+    const TBytes& Jpeg = Strips[Index];
+    std::size_t Start = jpegfixtures::FindMarker(Jpeg, 0xDA);
+    if (Index > 0) Start += 2 + static_cast<std::size_t>((Jpeg[Start + 2] << 8) | Jpeg[Start + 3]);
+    Offsets.push_back(static_cast<std::uint32_t>(Data.size()));
+    Counts.push_back(static_cast<std::uint32_t>(Jpeg.size() - Start));
+    Data.insert(Data.end(), Jpeg.begin() + static_cast<std::ptrdiff_t>(Start), Jpeg.end());
+  }
+  const auto HeaderLength = static_cast<std::uint32_t>(Header.size());
+  return TiffWithData(
+      [&](TTiffBuilder& Builder, std::uint32_t DataStart) {
+        DescribePage(Builder, Width, RowsPerStrip * static_cast<std::uint32_t>(Strips.size()), 1, 6);
+        Builder.Long(0, TagRowsPerStrip, RowsPerStrip);
+        std::vector<std::uint32_t> Placed = Offsets;
+        for (std::uint32_t& Offset : Placed) Offset += DataStart;
+        Builder.Numbers(0, TagStripOffsets, 4, Placed);
+        Builder.Numbers(0, TagStripByteCounts, 4, Counts);
+        Builder.Long(0, TagJpegInterchangeFormat, DataStart);
+        Builder.Long(0, TagJpegInterchangeFormatLength, HeaderLength);
+      },
+      Data);
+}
+
+// An uncompressed RGB page of Width x Height whose one strip holds a few bytes.
+inline TBytes PageOfAFewBytes(std::uint32_t Width, std::uint32_t Height) {
+  TTiffBuilder Builder;
+  DescribePage(Builder, Width, Height, 3, 1);
+  Builder.Long(0, TagRowsPerStrip, Height);
+  Builder.Strip(0, std::string(12, '\x55'));
+  return Builder.Build();
+}
+
+// A PackBits grey page Width pixels wide of Strips one-row strips, one after
+// the other, without byte counts; row Y is of shade Y mod 256, in literal runs.
+inline TBytes StripsWithoutByteCounts(std::uint32_t Strips, std::uint32_t Width) {
+  TBytes Data;
+  std::vector<std::uint32_t> Starts;
+  for (std::uint32_t Strip = 0; Strip < Strips; ++Strip) {
+    Starts.push_back(static_cast<std::uint32_t>(Data.size()));
+    for (std::uint32_t Done = 0; Done < Width;) {
+      const std::uint32_t Run = std::min<std::uint32_t>(128, Width - Done);
+      Data.push_back(static_cast<std::uint8_t>(Run - 1));
+      Data.insert(Data.end(), Run, static_cast<std::uint8_t>(Strip));
+      Done += Run;
+    }
+  }
+  return TiffWithData(
+      [&](TTiffBuilder& Builder, std::uint32_t DataStart) {
+        DescribePage(Builder, Width, Strips, 1, 32773);
+        Builder.Long(0, TagRowsPerStrip, 1);
+        std::vector<std::uint32_t> Offsets = Starts;
+        for (std::uint32_t& Offset : Offsets) Offset += DataStart;
+        Builder.Numbers(0, TagStripOffsets, 4, Offsets);
+      },
+      Data);
+}
+
+// A progressive JPEG of 8 x 8 pixels followed by Scans more scans without data.
+inline TBytes ProgressiveWithEmptyScans(std::uint32_t Scans) {
+  TIEBitmap Bitmap;
+  jpegfixtures::PaintGradient(Bitmap, 8, 8);
+  TIOParamsVals Params(nullptr);
+  Params.JpegProgressive = true;
+  TBytes Jpeg = jpegfixtures::WriteJpeg(Bitmap, Params);
+  // The last scan's header, repeated before the end of image.
+  std::size_t LastScan = 0;
+  for (std::size_t At = 0; At + 1 < Jpeg.size(); ++At) {
+    if (Jpeg[At] == 0xFF && Jpeg[At + 1] == 0xDA) LastScan = At;
+  }
+  const TBytes ScanHeader(
+      Jpeg.begin() + static_cast<std::ptrdiff_t>(LastScan),
+      Jpeg.begin() + static_cast<std::ptrdiff_t>(LastScan + 2 + ((Jpeg[LastScan + 2] << 8) | Jpeg[LastScan + 3])));
+  TBytes Empty;
+  for (std::uint32_t Scan = 0; Scan < Scans; ++Scan) Empty.insert(Empty.end(), ScanHeader.begin(), ScanHeader.end());
+  jpegfixtures::Insert(Jpeg, Jpeg.size() - 2, Empty);
+  return Jpeg;
+}
+
+// Count marker segments of Code, each of PayloadLength bytes.
+inline TBytes ManyMarkers(std::uint32_t Count, std::uint8_t Code, std::size_t PayloadLength) {
+  const TBytes One = jpegfixtures::Segment(Code, std::string(PayloadLength, 'x'));
+  TBytes Many;
+  Many.reserve(One.size() * Count);
+  for (std::uint32_t Index = 0; Index < Count; ++Index) Many.insert(Many.end(), One.begin(), One.end());
+  return Many;
+}
+
+// A 16 x 16 JPEG whose start of image is followed by Count markers of Code,
+// each of PayloadLength bytes, before its own markers.
+inline TBytes JpegWithManyMarkers(std::uint32_t Count, std::uint8_t Code, std::size_t PayloadLength) {
+  TBytes Jpeg = jpegfixtures::GradientJpeg(16, 16);
+  jpegfixtures::Insert(Jpeg, 2, ManyMarkers(Count, Code, PayloadLength));
+  return Jpeg;
+}
+
+}  // namespace hostilefiles

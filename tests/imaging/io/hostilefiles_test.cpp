@@ -1,0 +1,262 @@
+// Files made to cost a reader time or memory out of all proportion to their
+// size, and the limits gate at the readers' headers: each hostile file is
+// refused before the work it asks for, or read at the cost of its own data.
+#include "hostilefiles.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <memory>
+#include <string>
+
+#include "codecprogress.h"
+#include "exifblock.h"
+#include "iebitmap.h"
+#include "ielimits.h"
+#include "iemarkers.h"
+#include "iemask.h"
+#include "iestreams.h"
+#include "imaging/limitsscope.h"
+#include "ioparams.h"
+#include "jpegbridge.h"
+#include "tiffilt.h"
+
+namespace {
+
+using namespace hostilefiles;
+using jpegfixtures::GradientJpeg;
+using jpegfixtures::ReadJpeg;
+
+// Counts the bytes read through it.
+class TCountingStream : public TIEMemStream {
+ public:
+  using TIEMemStream::TIEMemStream;
+  std::int32_t Read(void* Buffer, std::int32_t Count) override {
+    const std::int32_t Got = TIEMemStream::Read(Buffer, Count);
+    if (Got > 0) BytesRead += Got;
+    return Got;
+  }
+  std::int64_t BytesRead = 0;
+};
+
+// Reads the first page of a TIFF into Bitmap; false when the read failed.
+bool LoadTiff(TStream& Stream, TIEBitmap& Bitmap) {
+  TIOParamsVals Params(nullptr);
+  TIEAbortFlag Aborting = false;
+  TCodecProgress Progress;
+  Progress.Aborting = &Aborting;
+  std::unique_ptr<TIEMask> Mask;
+  std::int32_t IfdCount = 0;
+  ReadTiffStream(&Bitmap, Stream, IfdCount, &Params, Progress, Mask, {});
+  return !Aborting;
+}
+
+bool LoadTiff(const TBytes& File, TIEBitmap& Bitmap) {
+  TIEMemStream Stream(File.data(), static_cast<std::int64_t>(File.size()));
+  return LoadTiff(Stream, Bitmap);
+}
+
+TEST(HostileFiles, AnExifThumbnailIsDecodedOnlyWhenItsOwnStreamDeclaresAThumbnail) {
+  struct TCase {
+    std::uint16_t Width, Height;
+    bool Decoded;
+  };
+  for (const TCase Case : {TCase{160, 120, true}, TCase{400, 400, true}, TCase{401, 16, false}, TCase{16, 401, false},
+                           TCase{4000, 3000, false}}) {
+    SCOPED_TRACE(std::to_string(Case.Width) + "x" + std::to_string(Case.Height));
+    const TBytes Payload = ExifWithJpegThumbnail(JpegDeclaring(Case.Width, Case.Height));
+    TIOParamsVals Params(nullptr);
+    ASSERT_TRUE(ReadEXIFBlock(Payload.data(), static_cast<std::int32_t>(Payload.size()), Params));
+    EXPECT_EQ(Params.ExifMake, "Maker");
+    ASSERT_TRUE(Params.ExifThumbnail);
+    EXPECT_EQ(Params.ExifThumbnail->GetWidth(), Case.Decoded ? Case.Width : 0);
+  }
+  // A parameter read of a photo carrying the bomb reads the photo's size alone.
+  TIEBitmap Bitmap;
+  TIOParamsVals Params(nullptr);
+  EXPECT_FALSE(ReadJpeg(JpegWithApp1(ExifWithJpegThumbnail(JpegDeclaring(4000, 3000))), Bitmap, Params, true).Aborting);
+  EXPECT_EQ(Params.Width, 16);
+  EXPECT_EQ(Params.ExifThumbnail->GetWidth(), 0);
+}
+
+TEST(HostileFiles, AJpegStripDeclaringMoreThanItsStripIsRefused) {
+  struct TCase {
+    std::uint16_t Width, Height;
+    bool Read;
+  };
+  for (const TCase Case : {TCase{16, 16, true}, TCase{16, 8, true}, TCase{17, 16, false}, TCase{16, 17, false},
+                           TCase{4000, 3000, false}}) {
+    SCOPED_TRACE(std::to_string(Case.Width) + "x" + std::to_string(Case.Height));
+    TIEBitmap Bitmap;
+    EXPECT_EQ(LoadTiff(TiffJpegPage(16, 16, JpegDeclaring(Case.Width, Case.Height)), Bitmap), Case.Read);
+  }
+}
+
+TEST(HostileFiles, OldStyleJpegStripsDecodeOnlyTheirOwnRows) {
+  // Two grey strips of 16 x 8, dark over light, behind a shared header whose
+  // frame declares the page or far more. No strip may decode more than its
+  // rows: a strip the size of the header's frame does not pass the limits.
+  std::vector<TBytes> Strips;
+  for (const std::uint8_t Shade : {40, 200}) {
+    TIEBitmap Bitmap(16, 8, ie8g);
+    Bitmap.FillAll(Shade);
+    TIOParamsVals Params(nullptr);
+    Params.JpegColorSpace = 1;
+    Strips.push_back(jpegfixtures::WriteJpeg(Bitmap, Params));
+  }
+  const TLimitsScope Limits({IEDefaultLimits.MaxSide, 16 * 1000, IEDefaultLimits.MaxImageBytes});
+  for (const std::uint16_t Declared : {16, 60000}) {
+    SCOPED_TRACE(Declared);
+    TIEBitmap Bitmap;
+    ASSERT_TRUE(LoadTiff(OldStyleJpegPage(Strips, 16, 8, 16, Declared), Bitmap));
+    ASSERT_EQ(Bitmap.GetHeight(), 16);
+    EXPECT_NEAR(Bitmap.GetPixelAsBGR(5, 3).g, 40, 3);
+    EXPECT_NEAR(Bitmap.GetPixelAsBGR(5, 12).g, 200, 3);
+  }
+  // A frame wider than the page (in whole MCUs) is refused.
+  TIEBitmap Bitmap;
+  EXPECT_TRUE(LoadTiff(OldStyleJpegPage(Strips, 16, 8, 32, 16), Bitmap));
+  EXPECT_FALSE(LoadTiff(OldStyleJpegPage(Strips, 16, 8, 33, 16), Bitmap));
+}
+
+TEST(HostileFiles, APageLargerThanItsDataIsRefusedBeforeAllocation) {
+  struct TCase {
+    std::uint32_t Width, Height;
+    bool Read;
+  };
+  // Small pages show what damaged data they have; larger ones need data
+  // enough for half their rows; sizes beyond the limits are refused outright.
+  for (const TCase Case :
+       {TCase{1000, 1000, true}, TCase{6000, 6000, false}, TCase{16000, 16000, false}, TCase{65500, 65500, false}}) {
+    SCOPED_TRACE(std::to_string(Case.Width) + "x" + std::to_string(Case.Height));
+    TIEBitmap Bitmap;
+    EXPECT_EQ(LoadTiff(PageOfAFewBytes(Case.Width, Case.Height), Bitmap), Case.Read);
+    if (!Case.Read) EXPECT_EQ(Bitmap.GetWidth(), 0);
+  }
+
+  // Data that deflate packs at its densest still fills its page.
+  constexpr std::uint32_t Side = 2500;
+  const std::vector<std::uint8_t> Pixels(Side * Side, 77);
+  uLongf PackedLength = compressBound(Pixels.size());
+  TBytes Packed(PackedLength);
+  ASSERT_EQ(compress2(Packed.data(), &PackedLength, Pixels.data(), Pixels.size(), 9), Z_OK);
+  Packed.resize(PackedLength);
+  TTiffBuilder Builder;
+  DescribePage(Builder, Side, Side, 1, 8);
+  Builder.Long(0, TagRowsPerStrip, Side);
+  Builder.Strip(0, AsString(Packed));
+  TIEBitmap Bitmap;
+  ASSERT_TRUE(LoadTiff(Builder.Build(), Bitmap));
+  EXPECT_EQ(Bitmap.GetPixelAsBGR(Side - 1, Side - 1).r, 77);
+}
+
+TEST(HostileFiles, StripsWithoutByteCountsAreReadByTheirOwnSize) {
+  const TBytes File = StripsWithoutByteCounts(500, 1024);
+  TCountingStream Stream(File.data(), static_cast<std::int64_t>(File.size()));
+  TIEBitmap Bitmap;
+  ASSERT_TRUE(LoadTiff(Stream, Bitmap));
+  ASSERT_EQ(Bitmap.GetHeight(), 500);
+  for (const std::int32_t Row : {0, 1, 255, 499}) EXPECT_EQ(Bitmap.GetPixelAsBGR(1000, Row).r, Row % 256) << Row;
+  // Each strip costs its own bytes, not the rest of the file.
+  EXPECT_LT(Stream.BytesRead, 4 * static_cast<std::int64_t>(File.size()));
+}
+
+TEST(HostileFiles, AProgressiveFileOfEndlessScansIsRefused) {
+  // The file itself has about ten scans.
+  struct TCase {
+    std::uint32_t EmptyScans;
+    bool Read;
+  };
+  for (const TCase Case :
+       {TCase{0, true}, TCase{JpegMaxScans / 2, true}, TCase{JpegMaxScans, false}, TCase{100000, false}}) {
+    SCOPED_TRACE(Case.EmptyScans);
+    TIEBitmap Bitmap;
+    TIOParamsVals Params(nullptr);
+    EXPECT_EQ(ReadJpeg(ProgressiveWithEmptyScans(Case.EmptyScans), Bitmap, Params).Aborting, !Case.Read);
+    EXPECT_TRUE(Params.JpegProgressive);
+  }
+}
+
+TEST(HostileFiles, KeptMarkersStopAtTheirCapsAndTheImageStillReads) {
+  const TBytes Plain = GradientJpeg(16, 16);
+  TIEBitmap Bitmap;
+  TIOParamsVals PlainParams(nullptr);
+  ASSERT_FALSE(ReadJpeg(Plain, Bitmap, PlainParams).Aborting);
+
+  // Many comments before the JFIF header: the header past the caps is still
+  // read for its density.
+  TIOParamsVals Params(nullptr);
+  ASSERT_FALSE(ReadJpeg(JpegWithManyMarkers(5000, 0xFE, 1), Bitmap, Params).Aborting);
+  EXPECT_EQ(Params.JpegMarkerList.Count(), IEMaxKeptMarkers);
+  EXPECT_EQ(Params.JpegMarkerList.MarkerType(IEMaxKeptMarkers - 1), IEMarkerCOM);
+  EXPECT_EQ(Params.DpiX(), PlainParams.DpiX());
+  EXPECT_EQ(Bitmap.GetWidth(), 16);
+
+  // Few markers of the largest payload reach the cap of bytes.
+  TIOParamsVals Large(nullptr);
+  ASSERT_FALSE(ReadJpeg(JpegWithManyMarkers(300, 0xEF, IEMaxMarkerPayload), Bitmap, Large).Aborting);
+  std::int64_t Kept = 0;
+  for (std::int32_t Index = 0; Index < Large.JpegMarkerList.Count(); ++Index) {
+    Kept += Large.JpegMarkerList.MarkerLength(Index);
+  }
+  EXPECT_LE(Kept, IEMaxKeptMarkerBytes);
+  EXPECT_GT(Kept, IEMaxKeptMarkerBytes - IEMaxMarkerPayload - 100);
+
+  // An Adobe header past the caps still names the colour transform: YCCK.
+  TIEBitmap Source;
+  jpegfixtures::PaintGradient(Source, 16, 16);
+  TIOParamsVals WriteParams(nullptr);
+  WriteParams.JpegColorSpace = 4;
+  TBytes Ycck = jpegfixtures::WriteJpeg(Source, WriteParams);
+  jpegfixtures::Insert(Ycck, 2, ManyMarkers(IEMaxKeptMarkers + 10, 0xFE, 1));
+  TIOParamsVals YcckParams(nullptr);
+  ASSERT_FALSE(ReadJpeg(Ycck, Bitmap, YcckParams).Aborting);
+  EXPECT_EQ(YcckParams.JpegColorSpace, 4);
+}
+
+TEST(HostileFiles, AJpegHeaderBeyondTheLimitsIsRefusedBeforeDecoding) {
+  // 40 x 100: 4,000 pixels, 12,000 bytes at full size and 3,000 at half size.
+  const TBytes Jpeg = GradientJpeg(40, 100);
+  struct TCase {
+    std::int64_t MaxPixels, MaxBytes;
+    std::uint8_t Scale;
+    bool Read;
+  };
+  const TCase Cases[] = {{4000, 12000, 1, true},
+                         {4000, 11999, 1, false},
+                         {4000, 5000, 2, true},
+                         // The stored size counts at any scale.
+                         {3999, 5000, 2, false}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(std::to_string(Case.MaxPixels) + " " + std::to_string(Case.MaxBytes));
+    const TLimitsScope Limits({IEDefaultLimits.MaxSide, Case.MaxPixels, Case.MaxBytes});
+    TIEBitmap Bitmap;
+    TIOParamsVals Params(nullptr);
+    Params.JpegScale = Case.Scale;
+    EXPECT_EQ(ReadJpeg(Jpeg, Bitmap, Params).Aborting, !Case.Read);
+    // A parameter read reports the size whatever the limits.
+    TIOParamsVals Header(nullptr);
+    EXPECT_FALSE(ReadJpeg(Jpeg, Bitmap, Header, true).Aborting);
+    EXPECT_EQ(Header.Width, 40);
+  }
+}
+
+TEST(HostileFiles, TheJpegLibraryWorksWithinTheBytesPerImage) {
+  // At an eighth of the size, a baseline file needs a few rows of memory; a
+  // progressive one holds all its coefficients (200 x 200 x 3 x 2 bytes).
+  TIEBitmap Source;
+  jpegfixtures::PaintGradient(Source, 200, 200);
+  const TLimitsScope Limits({IEDefaultLimits.MaxSide, IEDefaultLimits.MaxPixels, 100000});
+  for (const bool Progressive : {false, true}) {
+    SCOPED_TRACE(Progressive);
+    TIOParamsVals WriteParams(nullptr);
+    WriteParams.JpegProgressive = Progressive;
+    const TBytes Jpeg = jpegfixtures::WriteJpeg(Source, WriteParams);
+    TIEBitmap Bitmap;
+    TIOParamsVals Params(nullptr);
+    Params.JpegScale = 4;
+    EXPECT_EQ(ReadJpeg(Jpeg, Bitmap, Params).Aborting, Progressive);
+  }
+}
+
+}  // namespace

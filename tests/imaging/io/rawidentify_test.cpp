@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ieraw.h"
+#include "iestreams.h"
+#include "tiffbuilder.h"
+
+namespace {
+
+using TBytes = std::vector<std::uint8_t>;
+
+void PutLe32(TBytes& Bytes, std::size_t At, std::uint32_t Value) {
+  for (int I = 0; I < 4; ++I) Bytes[At + static_cast<std::size_t>(I)] = static_cast<std::uint8_t>(Value >> (8 * I));
+}
+
+// A Foveon file as identification reads it: "FOVb", the sensor's width and
+// height at byte 248, and a directory (its offset in the last four bytes)
+// whose "CAMF" entry leads to the camera's name and value texts in UTF-16.
+TBytes FoveonFile(std::uint32_t RawWidth, std::uint32_t RawHeight) {
+  constexpr std::size_t CountAt = 232;
+  constexpr std::size_t TextsAt = 256;
+  std::string Texts;
+  for (const char* Text : {"CAMMANUF", "SIGMA", "CAMMODEL", "SD9"}) Texts += std::string(Text) + '\0';
+  const std::size_t DirectoryAt = TextsAt + 2 * Texts.size();
+  TBytes File(DirectoryAt + 12, 0);
+  File[0] = 'F';
+  File[1] = 'O';
+  File[2] = 'V';
+  File[3] = 'b';
+  PutLe32(File, 248, RawWidth);
+  PutLe32(File, 252, RawHeight);
+  // No properties counted at CountAt, so that the texts start 24 bytes on.
+  for (std::size_t I = 0; I < Texts.size(); ++I) File[TextsAt + 2 * I] = static_cast<std::uint8_t>(Texts[I]);
+  File[DirectoryAt] = 'C';
+  File[DirectoryAt + 1] = 'A';
+  File[DirectoryAt + 2] = 'M';
+  File[DirectoryAt + 3] = 'F';
+  PutLe32(File, DirectoryAt + 4, static_cast<std::uint32_t>(CountAt - 8));
+  PutLe32(File, DirectoryAt + 8, static_cast<std::uint32_t>(DirectoryAt));
+  return File;
+}
+
+// A camera's TIFF: its names in the first IFD, the sensor data's IFD below it.
+TBytes CameraTiff(const std::string& Make, const std::string& Model, std::uint32_t Width, std::uint32_t Height,
+                  std::uint16_t Compression, std::uint16_t Photometric) {
+  TTiffBuilder Tiff;
+  Tiff.Ascii(0, 271, Make);
+  Tiff.Ascii(0, 272, Model);
+  const int Raw = Tiff.NewIfd();
+  Tiff.Long(Raw, 256, Width);
+  Tiff.Long(Raw, 257, Height);
+  Tiff.Short(Raw, 259, Compression);
+  Tiff.Short(Raw, 262, Photometric);
+  // The sensor data lies past the end: a Nikon's test for compressed data then reads zeros.
+  Tiff.Long(Raw, 273, 0x100000);
+  Tiff.SubIfd(0, Raw);
+  return Tiff.Build();
+}
+
+// Olympus files keep the sizes in the first IFD.
+TBytes OlympusTiff(std::uint32_t Width, std::uint32_t Height) {
+  TTiffBuilder Tiff;
+  Tiff.Ascii(0, 271, "OLYMPUS OPTICAL CO.,LTD");
+  Tiff.Ascii(0, 272, "E-10");
+  Tiff.Long(0, 256, Width);
+  Tiff.Long(0, 257, Height);
+  return Tiff.Build();
+}
+
+struct TIdentified {
+  std::int32_t Result;
+  TCameraRawContext Context;
+};
+
+TIdentified Identify(const TBytes& File) {
+  TIEMemStream Stream(File.data(), static_cast<std::int64_t>(File.size()));
+  TIdentified Identified;
+  Identified.Context.Stream = &Stream;
+  Identified.Result = IdentifyCameraRaw(Identified.Context);
+  Identified.Context.Stream = nullptr;
+  return Identified;
+}
+
+}  // namespace
+
+TEST(CameraRawIdentification, FoveonSizesAndTheirMagnification) {
+  // A sensor much wider than high is shown at twice its height.
+  const TIdentified Wide = Identify(FoveonFile(2304, 763));
+  ASSERT_EQ(Wide.Result, 0);
+  EXPECT_EQ(Wide.Context.Make, "SIGMA");
+  EXPECT_EQ(Wide.Context.Model, "SD9");
+  EXPECT_EQ(Wide.Context.Height, 756);
+  EXPECT_EQ(Wide.Context.Width, 2271);
+  EXPECT_EQ(Wide.Context.YMagnification, 2);
+  EXPECT_TRUE(Wide.Context.IsFoveon);
+  // A hostile height as large as a 32-bit number holds: twice it is compared
+  // without overflow, and the file stays a Foveon file (the decoder's limits
+  // refuse the size).
+  const TIdentified Tall = Identify(FoveonFile(2304, 0x7FFFFFFF));
+  ASSERT_EQ(Tall.Result, 0);
+  EXPECT_EQ(Tall.Context.Height, 0x7FFFFFFF);
+  EXPECT_EQ(Tall.Context.YMagnification, 1);
+  // Cut before its directory, the file names no camera.
+  const TBytes Whole = FoveonFile(2304, 763);
+  EXPECT_EQ(Identify(TBytes(Whole.begin(), Whole.begin() + 300)).Result, 1);
+}
+
+TEST(CameraRawIdentification, SizesRoundedUpToEvenStayInRange) {
+  const struct {
+    const char* Name;
+    TBytes File;
+    std::int32_t RawWidth;
+    std::int32_t RawHeight;
+    std::int32_t Width;
+    std::int32_t Height;
+  } Cases[] = {
+      {"Olympus", OlympusTiff(2000, 1501), 2000, 1502, 2000, 1502},
+      {"Olympus of the largest height", OlympusTiff(2000, 0x7FFFFFFF), 2000, 0x7FFFFFFE, 2000, 0x7FFFFFFE},
+      {"Kodak YCC", CameraTiff("KODAK", "DCS Pro 14N", 3001, 2001, 65000, 6), 3001, 2001, 3002, 2002},
+      {"Kodak YCC of the largest size", CameraTiff("KODAK", "DCS Pro 14N", 0x7FFFFFFF, 0x7FFFFFFF, 65000, 6),
+       0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFE, 0x7FFFFFFE},
+      // The D100's packed rows carry six more samples than its picture, which is three wider.
+      {"Nikon D100", CameraTiff("NIKON", "NIKON D100", 3034, 2024, 34713, 32803), 3040, 2024, 3037, 2024},
+      {"Nikon D100 of the largest width", CameraTiff("NIKON", "NIKON D100", 0x7FFFFFFF, 2024, 34713, 32803),
+       0x7FFFFFFF, 2024, 0x7FFFFFFF, 2024},
+  };
+  for (const auto& Case : Cases) {
+    const TIdentified Identified = Identify(Case.File);
+    ASSERT_EQ(Identified.Result, 0) << Case.Name;
+    EXPECT_EQ(Identified.Context.RawWidth, Case.RawWidth) << Case.Name;
+    EXPECT_EQ(Identified.Context.RawHeight, Case.RawHeight) << Case.Name;
+    EXPECT_EQ(Identified.Context.Width, Case.Width) << Case.Name;
+    EXPECT_EQ(Identified.Context.Height, Case.Height) << Case.Name;
+  }
+}
