@@ -1,9 +1,10 @@
 // Row access and pixel-format conversion of a 24-megapixel image, against a
-// plain memcpy of the same bytes in the same run (the physical floor).
+// plain memcpy of the same bytes in the same build (the physical floor).
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "benchlibrary.h"
 #include "benchtiming.h"
 #include "iebitmap.h"
 #include "iefilebuffer.h"
@@ -30,49 +31,52 @@ void WriteAllRows(TIEBitmap& Bitmap, const std::vector<std::uint8_t>& Row) {
   for (std::int32_t Y = 0; Y < Height; ++Y) std::memcpy(Bitmap.GetRow(Y), Row.data(), Row.size());
 }
 
-}  // namespace
-
-int main() {
+void Measure(int Runs) {
   TIEBitmap Memory(Width, Height, ie24RGB);
-  const double Bytes = static_cast<double>(Memory.GetRowLength()) * Height;
-  std::vector<std::uint8_t> Source(static_cast<std::size_t>(Bytes), 7), Target(static_cast<std::size_t>(Bytes));
-  const double Floor = BestSeconds(5, [&] { std::memcpy(Target.data(), Source.data(), Source.size()); });
-  std::printf("24-megapixel ie24RGB image, %.0f MB; memcpy: %.1f MB/s\n", Bytes / 1e6, Bytes / Floor / 1e6);
+  const auto Bytes = static_cast<std::size_t>(Memory.GetRowLength()) * Height;
+  std::vector<std::uint8_t> Source(Bytes, 7), Target(Bytes);
+  ReportGroup("bitmap", "24-megapixel ie24RGB bitmap, row access and conversions; floor: memcpy of its bytes");
+  ReportTime("bitmap", "floor", TimeRuns(Runs, [&] { std::memcpy(Target.data(), Source.data(), Bytes); }));
 
   std::vector<std::uint8_t> Row(static_cast<std::size_t>(Memory.GetRowLength()), 3);
-  Report("write rows, memory", Bytes, BestSeconds(5, [&] { WriteAllRows(Memory, Row); }), Floor);
+  ReportTime("bitmap", "write rows, memory", TimeRuns(Runs, [&] { WriteAllRows(Memory, Row); }));
   volatile std::uint32_t Sink = 0;
-  Report("read rows (every cache line), memory", Bytes, BestSeconds(5, [&] { Sink = Sink + ReadAllRows(Memory); }),
-         Floor);
+  ReportTime("bitmap", "read rows (every cache line), memory",
+             TimeRuns(Runs, [&] { Sink = Sink + ReadAllRows(Memory); }));
 
   // Conversions between formats, each from a source filled with varied colours.
   std::vector<std::uint8_t> Varied(static_cast<std::size_t>(Memory.GetRowLength()));
   for (std::size_t I = 0; I < Varied.size(); ++I) Varied[I] = static_cast<std::uint8_t>(I * 7 + I / 3);
   WriteAllRows(Memory, Varied);
   const struct {
-    TIEBitmapPixelFormat From, To;
+    TIEBitmapPixelFormat To;
     const char* Name;
-  } Pairs[] = {{ie24RGB, ie8g, "convert ie24RGB -> ie8g"},         {ie24RGB, ieRGB32, "convert ie24RGB -> ieRGB32"},
-               {ie24RGB, ieRGB48, "convert ie24RGB -> ieRGB48"},   {ie24RGB, ieCMYK, "convert ie24RGB -> ieCMYK"},
-               {ie24RGB, ieCIELab, "convert ie24RGB -> ieCIELab"}, {ie24RGB, ie1g, "convert ie24RGB -> ie1g"}};
+  } Pairs[] = {{ie8g, "convert ie24RGB -> ie8g"},         {ieRGB32, "convert ie24RGB -> ieRGB32"},
+               {ieRGB48, "convert ie24RGB -> ieRGB48"},   {ieCMYK, "convert ie24RGB -> ieCMYK"},
+               {ieCIELab, "convert ie24RGB -> ieCIELab"}, {ie1g, "convert ie24RGB -> ie1g"}};
   for (const auto& P : Pairs) {
-    TIEBitmap Target(Width, Height, P.To);
-    Report(P.Name, Bytes, BestSeconds(3, [&] { Target.CopyConverted(Memory); }), Floor);
+    TIEBitmap Converted(Width, Height, P.To);
+    ReportTime("bitmap", P.Name, TimeRuns(Runs, [&] { Converted.CopyConverted(Memory); }));
   }
   TIEBitmap Grey(Width, Height, ie8g);
   Grey.CopyConverted(Memory);
   TIEBitmap Colour(Width, Height, ie24RGB);
-  Report("convert ie8g -> ie24RGB (bytes of the target)", Bytes, BestSeconds(3, [&] { Colour.CopyConverted(Grey); }),
-         Floor);
+  ReportTime("bitmap", "convert ie8g -> ie24RGB", TimeRuns(Runs, [&] { Colour.CopyConverted(Grey); }));
 
   TIEBitmap File;
   File.FileThreshold = 0;
   if (File.AllocatePixels(Width, Height, ie24RGB) && File.Location() == ieTempFile) {
-    Report("write rows, temporary file", Bytes, BestSeconds(3, [&] { WriteAllRows(File, Row); }), Floor);
-    Report("read rows (every cache line), temp file", Bytes, BestSeconds(3, [&] { Sink = Sink + ReadAllRows(File); }),
-           Floor);
+    ReportTime("bitmap", "write rows, temporary file", TimeRuns(Runs, [&] { WriteAllRows(File, Row); }));
+    ReportTime("bitmap", "read rows (every cache line), temporary file",
+               TimeRuns(Runs, [&] { Sink = Sink + ReadAllRows(File); }));
   } else {
-    std::printf("temporary file: not enough free disk for a 72 MB file plus the reserve\n");
+    std::fprintf(stderr, "temporary file: not enough free disk for a 72 MB file plus the reserve\n");
   }
-  return 0;
+}
+
+}  // namespace
+
+int main(int ArgCount, char** Arguments) {
+  const int Runs = RunsArgument(ArgCount, Arguments, "RUNS");
+  return RunWithImagingLibrary([Runs] { Measure(Runs); });
 }

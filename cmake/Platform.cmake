@@ -2,6 +2,16 @@
 if(STAMPORA_WIN32)
   # double is IEEE double through SSE2, long double stays x87 extended.
   add_compile_options(-msse2 -mfpmath=sse)
+  # The product's code at -O3, chosen by measurement (scripts/bench): it
+  # vectorises the resampling passes and row conversions, which -O2 leaves
+  # scalar, and scales a photo about twice as fast; -funroll-loops on top
+  # measured slower overall (the Lab conversion by half). SSE2 only, so that
+  # every SSE2 PC runs it. GCC 12's deeper inlining at -O3 reports overlaps
+  # in std::string's copies that cannot happen (-Wrestrict), and in the
+  # tests' own code overflows of std::vector copies that cannot happen
+  # either: the tests' code stays at -O2, the code they test does not.
+  set(optimised_code "$<AND:$<CONFIG:RelWithDebInfo>,$<NOT:$<STREQUAL:$<TARGET_PROPERTY:SOURCE_DIR>,${CMAKE_SOURCE_DIR}/tests>>>")
+  add_compile_options("$<${optimised_code}:-O3;-Wno-restrict>")
   add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
                           _WIN32_WINNT=0x0501 __USE_MINGW_ANSI_STDIO=1)
   add_link_options(-static -static-libgcc -static-libstdc++)
@@ -13,15 +23,32 @@ if(STAMPORA_WIN32)
   list(PREPEND CMAKE_PREFIX_PATH "${STAMPORA_DEPS}")
   # Tests run through Wine, in the project's prefix.
   set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/scripts/wine-run;${CMAKE_SYSTEM_PROCESSOR}")
+  # Made once every library of the tree is defined.
+  cmake_language(DEFER CALL include ${CMAKE_SOURCE_DIR}/cmake/ImportProbe.cmake)
 else()
+  option(STAMPORA_TSAN "Build the native core with ThreadSanitizer (in place of ASan and UBSan)" OFF)
+  # Every sanitizer report fails the run: the checks do not recover, and the
+  # tests and harnesses run with these options, which stop at the first report
+  # and print its stack.
+  set(STAMPORA_SANITIZER_ENVIRONMENT
+      ASAN_OPTIONS=halt_on_error=1
+      UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+      TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1)
   if(STAMPORA_FUZZ)
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=address,undefined)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+  elseif(STAMPORA_TSAN)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
   elseif(STAMPORA_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
   endif()
 endif()
+
+# Debug information names the build folder ".", so that objects are the same
+# whatever folder a clone builds in, and the compiler cache shares them.
+add_compile_options(-fdebug-prefix-map=${CMAKE_BINARY_DIR}=.)
 
 find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)

@@ -20,7 +20,6 @@
 #include "pixelformat.h"
 #include "types.h"
 
-
 // Base of the drawing tools. Holds the system object made from the tool's
 // properties: created when first asked for, dropped when a property changes.
 class TGraphicsObject : public TPersistent {

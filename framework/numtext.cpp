@@ -17,8 +17,7 @@ std::string IntToStr(std::int64_t Value) { return std::to_string(Value); }
 
 std::string IntToHex(std::int64_t Value, int Digits) {
   char Text[32];
-  std::snprintf(Text, sizeof Text, "%0*llX", Digits < 0 ? 0 : Digits,
-                static_cast<unsigned long long>(Value));
+  std::snprintf(Text, sizeof Text, "%0*llX", Digits < 0 ? 0 : Digits, static_cast<unsigned long long>(Value));
   return Text;
 }
 
@@ -109,9 +108,7 @@ std::string FloatToStrF(long double Value, TFloatFormat Format, int Precision, i
   TDecimal D = ToDecimal(Value, Precision);
   std::string Text;
   switch (Format) {
-    case ffExponent:
-      Text = ScientificText(D, Digits > 4 ? 4 : Digits, true);
-      break;
+    case ffExponent: Text = ScientificText(D, Digits > 4 ? 4 : Digits, true); break;
     case ffFixed:
     case ffNumber:
       if (D.Exponent > Precision) {

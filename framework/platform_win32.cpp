@@ -20,8 +20,8 @@ THandle FileOpen(const std::wstring& FileName, std::uint16_t Mode) {
   static const DWORD Access[3] = {GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE};
   static const DWORD Sharing[5] = {0, 0, FILE_SHARE_READ, FILE_SHARE_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE};
   if ((Mode & 3) > 2 || (Mode & 0xF0) > 0x40) return InvalidHandle;
-  return FromHandle(CreateFileW(FileName.c_str(), Access[Mode & 3], Sharing[(Mode & 0xF0) >> 4], nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return FromHandle(CreateFileW(FileName.c_str(), Access[Mode & 3], Sharing[(Mode & 0xF0) >> 4], nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 std::int32_t FileRead(THandle Handle, void* Buffer, std::int32_t Count) {
@@ -138,9 +138,9 @@ void AdviseLargeBlock(void*, std::size_t) {}
 std::string LastErrorMessage() {
   const DWORD Code = GetLastError();
   char* Text = nullptr;
-  const DWORD Length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, Code, 0,
-      reinterpret_cast<char*>(&Text), 0, nullptr);
+  const DWORD Length =
+      FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, Code, 0, reinterpret_cast<char*>(&Text), 0, nullptr);
   std::string Message(Text ? Text : "", Length);
   LocalFree(Text);
   while (!Message.empty() && (Message.back() == '\n' || Message.back() == '\r' || Message.back() == ' ')) {
@@ -151,8 +151,8 @@ std::string LastErrorMessage() {
 
 std::string WideToAnsi(const std::wstring& Text) {
   if (Text.empty()) return {};
-  const int Needed = WideCharToMultiByte(CP_ACP, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0, nullptr,
-                                         nullptr);
+  const int Needed =
+      WideCharToMultiByte(CP_ACP, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0, nullptr, nullptr);
   std::string Out(Needed, '\0');
   WideCharToMultiByte(CP_ACP, 0, Text.data(), static_cast<int>(Text.size()), Out.data(), Needed, nullptr, nullptr);
   return Out;

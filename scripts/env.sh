@@ -9,6 +9,13 @@ STAMPORA_WINEPREFIX_LINK=$STAMPORA_CACHE/wineprefix-current
 STAMPORA_TESTDATA=$STAMPORA_CACHE/testdata
 export STAMPORA_ROOT STAMPORA_CACHE STAMPORA_BUILD STAMPORA_WINEPREFIX_LINK STAMPORA_TESTDATA
 
+# Wine turns Windows' UTF-16 file names into bytes in the character set of the
+# locale, so under an ASCII one (no LANG at all, or a locale that is not
+# installed) it cannot name a file outside ASCII. C.UTF-8 is always there.
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+  export LC_ALL=C.UTF-8
+fi
+
 # The prefix of the static libraries cross-built for an architecture (i686, x86_64).
 deps_link() { echo "$STAMPORA_CACHE/deps-$1-current"; }
 
@@ -21,6 +28,17 @@ windows_test_arch() {
 # Wine's loader for programs of an architecture.
 wine_loader() {
   if [ "$1" = i686 ]; then echo /usr/lib/wine/wine; else echo /usr/lib/wine/wine64; fi
+}
+
+# Starts the Wine server of $WINEPREFIX and its services unless they run
+# already, with their output on /dev/null: Wine's helper processes inherit the
+# output of whoever starts them, and a pipe reading it (ctest's, a test's)
+# would stay open as long as they live. The server stays up between programs
+# and ends a while after the last one. ensure_wine_server ARCH
+ensure_wine_server() {
+  if wineserver -p30 </dev/null >/dev/null 2>&1; then
+    "$(wine_loader "$1")" wineboot </dev/null >/dev/null 2>&1
+  fi
 }
 
 # Runs a command as root, through sudo when we are not root already.

@@ -3,6 +3,9 @@
 // files that our code wrote. Only the native build can start Linux programs.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,9 +13,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 // The standard output of Command (run by the shell); a failing command fails
 // the test that called it.

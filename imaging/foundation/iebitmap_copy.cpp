@@ -95,7 +95,8 @@ void FillRowSpan(std::uint8_t* Row, TIEBitmapPixelFormat Format, std::int32_t X,
       }
       break;
     case ieRGB32:
-      for (std::int32_t I = X; I < X + Count; ++I) std::memcpy(Row + 4 * static_cast<std::ptrdiff_t>(I), Colour.Bytes, 3);
+      for (std::int32_t I = X; I < X + Count; ++I)
+        std::memcpy(Row + 4 * static_cast<std::ptrdiff_t>(I), Colour.Bytes, 3);
       break;
     case ie24RGB:
     case ieCMYK:
@@ -182,8 +183,8 @@ void TIEBitmap::CopyImageKeepAlpha(TIEBitmap& Source) {
   Source.ClonePaletteInto(*this);
 }
 
-void TIEBitmap::BlitRectTo(TIEBitmap& Dest, std::int32_t SrcX, std::int32_t SrcY, std::int32_t DstX,
-                           std::int32_t DstY, std::int32_t Width, std::int32_t Height) {
+void TIEBitmap::BlitRectTo(TIEBitmap& Dest, std::int32_t SrcX, std::int32_t SrcY, std::int32_t DstX, std::int32_t DstY,
+                           std::int32_t Width, std::int32_t Height) {
   const std::int32_t DestWidth = Dest.GetWidth(), DestHeight = Dest.GetHeight();
   const std::int32_t OwnWidth = GetWidth(), OwnHeight = GetHeight();
   if (DestWidth < 1 || DestHeight < 1 || OwnWidth < 1 || OwnHeight < 1) return;

@@ -7,8 +7,8 @@
 #include "exceptions.h"
 #include "iebitmap.h"
 #include "iebytereader.h"
-#include "iememory.h"
 #include "ielimits.h"
+#include "iememory.h"
 #include "iestreams.h"
 
 namespace {
@@ -34,9 +34,7 @@ struct TRawDumpHeader {
 class TDumpWriter {
  public:
   explicit TDumpWriter(TStream& Stream) : FStream(Stream) {}
-  void Bytes(const void* Data, std::size_t Count) {
-    FStream.WriteBuffer(Data, static_cast<std::int32_t>(Count));
-  }
+  void Bytes(const void* Data, std::size_t Count) { FStream.WriteBuffer(Data, static_cast<std::int32_t>(Count)); }
   void Int32(std::int32_t Value) {
     const std::uint32_t U = static_cast<std::uint32_t>(Value);
     const std::uint8_t B[4] = {static_cast<std::uint8_t>(U), static_cast<std::uint8_t>(U >> 8),
@@ -211,7 +209,8 @@ bool TIEBitmap::ReadRawDump(const void* Buffer, std::int64_t BufferSize, TStream
   ChannelOffsetsEnabled = H.ChannelOffsetsEnabled != 0;
   Contrast = H.Contrast;
   const std::int32_t Entries = std::min(PaletteCount, FPaletteLength);
-  for (std::int32_t I = 0; I < Entries; ++I) FPalette[static_cast<std::size_t>(I)] = Palette[static_cast<std::size_t>(I)];
+  for (std::int32_t I = 0; I < Entries; ++I)
+    FPalette[static_cast<std::size_t>(I)] = Palette[static_cast<std::size_t>(I)];
   ReadRows(*this, In);
   if (In.Byte() != 0) {
     // An alpha channel takes at least a byte a pixel; it must be there before it is allocated.

@@ -47,23 +47,15 @@ std::int64_t CalcRowLength(std::int32_t Width, std::int32_t BitsPerPixel, std::i
 
 std::int32_t VclPixelFormatBits(TPixelFormat Format) {
   switch (Format) {
-    case pf1bit:
-      return 1;
-    case pf4bit:
-      return 4;
-    case pf8bit:
-      return 8;
-    case pf15bit:
-      return 15;
-    case pf16bit:
-      return 16;
-    case pf24bit:
-      return 24;
-    case pf32bit:
-      return 32;
+    case pf1bit: return 1;
+    case pf4bit: return 4;
+    case pf8bit: return 8;
+    case pf15bit: return 15;
+    case pf16bit: return 16;
+    case pf24bit: return 24;
+    case pf32bit: return 32;
     case pfDevice:
-    case pfCustom:
-      break;
+    case pfCustom: break;
   }
   return 0;
 }

@@ -76,8 +76,16 @@ std::int64_t TIEBufferedReadStream::Seek(std::int64_t Offset, TSeekOrigin Origin
   std::int64_t NewPosition = 0;
   if (__builtin_add_overflow(Base, Offset, &NewPosition) || NewPosition < 0) return FPosition - FOrigin;
   if (NewPosition != FPosition) {
-    FPosition = NewPosition;
-    Refill();
+    // A position inside the bytes already buffered needs no new read: skipping
+    // many small markers would otherwise read the source again for each one.
+    const std::int64_t BufferStart = FPosition - FBufferIndex;
+    if (NewPosition >= BufferStart && NewPosition <= BufferStart + FBufferFill) {
+      FBufferIndex = static_cast<std::int32_t>(NewPosition - BufferStart);
+      FPosition = NewPosition;
+    } else {
+      FPosition = NewPosition;
+      Refill();
+    }
   }
   return FPosition - FOrigin;
 }

@@ -103,7 +103,8 @@ const std::uint8_t* TIEByteReader::TakeFromStream(std::size_t Count) {
 }
 
 bool TIEByteReader::FillBuffer(std::int64_t At, std::size_t Least) {
-  const auto Wanted = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(FBuffer.size()), FSize - At));
+  const auto Wanted =
+      static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(FBuffer.size()), FSize - At));
   const std::size_t Got = ReadStreamAt(At, FBuffer.data(), Wanted);
   EmptyBufferAt(At);
   FEnd = FBegin + Got;
@@ -217,8 +218,7 @@ TIEByteReader TIEByteReader::FailedReader(bool LittleEndian) {
 }
 
 TIEByteReader TIEByteReader::Window(std::int64_t Offset, std::int64_t Length) const {
-  if (Offset < 0 || Length < 0 ||
-      !Fits(static_cast<std::uint64_t>(Offset), static_cast<std::uint64_t>(Length))) {
+  if (Offset < 0 || Length < 0 || !Fits(static_cast<std::uint64_t>(Offset), static_cast<std::uint64_t>(Length))) {
     return FailedReader(FLittleEndian);
   }
   if (FData != nullptr) {

@@ -30,7 +30,9 @@ constexpr std::uint32_t ICCTextLimit = 1000;
 constexpr std::int32_t ICCTagCountLimit = 1000;
 
 // The profile's bytes, big-endian as all its numbers are.
-TIEByteReader ProfileReader(const std::vector<std::uint8_t>& Raw) { return TIEByteReader(Raw.data(), Raw.size(), false); }
+TIEByteReader ProfileReader(const std::vector<std::uint8_t>& Raw) {
+  return TIEByteReader(Raw.data(), Raw.size(), false);
+}
 
 // What a colour system could open at all: the declared size inside the bytes,
 // the profile signature, and a tag table that ends inside the profile.

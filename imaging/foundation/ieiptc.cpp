@@ -44,8 +44,8 @@ TDatasetStart FindDatasetStart(std::span<const std::uint8_t> Block) {
   if (Block.size() < Photoshop.size() || !std::equal(Photoshop.begin(), Photoshop.end(), Block.begin())) {
     return {0, false};
   }
-  const auto Resource = std::search(Block.begin(), Block.end(), std::begin(IptcResourceSignature),
-                                    std::end(IptcResourceSignature));
+  const auto Resource =
+      std::search(Block.begin(), Block.end(), std::begin(IptcResourceSignature), std::end(IptcResourceSignature));
   if (Resource == Block.end()) return {Block.size(), false};
   const auto Header = static_cast<std::size_t>(Resource - Block.begin()) + sizeof(IptcResourceSignature);
   if (Header >= Block.size()) return {Block.size(), false};

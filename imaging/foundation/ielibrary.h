@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 // The first start runs the start-up hook of every module in the order of
 // ImagingLibraryHooks; further starts only count. Starts and stops are

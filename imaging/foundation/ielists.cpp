@@ -61,9 +61,7 @@ bool THash1::Add(std::uint32_t Key) {
   return AddEx(Key, Bucket, Node);
 }
 
-TIEByteArray::TIEByteArray(int BlockSize) : FBlockSize(BlockSize < 1 ? 1 : BlockSize) {
-  Reallocate(FBlockSize, 0);
-}
+TIEByteArray::TIEByteArray(int BlockSize) : FBlockSize(BlockSize < 1 ? 1 : BlockSize) { Reallocate(FBlockSize, 0); }
 
 TIEByteArray::~TIEByteArray() { std::free(FData); }
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "ieabortflag.h"
 #include "memorystream.h"
 #include "stream.h"
-#include "ieabortflag.h"
 
 // Stores nothing; counts how far writes (and reads) went, so that the size of
 // a save can be measured without keeping its bytes.

@@ -79,13 +79,15 @@ std::string IETrim(const std::string& S) {
 
 std::string IEUpperCase(const std::string& S) {
   std::string R = S;
-  std::transform(R.begin(), R.end(), R.begin(), [](char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 32) : C; });
+  std::transform(R.begin(), R.end(), R.begin(),
+                 [](char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 32) : C; });
   return R;
 }
 
 std::string IELowerCase(const std::string& S) {
   std::string R = S;
-  std::transform(R.begin(), R.end(), R.begin(), [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C + 32) : C; });
+  std::transform(R.begin(), R.end(), R.begin(),
+                 [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C + 32) : C; });
   return R;
 }
 

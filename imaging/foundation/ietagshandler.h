@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
+#include "ieabortflag.h"
 #include "ietifftags.h"
 #include "memorystream.h"
 #include "object.h"
-#include "ieabortflag.h"
 
 class TIETagsHandler : public TObject {
  public:

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <vector>
+
 #include "ieabortflag.h"
 
 class TIEByteReader;

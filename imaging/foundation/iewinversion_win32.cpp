@@ -7,14 +7,10 @@ namespace {
 std::uint8_t Windows9xClass(DWORD Major, DWORD Minor) {
   if (Major != 4) return 0;
   switch (Minor) {
-    case 0:
-      return 1;
-    case 10:
-      return 2;
-    case 90:
-      return 3;
-    default:
-      return 0;
+    case 0: return 1;
+    case 10: return 2;
+    case 90: return 3;
+    default: return 0;
   }
 }
 
@@ -34,11 +30,8 @@ std::uint8_t GetWindowsVersionClass() {
   static_assert(sizeof Info == 148);
   if (!GetVersionExA(&Info)) return 0;
   switch (Info.dwPlatformId) {
-    case VER_PLATFORM_WIN32_WINDOWS:
-      return Windows9xClass(Info.dwMajorVersion, Info.dwMinorVersion);
-    case VER_PLATFORM_WIN32_NT:
-      return WindowsNTClass(Info.dwMajorVersion, Info.dwMinorVersion);
-    default:
-      return 0;
+    case VER_PLATFORM_WIN32_WINDOWS: return Windows9xClass(Info.dwMajorVersion, Info.dwMinorVersion);
+    case VER_PLATFORM_WIN32_NT: return WindowsNTClass(Info.dwMajorVersion, Info.dwMinorVersion);
+    default: return 0;
   }
 }

@@ -17,7 +17,8 @@ void TIEWorkBitmap::AllocatePixels(std::int32_t Width, std::int32_t Height, std:
   FBitsPerPixel = BitsPerPixel;
   FRowLength = IERowLengthOrZero(Width, BitsPerPixel, 32);
   if (!IEImageSizeAllowed(Width, Height, BitsPerPixel, 32)) return;
-  FBits = static_cast<std::uint8_t*>(IEAllocMem(static_cast<std::size_t>(FRowLength) * static_cast<std::size_t>(Height)));
+  FBits =
+      static_cast<std::uint8_t*>(IEAllocMem(static_cast<std::size_t>(FRowLength) * static_cast<std::size_t>(Height)));
 }
 
 void TIEWorkBitmap::ReleasePixels() {

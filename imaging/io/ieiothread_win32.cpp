@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "ieiothread.h"
 #include "ieattachableview.h"
+#include "ieiothread.h"
 #include "imagingio.h"
 
 bool PostToAttachedView(TImagingIO& Owner, std::uint32_t Message, std::uintptr_t WParam) {

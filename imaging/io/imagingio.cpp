@@ -64,8 +64,8 @@ void TImagingIO::SetAttachedImaging(TIEAttachableView* Value) {
     SetOwnedBitmap(std::move(Wrapper));
   }
   FreeNotification(Value);
-  FListenerHandle =
-      Value->AddChangeListener([this](TIEAttachableView* Sender, std::int32_t Kind) { ViewChangeListener(Sender, Kind); });
+  FListenerHandle = Value->AddChangeListener(
+      [this](TIEAttachableView* Sender, std::int32_t Kind) { ViewChangeListener(Sender, Kind); });
 }
 
 void TImagingIO::ViewChangeListener(TIEAttachableView* Sender, std::int32_t Kind) {

@@ -20,10 +20,10 @@
 #include "codectable.h"
 #include "color.h"
 #include "component.h"
+#include "ieattachableview.h"
 #include "iebitmap.h"
 #include "iedefs.h"
 #include "ieiothread.h"
-#include "ieattachableview.h"
 #include "thread.h"
 
 class TBitmap;

@@ -54,7 +54,8 @@ void TImagingProc::SetAttachedImaging(TIEAttachableView* View) {
     SetOwnedBitmap(std::move(Wrapper));
   }
   FreeNotification(View);
-  FListenerHandle = View->AddChangeListener([this](TIEAttachableView* Sender, std::int32_t Kind) { ViewChanged(Sender, Kind); });
+  FListenerHandle =
+      View->AddChangeListener([this](TIEAttachableView* Sender, std::int32_t Kind) { ViewChanged(Sender, Kind); });
 }
 
 void TImagingProc::ViewChanged(TIEAttachableView* View, std::int32_t Kind) {

@@ -16,9 +16,9 @@
 #include "codecprogress.h"
 #include "color.h"
 #include "component.h"
+#include "ieattachableview.h"
 #include "iebitmap.h"
 #include "iedefs.h"
-#include "ieattachableview.h"
 #include "types.h"
 
 class TBitmap;

@@ -12,8 +12,8 @@
 
 namespace {
 
-const TIEBitmapPixelFormat AllFormats[] = {ie1g, ie8p, ie8g, ieGray16, ie24RGB, ie32f, ieCMYK, ieRGB48, ieCIELab,
-                                           ieRGB32};
+const TIEBitmapPixelFormat AllFormats[] = {ie1g,  ie8p,   ie8g,    ieGray16, ie24RGB,
+                                           ie32f, ieCMYK, ieRGB48, ieCIELab, ieRGB32};
 
 void FillRandom(TIEBitmap& Bitmap, std::uint32_t Seed) {
   std::mt19937 Random(Seed);
@@ -107,10 +107,8 @@ TEST(IEBitmapCanvas, ResizeCanvasPlacesTheOldImageByAlignment) {
   const struct {
     std::int32_t From, To, Align, FirstOld, FirstOldValue;
   } Cases[] = {
-      {100, 200, 1, 50, 0},  // centred: old columns land at 50 .. 149
-      {100, 200, 2, 100, 0},
-      {100, 200, 0, 0, 0},
-      {100, 50, 1, 0, 25},  // shrinking keeps columns 25 .. 74
+      {100, 200, 1, 50, 0},                                             // centred: old columns land at 50 .. 149
+      {100, 200, 2, 100, 0}, {100, 200, 0, 0, 0}, {100, 50, 1, 0, 25},  // shrinking keeps columns 25 .. 74
       {100, 50, 2, 0, 50},
   };
   for (const auto& C : Cases) {
@@ -263,7 +261,8 @@ std::vector<std::uint8_t> DumpHeader(std::int32_t PaletteCount, std::int32_t Wid
   Stream.WriteBuffer("TIEBITMAPRAW", 12);
   const std::int32_t Head[2] = {0, PaletteCount};
   Stream.WriteBuffer(Head, 8);
-  std::vector<std::uint8_t> Palette(static_cast<std::size_t>(PaletteCount > 0 && PaletteCount <= 256 ? 3 * PaletteCount : 0));
+  std::vector<std::uint8_t> Palette(
+      static_cast<std::size_t>(PaletteCount > 0 && PaletteCount <= 256 ? 3 * PaletteCount : 0));
   if (!Palette.empty()) Stream.WriteBuffer(Palette.data(), static_cast<std::int32_t>(Palette.size()));
   const std::int32_t Size[2] = {Width, Height};
   Stream.WriteBuffer(Size, 8);

@@ -14,7 +14,7 @@ TEST(IEBitmapHost, FrameworkBitmapStorageHoldsOnlyItsFormats) {
   const struct {
     TIEBitmapPixelFormat Asked, Got;
     TPixelFormat Host;
-  } Cases[] = {{ie1g, ie1g, pf1bit},         {ie8g, ie8g, pf8bit},       {ieGray16, ie8g, pf8bit},
+  } Cases[] = {{ie1g, ie1g, pf1bit},        {ie8g, ie8g, pf8bit},        {ieGray16, ie8g, pf8bit},
                {ie24RGB, ie24RGB, pf24bit}, {ieRGB32, ieRGB32, pf32bit}, {ie8p, ie8p, pf8bit}};
   for (const auto& C : Cases) {
     TIEBitmap Bitmap;

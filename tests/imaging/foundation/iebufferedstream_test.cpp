@@ -101,6 +101,21 @@ TEST(BufferedReadStream, SingleByteReadsCallTheSourceOncePerBuffer) {
   EXPECT_EQ(Source.Reads, AfterFill + 1);
 }
 
+// Skipping marker after marker inside one buffer must not read the source
+// again each time (a file of many tiny markers would cost a read each).
+TEST(BufferedReadStream, SeeksInsideTheBufferReadNothingNew) {
+  TCountingStream Source(100);
+  TIEBufferedReadStream Stream(Source, 32, false);
+  const int AfterFill = Source.Reads;
+  for (std::int64_t Position : {5, 2, 31, 32, 0}) {
+    EXPECT_EQ(Stream.Seek(Position, soBeginning), Position);
+    EXPECT_EQ(ReadByte(Stream), Source.ByteAt(Position));
+  }
+  EXPECT_EQ(Source.Reads, AfterFill + 2);  // 32 lies past the buffer, and back to 0
+  EXPECT_EQ(Stream.Seek(3, soCurrent), 4);
+  EXPECT_EQ(ReadByte(Stream), Source.ByteAt(4));
+}
+
 TEST(BufferedReadStream, SeeksFromEachOrigin) {
   TCountingStream Source(1000);
   Source.SetPosition(200);

@@ -26,8 +26,7 @@ class TWatchedStream : public TMemoryStream {
   }
   std::int32_t Read(void* Buffer, std::int32_t Count) override {
     const std::int64_t From = Position();
-    const std::int32_t Allowed =
-        static_cast<std::int32_t>(std::clamp<std::int64_t>(DeliverUpTo - From, 0, Count));
+    const std::int32_t Allowed = static_cast<std::int32_t>(std::clamp<std::int64_t>(DeliverUpTo - From, 0, Count));
     const std::int32_t Got = TMemoryStream::Read(Buffer, Allowed);
     if (Got > 0) {
       Lowest = std::min(Lowest, From);

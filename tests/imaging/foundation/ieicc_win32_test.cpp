@@ -192,8 +192,8 @@ TEST_F(IEICCWin32, DamagedProfileBytesAreRefusedOrConvertSafely) {
     const std::uint8_t Inks[4] = {1, 2, 3, 4};
     std::uint8_t Out[4] = {Untouched, Untouched, Untouched, Untouched};
     Opened = Icc.IsValid();
-    const bool Converted = Icc.Transform(SRGB, ierfCMYKInverted, ierfBGR, IEICCIntentPerceptual,
-                                         IEICCTransformFlags, Inks, Out, 1);
+    const bool Converted =
+        Icc.Transform(SRGB, ierfCMYKInverted, ierfBGR, IEICCIntentPerceptual, IEICCTransformFlags, Inks, Out, 1);
     if (Out[3] != Untouched) return false;
     if (!Opened) return !Converted && !Icc.HasTransform() && Out[0] == Untouched;
     return Converted || (Out[0] == Untouched && Out[1] == Untouched && Out[2] == Untouched);

@@ -53,7 +53,7 @@ TEST(IESystem, UrlKinds) {
     const char* Url;
     int Kind;
   } Cases[] = {{"http://a/b.jpg", 1},   {"HTTPS://A/B.JPG", 2}, {"Ftp://host/x", 3},
-               {"file:///c:/x.jpg", 0}, {"c:\\photo.jpg", 0},    {"http:/x", 0}};
+               {"file:///c:/x.jpg", 0}, {"c:\\photo.jpg", 0},   {"http:/x", 0}};
   for (const auto& C : Cases) EXPECT_EQ(GetURLKind(C.Url), C.Kind) << C.Url;
   EXPECT_EQ(GetURLKindW(L"https://x"), 2);
 }

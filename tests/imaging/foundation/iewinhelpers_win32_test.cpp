@@ -1,8 +1,8 @@
-#include "iewinhelpers.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
+
+#include "iewinhelpers.h"
 
 namespace {
 
@@ -43,8 +43,8 @@ TEST(IEWinHelpers, LogFontStyles) {
 }
 
 TEST(IEWinHelpers, ScrollBarsOfAWindow) {
-  HWND Wnd = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL, 0, 0, 200, 200,
-                             nullptr, nullptr, nullptr, nullptr);
+  HWND Wnd = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL, 0, 0, 200, 200, nullptr,
+                             nullptr, nullptr, nullptr);
   ASSERT_NE(Wnd, nullptr);
   for (bool Flat : {false, true}) {
     IESetScrollRange(Wnd, SB_HORZ, 0, 500, false, Flat);

@@ -46,11 +46,26 @@ const struct {
   TMsgLanguage Language;
   std::uint32_t LocaleId;
 } LanguageLocales[] = {
-    {msEnglish, 0x0409},  {msItalian, 0x0410}, {msGerman, 0x0407},  {msSpanish, 0x0C0A},
-    {msFrench, 0x040C},   {msPortuguese, 0x0816}, {msGreek, 0x0408}, {msRussian, 0x0419},
-    {msDutch, 0x0413},    {msSwedish, 0x041D}, {msPolish, 0x0415},  {msJapanese, 0x0411},
-    {msCzech, 0x0405},    {msFinnish, 0x040B}, {msFarsi, 0x0429},   {msChinese, 0x0804},
-    {msChineseTraditional, 0x0404}, {msDanish, 0x0406}, {msTurkish, 0x041F}, {msKorean, 0x0412},
+    {msEnglish, 0x0409},
+    {msItalian, 0x0410},
+    {msGerman, 0x0407},
+    {msSpanish, 0x0C0A},
+    {msFrench, 0x040C},
+    {msPortuguese, 0x0816},
+    {msGreek, 0x0408},
+    {msRussian, 0x0419},
+    {msDutch, 0x0413},
+    {msSwedish, 0x041D},
+    {msPolish, 0x0415},
+    {msJapanese, 0x0411},
+    {msCzech, 0x0405},
+    {msFinnish, 0x040B},
+    {msFarsi, 0x0429},
+    {msChinese, 0x0804},
+    {msChineseTraditional, 0x0404},
+    {msDanish, 0x0406},
+    {msTurkish, 0x041F},
+    {msKorean, 0x0412},
 };
 
 TEST_F(IEWords, EnglishWords) {
@@ -103,10 +118,10 @@ TEST_F(IEWords, SystemLanguageFollowsTheProcessLocale) {
     std::uint32_t LocaleId;
     TMsgLanguage Row;
   } Cases[] = {
-      {0x0409, msEnglish},  {0x0407, msGerman}, {0x0416, msPortuguese},      {0x0404, msChineseTraditional},
-      {0x0804, msChinese},  {0x0C04, msEnglish}, {0x1004, msEnglish},        {0x0413, msDutch},
-      {0x040E, msEnglish},  {0x0000, msEnglish}, {0x0429, msFarsi},          {0x0807, msGerman},
-      {0x0009, msEnglish},  {0x03FF, msEnglish}, {0xFFFFFFFF, msEnglish},
+      {0x0409, msEnglish}, {0x0407, msGerman},  {0x0416, msPortuguese},  {0x0404, msChineseTraditional},
+      {0x0804, msChinese}, {0x0C04, msEnglish}, {0x1004, msEnglish},     {0x0413, msDutch},
+      {0x040E, msEnglish}, {0x0000, msEnglish}, {0x0429, msFarsi},       {0x0807, msGerman},
+      {0x0009, msEnglish}, {0x03FF, msEnglish}, {0xFFFFFFFF, msEnglish},
   };
   for (const auto& C : Cases) EXPECT_EQ(SystemRow(C.LocaleId), Row(C.Row)) << std::hex << C.LocaleId;
 }

@@ -138,9 +138,9 @@ TEST(ZStreamChecks, NegativeResultsRaiseWithZlibsTexts) {
   const struct {
     int Code;
     const char* Text;
-  } Cases[] = {{Z_ERRNO, "file error"},         {Z_STREAM_ERROR, "stream error"},
-               {Z_DATA_ERROR, "data error"},    {Z_MEM_ERROR, "insufficient memory"},
-               {Z_BUF_ERROR, "buffer error"},   {Z_VERSION_ERROR, "incompatible version"}};
+  } Cases[] = {{Z_ERRNO, "file error"},       {Z_STREAM_ERROR, "stream error"},
+               {Z_DATA_ERROR, "data error"},  {Z_MEM_ERROR, "insufficient memory"},
+               {Z_BUF_ERROR, "buffer error"}, {Z_VERSION_ERROR, "incompatible version"}};
   for (const auto& Case : Cases) {
     ExpectRaises<EZCompressionError>([&] { ZCompressCheck(Case.Code); }, Case.Text);
     ExpectRaises<EZDecompressionError>([&] { ZDecompressCheck(Case.Code); }, Case.Text);
@@ -165,7 +165,9 @@ TEST(ZStreamCompression, LevelIndexesChooseZlibLevels) {
     int Level;
     int ZLevel;
     std::uint8_t HeaderFlags;
-  } Cases[] = {{0, Z_NO_COMPRESSION, 0x01}, {1, Z_BEST_SPEED, 0x01}, {2, Z_DEFAULT_COMPRESSION, 0x9C},
+  } Cases[] = {{0, Z_NO_COMPRESSION, 0x01},
+               {1, Z_BEST_SPEED, 0x01},
+               {2, Z_DEFAULT_COMPRESSION, 0x9C},
                {3, Z_BEST_COMPRESSION, 0xDA}};
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Level);

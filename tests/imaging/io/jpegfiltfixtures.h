@@ -3,6 +3,7 @@
 // segments spliced into JPEG bytes.
 #pragma once
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -128,8 +129,14 @@ inline std::size_t FindMarker(const TBytes& Data, std::uint8_t Code) {
 
 inline TBytes Segment(std::uint8_t Code, const std::string& Payload) {
   const std::size_t Length = Payload.size() + 2;
-  TBytes Bytes{0xFF, Code, static_cast<std::uint8_t>(Length >> 8), static_cast<std::uint8_t>(Length)};
-  Bytes.insert(Bytes.end(), Payload.begin(), Payload.end());
+  // Sized once and filled in place: growing a vector from a brace list makes
+  // GCC 12 warn of a bounds fault that cannot happen.
+  TBytes Bytes(Payload.size() + 4);
+  Bytes[0] = 0xFF;
+  Bytes[1] = Code;
+  Bytes[2] = static_cast<std::uint8_t>(Length >> 8);
+  Bytes[3] = static_cast<std::uint8_t>(Length);
+  std::copy(Payload.begin(), Payload.end(), Bytes.begin() + 4);
   return Bytes;
 }
 

@@ -44,9 +44,9 @@ TBytes FoveonFile(std::uint32_t RawWidth, std::uint32_t RawHeight) {
 }
 
 // A camera's TIFF: its names in the first IFD, the sensor data's IFD below it.
-TBytes CameraTiff(const std::string& Make, const std::string& Model, std::uint32_t Width, std::uint32_t Height,
-                  std::uint16_t Compression, std::uint16_t Photometric) {
-  TTiffBuilder Tiff;
+TTiffBuilder CameraTiff(bool LittleEndian, const std::string& Make, const std::string& Model, std::uint32_t Width,
+                        std::uint32_t Height, std::uint16_t Compression, std::uint16_t Photometric) {
+  TTiffBuilder Tiff(LittleEndian);
   Tiff.Ascii(0, 271, Make);
   Tiff.Ascii(0, 272, Model);
   const int Raw = Tiff.NewIfd();
@@ -57,17 +57,17 @@ TBytes CameraTiff(const std::string& Make, const std::string& Model, std::uint32
   // The sensor data lies past the end: a Nikon's test for compressed data then reads zeros.
   Tiff.Long(Raw, 273, 0x100000);
   Tiff.SubIfd(0, Raw);
-  return Tiff.Build();
+  return Tiff;
 }
 
 // Olympus files keep the sizes in the first IFD.
-TBytes OlympusTiff(std::uint32_t Width, std::uint32_t Height) {
+TTiffBuilder OlympusTiff(std::uint32_t Width, std::uint32_t Height) {
   TTiffBuilder Tiff;
   Tiff.Ascii(0, 271, "OLYMPUS OPTICAL CO.,LTD");
   Tiff.Ascii(0, 272, "E-10");
   Tiff.Long(0, 256, Width);
   Tiff.Long(0, 257, Height);
-  return Tiff.Build();
+  return Tiff;
 }
 
 struct TIdentified {
@@ -104,14 +104,15 @@ TEST(CameraRawIdentification, FoveonSizesAndTheirMagnification) {
   EXPECT_EQ(Tall.Context.Height, 0x7FFFFFFF);
   EXPECT_EQ(Tall.Context.YMagnification, 1);
   // Cut before its directory, the file names no camera.
-  const TBytes Whole = FoveonFile(2304, 763);
-  EXPECT_EQ(Identify(TBytes(Whole.begin(), Whole.begin() + 300)).Result, 1);
+  TBytes Cut = FoveonFile(2304, 763);
+  Cut.resize(300);
+  EXPECT_EQ(Identify(Cut).Result, 1);
 }
 
 TEST(CameraRawIdentification, SizesRoundedUpToEvenStayInRange) {
   const struct {
     const char* Name;
-    TBytes File;
+    TTiffBuilder File;
     std::int32_t RawWidth;
     std::int32_t RawHeight;
     std::int32_t Width;
@@ -119,16 +120,17 @@ TEST(CameraRawIdentification, SizesRoundedUpToEvenStayInRange) {
   } Cases[] = {
       {"Olympus", OlympusTiff(2000, 1501), 2000, 1502, 2000, 1502},
       {"Olympus of the largest height", OlympusTiff(2000, 0x7FFFFFFF), 2000, 0x7FFFFFFE, 2000, 0x7FFFFFFE},
-      {"Kodak YCC", CameraTiff("KODAK", "DCS Pro 14N", 3001, 2001, 65000, 6), 3001, 2001, 3002, 2002},
-      {"Kodak YCC of the largest size", CameraTiff("KODAK", "DCS Pro 14N", 0x7FFFFFFF, 0x7FFFFFFF, 65000, 6),
+      {"Kodak YCC", CameraTiff(true, "KODAK", "DCS Pro 14N", 3001, 2001, 65000, 6), 3001, 2001, 3002, 2002},
+      {"Kodak YCC of the largest size", CameraTiff(true, "KODAK", "DCS Pro 14N", 0x7FFFFFFF, 0x7FFFFFFF, 65000, 6),
        0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFE, 0x7FFFFFFE},
-      // The D100's packed rows carry six more samples than its picture, which is three wider.
-      {"Nikon D100", CameraTiff("NIKON", "NIKON D100", 3034, 2024, 34713, 32803), 3040, 2024, 3037, 2024},
-      {"Nikon D100 of the largest width", CameraTiff("NIKON", "NIKON D100", 0x7FFFFFFF, 2024, 34713, 32803),
+      // Nikon files are big-endian. The D100's packed rows carry six more
+      // samples than its picture, which is three wider.
+      {"Nikon D100", CameraTiff(false, "NIKON", "NIKON D100", 3034, 2024, 34713, 32803), 3040, 2024, 3037, 2024},
+      {"Nikon D100 of the largest width", CameraTiff(false, "NIKON", "NIKON D100", 0x7FFFFFFF, 2024, 34713, 32803),
        0x7FFFFFFF, 2024, 0x7FFFFFFF, 2024},
   };
   for (const auto& Case : Cases) {
-    const TIdentified Identified = Identify(Case.File);
+    const TIdentified Identified = Identify(Case.File.Build());
     ASSERT_EQ(Identified.Result, 0) << Case.Name;
     EXPECT_EQ(Identified.Context.RawWidth, Case.RawWidth) << Case.Name;
     EXPECT_EQ(Identified.Context.RawHeight, Case.RawHeight) << Case.Name;

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "iebitmap.h"
 #include "ieattachableview.h"
+#include "iebitmap.h"
 
 class TTestView : public TIEAttachableView, public TIEUpdateLockable {
  public:

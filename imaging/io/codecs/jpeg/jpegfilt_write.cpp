@@ -113,7 +113,8 @@ void WriteStoredMarkers(j_compress_ptr Info, TIEMarkerList& Markers) {
   }
 }
 
-void WriteRows(j_compress_ptr Info, TIEBitmap& Source, bool CmykInput, TCodecProgress& Progress, TIEAbortFlag& Aborting) {
+void WriteRows(j_compress_ptr Info, TIEBitmap& Source, bool CmykInput, TCodecProgress& Progress,
+               TIEAbortFlag& Aborting) {
   const std::int32_t Width = Source.GetWidth();
   const std::int32_t Height = Source.GetHeight();
   std::vector<std::uint8_t> WorkRow(CmykInput ? static_cast<std::size_t>(Width) * 4 : 0);

@@ -8,13 +8,9 @@
 #include "ieraw_containers.h"
 #include "streamprobe.h"
 
-std::uint16_t TCameraRawContext::Get2() {
-  return Order == RawOrderII ? Record.ReadUInt16LE() : Record.ReadUInt16BE();
-}
+std::uint16_t TCameraRawContext::Get2() { return Order == RawOrderII ? Record.ReadUInt16LE() : Record.ReadUInt16BE(); }
 
-std::uint32_t TCameraRawContext::Get4() {
-  return Order == RawOrderII ? Record.ReadUInt32LE() : Record.ReadUInt32BE();
-}
+std::uint32_t TCameraRawContext::Get4() { return Order == RawOrderII ? Record.ReadUInt32LE() : Record.ReadUInt32BE(); }
 
 void TCameraRawContext::SeekTo(std::int64_t Position) {
   // Each record is a window of its own: a read past the end of one does not

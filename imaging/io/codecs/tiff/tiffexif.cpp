@@ -336,7 +336,8 @@ std::vector<TValue> PresentItems(std::span<const std::optional<TItem>> Items) {
 // Adds one row's tag to TagList when Params holds it, writing long values to Stream.
 class TExifTagWriter {
  public:
-  TExifTagWriter(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, TIOParamsVals& Params, TIEAbortFlag& Aborting)
+  TExifTagWriter(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, TIOParamsVals& Params,
+                 TIEAbortFlag& Aborting)
       : FTagList(TagList), FStream(Stream), FTag(Tag), FParams(Params), FAborting(Aborting) {}
 
   void operator()(const TTextField& Field) { AddText(FParams.*Field.Member); }
@@ -432,7 +433,8 @@ class TExifTagWriter {
 };
 
 // Adds the tags of one directory that Params holds.
-void AddExifIfdTags(TExifIfd Ifd, TTiffTagList& TagList, TStream& Stream, TIOParamsVals& Params, TIEAbortFlag& Aborting) {
+void AddExifIfdTags(TExifIfd Ifd, TTiffTagList& TagList, TStream& Stream, TIOParamsVals& Params,
+                    TIEAbortFlag& Aborting) {
   for (const TExifTagRow& Row : ExifTagTable) {
     if (Row.Ifd == Ifd) std::visit(TExifTagWriter(TagList, Stream, Row.Tag, Params, Aborting), Row.Field);
   }

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "tiffifd.h"
 #include "ieabortflag.h"
+#include "tiffifd.h"
 
 class TStream;
 class TIOParamsVals;

@@ -85,7 +85,8 @@ void AddMetadataTags(TTiffTagList& Tags, TStream& Stream, TIOParamsVals& Params,
 }
 
 // Positions in 1/10,000 units where they fit a 32-bit numerator, else whole units.
-void AddPositionTag(TTiffTagList& Tags, TStream& Stream, std::uint16_t Tag, std::int32_t Value, TIEAbortFlag& Aborting) {
+void AddPositionTag(TTiffTagList& Tags, TStream& Stream, std::uint16_t Tag, std::int32_t Value,
+                    TIEAbortFlag& Aborting) {
   if (Value == 0) return;
   constexpr std::int32_t Scale = 10000;
   const std::int64_t Scaled = std::int64_t{Value} * Scale;

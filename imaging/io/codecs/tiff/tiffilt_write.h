@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "ieabortflag.h"
 #include "iepixelhelpers.h"
 #include "iequantizer.h"
 #include "ioparamsfields.h"
 #include "iosettings.h"
 #include "tiffwritetags.h"
-#include "ieabortflag.h"
 
 class TStream;
 class TIEBitmap;

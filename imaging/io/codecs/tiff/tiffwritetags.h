@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ietifftags.h"
 #include "ieabortflag.h"
+#include "ietifftags.h"
 
 class TStream;
 
@@ -47,8 +47,8 @@ void AddTiffShortArrayTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t 
 void AddTiffLongArrayTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag,
                          const std::vector<std::uint32_t>& Values, TIEAbortFlag& Aborting);
 // Count x type size bytes written (always out of the entry when longer than four bytes).
-void AddTiffDataTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, std::uint16_t Type,
-                    std::uint32_t Count, const std::uint8_t* Data, TIEAbortFlag& Aborting);
+void AddTiffDataTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, std::uint16_t Type, std::uint32_t Count,
+                    const std::uint8_t* Data, TIEAbortFlag& Aborting);
 // At the next even position: the entry count, the entries sorted by tag and
 // a next-IFD pointer; returns the position of the IFD.
 std::int64_t WriteTiffIfd(TStream& Stream, TTiffTagList& TagList, std::uint32_t NextIfd, TIEAbortFlag& Aborting);
