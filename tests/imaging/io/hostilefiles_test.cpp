@@ -9,17 +9,15 @@
 #include <memory>
 #include <string>
 
-#include "codecprogress.h"
 #include "exifblock.h"
 #include "iebitmap.h"
 #include "ielimits.h"
 #include "iemarkers.h"
-#include "iemask.h"
 #include "iestreams.h"
 #include "imaging/limitsscope.h"
 #include "ioparams.h"
 #include "jpegbridge.h"
-#include "tiffilt.h"
+#include "tiffload.h"
 
 namespace {
 
@@ -39,21 +37,9 @@ class TCountingStream : public TIEMemStream {
   std::int64_t BytesRead = 0;
 };
 
-// Reads the first page of a TIFF into Bitmap; false when the read failed.
-bool LoadTiff(TStream& Stream, TIEBitmap& Bitmap) {
-  TIOParamsVals Params(nullptr);
-  TIEAbortFlag Aborting = false;
-  TCodecProgress Progress;
-  Progress.Aborting = &Aborting;
-  std::unique_ptr<TIEMask> Mask;
-  std::int32_t IfdCount = 0;
-  ReadTiffStream(&Bitmap, Stream, IfdCount, &Params, Progress, Mask, {});
-  return !Aborting;
-}
-
 bool LoadTiff(const TBytes& File, TIEBitmap& Bitmap) {
   TIEMemStream Stream(File.data(), static_cast<std::int64_t>(File.size()));
-  return LoadTiff(Stream, Bitmap);
+  return LoadTiffPage(Stream, Bitmap);
 }
 
 TEST(HostileFiles, AnExifThumbnailIsDecodedOnlyWhenItsOwnStreamDeclaresAThumbnail) {
@@ -154,7 +140,7 @@ TEST(HostileFiles, StripsWithoutByteCountsAreReadByTheirOwnSize) {
   const TBytes File = StripsWithoutByteCounts(500, 1024);
   TCountingStream Stream(File.data(), static_cast<std::int64_t>(File.size()));
   TIEBitmap Bitmap;
-  ASSERT_TRUE(LoadTiff(Stream, Bitmap));
+  ASSERT_TRUE(LoadTiffPage(Stream, Bitmap));
   ASSERT_EQ(Bitmap.GetHeight(), 500);
   for (const std::int32_t Row : {0, 1, 255, 499}) EXPECT_EQ(Bitmap.GetPixelAsBGR(1000, Row).r, Row % 256) << Row;
   // Each strip costs its own bytes, not the rest of the file.

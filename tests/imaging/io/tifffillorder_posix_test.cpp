@@ -8,14 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "codecprogress.h"
 #include "iebitmap.h"
-#include "iemask.h"
-#include "ioparams.h"
 #include "referencetools_posix.h"
 #include "stream.h"
 #include "tifffillorderpages.h"
-#include "tiffilt.h"
+#include "tiffload.h"
 
 namespace {
 
@@ -36,14 +33,7 @@ TEST(TiffFillOrderPosix, LibtiffsFillOrder2PagesReadAsTiff2rgbaReadsThem) {
 
       TFileStream File(platform::AnsiToWide(Reversed), fmOpenRead | fmShareDenyWrite);
       TIEBitmap Bitmap;
-      TIOParamsVals Params(nullptr);
-      TIEAbortFlag Aborting = false;
-      TCodecProgress Progress;
-      Progress.Aborting = &Aborting;
-      std::unique_ptr<TIEMask> Mask;
-      std::int32_t IfdCount = 0;
-      ReadTiffStream(&Bitmap, File, IfdCount, &Params, Progress, Mask, {});
-      ASSERT_FALSE(Aborting);
+      ASSERT_TRUE(LoadTiffPage(File, Bitmap));
 
       const std::string Converted = Scratch.File("rgba.tif");
       RunReferenceTool("tiff2rgba -c none -n " + ShellQuoted(Reversed) + " " + ShellQuoted(Converted));

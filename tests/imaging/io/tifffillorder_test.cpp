@@ -8,13 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "codecprogress.h"
 #include "iebitmap.h"
-#include "iemask.h"
 #include "iestreams.h"
-#include "ioparams.h"
 #include "tifffillorderpages.h"
-#include "tiffilt.h"
+#include "tiffload.h"
 
 namespace {
 
@@ -25,15 +22,8 @@ using namespace tifffillorder;
 std::vector<std::uint8_t> GreyLevels(const std::vector<std::uint8_t>& File) {
   TIEMemStream Stream(File.data(), static_cast<std::int64_t>(File.size()));
   TIEBitmap Bitmap;
-  TIOParamsVals Params(nullptr);
-  TIEAbortFlag Aborting = false;
-  TCodecProgress Progress;
-  Progress.Aborting = &Aborting;
-  std::unique_ptr<TIEMask> Mask;
-  std::int32_t IfdCount = 0;
-  ReadTiffStream(&Bitmap, Stream, IfdCount, &Params, Progress, Mask, {});
   std::vector<std::uint8_t> Levels;
-  if (Aborting) return Levels;
+  if (!LoadTiffPage(Stream, Bitmap)) return Levels;
   for (std::int32_t Y = 0; Y < Bitmap.GetHeight(); ++Y) {
     for (std::int32_t X = 0; X < Bitmap.GetWidth(); ++X) Levels.push_back(Bitmap.GetPixelAsBGR(X, Y).g);
   }

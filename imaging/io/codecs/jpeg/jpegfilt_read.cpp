@@ -176,29 +176,29 @@ void TJpegDecodeRun::DescribeColorSpace() {
   J_COLOR_SPACE Output = Info()->jpeg_color_space;
   switch (Info()->jpeg_color_space) {
     case JCS_GRAYSCALE:
-      FParams.JpegColorSpace = 1;
+      FParams.JpegColorSpace = JpegColorSpaceGrey;
       FParams.SamplesPerPixel = 1;
       FRowKind = jrkGray;
       break;
     case JCS_RGB:
-      FParams.JpegColorSpace = 0;
+      FParams.JpegColorSpace = JpegColorSpaceRGB;
       FParams.SamplesPerPixel = 3;
       Output = JCS_EXT_BGR;
       FRowKind = jrkBGR;
       break;
     case JCS_YCbCr:
-      FParams.JpegColorSpace = 2;
+      FParams.JpegColorSpace = JpegColorSpaceYCbCr;
       FParams.SamplesPerPixel = 3;
       Output = JCS_EXT_BGR;
       FRowKind = jrkBGR;
       break;
     case JCS_CMYK:
-      FParams.JpegColorSpace = 3;
+      FParams.JpegColorSpace = JpegColorSpaceCMYK;
       FParams.SamplesPerPixel = 4;
       FRowKind = jrkCMYK;
       break;
     case JCS_YCCK:
-      FParams.JpegColorSpace = 4;
+      FParams.JpegColorSpace = JpegColorSpaceYCbCrK;
       FParams.SamplesPerPixel = 4;
       Output = JCS_CMYK;
       FRowKind = jrkCMYK;

@@ -10,7 +10,7 @@ bool IsTgaStream(TStream& Stream) {
   Header.Skip(1);
   const std::uint8_t ColorMapType = Header.ReadUInt8();
   const std::uint8_t ImageType = Header.ReadUInt8();
-  // The colour map's specification and the image's origin.
+  // Where the colour map starts, its length and entry size, and the image's origin.
   Header.Skip(9);
   const std::uint16_t Width = Header.ReadUInt16();
   const std::uint16_t Height = Header.ReadUInt16();

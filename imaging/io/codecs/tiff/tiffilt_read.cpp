@@ -54,26 +54,26 @@ bool SelectSubIfd(TTiffIfdContext& Page, std::int32_t SubIndex) {
 bool PageHasAlpha(const TTIFFVars& Vars) {
   const std::int32_t Samples = Vars.SamplesPerPixel;
   return (Samples == 4 && Vars.ExtraSample == 2) || (Samples > 3 && Vars.ExtraSamplesCount > 0) ||
-         (Samples == 2 && Vars.BitsPerSample == 8) || (Samples == 4 && Vars.Photometric == 2);
+         (Samples == 2 && Vars.BitsPerSample == 8) || (Samples == 4 && Vars.Photometric == TiffPhotometricRGB);
 }
 
 bool IsOldStyleJpegPage(const TTIFFVars& Vars) {
-  return (Vars.Compression == 6 || (Vars.JPEGInterchangeFormat != 0 && Vars.Compression != 5)) && Vars.JPEGProc < 2;
+  return (Vars.Compression == TiffCompressionOldJpeg || (Vars.JPEGInterchangeFormat != 0 && Vars.Compression != TiffCompressionLzw)) && Vars.JPEGProc < 2;
 }
 
 TIEBitmapPixelFormat ChoosePixelFormat(const TTIFFVars& Vars, bool NativePixelFormat) {
   const std::int32_t Bits = Vars.BitsPerSample;
   const std::int32_t Samples = Vars.SamplesPerPixel;
   const std::int32_t Photometric = Vars.Photometric;
-  const bool Grey = Photometric == 0 || Photometric == 1;
-  if (Bits == 1 && Samples == 1 && Photometric != 3) return ie1g;
+  const bool Grey = Photometric == TiffPhotometricMinIsWhite || Photometric == TiffPhotometricMinIsBlack;
+  if (Bits == 1 && Samples == 1 && Photometric != TiffPhotometricPalette) return ie1g;
   if (!NativePixelFormat) return ie24RGB;
-  if (Bits == 8 && Samples == 1 && Photometric == 3) return ie8p;
+  if (Bits == 8 && Samples == 1 && Photometric == TiffPhotometricPalette) return ie8p;
   if (Bits == 8 && Samples == 1 && Grey) return ie8g;
   if (Bits == 16 && Samples == 1 && Grey) return ieGray16;
-  if (Bits == 8 && Samples > 3 && Photometric == 5) return ieCMYK;
-  if (Bits == 16 && Samples == 4 && Photometric == 5) return ieCMYK;
-  if (Bits == 16 && Samples == 3 && Photometric == 2) return ieRGB48;
+  if (Bits == 8 && Samples > 3 && Photometric == TiffPhotometricSeparated) return ieCMYK;
+  if (Bits == 16 && Samples == 4 && Photometric == TiffPhotometricSeparated) return ieCMYK;
+  if (Bits == 16 && Samples == 3 && Photometric == TiffPhotometricRGB) return ieRGB48;
   return ie24RGB;
 }
 
@@ -215,7 +215,7 @@ void ReadTiffStream(TIEBitmap* Bitmap, TStream& Stream, std::int32_t& IfdCount, 
 
   // A page without size (the first IFD of an EXIF block) has parameters only.
   if ((Params->Width == 0 || Params->Height == 0) && !ThumbnailMode) return SetAborting(Progress);
-  if (Vars.Compression == 5 && Vars.LzwDecoder == nullptr) return SetAborting(Progress);
+  if (Vars.Compression == TiffCompressionLzw && Vars.LzwDecoder == nullptr) return SetAborting(Progress);
   if (ParamsOnly || Bitmap == nullptr) return;
 
   if (!DecodePage(Page, Vars, *Bitmap, Progress, Mask)) return SetAborting(Progress);
