@@ -215,7 +215,17 @@ void TNeuQuantTrainer::BuildIndex(TIENeuQuantState& State) {
   }
   State.NetIndex[static_cast<std::size_t>(Previous)] = (Start + MaxNetPos) / 2;
   for (std::int32_t V = Previous + 1; V < 256; ++V) State.NetIndex[static_cast<std::size_t>(V)] = MaxNetPos;
-  State.Network = std::move(FNetwork);
+  std::size_t Next = 0;
+  for (std::size_t V = 0; V <= 256; ++V) {
+    while (Next < FNetwork.size() && FNetwork[Next][NeuronGreen] < static_cast<std::int32_t>(V)) ++Next;
+    State.FirstOfGreen[V] = static_cast<std::int32_t>(Next);
+  }
+  for (const TNeuron& N : FNetwork) {
+    State.Blue.push_back(static_cast<std::int16_t>(N[NeuronBlue]));
+    State.Green.push_back(static_cast<std::int16_t>(N[NeuronGreen]));
+    State.Red.push_back(static_cast<std::int16_t>(N[NeuronRed]));
+    State.PaletteIndex.push_back(N[NeuronIndex]);
+  }
 }
 
 }  // namespace
@@ -248,27 +258,48 @@ std::unique_ptr<TIENeuQuantState> NeuQuantCreate(TIEBitmap& Bitmap, std::span<TI
 
 std::int32_t NeuQuantIndex(const TIENeuQuantState& State, TIEColorBGR Color) {
   const std::int32_t B = Color.b, G = Color.g, R = Color.r;
-  const auto NetSize = static_cast<std::int32_t>(State.Network.size());
-  std::int32_t BestDistance = SearchStart, Best = -1;
-  // Answers false once the green distance alone reaches the best distance,
-  // which ends the search in that direction.
-  const auto Consider = [&](const TNeuron& N) {
-    std::int32_t Distance = std::abs(N[NeuronGreen] - G);
-    if (Distance >= BestDistance) return false;
-    Distance += std::abs(N[NeuronBlue] - B);
-    if (Distance < BestDistance) {
-      Distance += std::abs(N[NeuronRed] - R);
-      if (Distance < BestDistance) {
-        BestDistance = Distance;
-        Best = N[NeuronIndex];
-      }
+  // The answer is the neuron at the least distance (the sum of the channel
+  // distances, below SearchStart) that a walk outwards from NetIndex[G] (up,
+  // down, up, down...) meets first. The neurons are sorted by green, and a
+  // neuron's green distance is part of its distance: once the least distance
+  // within a window of greens around G is no more than the window's half
+  // width, no neuron outside it can be as near. So the distances are worked
+  // out window by window (the loop vectorises), then the walk stops at the
+  // first neuron at the least distance.
+  std::array<std::int16_t, IEQuantizerMaxColors> Distances;
+  std::int32_t Least = SearchStart;
+  const auto Measure = [&](std::int32_t From, std::int32_t To) {
+    std::int16_t Nearest = SearchStart;
+    for (auto I = static_cast<std::size_t>(From); I < static_cast<std::size_t>(To); ++I) {
+      const auto Distance = static_cast<std::int16_t>(std::abs(State.Blue[I] - B) + std::abs(State.Green[I] - G) +
+                                                      std::abs(State.Red[I] - R));
+      Distances[I] = Distance;
+      Nearest = std::min(Nearest, Distance);
     }
-    return true;
+    Least = std::min<std::int32_t>(Least, Nearest);
   };
-  std::int32_t Up = State.NetIndex[static_cast<std::size_t>(G)], Down = Up - 1;
-  while (Up < NetSize || Down >= 0) {
-    if (Up < NetSize) Up = Consider(State.Network[static_cast<std::size_t>(Up)]) ? Up + 1 : NetSize;
-    if (Down >= 0) Down = Consider(State.Network[static_cast<std::size_t>(Down)]) ? Down - 1 : -1;
+  const auto FirstAtGreen = [&State](std::int32_t Green) {
+    return State.FirstOfGreen[static_cast<std::size_t>(std::clamp(Green, 0, 256))];
+  };
+  // Wide enough that the first window mostly settles it for a palette of a photo.
+  constexpr std::int32_t FirstHalfWidth = 10;
+  std::int32_t Low = FirstAtGreen(G - FirstHalfWidth), High = FirstAtGreen(G + FirstHalfWidth + 1);
+  Measure(Low, High);
+  if (Least > FirstHalfWidth) {
+    const std::int32_t HalfWidth = std::min(Least, SearchStart - 1);
+    const std::int32_t WideLow = FirstAtGreen(G - HalfWidth), WideHigh = FirstAtGreen(G + HalfWidth + 1);
+    Measure(WideLow, Low);
+    Measure(High, WideHigh);
+    Low = WideLow;
+    High = WideHigh;
   }
-  return Best;
+  if (Least >= SearchStart) return -1;
+  for (std::int32_t Up = State.NetIndex[static_cast<std::size_t>(G)], Down = Up - 1;; ++Up, --Down) {
+    if (Up >= Low && Up < High && Distances[static_cast<std::size_t>(Up)] == Least) {
+      return State.PaletteIndex[static_cast<std::size_t>(Up)];
+    }
+    if (Down >= Low && Down < High && Distances[static_cast<std::size_t>(Down)] == Least) {
+      return State.PaletteIndex[static_cast<std::size_t>(Down)];
+    }
+  }
 }

@@ -12,10 +12,15 @@
 #include "iebitmap.h"
 
 struct TIENeuQuantState {
-  // Neurons sorted by green: blue, green, red and the palette index.
-  std::vector<std::array<std::int32_t, 4>> Network;
-  // For each green value, where the search in Network starts.
+  // The neurons sorted by green, a channel per array, which the search reads
+  // many neurons at a time, and their palette indexes.
+  std::vector<std::int16_t> Blue, Green, Red;
+  std::vector<std::int32_t> PaletteIndex;
+  // For each green value, where the search's walk through the neurons
+  // starts, and the first neuron whose green is at least that value (257
+  // entries: the last one is the neuron count).
   std::array<std::int32_t, 256> NetIndex{};
+  std::array<std::int32_t, 257> FirstOfGreen{};
 };
 
 // Trains a network of NumColors neurons on an ie24RGB Bitmap and writes the
