@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "iebytereader.h"
 #include "iestreams.h"
 #include "jpegfilt.h"
 
@@ -26,10 +27,6 @@ bool IsPassedSegment(std::uint8_t Marker) {
          (Marker >= 0xE0 && Marker <= 0xEF) || Marker == 0xFE;
 }
 
-std::int32_t BigEndian16(std::span<const std::uint8_t> Data, std::size_t At) {
-  return (std::int32_t{Data[At]} << 8) | Data[At + 1];
-}
-
 }  // namespace
 
 std::optional<TJpegFrameHeader> FindJpegFrameHeader(std::span<const std::uint8_t> Data) {
@@ -49,11 +46,11 @@ std::optional<TJpegFrameHeader> FindJpegFrameHeader(std::span<const std::uint8_t
     if (IsFrameHeader(Marker)) {
       // Length (2 bytes), precision, height, width.
       if (Data.size() - At < 7) return std::nullopt;
-      return TJpegFrameHeader{At + 3, BigEndian16(Data, At + 5), BigEndian16(Data, At + 3)};
+      return TJpegFrameHeader{At + 3, GetBE16(Data.data() + At + 5), GetBE16(Data.data() + At + 3)};
     }
     if (!IsPassedSegment(Marker) || Data.size() - At < 2) return std::nullopt;
     // A length below 2 leaves nothing to pass but the field itself.
-    At += static_cast<std::size_t>(std::max(BigEndian16(Data, At), 2));
+    At += static_cast<std::size_t>(std::max<std::int32_t>(GetBE16(Data.data() + At), 2));
   }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "iebytereader.h"
+
 namespace {
 
 // Bytes of an APP0 or APP14 payload that a JFIF or Adobe header occupies.
@@ -49,8 +51,8 @@ void ExamineApp0(j_decompress_ptr Info, const std::vector<std::uint8_t>& Payload
   Info->JFIF_major_version = Payload[5];
   Info->JFIF_minor_version = Payload[6];
   Info->density_unit = Payload[7];
-  Info->X_density = static_cast<UINT16>((Payload[8] << 8) | Payload[9]);
-  Info->Y_density = static_cast<UINT16>((Payload[10] << 8) | Payload[11]);
+  Info->X_density = GetBE16(Payload.data() + 8);
+  Info->Y_density = GetBE16(Payload.data() + 10);
   if (Info->JFIF_major_version != 1) WARNMS2(Info, JWRN_JFIF_MAJOR, Info->JFIF_major_version, Info->JFIF_minor_version);
 }
 

@@ -58,7 +58,9 @@ bool PageHasAlpha(const TTIFFVars& Vars) {
 }
 
 bool IsOldStyleJpegPage(const TTIFFVars& Vars) {
-  return (Vars.Compression == TiffCompressionOldJpeg || (Vars.JPEGInterchangeFormat != 0 && Vars.Compression != TiffCompressionLzw)) && Vars.JPEGProc < 2;
+  return (Vars.Compression == TiffCompressionOldJpeg ||
+          (Vars.JPEGInterchangeFormat != 0 && Vars.Compression != TiffCompressionLzw)) &&
+         Vars.JPEGProc < 2;
 }
 
 TIEBitmapPixelFormat ChoosePixelFormat(const TTIFFVars& Vars, bool NativePixelFormat) {
