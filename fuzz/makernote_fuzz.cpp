@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "iebytereader.h"
 #include "iestreams.h"
 #include "ietagshandler.h"
 #include "memorystream.h"
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   TTiffIfdContext Context;
   Context.LittleEndian = (Data[0] & 1) != 0;
   Context.Stream = &File;
-  Context.Entries = {{MakerNoteTag, 7, ReadTiffUInt16(Data + 1, true), ReadTiffUInt16(Data + 3, true)}};
+  Context.Entries = {{MakerNoteTag, 7, Get16(Data + 1, true), Get16(Data + 3, true)}};
   TIETagsHandler Note;
   ReadTiffMakerNote(Context, MakerNoteTag, Note);
   CheckWriteBack(Note);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "iebytereader.h"
 #include "iestreams.h"
 
 namespace {
@@ -42,11 +43,12 @@ TIETagsHandler::TIETagsHandler() { FContext.Stream = &FData; }
 
 void TIETagsHandler::ParseTags() {
   FContext.Entries.clear();
-  if (FData.Size() < 2) return;
-  std::uint8_t Count[2];
-  FData.SetPosition(0);
-  FData.ReadBuffer(Count, 2);
-  ReadTiffIfdEntries(FContext, ReadTiffUInt16(Count, true));
+  TIEByteReader Directory(DataBytes(), static_cast<std::size_t>(DataSize()));
+  const std::uint16_t Count = Directory.ReadUInt16LE();
+  if (Directory.Failed()) return;
+  // The entries are read from the store's stream, after the count.
+  FData.SetPosition(Directory.Position());
+  ReadTiffIfdEntries(FContext, Count);
 }
 
 void TIETagsHandler::Clear() {
@@ -70,10 +72,10 @@ void ReadTiffMakerNote(const TTiffIfdContext& Context, std::uint16_t Tag, TIETag
   // are read where the entries point.
   const std::vector<std::uint8_t> Directory =
       ReadTiffBytes(Context, Note.ValueOffset, std::min<std::uint64_t>(Note.Count, MaxDirectoryBytes));
-  if (Directory.size() <= 1) return;
-  const std::uint16_t EntryCount = ReadTiffUInt16(Directory.data(), Context.LittleEndian);
+  TIEByteReader Entries(Directory, Context.LittleEndian);
+  const std::uint16_t EntryCount = Entries.ReadUInt16();
+  if (Entries.Failed() || EntryCount > IEMaxMakerNoteEntries || !Entries.CanRead(EntryCount, TiffTagEntrySize)) return;
   const std::size_t DirectorySize = 2 + std::size_t{TiffTagEntrySize} * EntryCount;
-  if (EntryCount > IEMaxMakerNoteEntries || Directory.size() < DirectorySize) return;
 
   const std::int64_t FileSize = Context.Stream->Size();
   // The values of a note cannot take more room than the note itself, and the
@@ -85,7 +87,8 @@ void ReadTiffMakerNote(const TTiffIfdContext& Context, std::uint16_t Tag, TIETag
   std::size_t NextEntry = 2;
   std::int64_t ValueBytes = 0;
   for (std::size_t I = 0; I < EntryCount; ++I) {
-    const std::uint8_t* Raw = Directory.data() + 2 + I * TiffTagEntrySize;
+    std::uint8_t Raw[TiffTagEntrySize];
+    Entries.ReadBytes(Raw, sizeof(Raw));
     TTiffTagEntry Entry = DecodeTiffTagEntry(Raw, Context.LittleEndian);
     // A type we cannot size makes the whole note unreadable.
     if (!IsTiffTypeCode(Entry.Type)) return;
@@ -105,7 +108,7 @@ void ReadTiffMakerNote(const TTiffIfdContext& Context, std::uint16_t Tag, TIETag
       ValueBytes += Length;
     } else {
       if (!Context.LittleEndian) BigToLittleEndian(Field.data(), static_cast<std::size_t>(Length), Entry.Type);
-      Entry.ValueOffset = ReadTiffUInt32(Field.data(), true);
+      Entry.ValueOffset = Get32(Field.data(), true);
     }
     EncodeTiffTagEntry(Entry, Image.data() + NextEntry);
     NextEntry += TiffTagEntrySize;

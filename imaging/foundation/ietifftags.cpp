@@ -6,10 +6,6 @@
 #include "iestreams.h"
 #include "stream.h"
 
-std::uint16_t ReadTiffUInt16(const std::uint8_t* P, bool LittleEndian) { return Get16(P, LittleEndian); }
-
-std::uint32_t ReadTiffUInt32(const std::uint8_t* P, bool LittleEndian) { return Get32(P, LittleEndian); }
-
 void WriteTiffUInt16(std::uint8_t* P, std::uint16_t Value) {
   P[0] = static_cast<std::uint8_t>(Value);
   P[1] = static_cast<std::uint8_t>(Value >> 8);

@@ -38,6 +38,8 @@ constexpr std::uint16_t TiffCompressionJpeg = 7;
 constexpr std::uint16_t TiffCompressionDeflate = 8;
 constexpr std::uint16_t TiffCompressionPackBits = 32773;
 constexpr std::uint16_t TiffCompressionAdobeDeflate = 32946;
+// A camera maker's own code: Huffman-coded raw sensor data.
+constexpr std::uint16_t TiffCompressionNikonRaw = 34713;
 
 // Photometric interpretations of tag 262.
 constexpr std::uint16_t TiffPhotometricMinIsWhite = 0;
@@ -66,9 +68,6 @@ constexpr std::uint64_t TiffValueLength(const TTiffTagEntry& Entry) {
   return std::uint64_t{Entry.Count} * TiffTypeSizes[Entry.Type];
 }
 
-// 16 and 32-bit numbers in either byte order.
-std::uint16_t ReadTiffUInt16(const std::uint8_t* P, bool LittleEndian);
-std::uint32_t ReadTiffUInt32(const std::uint8_t* P, bool LittleEndian);
 // Little-endian.
 void WriteTiffUInt16(std::uint8_t* P, std::uint16_t Value);
 void WriteTiffUInt32(std::uint8_t* P, std::uint32_t Value);

@@ -53,6 +53,17 @@ std::size_t TIEIOWorkerList::RunningCount() {
   return FRunning.size();
 }
 
+void TIEIOWorkerList::RequestAbort() {
+  TIELockScope Guard(FLock);
+  for (TIEIOThread* Worker : FRunning) Worker->FAbortRequested = true;
+}
+
+bool TIEIOWorkerList::AbortRequestedOn(std::thread::id Id) {
+  TIELockScope Guard(FLock);
+  return std::any_of(FRunning.begin(), FRunning.end(),
+                     [Id](TIEIOThread* W) { return W->ThreadId() == Id && W->AbortRequested(); });
+}
+
 void TIEIOWorkerList::Started(TIEIOThread& Worker) {
   TIELockScope Guard(FLock);
   Worker.FThreadId = std::this_thread::get_id();

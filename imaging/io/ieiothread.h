@@ -44,6 +44,9 @@ class TIEIOThread : public TThread {
 
   // The system's id of the thread, recorded when it starts; read under the list's lock.
   std::thread::id ThreadId() const { return FThreadId; }
+  // Whether the owner asked its running workers to stop while this one was
+  // listed; read and written under the list's lock.
+  bool AbortRequested() const { return FAbortRequested; }
 
  protected:
   // An exception of the routine sets the owner's Aborting and goes no further:
@@ -57,6 +60,7 @@ class TIEIOThread : public TThread {
   TIEIOWorkerList& FList;
   std::function<void()> FRoutine;
   std::thread::id FThreadId;
+  bool FAbortRequested = false;
 };
 
 // The workers of one component. The running ones are listed under the
@@ -76,6 +80,10 @@ class TIEIOWorkerList {
   // Under the lock: whether a running worker has the thread id Id; how many run.
   bool IsRunningOn(std::thread::id Id);
   std::size_t RunningCount();
+  // Under the lock: marks every listed worker, started or not yet, as asked
+  // to stop; whether the worker on thread Id was so marked.
+  void RequestAbort();
+  bool AbortRequestedOn(std::thread::id Id);
 
  private:
   friend class TIEIOThread;

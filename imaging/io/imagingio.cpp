@@ -209,12 +209,21 @@ void IEPassResolutionToOwnerView(TImagingIO* Owner, bool Horizontal, std::int32_
 
 bool TImagingIO::IsWorkerThread() { return FWorkers.IsRunningOn(std::this_thread::get_id()); }
 
+void TImagingIO::ResetAborting() {
+  TIELockScope Guard(FWorkerLock);
+  FAborting = FWorkers.AbortRequestedOn(std::this_thread::get_id());
+}
+
 void TImagingIO::WaitWorkerThreads(bool Abort) {
   for (;;) {
     std::size_t Running;
     {
       TIELockScope Guard(FWorkerLock);
-      if (Abort) FAborting = true;
+      if (Abort) {
+        FAborting = true;
+        // A worker that has not reached its wrapper yet would clear the flag there.
+        FWorkers.RequestAbort();
+      }
       Running = FWorkers.RunningCount();
     }
     if (Running == 0) return;
@@ -280,7 +289,7 @@ void TImagingIO::LoadWithCodec(const TIECodec& Codec, std::int32_t FileType, TSt
       File = std::make_unique<TIEWideFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
       Stream = File.get();
     }
-    FAborting = false;
+    ResetAborting();
     if (!PrepareBitmap(0)) {
       FAborting = true;
       return;
@@ -315,8 +324,8 @@ void TImagingIO::SaveWithCodec(const TIECodec& Codec, std::int32_t FileType, TSt
       TCodecProgress Progress = NewCodecProgress();
       Codec.Write(Out, *FWorkingBitmap, *FParams, Progress);
     };
+    ResetAborting();
     if (Stream != nullptr) {
-      FAborting = false;
       Write(*Stream);
       return;
     }
@@ -328,19 +337,19 @@ void TImagingIO::SaveWithCodec(const TIECodec& Codec, std::int32_t FileType, TSt
 
 void TImagingIO::LoadCodecStream(std::int32_t FileType, TStream& Stream) {
   if (HandOffToWorker([this, FileType, &Stream] { LoadCodecStream(FileType, Stream); })) return;
-  FAborting = false;
+  ResetAborting();
   if (auto Codec = CodecOrFinish(FileType, true)) LoadWithCodec(*Codec, FileType, &Stream, std::wstring());
 }
 
 void TImagingIO::LoadCodecFile(std::int32_t FileType, const std::wstring& FileName) {
   if (HandOffToWorker([this, FileType, FileName] { LoadCodecFile(FileType, FileName); })) return;
-  FAborting = false;
+  ResetAborting();
   if (auto Codec = CodecOrFinish(FileType, true)) LoadWithCodec(*Codec, FileType, nullptr, FileName);
 }
 
 void TImagingIO::SaveCodecStream(std::int32_t FileType, TStream& Stream) {
   if (HandOffToWorker([this, FileType, &Stream] { SaveCodecStream(FileType, Stream); })) return;
-  FAborting = false;
+  ResetAborting();
   if (auto Codec = CodecOrFinish(FileType, false)) SaveWithCodec(*Codec, FileType, &Stream, std::wstring());
 }
 

@@ -257,6 +257,9 @@ class TImagingIO : public TComponent {
   // thread can be started the call ends as a failure (Aborting, the finish
   // step) and the system's error is raised.
   bool HandOffToWorker(std::function<void()> Call);
+  // Clears Aborting as a wrapper starts its work, unless the caller is a
+  // worker that WaitWorkerThreads asked to stop.
+  void ResetAborting();
   // The saves' step that updates the resolution resource of the first APP13
   // marker to DpiX and DpiY; a damaged block stays as it is.
   virtual void SyncPhotoshopResolution();

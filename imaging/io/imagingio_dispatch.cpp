@@ -145,7 +145,7 @@ void TImagingIO::LoadPluginFile(const TIEFileFormatInfo& Row, const std::wstring
   FinishAfter([&] {
     if (!PrepareBitmap(0)) return;
     TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
-    FAborting = false;
+    ResetAborting();
     TCodecProgress Progress = NewCodecProgress();
     FParams->FileName = FileName;
     FParams->FileType = FileType;
@@ -178,7 +178,7 @@ void TImagingIO::LoadPluginStream(const TIEFileFormatInfo& Row, TStream& Stream,
     FinishWork();
     return;
   }
-  FAborting = false;
+  ResetAborting();
   FinishAfter([&] {
     if (!PrepareBitmap(0)) return;
     TCodecProgress Progress = NewCodecProgress();
@@ -194,11 +194,12 @@ void TImagingIO::SavePluginFile(const TIEFileFormatInfo& Row, const std::wstring
   const TIEWriteHook Hook = Row.WriteHook;
   const std::int32_t FileType = Row.FileType;
   if (HandOffToWorker([this, FileName] { SaveImageFile(FileName); })) return;
-  // Stays set until the file exists.
+  // Stays set when the save does not get as far as its file.
   FAborting = true;
   FinishAfter([&] {
     if (!PrepareBitmap(0)) return;
     MakeRGBOrBilevel();
+    ResetAborting();
     SaveFileSafely(FileName, FAborting, [&](TStream& File) {
       TCodecProgress Progress = NewCodecProgress();
       FParams->FileName = FileName;
@@ -214,7 +215,7 @@ void TImagingIO::SavePluginFile(const TIEFileFormatInfo& Row, const std::wstring
 void TImagingIO::SavePluginStream(const TIEFileFormatInfo& Row, TStream& Stream) {
   const TIEWriteHook Hook = Row.WriteHook;
   const std::int32_t FileType = Row.FileType;
-  FAborting = false;
+  ResetAborting();
   FinishAfter([&] {
     if (!PrepareBitmap(0)) return;
     MakeRGBOrBilevel();
@@ -385,7 +386,7 @@ void TImagingIO::ReadFileParamsAs(const std::wstring& FileName, std::int32_t Fil
     // Stays set when the file cannot be opened.
     FAborting = true;
     TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
-    FAborting = false;
+    ResetAborting();
     ReadParamsOfType(FileType, File);
   } catch (...) {
     FParams->FileType = ioUnknown;
@@ -405,7 +406,7 @@ void TImagingIO::ReadStreamParams(TStream& Stream) {
 
 void TImagingIO::ReadStreamParamsAs(TStream& Stream, std::int32_t FileType) {
   FParams->FileType = FileType;
-  FAborting = false;
+  ResetAborting();
   try {
     FParams->ResetForLoad();
     ReadParamsOfType(FileType, Stream);

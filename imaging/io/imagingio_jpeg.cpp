@@ -77,7 +77,7 @@ void TImagingIO::LoadJpegFile(const std::wstring& FileName) {
     FParams->ResetForLoad();
     TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
     TIEBufferedReadStream Buffered(File, FileReadBufferSize, false);
-    FAborting = false;
+    ResetAborting();
     TCodecProgress Progress = NewCodecProgress();
     FWorkingBitmap->DropAlpha(false, 0);
     ReadJpegAsLoaded(Buffered, *FWorkingBitmap, *FParams, Progress, false);
@@ -92,7 +92,7 @@ void TImagingIO::LoadJpegFile(const std::wstring& FileName) {
 
 void TImagingIO::LoadJpegStream(TStream& Stream) {
   if (HandOffToWorker([this, &Stream] { LoadJpegStream(Stream); })) return;
-  FAborting = false;
+  ResetAborting();
   FinishAfter([&] {
     if (!PrepareBitmap(0)) return;
     FParams->ResetForLoad();
@@ -139,12 +139,13 @@ void TImagingIO::EncodeJpeg(TStream& Stream) {
 
 void TImagingIO::SaveJpegFile(const std::wstring& FileName) {
   if (HandOffToWorker([this, FileName] { SaveJpegFile(FileName); })) return;
-  // Stays set until the file exists.
+  // Stays set when the save does not get as far as its file.
   FAborting = true;
   FinishAfter([&] {
     if (!PrepareBitmap(0)) return;
     MakeRGBOrBilevel();
     UpdateJpegMarkers();
+    ResetAborting();
     SaveFileSafely(FileName, FAborting, [this](TStream& File) { EncodeJpeg(File); });
     FParams->FileName = FileName;
     FParams->FileType = ioJPEG;
@@ -153,7 +154,7 @@ void TImagingIO::SaveJpegFile(const std::wstring& FileName) {
 
 void TImagingIO::SaveJpegStream(TStream& Stream) {
   if (HandOffToWorker([this, &Stream] { SaveJpegStream(Stream); })) return;
-  FAborting = false;
+  ResetAborting();
   FinishAfter([&] {
     if (!PrepareBitmap(0)) return;
     MakeRGBOrBilevel();

@@ -59,12 +59,20 @@ class TFileBeside {
   bool FPlaced = false;
 };
 
+// The file beside FileName; when it cannot be made, Aborting is set as the error is raised.
+TFileBeside MakeFileBeside(const std::wstring& FileName, TIEAbortFlag& Aborting) {
+  try {
+    return TFileBeside(FileName);
+  } catch (...) {
+    Aborting = true;
+    throw;
+  }
+}
+
 }  // namespace
 
 void SaveFileSafely(const std::wstring& FileName, TIEAbortFlag& Aborting, const std::function<void(TStream&)>& Write) {
-  Aborting = true;
-  TFileBeside File(FileName);
-  Aborting = false;
+  TFileBeside File = MakeFileBeside(FileName, Aborting);
   {
     THandleStream Stream(File.Handle());
     Write(Stream);

@@ -12,8 +12,8 @@ class TStream;
 // beside the target (in its folder, so on its volume), which takes the
 // target's place in one step, and only when Write has returned with Aborting
 // clear: when a codec set Aborting, or anything raised, the target stays as
-// it was and the file beside it is removed. Aborting is set until that file
-// is open, and cleared then. A file that cannot be made beside the target, or
-// a target that cannot be replaced, raises EFCreateError naming the target,
-// with Aborting set.
+// it was and the file beside it is removed. The caller clears Aborting
+// before the call (a set flag stops the save before the target is touched).
+// A file that cannot be made beside the target, or a target that cannot be
+// replaced, raises EFCreateError naming the target, with Aborting set.
 void SaveFileSafely(const std::wstring& FileName, TIEAbortFlag& Aborting, const std::function<void(TStream&)>& Write);

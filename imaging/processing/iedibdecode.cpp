@@ -17,33 +17,6 @@ constexpr std::size_t MasksSize = 12;
 // Headers of this size and more carry the bit-field masks at offset 40 themselves.
 constexpr std::size_t HeaderWithMasksSize = 52;
 
-struct TDibHeader {
-  std::uint32_t HeaderSize;
-  std::int32_t Width;
-  std::int32_t Height;  // negative: top row first
-  std::int32_t BitCount;
-  std::uint32_t Compression;
-  std::uint32_t ColorsUsed;
-};
-
-// The fields of the info header that decoding needs; the caller has checked
-// that the 40 bytes are there.
-TDibHeader ReadHeader(std::span<const std::uint8_t> Dib) {
-  TIEByteReader Reader(Dib, true);
-  TDibHeader Header;
-  Header.HeaderSize = Reader.ReadUInt32();
-  Header.Width = Reader.ReadInt32();
-  Header.Height = Reader.ReadInt32();
-  // The planes.
-  Reader.Skip(2);
-  Header.BitCount = Reader.ReadUInt16();
-  Header.Compression = Reader.ReadUInt32();
-  // The image size and the two resolutions.
-  Reader.Skip(12);
-  Header.ColorsUsed = Reader.ReadUInt32();
-  return Header;
-}
-
 // A shift by a signed count: negative counts shift left; hostile masks can ask for either.
 std::uint32_t ShiftRight(std::uint32_t Value, std::int32_t Count) {
   if (Count >= 32 || Count <= -32) return 0;
@@ -182,10 +155,26 @@ void DecodeRGBRows(const TDibHeader& Header, std::span<const std::uint8_t> Dib, 
 
 }  // namespace
 
+TDibHeader ReadDibHeader(std::span<const std::uint8_t> Dib) {
+  TIEByteReader Reader(Dib, true);
+  TDibHeader Header;
+  Header.HeaderSize = Reader.ReadUInt32();
+  Header.Width = Reader.ReadInt32();
+  Header.Height = Reader.ReadInt32();
+  // The planes.
+  Reader.Skip(2);
+  Header.BitCount = Reader.ReadUInt16();
+  Header.Compression = Reader.ReadUInt32();
+  // The image size and the two resolutions.
+  Reader.Skip(12);
+  Header.ColorsUsed = Reader.ReadUInt32();
+  return Header;
+}
+
 std::int32_t CopyDIBToIEBitmap(std::span<const std::uint8_t> Dib, TIEBitmap& Bitmap,
                                std::span<const std::uint8_t> Bits) {
   if (Dib.size() < InfoHeaderSize) return 0;
-  const TDibHeader Header = ReadHeader(Dib);
+  const TDibHeader Header = ReadDibHeader(Dib);
   if (Header.HeaderSize < InfoHeaderSize || Header.HeaderSize > Dib.size()) return 0;
   if (Header.Width < 1 || Header.Height == 0 || Header.Height == INT32_MIN || Header.BitCount < 1) return 0;
   const std::int32_t Height = Header.Height < 0 ? -Header.Height : Header.Height;

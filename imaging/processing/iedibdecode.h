@@ -10,6 +10,19 @@
 
 class TIEBitmap;
 
+// The fields of a DIB's info header that decoding and drawing need.
+struct TDibHeader {
+  std::uint32_t HeaderSize = 0;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;  // negative: top row first
+  std::int32_t BitCount = 0;
+  std::uint32_t Compression = 0;
+  std::uint32_t ColorsUsed = 0;
+};
+// Reads them from the first 40 bytes of Dib; fields that Dib is too short
+// for read as 0.
+TDibHeader ReadDibHeader(std::span<const std::uint8_t> Dib);
+
 // Decodes the packed DIB in Dib into Bitmap (ie1g for 1 bit per pixel, else
 // ie24RGB, always of the header's size) and returns the header's bits per pixel.
 // Bits, when not empty, holds the pixel rows in place of the bytes behind the

@@ -7,6 +7,7 @@
 
 #include "iebitmap.h"
 #include "iedibbitmap.h"
+#include "iedibdecode.h"
 #include "iedibexport.h"
 #include "ielimits.h"
 
@@ -27,37 +28,30 @@ const char* FormatLogLine(std::uint8_t BitCount) {
   }
 }
 
-std::uint32_t HeaderU32(const std::uint8_t* Header, std::size_t Offset) {
-  std::uint32_t Value;
-  std::memcpy(&Value, Header + Offset, 4);
-  return Value;
-}
-
 // Where the rows of a packed DIB start behind its header, or nullptr for a
 // layout that is not drawn. Size bounds the block when known (0: unknown), and
-// then the rows of Width × Rows pixels must lie within it.
-const std::uint8_t* DibRows(const std::uint8_t* Dib, std::size_t Size, std::int32_t Width, std::int32_t Rows) {
-  const std::uint32_t HeaderSize = HeaderU32(Dib, 0);
-  const std::uint16_t BitCount = static_cast<std::uint16_t>(Dib[14] | Dib[15] << 8);
-  const std::uint32_t Compression = HeaderU32(Dib, 16);
-  const std::uint32_t ColorsUsed = HeaderU32(Dib, 32);
-  std::uint64_t Offset = HeaderSize;
-  switch (BitCount) {
+// then the rows of Header.Width × Rows pixels must lie within it.
+const std::uint8_t* DibRows(const std::uint8_t* Dib, std::size_t Size, const TDibHeader& Header, std::int32_t Rows) {
+  std::uint64_t Offset = Header.HeaderSize;
+  switch (Header.BitCount) {
     case 1:
     case 4:
-    case 8: Offset += static_cast<std::uint64_t>(ColorsUsed != 0 ? ColorsUsed : 1u << BitCount) * 4; break;
+    case 8:
+      Offset += static_cast<std::uint64_t>(Header.ColorsUsed != 0 ? Header.ColorsUsed : 1u << Header.BitCount) * 4;
+      break;
     case 16:
     case 24: break;
     case 32:
-      if (Compression == BI_BITFIELDS && HeaderSize == sizeof(BITMAPINFOHEADER))
+      if (Header.Compression == BI_BITFIELDS && Header.HeaderSize == sizeof(BITMAPINFOHEADER))
         Offset += 12;
-      else if (Compression != BI_RGB && Compression != BI_BITFIELDS)
+      else if (Header.Compression != BI_RGB && Header.Compression != BI_BITFIELDS)
         return nullptr;
       break;
     default: return nullptr;
   }
-  const std::uint64_t RowBytes = static_cast<std::uint64_t>(IERowLengthOrZero(Width, BitCount, 32)) * Rows;
-  if (Size != 0 && (HeaderSize < sizeof(BITMAPINFOHEADER) || Offset + RowBytes > Size)) return nullptr;
+  const std::uint64_t RowBytes =
+      static_cast<std::uint64_t>(IERowLengthOrZero(Header.Width, Header.BitCount, 32)) * Rows;
+  if (Size != 0 && (Header.HeaderSize < sizeof(BITMAPINFOHEADER) || Offset + RowBytes > Size)) return nullptr;
   return Dib + Offset;
 }
 
@@ -94,13 +88,13 @@ std::int32_t DrawDIBToDibBitmap(void* Dib, TIEDibbitmap& Target, const void* Bit
   std::int32_t BitCount = 0;
   // The system's own callers pass pointers to whole DIBs; a block is measured.
   if (IsPointer || Size >= sizeof(BITMAPINFOHEADER)) {
-    const auto Width = static_cast<std::int32_t>(HeaderU32(Header, 4));
-    const auto Height = static_cast<std::int32_t>(HeaderU32(Header, 8));
-    BitCount = Header[14] | Header[15] << 8;
-    const std::int32_t Rows = Height < 0 && Height != INT32_MIN ? -Height : Height;
+    const TDibHeader Fields = ReadDibHeader({Header, sizeof(BITMAPINFOHEADER)});
+    const std::int32_t Width = Fields.Width;
+    const std::int32_t Rows = Fields.Height < 0 && Fields.Height != INT32_MIN ? -Fields.Height : Fields.Height;
+    BitCount = Fields.BitCount;
     if (Width > 0 && Rows > 0 && IEImageSizeAllowed(Width, Rows, 24, 32) &&
         Target.CreateSection(Width, Rows, BitCount == 1 ? 1 : 24)) {
-      const void* const Pixels = Bits != nullptr ? Bits : DibRows(Header, Size, Width, Rows);
+      const void* const Pixels = Bits != nullptr ? Bits : DibRows(Header, Size, Fields, Rows);
       if (Pixels != nullptr) {
         const HDRAWDIB Drawer = DrawDibOpen();
         DrawDibDraw(Drawer, static_cast<HDC>(Target.DeviceContext()), 0, 0, Width, Rows,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "iebytereader.h"
 #include "iestreams.h"
 #include "memorystream.h"
 #include "stream.h"
@@ -259,7 +260,7 @@ TEST(AddTiffMakerNoteTag, WritesTheStoreAsAnUndefinedTagAtAnEvenPosition) {
   const auto* Written = static_cast<const std::uint8_t*>(Out.Memory());
   EXPECT_EQ(Written[9], 0);
   const auto EntryAt = [&](int I) { return DecodeTiffTagEntry(Written + 10 + 2 + 12 * I, true); };
-  EXPECT_EQ(ReadTiffUInt16(Written + 10, true), 3);
+  EXPECT_EQ(Get16(Written + 10, true), 3);
   EXPECT_EQ(EntryAt(0).Tag, 1);
   EXPECT_EQ(EntryAt(0).ValueOffset, 5u);
   EXPECT_EQ(EntryAt(1).Tag, 3);
@@ -356,7 +357,7 @@ void LoadIfd(TTiffIfdContext& Context, std::uint32_t Offset) {
   std::uint8_t Count[2];
   Context.Stream->SetPosition(Offset);
   Context.Stream->ReadBuffer(Count, 2);
-  ReadTiffIfdEntries(Context, ReadTiffUInt16(Count, Context.LittleEndian));
+  ReadTiffIfdEntries(Context, Get16(Count, Context.LittleEndian));
 }
 
 // The maker note of a file's EXIF IFD.
@@ -367,7 +368,7 @@ void ReadFileMakerNote(const std::string& File, TIETagsHandler& Store) {
   TTiffIfdContext Context;
   Context.Stream = &Stream;
   Context.LittleEndian = Tiff[0] == 'I';
-  LoadIfd(Context, ReadTiffUInt32(Tiff.data() + 4, Context.LittleEndian));
+  LoadIfd(Context, Get32(Tiff.data() + 4, Context.LittleEndian));
   const std::int32_t ExifIfd = FindTiffTag(Context, 34665);
   ASSERT_GE(ExifIfd, 0) << File;
   LoadIfd(Context, Context.Entries[static_cast<std::size_t>(ExifIfd)].ValueOffset);

@@ -9,6 +9,7 @@
 
 #include "codecprogress.h"
 #include "iebitmap.h"
+#include "iebytereader.h"
 #include "iemask.h"
 #include "iestreams.h"
 #include "ioparams.h"
@@ -56,7 +57,7 @@ class TBuiltBlock {
 
  private:
   static std::int32_t FirstIfdOffset(const std::vector<std::uint8_t>& Block) {
-    return static_cast<std::int32_t>(ReadTiffUInt32(Block.data() + 10, true));
+    return static_cast<std::int32_t>(Get32(Block.data() + 10, true));
   }
 
   TIEMemStream FStream;

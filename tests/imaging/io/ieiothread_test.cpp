@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -109,6 +110,41 @@ TEST(IOWorkers, WaitingWithAbortStopsARunningCodec) {
   IO.WaitWorkerThreads(true);
   EXPECT_TRUE(Stopped);
   EXPECT_TRUE(IO.Aborting());
+}
+
+// A component whose test can hand any call to a worker.
+class TWorkerCallIO : public TImagingIO {
+ public:
+  TWorkerCallIO() : TImagingIO(nullptr) {}
+  using TImagingIO::HandOffToWorker;
+};
+
+// The abort is asked for while the worker is listed but before its load has
+// begun: the load's own clearing of Aborting must not undo it, so its codec
+// starts with Aborting set.
+TEST(IOWorkers, AnAbortAskedForBeforeAWorkerBeginsItsLoadReachesItsCodec) {
+  std::atomic<bool> CodecSawAbort{false};
+  TIECodec Codec;
+  Codec.Read = [&CodecSawAbort](TStream&, TIEBitmap&, TIOParamsVals&, TCodecProgress& Progress, bool,
+                                std::unique_ptr<TIEMask>&) { CodecSawAbort = Progress.Aborting->load(); };
+  TScopedCodec Registered(FakeTypeA, Codec);
+  TTestView View;
+  TWorkerCallIO IO;
+  IO.SetAttachedImaging(&View);
+  IO.SetAsyncMode(true);
+  auto Stream = OneByteStream(44);
+  std::promise<void> Begin;
+  ASSERT_TRUE(IO.HandOffToWorker([&IO, &Stream, Begun = Begin.get_future().share()] {
+    Begun.wait();
+    IO.LoadCodecStream(FakeTypeA, *Stream);
+  }));
+  std::thread Opener([&] {
+    while (!IO.Aborting()) std::this_thread::sleep_for(1ms);
+    Begin.set_value();
+  });
+  IO.WaitWorkerThreads(true);
+  Opener.join();
+  EXPECT_TRUE(CodecSawAbort);
 }
 
 // Each component is destroyed right after handing a load to a worker: the

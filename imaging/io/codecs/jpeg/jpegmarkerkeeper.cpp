@@ -81,8 +81,10 @@ bool TJpegMarkerKeeper::HasRoomFor(std::int32_t Length) const {
 boolean TJpegMarkerKeeper::ProcessMarker(j_decompress_ptr Info) {
   TJpegMarkerKeeper& Keeper = *static_cast<TJpegMarkerKeeper*>(Info->client_data);
   const int Marker = Info->unread_marker;
-  const std::uint8_t High = NextByte(Info);
-  const std::int32_t Length = ((High << 8) | NextByte(Info)) - 2;
+  std::uint8_t LengthField[2];
+  LengthField[0] = NextByte(Info);
+  LengthField[1] = NextByte(Info);
+  const std::int32_t Length = std::int32_t{GetBE16(LengthField)} - 2;
   // A length that does not count itself holds nothing to keep or pass.
   if (Length < 0) return TRUE;
   const bool Keep = Keeper.HasRoomFor(Length);

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "ietifftags.h"
+
 namespace {
 
 using enum TCameraRawLoader;
@@ -107,7 +109,7 @@ void ApplyNikonRow(TCameraRawContext& Context) {
     SetRedBlue(Context, 1.91f, 1.22f);
     Context.YMagnification = 2;
   } else if (Context.Model == "D100") {
-    if (Context.TiffCompression == 34713 && Context.Loader == nikon_packed12) {
+    if (Context.TiffCompression == TiffCompressionNikonRaw && Context.Loader == nikon_packed12) {
       Context.RawWidth = WidenSize(Context.Width, 6);
       Context.Width = WidenSize(Context.Width, 3);
     }
@@ -312,7 +314,7 @@ bool ApplyKodakRow(TCameraRawContext& Context) {
   } else if (Context.Model.find("DC120") != std::string::npos) {
     Context.Model = "DC120";
     SetSize(Context, 976, 848);
-    Context.Loader = Context.TiffCompression == 7 ? kodak_dc120_jpeg : kodak_dc120_plain;
+    Context.Loader = Context.TiffCompression == TiffCompressionJpeg ? kodak_dc120_jpeg : kodak_dc120_plain;
   }
   return true;
 }
@@ -371,7 +373,7 @@ bool ApplyCameraTable(TCameraRawContext& Context) {
 }
 
 bool nikon_compression_test(TCameraRawContext& Context) {
-  if (Context.TiffCompression != 34713) return false;
+  if (Context.TiffCompression != TiffCompressionNikonRaw) return false;
   if (Context.Model != "D100") return true;
   Context.SeekTo(Context.DataOffset);
   std::uint8_t Test[256];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "iebytereader.h"
 #include "iemask.h"
 #include "ietifftags.h"
 #include "ioparams.h"
@@ -114,7 +115,7 @@ void TTiffSampleConverter::ConvertRow(std::uint8_t* Samples, std::int32_t Width,
     case TKind::RGB48: ConvertRGB48(Samples, Width, Pixels); break;
     case TKind::RGB555:
       for (std::int32_t Index = 0; Index < Width; ++Index) {
-        const std::uint16_t Value = ReadTiffUInt16(Samples + 2 * Index, FVars->LittleEndian);
+        const std::uint16_t Value = Get16(Samples + 2 * Index, FVars->LittleEndian);
         PutBGR(Pixels + 3 * Index, static_cast<std::uint8_t>(((Value >> 10) & 31) * 8),
                static_cast<std::uint8_t>(((Value >> 5) & 31) * 8), static_cast<std::uint8_t>((Value & 31) * 8));
       }
@@ -195,8 +196,8 @@ void TTiffSampleConverter::ConvertRGB48(std::uint8_t* Samples, std::int32_t Widt
   if (FTarget == ieRGB48) {
     for (std::size_t Index = 0; Index < static_cast<std::size_t>(Width); ++Index) {
       const std::uint8_t* Pixel = Samples + Index * Stride;
-      const TIEColorRGB48 Color{ReadTiffUInt16(Pixel, LittleEndian), ReadTiffUInt16(Pixel + 2, LittleEndian),
-                                ReadTiffUInt16(Pixel + 4, LittleEndian)};
+      const TIEColorRGB48 Color{Get16(Pixel, LittleEndian), Get16(Pixel + 2, LittleEndian),
+                                Get16(Pixel + 4, LittleEndian)};
       std::memcpy(Pixels + Index * sizeof(TIEColorRGB48), &Color, sizeof(TIEColorRGB48));
     }
     return;
@@ -255,7 +256,7 @@ void TTiffSampleConverter::ConvertGray(const std::uint8_t* Samples, std::int32_t
 void TTiffSampleConverter::ConvertGray16(const std::uint8_t* Samples, std::int32_t Width, std::uint8_t* Pixels) {
   const bool WhiteIsZero = FVars->Photometric == TiffPhotometricMinIsWhite;
   for (std::int32_t Index = 0; Index < Width; ++Index) {
-    const std::uint16_t Sample = ReadTiffUInt16(Samples + 2 * Index, FVars->LittleEndian);
+    const std::uint16_t Sample = Get16(Samples + 2 * Index, FVars->LittleEndian);
     const auto Value = static_cast<std::uint16_t>(WhiteIsZero ? 65535 - Sample : Sample);
     if (FTarget == ieGray16) {
       std::memcpy(Pixels + 2 * Index, &Value, 2);

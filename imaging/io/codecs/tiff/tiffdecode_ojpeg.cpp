@@ -7,6 +7,7 @@
 
 #include "codecrowprogress.h"
 #include "exceptions.h"
+#include "iebytereader.h"
 #include "ielimits.h"
 #include "iestreams.h"
 #include "ioparams.h"
@@ -22,7 +23,7 @@ namespace {
 std::vector<std::uint8_t> ReadMarkerSegment(const TTiffIfdContext& Context, std::int32_t Offset) {
   const std::vector<std::uint8_t> Head = ReadTiffBytes(Context, static_cast<std::uint32_t>(Offset), 4);
   if (Head.size() < 4) return {};
-  const std::uint32_t Length = (std::uint32_t{Head[2]} << 8) | Head[3];
+  const std::uint32_t Length = GetBE16(Head.data() + 2);
   std::vector<std::uint8_t> Segment = ReadTiffBytes(Context, static_cast<std::uint32_t>(Offset), 2 + Length);
   if (Segment.size() < 2 + Length) return {};
   return Segment;

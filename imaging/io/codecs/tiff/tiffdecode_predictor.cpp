@@ -1,5 +1,6 @@
 // Horizontal differencing (TIFF predictor 2): each sample was stored as its
 // difference to the same sample of the pixel on its left.
+#include "iebytereader.h"
 #include "ietifftags.h"
 #include "tiffdecode.h"
 
@@ -30,8 +31,8 @@ void UndoTiffPredictor(const TTIFFVars& Vars, std::uint8_t* Row, std::int32_t Wi
     // 16-bit samples stay in the file's byte order, as the conversion expects them.
     for (std::size_t Index = Stride; Index < Count; ++Index) {
       std::uint8_t* Sample = Row + 2 * Index;
-      const std::uint16_t Left = ReadTiffUInt16(Sample - 2 * Stride, Vars.LittleEndian);
-      const std::uint16_t Difference = ReadTiffUInt16(Sample, Vars.LittleEndian);
+      const std::uint16_t Left = Get16(Sample - 2 * Stride, Vars.LittleEndian);
+      const std::uint16_t Difference = Get16(Sample, Vars.LittleEndian);
       Write16(Sample, static_cast<std::uint16_t>(Left + Difference), Vars.LittleEndian);
     }
   }

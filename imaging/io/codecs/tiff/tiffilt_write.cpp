@@ -7,6 +7,7 @@
 
 #include "codecprogress.h"
 #include "iebitmap.h"
+#include "iebytereader.h"
 #include "iestreams.h"
 #include "ioparams.h"
 #include "tiffexif.h"
@@ -27,12 +28,6 @@ struct TTiffInsertion {
   std::int32_t Pages = 1;
 };
 
-bool ReadExactly(TStream& Stream, std::int64_t Position, void* Buffer, std::int32_t Count) {
-  if (Position < 0 || Position + Count > Stream.Size()) return false;
-  Stream.SetPosition(Position);
-  return Stream.Read(Buffer, Count) == Count;
-}
-
 // Walks the IFD chain of the little-endian TIFF at Start (offsets count from
 // the stream's start, as the writer writes them) to the pointer of page
 // Index, or the last pointer when the chain is shorter (or Index negative).
@@ -40,16 +35,16 @@ bool ReadExactly(TStream& Stream, std::int64_t Position, void* Buffer, std::int3
 // stream, repeats itself or runs on beyond any real file: nothing may be
 // written into such a file.
 bool FindTiffInsertion(TStream& Stream, std::int64_t Start, std::int32_t Index, TTiffInsertion& Insertion) {
-  std::uint8_t Header[4];
-  if (!ReadExactly(Stream, Start, Header, 4) || Header[0] != 'I' || Header[1] != 'I') return false;
+  TIEByteReader File(Stream, 0, -1, true);
+  if (!File.Seek(Start) || !File.ReadByteOrderMark() || !File.LittleEndian()) return false;
   if (Index < 0) Index = std::numeric_limits<std::int32_t>::max();
   std::set<std::uint32_t> Visited;
-  std::int64_t Pointer = Start + 4;
+  File.Skip(2);  // the magic number
   bool Found = false;
   for (std::int32_t I = 0;; ++I) {
-    std::uint8_t Field[4];
-    if (!ReadExactly(Stream, Pointer, Field, 4)) return false;
-    const std::uint32_t Next = ReadTiffUInt32(Field, true);
+    const std::int64_t Pointer = File.Position();
+    const std::uint32_t Next = File.ReadUInt32LE();
+    if (File.Failed()) return false;
     if (!Found && (I == Index || (Next == 0 && I < Index))) {
       Insertion.PointerPosition = Pointer;
       Insertion.NextIfd = Next;
@@ -59,10 +54,9 @@ bool FindTiffInsertion(TStream& Stream, std::int64_t Start, std::int32_t Index, 
       Insertion.Pages = I + 1;
       return true;
     }
-    if (I + 1 >= MaxTiffIfdChain || !Visited.insert(Next).second) return false;
-    std::uint8_t Count[2];
-    if (!ReadExactly(Stream, Next, Count, 2)) return false;
-    Pointer = std::int64_t{Next} + 2 + std::int64_t{ReadTiffUInt16(Count, true)} * TiffTagEntrySize;
+    if (I + 1 >= MaxTiffIfdChain || !Visited.insert(Next).second || !File.Seek(Next)) return false;
+    const std::uint16_t Entries = File.ReadUInt16LE();
+    File.Skip(std::uint64_t{Entries} * TiffTagEntrySize);
   }
 }
 

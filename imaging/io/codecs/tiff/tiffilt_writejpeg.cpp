@@ -2,6 +2,7 @@
 
 #include "codecprogress.h"
 #include "iebitmap.h"
+#include "iebytereader.h"
 #include "iestreams.h"
 #include "ioparams.h"
 #include "jpegfilt.h"
@@ -39,7 +40,7 @@ std::int64_t FindStartOfScan(const std::uint8_t* Data, std::int64_t Size) {
       continue;
     }
     if (At + 3 >= Size) return -1;
-    At += 2 + ((std::int64_t{Data[At + 2]} << 8) | Data[At + 3]);
+    At += 2 + std::int64_t{GetBE16(Data + At + 2)};
   }
   return -1;
 }

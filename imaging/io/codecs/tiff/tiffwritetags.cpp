@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "exceptions.h"
+#include "iebytereader.h"
 #include "iestreams.h"
 #include "stream.h"
 
@@ -45,7 +46,7 @@ std::uint32_t WriteOutOfEntry(TStream& Stream, const std::uint8_t* Data, std::si
 std::uint32_t PackIntoEntry(const std::uint8_t* Data, std::size_t Size) {
   std::uint8_t Field[4] = {0, 0, 0, 0};
   if (Size > 0) std::memcpy(Field, Data, std::min<std::size_t>(Size, 4));
-  return ReadTiffUInt32(Field, true);
+  return GetLE32(Field);
 }
 
 void AddTiffValueTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, std::uint16_t Type, std::uint32_t Count,
