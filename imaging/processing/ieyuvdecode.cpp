@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "iebitmap.h"
+#include "iebytereader.h"
 
 namespace {
 
@@ -102,9 +103,7 @@ void DecodeCLJR(const std::uint8_t* Frame, TIEBitmap& Bitmap, bool BottomUp) {
     auto* const Pixels = reinterpret_cast<TIEColorBGR*>(Bitmap.GetRow(TargetRow(Row, Height, BottomUp)));
     const std::uint8_t* Group = Frame;
     for (std::int32_t First = 0; First < Width; First += CLJRGroupPixels, Group += CLJRGroupBytes) {
-      const std::uint32_t Word = static_cast<std::uint32_t>(Group[0]) | static_cast<std::uint32_t>(Group[1]) << 8 |
-                                 static_cast<std::uint32_t>(Group[2]) << 16 |
-                                 static_cast<std::uint32_t>(Group[3]) << 24;
+      const std::uint32_t Word = GetLE32(Group);
       const std::uint32_t V = Word & 0x3F;
       const std::uint32_t U = (Word >> 6) & 0x3F;
       const std::int32_t Count = std::min(CLJRGroupPixels, Width - First);
