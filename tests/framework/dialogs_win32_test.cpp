@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "dialogs.h"
+#include "fontstyles.h"
+#include "graphics.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// Presses a button of the first dialog box that the calling thread opens,
+// from a thread of its own, as a user would once the dialog is up.
+class TDialogAnswer {
+ public:
+  explicit TDialogAnswer(int Button) : FThread(GetCurrentThreadId()), FButton(Button) {
+    FWorker = std::thread([this] { Run(); });
+  }
+  ~TDialogAnswer() {
+    FStop = true;
+    FWorker.join();
+  }
+  TDialogAnswer(const TDialogAnswer&) = delete;
+  TDialogAnswer& operator=(const TDialogAnswer&) = delete;
+
+  bool Answered() const { return FAnswered; }
+
+ private:
+  static BOOL CALLBACK Find(HWND Window, LPARAM Found) {
+    wchar_t Class[16] = {};
+    GetClassNameW(Window, Class, 16);
+    if (std::wcscmp(Class, L"#32770") != 0 || !IsWindowVisible(Window)) return TRUE;
+    *reinterpret_cast<HWND*>(Found) = Window;
+    return FALSE;
+  }
+
+  void Run() {
+    const auto Deadline = std::chrono::steady_clock::now() + 20s;
+    while (!FStop && std::chrono::steady_clock::now() < Deadline) {
+      HWND Dialog = nullptr;
+      EnumThreadWindows(FThread, Find, reinterpret_cast<LPARAM>(&Dialog));
+      if (Dialog != nullptr) {
+        // Posted messages wait until the dialog's own loop runs, after its set-up.
+        PostMessageW(Dialog, WM_COMMAND, MAKEWPARAM(FButton, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(Dialog, FButton)));
+        FAnswered = true;
+        return;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+
+  DWORD FThread;
+  int FButton;
+  std::atomic<bool> FStop{false};
+  std::atomic<bool> FAnswered{false};
+  std::thread FWorker;
+};
+
+class TScratchFolder {
+ public:
+  TScratchFolder() {
+    FPath = fs::temp_directory_path() / ("dialogs-" + std::to_string(GetCurrentProcessId()));
+    fs::create_directories(FPath);
+  }
+  ~TScratchFolder() {
+    std::error_code Ignored;
+    fs::remove_all(FPath, Ignored);
+  }
+  TScratchFolder(const TScratchFolder&) = delete;
+  TScratchFolder& operator=(const TScratchFolder&) = delete;
+
+  std::wstring Path() const { return FPath.wstring(); }
+  std::wstring File(const std::wstring& Name) const {
+    const fs::path Full = FPath / Name;
+    std::ofstream(Full) << "x";
+    return Full.wstring();
+  }
+
+ private:
+  fs::path FPath;
+};
+
+std::wstring CurrentDirectory() { return fs::current_path().wstring(); }
+
+TEST(FileDialogs, ConfirmingGivesTheFullPathAndLeavesTheCurrentDirectory) {
+  TScratchFolder Folder;
+  const std::wstring Photo = Folder.File(L"a photo \u00e9t\u00e9.jpg");
+  const std::wstring Before = CurrentDirectory();
+  TOpenDialog Dialog(nullptr);
+  Dialog.SetFilter(L"Photos|*.jpg|All files|*.*");
+  Dialog.SetInitialDir(Folder.Path());
+  Dialog.SetFileName(Photo);
+  Dialog.SetOptions(Dialog.Options() | ofFileMustExist);
+  TDialogAnswer Answer(IDOK);
+  ASSERT_TRUE(Dialog.Execute());
+  EXPECT_TRUE(Answer.Answered());
+  EXPECT_EQ(fs::path(Dialog.FileName()), fs::path(Photo));
+  ASSERT_EQ(Dialog.Files().size(), 1u);
+  EXPECT_EQ(Dialog.FilterIndex(), 1);
+  EXPECT_EQ(CurrentDirectory(), Before);
+}
+
+TEST(FileDialogs, SeveralChosenFilesComeBackInOrderWithTheirFolder) {
+  TScratchFolder Folder;
+  const std::wstring First = Folder.File(L"one.jpg");
+  const std::wstring Second = Folder.File(L"two three.jpg");
+  TOpenDialog Dialog(nullptr);
+  Dialog.SetInitialDir(Folder.Path());
+  Dialog.SetFileName(L"\"one.jpg\" \"two three.jpg\"");
+  Dialog.SetOptions(Dialog.Options() | ofAllowMultiSelect | ofFileMustExist);
+  TDialogAnswer Answer(IDOK);
+  ASSERT_TRUE(Dialog.Execute());
+  ASSERT_EQ(Dialog.Files().size(), 2u);
+  EXPECT_EQ(fs::path(Dialog.Files()[0]), fs::path(First));
+  EXPECT_EQ(fs::path(Dialog.Files()[1]), fs::path(Second));
+  EXPECT_EQ(Dialog.FileName(), Dialog.Files()[0]);
+}
+
+TEST(FileDialogs, CancellingChangesNothing) {
+  TScratchFolder Folder;
+  TSaveDialog Dialog(nullptr);
+  Dialog.SetInitialDir(Folder.Path());
+  Dialog.SetFileName(L"kept.jpg");
+  TDialogAnswer Answer(IDCANCEL);
+  EXPECT_FALSE(Dialog.Execute());
+  EXPECT_TRUE(Dialog.Files().empty());
+  EXPECT_EQ(Dialog.FileName(), L"kept.jpg");
+}
+
+TEST(FileDialogs, SavingToANewNameGivesItsFullPath) {
+  TScratchFolder Folder;
+  TSaveDialog Dialog(nullptr);
+  Dialog.SetFileName(Folder.Path() + L"\\stamped.jpg");
+  TDialogAnswer Answer(IDOK);
+  ASSERT_TRUE(Dialog.Execute());
+  EXPECT_EQ(fs::path(Dialog.FileName()), fs::path(Folder.Path()) / L"stamped.jpg");
+  EXPECT_FALSE(fs::exists(Dialog.FileName())) << "choosing a name writes nothing";
+}
+
+TEST(FontDialog, ConfirmingKeepsEveryValueGiven) {
+  TFontDialog Dialog(nullptr);
+  Dialog.Font().SetName(L"Tahoma");
+  Dialog.Font().SetSize(14);
+  Dialog.Font().SetStyle(FontStyleBit(fsBold) | FontStyleBit(fsItalic));
+  Dialog.Font().SetColor(0x0000FF);
+  const std::int32_t Height = Dialog.Font().Height();
+  TDialogAnswer Answer(IDOK);
+  ASSERT_TRUE(Dialog.Execute());
+  EXPECT_EQ(Dialog.Font().Name(), L"Tahoma");
+  EXPECT_EQ(Dialog.Font().Height(), Height);
+  EXPECT_EQ(Dialog.Font().Style(), FontStyleBit(fsBold) | FontStyleBit(fsItalic));
+  EXPECT_EQ(Dialog.Font().Color(), 0x0000FF);
+}
+
+TEST(ColorDialog, ConfirmingGivesTheColourGivenAndCancelKeepsIt) {
+  TColorDialog Dialog(nullptr);
+  Dialog.SetColor(0x336699);
+  {
+    TDialogAnswer Answer(IDOK);
+    ASSERT_TRUE(Dialog.Execute());
+  }
+  EXPECT_EQ(Dialog.Color(), 0x336699);
+  Dialog.SetColor(clBtnFace);
+  TDialogAnswer Answer(IDCANCEL);
+  EXPECT_FALSE(Dialog.Execute());
+  EXPECT_EQ(Dialog.Color(), clBtnFace);
+}
+
+TEST(FolderBrowser, ConfirmingGivesTheFolderItStartedAt) {
+  TScratchFolder Folder;
+  std::wstring Directory = Folder.Path();
+  {
+    TDialogAnswer Answer(IDOK);
+    ASSERT_TRUE(SelectDirectory(L"Select Directory", Directory));
+  }
+  EXPECT_EQ(fs::path(Directory), fs::path(Folder.Path()));
+  TDialogAnswer Answer(IDCANCEL);
+  std::wstring Untouched = Folder.Path();
+  EXPECT_FALSE(SelectDirectory(L"Select Directory", Untouched));
+  EXPECT_EQ(Untouched, Folder.Path());
+}
+
+}  // namespace
