@@ -51,6 +51,11 @@ void TCanvas::Deselect(std::uint8_t State) {
   FSelected &= ~Selected;
 }
 
+void TCanvas::SetHandle(HDC DC) {
+  Deselect(csFontValid | csPenValid | csBrushValid);
+  FHandle = DC;
+}
+
 void TCanvas::MoveTo(std::int32_t X, std::int32_t Y) { MoveToEx(FHandle, X, Y, nullptr); }
 
 void TCanvas::LineTo(std::int32_t X, std::int32_t Y) {

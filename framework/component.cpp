@@ -3,21 +3,20 @@
 #include <algorithm>
 
 TComponent::TComponent(TComponent* AOwner) {
-  if (AOwner != nullptr) AOwner->InsertComponent(this);
+  if (AOwner == nullptr) return;
+  AOwner->InsertComponent(this);
+  FComponentState |= AOwner->FComponentState & csLoading;
 }
 
 TComponent::~TComponent() {
+  MarkDestroying();
   while (!FFreeNotifies.empty()) {
     TComponent* Listener = FFreeNotifies.back();
     FFreeNotifies.pop_back();
     Listener->Unlink(Listener->FFreeNotifies, this);
     Listener->Notification(this, opRemove);
   }
-  while (!FComponents.empty()) {
-    TComponent* Child = FComponents.back();
-    RemoveComponent(Child);
-    delete Child;
-  }
+  DestroyComponents();
   if (FOwner != nullptr) FOwner->RemoveComponent(this);
 }
 
@@ -56,4 +55,22 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   for (TComponent* Child : FComponents) {
     if (Child != AComponent) Child->Notification(AComponent, Operation);
   }
+}
+
+void TComponent::DestroyComponents() {
+  while (!FComponents.empty()) {
+    TComponent* Child = FComponents.back();
+    RemoveComponent(Child);
+    delete Child;
+  }
+}
+
+void TComponent::EndLoading() {
+  // A copy: a Loaded handler may create or free components.
+  const std::vector<TComponent*> Owned = FComponents;
+  for (TComponent* Child : Owned) {
+    if ((Child->FComponentState & csLoading) != 0) Child->EndLoading();
+  }
+  FComponentState &= static_cast<TComponentState>(~csLoading);
+  Loaded();
 }

@@ -29,6 +29,9 @@ class TGraphicsObject : public TPersistent {
   // Called when a property changes, before the system object is dropped, so
   // that a canvas that has the object selected can let go of it first.
   std::function<void(TGraphicsObject& Sender)> OnChange;
+  // Called after a property change once the old system object is gone, so
+  // that a window that was given the object can be given the new one.
+  std::function<void(TGraphicsObject& Sender)> OnChanged;
 
  protected:
   HGDIOBJ GetHandle();
@@ -184,6 +187,9 @@ class TCanvas : public TObject {
   ~TCanvas() override;
 
   HDC Handle() const { return FHandle; }
+  // Draws on another context from now on (nullptr: none); the tools are
+  // taken out of the old one first.
+  void SetHandle(HDC DC);
   TFont& Font() { return FFont; }
   TPen& Pen() { return FPen; }
   TBrush& Brush() { return FBrush; }

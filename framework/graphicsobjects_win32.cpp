@@ -26,6 +26,7 @@ void TGraphicsObject::Changed() {
   if (OnChange) OnChange(*this);
   if (FHandle != nullptr) DeleteObject(FHandle);
   FHandle = nullptr;
+  if (OnChanged) OnChanged(*this);
 }
 
 TFont::TFont() : FPixelsPerInch(TScreenDC().DeviceCaps(LOGPIXELSY)), FHeight(-MulDiv(8, FPixelsPerInch, 72)) {}

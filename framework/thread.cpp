@@ -29,6 +29,12 @@ struct TSyncQueue {
   bool Woken = false;
 };
 
+std::atomic<void (*)()> WakeHook{nullptr};
+
+void CallWakeHook() {
+  if (void (*Hook)() = WakeHook.load()) Hook();
+}
+
 TSyncQueue& SyncQueue() {
   static TSyncQueue Queue;
   return Queue;
@@ -75,6 +81,7 @@ void TThread::Synchronize(const std::function<void()>& Method) {
   std::unique_lock Lock(Queue.Mutex);
   Queue.Requests.push_back(&Request);
   Queue.Queued.notify_all();
+  CallWakeHook();
   Queue.Served.wait(Lock, [&Request] { return Request.Done; });
   if (Request.Error) std::rethrow_exception(Request.Error);
 }
@@ -117,4 +124,7 @@ void WakeMainThread() {
     Queue.Woken = true;
   }
   Queue.Queued.notify_all();
+  CallWakeHook();
 }
+
+void SetMainThreadWakeHook(void (*Hook)()) { WakeHook = Hook; }

@@ -60,6 +60,10 @@ bool CheckSynchronize(std::uint32_t Timeout = 0);
 // Ends a wait of CheckSynchronize early, so that the main thread looks again
 // at what it waits for (a thread that has just finished, for example).
 void WakeMainThread();
+// Called, when set, each time a method is queued for the main thread or the
+// main thread is woken, on the thread that does so: a main thread that waits
+// for window messages rather than in CheckSynchronize is woken through it.
+void SetMainThreadWakeHook(void (*Hook)());
 
 // A recursive lock, as the platform's critical sections are.
 class TCriticalSection : public TObject {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "dialogs.h"
@@ -17,10 +20,12 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 // Presses a button of the first dialog box that the calling thread opens,
-// from a thread of its own, as a user would once the dialog is up.
+// from a thread of its own, as a user would once the dialog is up (and, when
+// Ready is given, once it says the dialog shows what the test set up).
 class TDialogAnswer {
  public:
-  explicit TDialogAnswer(int Button) : FThread(GetCurrentThreadId()), FButton(Button) {
+  explicit TDialogAnswer(int Button, std::function<bool(HWND)> Ready = nullptr)
+      : FThread(GetCurrentThreadId()), FButton(Button), FReady(std::move(Ready)) {
     FWorker = std::thread([this] { Run(); });
   }
   ~TDialogAnswer() {
@@ -46,7 +51,7 @@ class TDialogAnswer {
     while (!FStop && std::chrono::steady_clock::now() < Deadline) {
       HWND Dialog = nullptr;
       EnumThreadWindows(FThread, Find, reinterpret_cast<LPARAM>(&Dialog));
-      if (Dialog != nullptr) {
+      if (Dialog != nullptr && (!FReady || FReady(Dialog))) {
         // Posted messages wait until the dialog's own loop runs, after its set-up.
         PostMessageW(Dialog, WM_COMMAND, MAKEWPARAM(FButton, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(Dialog, FButton)));
@@ -59,6 +64,7 @@ class TDialogAnswer {
 
   DWORD FThread;
   int FButton;
+  std::function<bool(HWND)> FReady;
   std::atomic<bool> FStop{false};
   std::atomic<bool> FAnswered{false};
   std::thread FWorker;
@@ -174,11 +180,28 @@ TEST(ColorDialog, ConfirmingGivesTheColourGivenAndCancelKeepsIt) {
   EXPECT_EQ(Dialog.Color(), clBtnFace);
 }
 
+// Whether the folder tree of a browser dialog has the folder named Leaf selected.
+bool TreeSelects(HWND Dialog, const std::wstring& Leaf) {
+  const HWND Tree = FindWindowExW(Dialog, nullptr, WC_TREEVIEWW, nullptr);
+  if (Tree == nullptr) return false;
+  const auto Selected = reinterpret_cast<HTREEITEM>(SendMessageW(Tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  if (Selected == nullptr) return false;
+  wchar_t Text[MAX_PATH] = {};
+  TVITEMW Item{};
+  Item.mask = TVIF_TEXT;
+  Item.hItem = Selected;
+  Item.pszText = Text;
+  Item.cchTextMax = MAX_PATH;
+  return SendMessageW(Tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&Item)) != 0 && Leaf == Text;
+}
+
 TEST(FolderBrowser, ConfirmingGivesTheFolderItStartedAt) {
   TScratchFolder Folder;
   std::wstring Directory = Folder.Path();
   {
-    TDialogAnswer Answer(IDOK);
+    // The browser fills its tree on its own time: OK is pressed once it shows the folder.
+    const std::wstring Leaf = fs::path(Directory).filename().wstring();
+    TDialogAnswer Answer(IDOK, [&Leaf](HWND Dialog) { return TreeSelects(Dialog, Leaf); });
     ASSERT_TRUE(SelectDirectory(L"Select Directory", Directory));
   }
   EXPECT_EQ(fs::path(Directory), fs::path(Folder.Path()));

@@ -1,0 +1,120 @@
+// The application object: the program's main form, its message loop, its
+// handling of exceptions that reach the loop, and the hint of the control
+// under the mouse.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "component.h"
+#include "controls.h"
+#include "exceptions.h"
+#include "hintwindow.h"
+
+class TCustomForm;
+
+using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
+
+class TApplication : public TComponent {
+ public:
+  explicit TApplication(TComponent* AOwner);
+  ~TApplication() override;
+
+  // Prepares the common controls the framework's controls are made of.
+  void Initialize();
+  // Creates a form owned by the application; the first one becomes the main form.
+  template <typename TFormClass>
+  TFormClass* CreateForm() {
+    auto* Form = new TFormClass(this);
+    if (FMainForm == nullptr) FMainForm = Form;
+    return Form;
+  }
+  TCustomForm* MainForm() const { return FMainForm; }
+  void SetMainForm(TCustomForm* Form) { FMainForm = Form; }
+  // Shows the main form and handles messages until Terminate.
+  void Run();
+  // Handles every waiting message, then returns.
+  void ProcessMessages();
+  // Handles one message, or waits for the next when none is waiting; the
+  // methods other threads queued with Synchronize run here too.
+  void HandleMessage();
+  // Ends Run's loop (and any modal form's) once the messages already queued
+  // are handled; Terminated is true from then on.
+  void Terminate();
+  bool Terminated() const { return FTerminated; }
+
+  // Called inside a catch handler: the exception goes to OnException, or its
+  // message is shown in a message box; the message loop then goes on.
+  void HandleException(TObject* Sender);
+  void ShowException(const Exception& E);
+
+  const std::wstring& Title() const { return FTitle; }
+  void SetTitle(const std::wstring& Value) { FTitle = Value; }
+  // The long part (after '|') of the hint of the control under the mouse.
+  const std::wstring& Hint() const { return FHint; }
+  void SetHint(const std::wstring& Value);
+  // Whether hints pop up over controls whose ShowHint is on.
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value);
+  // Milliseconds the mouse rests on a control before its hint pops up, and
+  // the hint stays.
+  std::uint32_t HintPause() const { return FHintPause; }
+  void SetHintPause(std::uint32_t Value) { FHintPause = Value; }
+  std::uint32_t HintHidePause() const { return FHintHidePause; }
+  void SetHintHidePause(std::uint32_t Value) { FHintHidePause = Value; }
+  // Takes a shown or pending hint away.
+  void CancelHint();
+  THintWindow& HintWindow() { return FHintWindow; }
+  HICON Icon() const { return FIcon; }
+  void SetIcon(HICON Value) { FIcon = Value; }
+  // The mouse moved over Control: the hint follows it, and a control whose
+  // hint shows gets the pop-up after HintPause.
+  void HintMouseMessage(TControl* Control);
+  // The mouse left Control.
+  void HintMouseLeave(TControl* Control);
+  // The hidden window that receives the application's own messages.
+  HWND Handle() const { return FHandle; }
+
+  TExceptionEvent OnException;
+  TNotifyEvent OnHint;
+  TNotifyEvent OnIdle;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  bool ProcessMessage();
+  void Idle();
+  void WndProc(TMessage& Message);
+  void ShowHintNow();
+
+  HWND FHandle = nullptr;
+  TCustomForm* FMainForm = nullptr;
+  bool FTerminated = false;
+  bool FShowHint = true;
+  std::uint32_t FHintPause = 500;
+  std::uint32_t FHintHidePause = 2500;
+  // The control whose hint pops up or is up.
+  TControl* FHintControl = nullptr;
+  THintWindow FHintWindow;
+  std::wstring FTitle;
+  std::wstring FHint;
+  HICON FIcon = nullptr;
+};
+
+// The program's application object; the program (or a test) creates it,
+// together with Screen, before it makes any window.
+extern TApplication* Application;
+
+// The exception being handled goes to Application's HandleException, or
+// straight to a message box while there is no application object.
+void HandleApplicationException(TObject* Sender);
+
+// The part of a hint after its first '|', the whole hint when it has none.
+std::wstring GetLongHint(const std::wstring& Hint);
+// The part before the first '|'.
+std::wstring GetShortHint(const std::wstring& Hint);

@@ -1,0 +1,61 @@
+#include "controls.h"
+
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
+
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
+
+// The window goes first, so that no message reaches a control whose canvas is gone.
+TCustomControl::~TCustomControl() {
+  MarkDestroying();
+  DestroyHandle();
+}
+
+TCanvas& TCustomControl::Canvas() {
+  if (FCanvas.Handle() == nullptr) FCanvas.SetHandle(GetDC(Handle()));
+  return FCanvas;
+}
+
+void TCustomControl::CreateParams(TCreateParams& Params) {
+  TWinControl::CreateParams(Params);
+  Params.WinClassName = L"TCustomControl";
+  Params.ClassStyle |= CS_OWNDC;
+}
+
+void TCustomControl::DestroyWnd() {
+  if (HDC DC = FCanvas.Handle()) {
+    FCanvas.SetHandle(nullptr);
+    ReleaseDC(Handle(), DC);
+  }
+  TWinControl::DestroyWnd();
+}
+
+void TCustomControl::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_PAINT) {
+    WMPaint(Message);
+    return;
+  }
+  TWinControl::Dispatch(Message);
+}
+
+void TCustomControl::WMPaint(TMessage& Message) {
+  PAINTSTRUCT PaintInfo;
+  const bool Given = Message.WParam != 0;
+  const HDC DC = Given ? reinterpret_cast<HDC>(Message.WParam) : BeginPaint(Handle(), &PaintInfo);
+  // The window's own context (the class keeps one per window): drawing
+  // through it is clipped to what BeginPaint asked to be painted.
+  const HDC Previous = FCanvas.Handle();
+  FCanvas.SetHandle(DC);
+  FCanvas.Font().Assign(&Font());
+  FCanvas.Brush().SetColor(Color());
+  try {
+    Paint();
+    PaintControls(DC);
+  } catch (...) {
+    FCanvas.SetHandle(Previous);
+    if (!Given) EndPaint(Handle(), &PaintInfo);
+    throw;
+  }
+  FCanvas.SetHandle(Previous);
+  if (!Given) EndPaint(Handle(), &PaintInfo);
+  Message.Result = 0;
+}

@@ -1,0 +1,178 @@
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "application.h"
+#include "exceptions.h"
+#include "forms.h"
+#include "menus.h"
+
+namespace {
+
+// The items by command number; numbers are never reused while the program runs.
+std::map<UINT, TMenuItem*>& Commands() {
+  static std::map<UINT, TMenuItem*> Items;
+  return Items;
+}
+
+UINT NextCommand() {
+  static UINT Last = 0;
+  // Above the dialog command numbers (IDOK ...) and below the system's.
+  if (Last < 0x100) Last = 0x100;
+  return ++Last;
+}
+
+}  // namespace
+
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), FCommand(NextCommand()) { Commands()[FCommand] = this; }
+
+TMenuItem::~TMenuItem() {
+  MarkDestroying();
+  Commands().erase(FCommand);
+  if (FParent != nullptr) FParent->Remove(this);
+  // The items under this one belong to it as the menu's tree, whoever owns them.
+  while (!FItems.empty()) {
+    TMenuItem* Child = FItems.back();
+    FItems.pop_back();
+    Child->FParent = nullptr;
+    if (Child->Owner() == nullptr) delete Child;
+  }
+}
+
+void TMenuItem::SetCaption(const std::wstring& Value) {
+  FCaption = Value;
+  Changed();
+}
+
+void TMenuItem::SetChecked(bool Value) {
+  FChecked = Value;
+  Changed();
+}
+
+void TMenuItem::SetEnabled(bool Value) {
+  FEnabled = Value;
+  Changed();
+}
+
+void TMenuItem::SetVisible(bool Value) {
+  FVisible = Value;
+  Changed();
+}
+
+int TMenuItem::MenuIndex() const {
+  if (FParent == nullptr) return -1;
+  const auto& Siblings = FParent->FItems;
+  return static_cast<int>(std::find(Siblings.begin(), Siblings.end(), this) - Siblings.begin());
+}
+
+void TMenuItem::Insert(int Index, TMenuItem* Item) {
+  if (Item->FParent != nullptr) throw Exception("Menu inserted twice");
+  if (Index < 0 || Index > Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  FItems.insert(FItems.begin() + Index, Item);
+  Item->FParent = this;
+  Changed();
+}
+
+void TMenuItem::Remove(TMenuItem* Item) {
+  const auto Found = std::find(FItems.begin(), FItems.end(), Item);
+  if (Found == FItems.end()) throw Exception("Sub-menu is not in menu");
+  FItems.erase(Found);
+  Item->FParent = nullptr;
+  Changed();
+}
+
+TMenuItem* TMenuItem::FindCommand(UINT Command) {
+  const auto Found = Commands().find(Command);
+  return Found != Commands().end() ? Found->second : nullptr;
+}
+
+void TMenuItem::Click() {
+  if (FEnabled && OnClick) OnClick(this);
+}
+
+TMenu* TMenuItem::RootMenu() const {
+  const TMenuItem* Item = this;
+  while (Item->FParent != nullptr) Item = Item->FParent;
+  return Item->FMenu;
+}
+
+void TMenuItem::Changed() {
+  if ((ComponentState() & csDestroying) != 0) return;
+  if (TMenu* Menu = RootMenu(); Menu != nullptr && (Menu->ComponentState() & csDestroying) == 0) Menu->MenuChanged();
+}
+
+void TMenuItem::Populate(HMENU Menu) const {
+  for (const TMenuItem* Item : FItems) {
+    if (!Item->FVisible) continue;
+    if (Item->IsLine()) {
+      AppendMenuW(Menu, MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
+    UINT Flags = MF_STRING | (Item->FChecked ? MF_CHECKED : 0) | (Item->FEnabled ? 0 : MF_GRAYED);
+    UINT_PTR Id = Item->FCommand;
+    if (!Item->FItems.empty()) {
+      const HMENU Sub = CreatePopupMenu();
+      Item->Populate(Sub);
+      Flags |= MF_POPUP;
+      Id = reinterpret_cast<UINT_PTR>(Sub);
+    }
+    AppendMenuW(Menu, Flags, Id, Item->FCaption.c_str());
+  }
+}
+
+TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(nullptr)) { FItems->FMenu = this; }
+
+TMenu::~TMenu() {
+  MarkDestroying();
+  DestroyHandle();
+  delete FItems;
+}
+
+HMENU TMenu::Handle() {
+  if (FHandle == nullptr) {
+    FHandle = CreateMenuHandle();
+    if (FHandle == nullptr) throw Exception("Out of system resources");
+    FItems->Populate(FHandle);
+  }
+  return FHandle;
+}
+
+void TMenu::DestroyHandle() {
+  if (FHandle != nullptr) DestroyMenu(FHandle);
+  FHandle = nullptr;
+}
+
+void TMenu::MenuChanged() { DestroyHandle(); }
+
+bool TMenu::DispatchCommand(UINT Command) {
+  TMenuItem* Item = TMenuItem::FindCommand(Command);
+  if (Item == nullptr || Item->RootMenu() != this) return false;
+  Item->Click();
+  return true;
+}
+
+void TMainMenu::MenuChanged() {
+  // The owning form lets go of the old bar and shows the rebuilt one.
+  auto* Form = dynamic_cast<TCustomForm*>(Owner());
+  const bool Shown = Form != nullptr && Form->HandleAllocated() && Form->Menu() == this;
+  if (Shown) ::SetMenu(Form->Handle(), nullptr);
+  TMenu::MenuChanged();
+  if (Shown) Form->UpdateMenu();
+}
+
+void TPopupMenu::Popup(std::int32_t X, std::int32_t Y) {
+  if (OnPopup) OnPopup(this);
+  // The menu needs a window of this thread to report to.
+  HWND Window = nullptr;
+  if (auto* Control = dynamic_cast<TWinControl*>(FPopupComponent)) {
+    Window = Control->Handle();
+  } else if (auto* Painted = dynamic_cast<TControl*>(FPopupComponent); Painted != nullptr && Painted->Parent()) {
+    Window = Painted->Parent()->Handle();
+  } else if (Application != nullptr && Application->MainForm() != nullptr) {
+    Window = Application->MainForm()->Handle();
+  }
+  if (Window == nullptr) throw Exception("A pop-up menu needs a window to report to");
+  const auto Command = static_cast<UINT>(TrackPopupMenu(
+      Handle(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, X, Y, 0, Window, nullptr));
+  if (Command != 0) DispatchCommand(Command);
+}

@@ -1,0 +1,118 @@
+// Menus: items in a tree under a main menu (a form's menu bar) or a pop-up
+// menu. The platform's menus are rebuilt from the tree whenever it changes;
+// each item has a command number by which the platform reports its choice.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "component.h"
+#include "controls.h"
+
+class TMenu;
+
+class TMenuItem : public TComponent {
+ public:
+  explicit TMenuItem(TComponent* AOwner);
+  // Leaves its parent item; the items under it go with it.
+  ~TMenuItem() override;
+
+  // "-" makes the item a separator line.
+  const std::wstring& Caption() const { return FCaption; }
+  void SetCaption(const std::wstring& Value);
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool Value);
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  bool IsLine() const { return FCaption == L"-"; }
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TMenuItem* Items(int Index) const { return FItems.at(Index); }
+  TMenuItem* Parent() const { return FParent; }
+  int MenuIndex() const;
+  void Add(TMenuItem* Item) { Insert(Count(), Item); }
+  void Insert(int Index, TMenuItem* Item);
+  void Remove(TMenuItem* Item);
+  // The number the platform reports when the item is chosen.
+  UINT Command() const { return FCommand; }
+  // The item of a command number, nullptr when none has it.
+  static TMenuItem* FindCommand(UINT Command);
+
+  // Runs OnClick, as choosing the item does.
+  virtual void Click();
+  TNotifyEvent OnClick;
+
+ private:
+  friend class TMenu;
+  void Changed();
+  TMenu* RootMenu() const;
+  // Appends the visible items under this one to Menu.
+  void Populate(HMENU Menu) const;
+
+  std::wstring FCaption;
+  bool FChecked = false;
+  bool FEnabled = true;
+  bool FVisible = true;
+  UINT FCommand;
+  TMenuItem* FParent = nullptr;
+  TMenu* FMenu = nullptr;
+  std::vector<TMenuItem*> FItems;
+};
+
+class TMenu : public TComponent {
+ public:
+  explicit TMenu(TComponent* AOwner);
+  ~TMenu() override;
+
+  // The root item, whose items are the menu's.
+  TMenuItem& Items() { return *FItems; }
+  // The platform's menu, built from the items when first asked for.
+  HMENU Handle();
+  bool HandleAllocated() const { return FHandle != nullptr; }
+  // Clicks the item of a command; false when none of this menu has it.
+  bool DispatchCommand(UINT Command);
+
+ protected:
+  virtual HMENU CreateMenuHandle() const = 0;
+  // The items changed: a built menu is built again.
+  virtual void MenuChanged();
+  void DestroyHandle();
+
+ private:
+  friend class TMenuItem;
+  TMenuItem* FItems;
+  HMENU FHandle = nullptr;
+};
+
+// The menu bar of the form that owns it.
+class TMainMenu : public TMenu {
+ public:
+  using TMenu::TMenu;
+
+ protected:
+  HMENU CreateMenuHandle() const override { return CreateMenu(); }
+  void MenuChanged() override;
+};
+
+// A menu shown at a point of the screen; what the user chooses is clicked
+// before Popup returns.
+class TPopupMenu : public TMenu {
+ public:
+  using TMenu::TMenu;
+
+  void Popup(std::int32_t X, std::int32_t Y);
+  // The control the menu was shown for.
+  TComponent* PopupComponent() const { return FPopupComponent; }
+  void SetPopupComponent(TComponent* Value) { FPopupComponent = Value; }
+  TNotifyEvent OnPopup;
+
+ protected:
+  HMENU CreateMenuHandle() const override { return CreatePopupMenu(); }
+
+ private:
+  TComponent* FPopupComponent = nullptr;
+};

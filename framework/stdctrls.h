@@ -1,0 +1,247 @@
+// The platform's standard controls as framework controls: labels, edits,
+// buttons, check boxes, radio buttons, group boxes, combo and list boxes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "controls.h"
+
+enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
+
+// Text painted on the parent, without a window of its own. With AutoSize it
+// takes the size of its text; Transparent leaves the parent's background.
+class TLabel : public TGraphicControl {
+ public:
+  explicit TLabel(TComponent* AOwner);
+
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool Value);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  // The control whose mnemonic ('&' letter) the label shows.
+  TWinControl* FocusControl() const { return FFocusControl; }
+  void SetFocusControl(TWinControl* Value);
+
+ protected:
+  void Paint() override;
+  void SetTextValue(const std::wstring& Value) override;
+  void FontChanged() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Loaded() override;
+
+ private:
+  void AdjustBounds();
+  // Draws the text with the flags of the label; CalcOnly measures into Rect.
+  void DrawLabelText(HDC DC, RECT& Rect, bool CalcOnly);
+
+  bool FAutoSize = true;
+  bool FTransparent = false;
+  bool FWordWrap = false;
+  TAlignment FAlignment = taLeftJustify;
+  TWinControl* FFocusControl = nullptr;
+};
+
+// A single-line edit; OnChange follows every change of its text.
+class TEdit : public TWinControl {
+ public:
+  explicit TEdit(TComponent* AOwner);
+
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  // 0: no limit.
+  std::int32_t MaxLength() const { return FMaxLength; }
+  void SetMaxLength(std::int32_t Value);
+  void SelectAll();
+
+  TNotifyEvent OnChange;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void InitializeWindow() override;
+  // Text set by the program fires OnChange once, with or without a window.
+  void SetTextValue(const std::wstring& Value) override;
+  virtual void Change();
+
+ private:
+  bool FSettingText = false;
+  bool FReadOnly = false;
+  std::int32_t FMaxLength = 0;
+};
+
+enum TScrollStyle : std::uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// A multi-line edit; its lines are the text split at line ends.
+class TMemo : public TEdit {
+ public:
+  explicit TMemo(TComponent* AOwner);
+
+  std::vector<std::wstring> Lines() const;
+  void SetLines(const std::vector<std::wstring>& Value);
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+
+ private:
+  TScrollStyle FScrollBars = ssNone;
+  bool FWordWrap = true;
+};
+
+// A push button. Its ModalResult ends its form's modal showing; as the
+// default button Enter clicks it, as the cancel button Escape does.
+class TButton : public TWinControl {
+ public:
+  explicit TButton(TComponent* AOwner);
+
+  bool Default() const { return FDefault; }
+  void SetDefault(bool Value);
+  bool Cancel() const { return FCancel; }
+  void SetCancel(bool Value) { FCancel = Value; }
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult Value) { FModalResult = Value; }
+
+  // Clicks the button as the user would.
+  void Click() override;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+
+ private:
+  bool FDefault = false;
+  bool FCancel = false;
+  TModalResult FModalResult = mrNone;
+};
+
+// A box the user checks; clicking it toggles Checked and fires OnClick, and
+// so does setting Checked.
+class TCheckBox : public TWinControl {
+ public:
+  explicit TCheckBox(TComponent* AOwner);
+
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool Value);
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void InitializeWindow() override;
+
+ private:
+  bool FChecked = false;
+};
+
+// One of the radio buttons of a parent: checking it unchecks the others.
+class TRadioButton : public TWinControl {
+ public:
+  explicit TRadioButton(TComponent* AOwner);
+
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool Value);
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void InitializeWindow() override;
+
+ private:
+  bool FChecked = false;
+};
+
+// A framed caption around other controls.
+class TGroupBox : public TWinControl {
+ public:
+  explicit TGroupBox(TComponent* AOwner);
+  TRect ClientRect() const override;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+};
+
+// The texts of a list or combo box. While the box has a window they are
+// the window's: every change goes to it at once.
+class TListItems {
+ public:
+  explicit TListItems(TWinControl& Box, UINT AddMessage, UINT InsertMessage, UINT DeleteMessage, UINT ResetMessage)
+      : FBox(Box), FAdd(AddMessage), FInsert(InsertMessage), FDelete(DeleteMessage), FReset(ResetMessage) {}
+  TListItems(const TListItems&) = delete;
+  TListItems& operator=(const TListItems&) = delete;
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  const std::wstring& Strings(int Index) const { return FItems.at(Index); }
+  int Add(const std::wstring& S);
+  void Insert(int Index, const std::wstring& S);
+  void Delete(int Index);
+  void Clear();
+  int IndexOf(const std::wstring& S) const;
+  // Fills a new window with the texts.
+  void Fill() const;
+
+ private:
+  TWinControl& FBox;
+  UINT FAdd, FInsert, FDelete, FReset;
+  std::vector<std::wstring> FItems;
+};
+
+enum TComboBoxStyle : std::uint8_t { csDropDown, csSimple, csDropDownList };
+
+// An edit or a fixed choice with a drop-down list. OnChange follows the
+// user's choice or typing.
+class TComboBox : public TWinControl {
+ public:
+  explicit TComboBox(TComponent* AOwner);
+
+  TListItems& Items() { return FItems; }
+  TComboBoxStyle Style() const { return FStyle; }
+  void SetStyle(TComboBoxStyle Value);
+  // -1 when nothing is chosen.
+  int ItemIndex() const;
+  void SetItemIndex(int Value);
+  // Items shown by the open list before it scrolls.
+  int DropDownCount() const { return FDropDownCount; }
+  void SetDropDownCount(int Value) { FDropDownCount = Value; }
+
+  TNotifyEvent OnChange;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void InitializeWindow() override;
+  void DestroyWnd() override;
+
+ private:
+  TListItems FItems;
+  TComboBoxStyle FStyle = csDropDown;
+  int FItemIndex = -1;
+  int FDropDownCount = 8;
+};
+
+// A list to choose from; OnClick follows the user's choice.
+class TListBox : public TWinControl {
+ public:
+  explicit TListBox(TComponent* AOwner);
+
+  TListItems& Items() { return FItems; }
+  int ItemIndex() const;
+  void SetItemIndex(int Value);
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void InitializeWindow() override;
+  void DestroyWnd() override;
+
+ private:
+  TListItems FItems;
+  int FItemIndex = -1;
+};

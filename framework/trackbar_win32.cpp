@@ -1,0 +1,66 @@
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "comctrls.h"
+
+TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner) {
+  FControlStyle = csCaptureMouse | csDoubleClicks;
+  SetParentColor(true);
+  SetTabStop(true);
+  SetBounds(0, 0, 150, 45);
+}
+
+void TTrackBar::CreateParams(TCreateParams& Params) {
+  TWinControl::CreateParams(Params);
+  Params.WinClassName = L"TTrackBar";
+  Params.SubClassOf = TRACKBAR_CLASSW;
+  Params.Style |= TBS_AUTOTICKS | (FOrientation == trVertical ? TBS_VERT : TBS_HORZ);
+}
+
+void TTrackBar::InitializeWindow() {
+  TWinControl::InitializeWindow();
+  SendMessageW(Handle(), TBM_SETRANGEMIN, FALSE, FMin);
+  SendMessageW(Handle(), TBM_SETRANGEMAX, FALSE, FMax);
+  SendMessageW(Handle(), TBM_SETTICFREQ, static_cast<WPARAM>(FFrequency), 0);
+  SendMessageW(Handle(), TBM_SETPOS, TRUE, FPosition);
+}
+
+void TTrackBar::SetRange(std::int32_t NewMin, std::int32_t NewMax) {
+  FMin = NewMin;
+  FMax = std::max(NewMin, NewMax);
+  if (HandleAllocated()) {
+    SendMessageW(Handle(), TBM_SETRANGEMIN, FALSE, FMin);
+    SendMessageW(Handle(), TBM_SETRANGEMAX, TRUE, FMax);
+  }
+  SetPosition(FPosition);
+}
+
+void TTrackBar::SetPosition(std::int32_t Value) {
+  const std::int32_t Clamped = std::clamp(Value, FMin, FMax);
+  if (HandleAllocated()) SendMessageW(Handle(), TBM_SETPOS, TRUE, Clamped);
+  if (Clamped == FPosition) return;
+  FPosition = Clamped;
+  if (OnChange && (ComponentState() & csLoading) == 0) OnChange(this);
+}
+
+void TTrackBar::SetOrientation(TTrackBarOrientation Value) {
+  if (Value == FOrientation) return;
+  FOrientation = Value;
+  RecreateWnd();
+}
+
+void TTrackBar::SetFrequency(std::int32_t Value) {
+  FFrequency = Value;
+  if (HandleAllocated()) SendMessageW(Handle(), TBM_SETTICFREQ, static_cast<WPARAM>(Value), 0);
+}
+
+void TTrackBar::Dispatch(TMessage& Message) {
+  if (Message.Msg == CN_HSCROLL || Message.Msg == CN_VSCROLL) {
+    SetPosition(static_cast<std::int32_t>(SendMessageW(Handle(), TBM_GETPOS, 0, 0)));
+    return;
+  }
+  TWinControl::Dispatch(Message);
+}

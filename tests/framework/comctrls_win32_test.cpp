@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "comctrls.h"
+#include "forms.h"
+#include "framework/guitesting.h"
+#include "stdctrls.h"
+
+namespace {
+
+class CommonControls : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    Form = new TForm(Application);
+    Form->SetBounds(0, 0, 400, 300);
+  }
+
+  template <typename TControlClass>
+  TControlClass* Add(std::int32_t Left, std::int32_t Top) {
+    auto* Control = new TControlClass(Form);
+    Control->SetParent(Form);
+    Control->SetLeft(Left);
+    Control->SetTop(Top);
+    return Control;
+  }
+
+  static void Click(HWND Window, int X, int Y) {
+    SendMessageW(Window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(X, Y));
+    SendMessageW(Window, WM_LBUTTONUP, 0, MAKELPARAM(X, Y));
+  }
+
+  TForm* Form = nullptr;
+};
+
+TEST_F(CommonControls, AProgressBarKeepsItsPositionWithinItsRange) {
+  auto* Bar = Add<TProgressBar>(10, 10);
+  Bar->SetMax(40);
+  Bar->SetPosition(25);
+  EXPECT_EQ(SendMessageW(Bar->Handle(), PBM_GETPOS, 0, 0), 25);
+  Bar->SetPosition(99);
+  EXPECT_EQ(Bar->Position(), 40);
+  Bar->SetMax(10);
+  EXPECT_EQ(Bar->Position(), 10);
+  EXPECT_EQ(SendMessageW(Bar->Handle(), PBM_GETRANGE, FALSE, 0), 10);
+}
+
+TEST_F(CommonControls, ATrackBarReportsEveryMoveOfItsThumb) {
+  auto* Track = Add<TTrackBar>(10, 10);
+  Track->SetMax(100);
+  std::vector<std::int32_t> Moves;
+  Track->OnChange = [&](TObject*) { Moves.push_back(Track->Position()); };
+  Track->SetPosition(75);
+  Track->SetPosition(75);
+  Track->SetPosition(150);
+  // The user drags the thumb: the control moves, then tells its parent.
+  SendMessageW(Track->Handle(), TBM_SETPOS, TRUE, 30);
+  SendMessageW(Form->Handle(), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 30), reinterpret_cast<LPARAM>(Track->Handle()));
+  EXPECT_EQ(Moves, (std::vector<std::int32_t>{75, 100, 30}));
+  EXPECT_EQ(SendMessageW(Track->Handle(), TBM_GETRANGEMAX, 0, 0), 100);
+}
+
+TEST_F(CommonControls, AnUpDownStepsItsAssociateAndMayBeRefused) {
+  auto* Edit = Add<TEdit>(10, 10);
+  Edit->SetWidth(60);
+  auto* UpDown = Add<TUpDown>(0, 0);
+  UpDown->SetMax(10);
+  UpDown->SetPosition(4);
+  UpDown->SetAssociate(Edit);
+  Form->Show();
+  EXPECT_EQ(Edit->Text(), L"4");
+  // It sits at the edit's right edge.
+  EXPECT_EQ(GetParent(UpDown->Handle()), Form->Handle());
+  std::vector<TUDBtnType> Clicks;
+  UpDown->OnClick = [&](TObject*, TUDBtnType Button) { Clicks.push_back(Button); };
+  bool Allow = true;
+  UpDown->OnChanging = [&](TObject*, bool& AllowChange) { AllowChange = Allow; };
+  RECT Bounds;
+  GetClientRect(UpDown->Handle(), &Bounds);
+  Click(UpDown->Handle(), Bounds.right / 2, 2);
+  EXPECT_EQ(UpDown->Position(), 5);
+  EXPECT_EQ(Edit->Text(), L"5");
+  Click(UpDown->Handle(), Bounds.right / 2, Bounds.bottom - 2);
+  EXPECT_EQ(UpDown->Position(), 4);
+  EXPECT_EQ(Clicks, (std::vector<TUDBtnType>{btNext, btPrev}));
+  Allow = false;
+  Click(UpDown->Handle(), Bounds.right / 2, 2);
+  EXPECT_EQ(UpDown->Position(), 4);
+}
+
+TEST_F(CommonControls, APageControlShowsTheChosenSheetAndMayRefuseAChange) {
+  auto* Pages = Add<TPageControl>(10, 10);
+  std::vector<TTabSheet*> Sheets;
+  for (const wchar_t* Caption : {L"JPEG", L"TIFF", L"PNG"}) {
+    auto* Sheet = new TTabSheet(Form);
+    Sheet->SetPageControl(Pages);
+    Sheet->SetCaption(Caption);
+    Sheets.push_back(Sheet);
+  }
+  EXPECT_EQ(Pages->PageCount(), 3);
+  EXPECT_EQ(Pages->ActivePage(), Sheets[0]);
+  Form->Show();
+  EXPECT_EQ(SendMessageW(Pages->Handle(), TCM_GETITEMCOUNT, 0, 0), 3);
+  EXPECT_TRUE(IsWindowVisible(Sheets[0]->Handle()));
+  EXPECT_FALSE(IsWindowVisible(Sheets[1]->Handle()));
+  // The sheets fill the area below the tabs.
+  EXPECT_GT(Sheets[0]->Top(), 10);
+  EXPECT_LT(Sheets[0]->Width(), Pages->Width());
+
+  std::vector<std::string> Events;
+  bool Allow = true;
+  Pages->OnChanging = [&](TObject*, bool& AllowChange) {
+    Events.push_back("changing");
+    AllowChange = Allow;
+  };
+  Pages->OnChange = [&](TObject*) { Events.push_back("change"); };
+  RECT Tab;
+  SendMessageW(Pages->Handle(), TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&Tab));
+  Click(Pages->Handle(), (Tab.left + Tab.right) / 2, (Tab.top + Tab.bottom) / 2);
+  EXPECT_EQ(Pages->ActivePage(), Sheets[2]);
+  EXPECT_TRUE(IsWindowVisible(Sheets[2]->Handle()));
+  EXPECT_FALSE(IsWindowVisible(Sheets[0]->Handle()));
+  EXPECT_EQ(Events, (std::vector<std::string>{"changing", "change"}));
+
+  Allow = false;
+  SendMessageW(Pages->Handle(), TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&Tab));
+  Click(Pages->Handle(), (Tab.left + Tab.right) / 2, (Tab.top + Tab.bottom) / 2);
+  EXPECT_EQ(Pages->ActivePage(), Sheets[2]);
+  EXPECT_EQ(SendMessageW(Pages->Handle(), TCM_GETCURSEL, 0, 0), 2);
+
+  // A hidden tab drops out of the row; a freed sheet leaves the control.
+  Sheets[0]->SetTabVisible(false);
+  EXPECT_EQ(SendMessageW(Pages->Handle(), TCM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(Pages->Handle(), TCM_GETCURSEL, 0, 0), 1);
+  delete Sheets[2];
+  EXPECT_EQ(Pages->PageCount(), 2);
+  EXPECT_EQ(Pages->ActivePage(), Sheets[1]);
+  Pages->SetActivePageIndex(0);
+  EXPECT_EQ(Pages->ActivePageIndex(), 0);
+}
+
+TEST_F(CommonControls, AToolBarShowsItsButtonsWithTheirPicturesAndReportsClicks) {
+  auto* Images = new TImageList(Form);
+  TBitmap Strip;
+  Strip.SetPixelFormat(pf24bit);
+  Strip.SetSize(32, 16);
+  Strip.Canvas().Brush().SetColor(clRed);
+  Strip.Canvas().FillRect(TRect{0, 0, 16, 16});
+  Strip.Canvas().Brush().SetColor(clBlue);
+  Strip.Canvas().FillRect(TRect{16, 0, 32, 16});
+  EXPECT_EQ(Images->AddMasked(Strip, clFuchsia), 0);
+  EXPECT_EQ(Images->Count(), 2);
+
+  auto* Bar = new TToolBar(Form);
+  Bar->SetParent(Form);
+  Bar->SetImages(Images);
+  Bar->SetButtonSize(32, 24);
+  std::vector<int> Clicks;
+  std::vector<TToolButton*> Buttons;
+  for (int Index = 0; Index < 3; ++Index) {
+    auto* Button = new TToolButton(Form);
+    Button->SetToolBar(Bar);
+    Button->SetImageIndex(Index == 1 ? -1 : Index / 2);
+    Button->SetStyle(Index == 1 ? tbsSeparator : tbsButton);
+    Button->SetHint(L"Add|Add photos");
+    Button->OnClick = [&Clicks, Index](TObject*) { Clicks.push_back(Index); };
+    Buttons.push_back(Button);
+  }
+  Form->Show();
+  EXPECT_EQ(Bar->BoundsRect().Top, 0);
+  EXPECT_EQ(Bar->Width(), Form->ClientWidth());
+  EXPECT_EQ(SendMessageW(Bar->Handle(), TB_BUTTONCOUNT, 0, 0), 3);
+  TBBUTTON Info{};
+  SendMessageW(Bar->Handle(), TB_GETBUTTON, 2, reinterpret_cast<LPARAM>(&Info));
+  EXPECT_EQ(Info.idCommand, Buttons[2]->Command());
+  EXPECT_EQ(Info.iBitmap, 1);
+  RECT Item;
+  SendMessageW(Bar->Handle(), TB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&Item));
+  Click(Bar->Handle(), (Item.left + Item.right) / 2, (Item.top + Item.bottom) / 2);
+  Buttons[0]->SetEnabled(false);
+  SendMessageW(Bar->Handle(), TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&Item));
+  Click(Bar->Handle(), (Item.left + Item.right) / 2, (Item.top + Item.bottom) / 2);
+  EXPECT_EQ(Clicks, std::vector<int>{2});
+  // The tip of a button is the short part of its hint.
+  wchar_t Text[32] = {};
+  NMTBGETINFOTIPW Tip{};
+  Tip.hdr = NMHDR{Bar->Handle(), 0, static_cast<UINT>(TBN_GETINFOTIPW)};
+  Tip.pszText = Text;
+  Tip.cchTextMax = 32;
+  Tip.iItem = Buttons[2]->Command();
+  SendMessageW(Form->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&Tip));
+  EXPECT_STREQ(Text, L"Add");
+  delete Buttons[2];
+  EXPECT_EQ(SendMessageW(Bar->Handle(), TB_BUTTONCOUNT, 0, 0), 2);
+}
+
+}  // namespace

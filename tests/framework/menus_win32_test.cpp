@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "forms.h"
+#include "framework/guitesting.h"
+#include "menus.h"
+#include "stdctrls.h"
+
+namespace {
+
+class Menus : public GuiTest {
+ protected:
+  // An item of Menu's tree owned by Form, with an OnClick that records its caption.
+  TMenuItem* Item(TMenuItem& Parent, const std::wstring& Caption) {
+    auto* Made = new TMenuItem(Form);
+    Made->SetCaption(Caption);
+    Made->OnClick = [this, Caption](TObject*) { Clicked.push_back(Caption); };
+    Parent.Add(Made);
+    return Made;
+  }
+
+  static std::wstring MenuText(HMENU Menu, UINT Position) {
+    wchar_t Text[64] = {};
+    GetMenuStringW(Menu, Position, Text, 64, MF_BYPOSITION);
+    return Text;
+  }
+
+  void SetUp() override {
+    GuiTest::SetUp();
+    Form = new TForm(Application);
+  }
+
+  TForm* Form = nullptr;
+  std::vector<std::wstring> Clicked;
+};
+
+TEST_F(Menus, TheMenuBarShowsTheItemsAndItsChoicesReachThem) {
+  auto* Bar = new TMainMenu(Form);
+  TMenuItem* File = Item(Bar->Items(), L"&File");
+  TMenuItem* Open = Item(*File, L"&Open");
+  Item(*File, L"-");
+  TMenuItem* Quit = Item(*File, L"&Quit");
+  Form->SetMenu(Bar);
+  const HMENU Handle = GetMenu(Form->Handle());
+  ASSERT_EQ(Handle, Bar->Handle());
+  const HMENU FileMenu = GetSubMenu(Handle, 0);
+  ASSERT_NE(FileMenu, nullptr);
+  EXPECT_EQ(GetMenuItemCount(FileMenu), 3);
+  EXPECT_EQ(MenuText(FileMenu, 0), L"&Open");
+  EXPECT_EQ(GetMenuState(FileMenu, 1, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+
+  SendMessageW(Form->Handle(), WM_COMMAND, Open->Command(), 0);
+  EXPECT_EQ(Clicked, std::vector<std::wstring>{L"&Open"});
+
+  // Changes show in the bar at once.
+  Quit->SetEnabled(false);
+  Open->SetChecked(true);
+  TMenuItem* Help = Item(Bar->Items(), L"&Help");
+  const HMENU Rebuilt = GetMenu(Form->Handle());
+  EXPECT_EQ(GetMenuItemCount(Rebuilt), 2);
+  EXPECT_EQ(MenuText(Rebuilt, 1), L"&Help");
+  EXPECT_NE(GetMenuState(GetSubMenu(Rebuilt, 0), 2, MF_BYPOSITION) & MF_GRAYED, 0u);
+  EXPECT_NE(GetMenuState(GetSubMenu(Rebuilt, 0), 0, MF_BYPOSITION) & MF_CHECKED, 0u);
+  // A disabled item is not clicked; a freed one leaves its menu.
+  SendMessageW(Form->Handle(), WM_COMMAND, Quit->Command(), 0);
+  EXPECT_EQ(Clicked.size(), 1u);
+  delete Help;
+  EXPECT_EQ(GetMenuItemCount(GetMenu(Form->Handle())), 1);
+  EXPECT_EQ(TMenuItem::FindCommand(Open->Command()), Open);
+}
+
+// Presses keys in the pop-up menu (window class "#32768") of this process
+// once it shows, from a thread of its own.
+void ChooseInPopupMenu(std::vector<WPARAM> Keys, std::atomic<bool>& Done) {
+  const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < Limit) {
+    HWND Menu = FindWindowW(L"#32768", nullptr);
+    if (Menu != nullptr && IsWindowVisible(Menu)) {
+      for (const WPARAM Key : Keys) {
+        PostMessageW(Menu, WM_KEYDOWN, Key, 0);
+        PostMessageW(Menu, WM_KEYUP, Key, 0);
+      }
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  Done = true;
+}
+
+TEST_F(Menus, APopupMenuOfAControlClicksTheChosenItem) {
+  auto* Popup = new TPopupMenu(Form);
+  for (const wchar_t* Caption : {L"Add", L"Remove", L"-", L"Select All"}) Item(Popup->Items(), Caption);
+  auto* List = new TButton(Form);
+  List->SetParent(Form);
+  List->SetPopupMenu(Popup);
+  int Popups = 0;
+  Popup->OnPopup = [&](TObject*) { ++Popups; };
+  Form->Show();
+  std::atomic<bool> Done{false};
+  // Down, Down, Enter: the second item.
+  std::thread Chooser(ChooseInPopupMenu, std::vector<WPARAM>{VK_DOWN, VK_DOWN, VK_RETURN}, std::ref(Done));
+  SendMessageW(List->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List->Handle()), -1);
+  Chooser.join();
+  EXPECT_EQ(Popups, 1);
+  EXPECT_EQ(Popup->PopupComponent(), List);
+  EXPECT_EQ(Clicked, std::vector<std::wstring>{L"Remove"});
+  // A control without a menu of its own leaves the request to its parent.
+  List->SetPopupMenu(nullptr);
+  Form->SetPopupMenu(Popup);
+  std::thread Closer(ChooseInPopupMenu, std::vector<WPARAM>{VK_ESCAPE}, std::ref(Done));
+  SendMessageW(List->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List->Handle()), MAKELPARAM(5, 5));
+  Closer.join();
+  EXPECT_EQ(Popups, 2);
+  EXPECT_EQ(Popup->PopupComponent(), Form);
+  EXPECT_EQ(Clicked.size(), 1u);
+}
+
+}  // namespace
