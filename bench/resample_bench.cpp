@@ -6,15 +6,14 @@
 // for the same job and with the other builds' output.
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "benchlibrary.h"
 #include "benchphoto.h"
+#include "benchppm.h"
 #include "benchtiming.h"
 #include "iebitmap.h"
 #include "ieresample.h"
 #include "imagingio.h"
-#include "stream.h"
 
 namespace {
 
@@ -31,24 +30,6 @@ constexpr TResizeCase Cases[] = {
     {"resample-bicubic", "ResampleFiltered(rfBicubic) to 570 x 427", rfBicubic, 570, 427},
     {"resample-thumbnail", "ResampleFiltered(rfFastLinear) to 128 x 85", rfFastLinear, 128, 85},
 };
-
-// Binary PPM, samples R, G, B; the bitmap's rows hold B, G, R.
-void WritePpm(TIEBitmap& Bitmap, const std::wstring& FileName) {
-  const std::int32_t Width = Bitmap.GetWidth(), Height = Bitmap.GetHeight();
-  TFileStream Out(FileName, fmCreate);
-  const std::string Header = "P6\n" + std::to_string(Width) + " " + std::to_string(Height) + "\n255\n";
-  Out.WriteBuffer(Header.data(), static_cast<std::int32_t>(Header.size()));
-  std::vector<std::uint8_t> Row(static_cast<std::size_t>(Width) * 3);
-  for (std::int32_t Y = 0; Y < Height; ++Y) {
-    const std::uint8_t* Pixels = Bitmap.GetRow(Y);
-    for (std::size_t X = 0; X < Row.size(); X += 3) {
-      Row[X] = Pixels[X + 2];
-      Row[X + 1] = Pixels[X + 1];
-      Row[X + 2] = Pixels[X];
-    }
-    Out.WriteBuffer(Row.data(), static_cast<std::int32_t>(Row.size()));
-  }
-}
 
 void Measure(const TPhotoBenchArguments& Bench) {
   TImagingIO IO(nullptr);

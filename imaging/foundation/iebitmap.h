@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "iepixelhelpers.h"
+#include "ieresamplefilter.h"
+#include "iescaleddrawing.h"
 #include "object.h"
 
 class TBitmap;
@@ -18,6 +20,7 @@ class TStream;
 class TIEFileBuffer;
 class TIEMask;
 class TIEDibbitmap;
+struct TRect;
 
 enum TIEBitmapPixelFormat : std::uint8_t {
   ieNoFormat,
@@ -222,6 +225,68 @@ class TIEBitmap : public TIEBaseBitmap {
   void ImportDibPixels(TIEDibbitmap* Dib);
   void CopyPlaneFromMask(TIEMask* Mask);
   void CopyPlaneToMask(TIEMask& Mask);
+
+  // Scaled drawing into an ie24RGB Dest (any other Dest is left alone),
+  // nearest pixel or after a resampling pre-pass by Filter (ie1g and ie24RGB
+  // sources), with opacity, the alpha channel when UseAlpha and the blend
+  // Operation (0..37). The tables are the caller's when not empty: XTable and
+  // YTable indexed from DestX and DestY, DestRowTable by every row of Dest;
+  // one that does not cover the drawing or names pixels outside the source
+  // is not used. Tables built here are handed back unless FreeTables (XTable
+  // and YTable then start at the first drawn column and row). ClipRect (null
+  // for none) bounds the drawn columns Left .. Right and rows Top .. Bottom.
+  void DrawScaledToIEBitmapFull(TIEBitmap& Dest, TIEDestRowTable& DestRowTable, TIEScaleTable& XTable,
+                                TIEScaleTable& YTable, const TRect* ClipRect, std::int32_t DestX, std::int32_t DestY,
+                                std::int32_t DestWidth, std::int32_t DestHeight, std::int32_t SrcX, std::int32_t SrcY,
+                                std::int32_t SrcWidth, std::int32_t SrcHeight, bool UseAlpha, bool ReuseRows,
+                                std::uint8_t Opacity, TResampleFilter Filter, bool FreeTables, std::int32_t Operation);
+  // Windows only: Dest is a pf24bit framework bitmap.
+  void DrawScaledToTBitmapFull(TBitmap& Dest, TIEDestRowTable& DestRowTable, TIEScaleTable& XTable,
+                               TIEScaleTable& YTable, const TRect* ClipRect, std::int32_t DestX, std::int32_t DestY,
+                               std::int32_t DestWidth, std::int32_t DestHeight, std::int32_t SrcX, std::int32_t SrcY,
+                               std::int32_t SrcWidth, std::int32_t SrcHeight, bool UseAlpha, bool ReuseRows,
+                               std::uint8_t Opacity, TResampleFilter Filter, bool FreeTables, std::int32_t Operation);
+  // The full drawing with private tables, no clip rectangle, the alpha
+  // channel used and no reused rows.
+  void DrawScaledToIEBitmap(TIEBitmap& Dest, std::int32_t DestX, std::int32_t DestY, std::int32_t DestWidth,
+                            std::int32_t DestHeight, std::int32_t SrcX, std::int32_t SrcY, std::int32_t SrcWidth,
+                            std::int32_t SrcHeight, std::uint8_t Opacity = 255, TResampleFilter Filter = rfNone,
+                            std::int32_t Operation = 0);
+  // Windows only.
+  void DrawScaledToTBitmap(TBitmap& Dest, std::int32_t DestX, std::int32_t DestY, std::int32_t DestWidth,
+                           std::int32_t DestHeight, std::int32_t SrcX, std::int32_t SrcY, std::int32_t SrcWidth,
+                           std::int32_t SrcHeight, std::uint8_t Opacity = 255, TResampleFilter Filter = rfNone,
+                           std::int32_t Operation = 0);
+  // Stretches a rectangle of an ie1g or ie24RGB bitmap onto an ie24RGB Dest
+  // in 14-bit fixed point (other formats draw no pixels), after a resampling
+  // pre-pass by Filter; Dest's alpha channel receives the source's alpha
+  // limited to Alpha, or Alpha itself.
+  void StretchBoxTo(TIEBitmap& Dest, std::int32_t DestX, std::int32_t DestY, std::int32_t DestWidth,
+                    std::int32_t DestHeight, std::int32_t SrcX, std::int32_t SrcY, std::int32_t SrcWidth,
+                    std::int32_t SrcHeight, TResampleFilter Filter, std::uint8_t Alpha);
+
+  // The row renderers of scaled drawing, a plain and an alpha variant per
+  // source format, called by DrawScaledToIEBitmapFull.
+  virtual void RenderRowsRGB24(const TIERenderRowsArgs& Args);
+  virtual void RenderRowsRGB24Alpha(const TIERenderRowsArgs& Args);
+  virtual void RenderRowsRGB32(const TIERenderRowsArgs& Args);
+  virtual void RenderRowsRGB32Alpha(const TIERenderRowsArgs& Args);
+  virtual void RenderRowsGray1(const TIERenderRowsArgs& Args);
+  virtual void RenderRowsGray1Alpha(const TIERenderRowsArgs& Args);
+  virtual void RenderRowsGray8(const TIERenderRowsArgs& Args);
+  virtual void RenderRowsGray8Alpha(const TIERenderRowsArgs& Args);
+  virtual void RenderRowsPalette8(const TIERenderRowsArgs& Args);
+  virtual void RenderRowsPalette8Alpha(const TIERenderRowsArgs& Args);
+  virtual void RenderRowsGray16(const TIERenderRowsArgs& Args);
+  virtual void RenderRowsGray16Alpha(const TIERenderRowsArgs& Args);
+  virtual void RenderRowsFloat(const TIERenderRowsArgs& Args);
+  virtual void RenderRowsFloatAlpha(const TIERenderRowsArgs& Args);
+  virtual void RenderRowsCMYK(const TIERenderRowsArgs& Args);
+  virtual void RenderRowsCMYKAlpha(const TIERenderRowsArgs& Args);
+  virtual void RenderRowsCIELab(const TIERenderRowsArgs& Args);
+  virtual void RenderRowsCIELabAlpha(const TIERenderRowsArgs& Args);
+  virtual void RenderRowsRGB48(const TIERenderRowsArgs& Args);
+  virtual void RenderRowsRGB48Alpha(const TIERenderRowsArgs& Args);
 
   // Settings.
   bool Solid = false;

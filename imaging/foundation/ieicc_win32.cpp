@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "iedllbinding.h"
 #include "ieicc.h"
 
 namespace {
@@ -30,12 +31,6 @@ struct TColorSystem {
 std::mutex ColorSystemLock;
 TColorSystem ColorSystem;
 
-template <typename Fn>
-bool Bind(HMODULE Module, const char* Name, Fn& Target) {
-  Target = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(Module, Name)));
-  return Target != nullptr;
-}
-
 // Called with the lock held.
 void UnloadLibrary() {
   FreeLibrary(ColorSystem.Module);
@@ -49,11 +44,11 @@ bool LoadLocked() {
   const HMODULE Module = LoadLibraryW(L"mscms.dll");
   if (Module == nullptr) return false;
   ColorSystem.Module = Module;
-  if (!Bind(Module, "OpenColorProfileA", ColorSystem.OpenColorProfile) ||
-      !Bind(Module, "CloseColorProfile", ColorSystem.CloseProfile) ||
-      !Bind(Module, "CreateMultiProfileTransform", ColorSystem.CreateTransform) ||
-      !Bind(Module, "DeleteColorTransform", ColorSystem.DeleteTransform) ||
-      !Bind(Module, "TranslateColors", ColorSystem.Translate)) {
+  if (!BindEntryPoint(Module, "OpenColorProfileA", ColorSystem.OpenColorProfile) ||
+      !BindEntryPoint(Module, "CloseColorProfile", ColorSystem.CloseProfile) ||
+      !BindEntryPoint(Module, "CreateMultiProfileTransform", ColorSystem.CreateTransform) ||
+      !BindEntryPoint(Module, "DeleteColorTransform", ColorSystem.DeleteTransform) ||
+      !BindEntryPoint(Module, "TranslateColors", ColorSystem.Translate)) {
     UnloadLibrary();
     ColorSystem.LoadTried = true;
     return false;

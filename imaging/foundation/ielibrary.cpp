@@ -10,6 +10,7 @@
 #include "ieicc.h"
 #include "ielimits.h"
 #include "iepixelhelpers.h"
+#include "iepresetimages.h"
 #include "iewinversion.h"
 #include "iewords.h"
 
@@ -22,12 +23,17 @@ std::mutex& StartupLock() {
   return Lock;
 }
 
+std::array<TIELibraryHook, ielmCount> FoundationHooks() {
+  std::array<TIELibraryHook, ielmCount> Hooks{};
+  Hooks[ielmCanvas] = CanvasModuleHook();
+  Hooks[ielmDefinitions] = {"definitions", InitIEDefsUnit, DoneIEDefsUnit};
+  Hooks[ielmUtilities] = {"utilities", InitIEUtilsUnit, DoneIEUtilsUnit};
+  Hooks[ielmPresetImages] = {"preset images", BuildPresetImages, FreePresetImages};
+  return Hooks;
+}
+
 // Guarded by StartupLock. A row without hooks is a module that is not there.
-std::array<TIELibraryHook, ielmCount> LibraryHooks{{
-    {},
-    {"definitions", InitIEDefsUnit, DoneIEDefsUnit},
-    {"utilities", InitIEUtilsUnit, DoneIEUtilsUnit},
-}};
+std::array<TIELibraryHook, ielmCount> LibraryHooks = FoundationHooks();
 std::int32_t StartupCount = 0;
 
 void RunHook(const TIELibraryHook& Hook, bool Starting) {

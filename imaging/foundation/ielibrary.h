@@ -66,3 +66,6 @@ void DoneIEUtilsUnit();
 // Part of the utilities' start-up: clears the application's dialog placement
 // hook where the platform has dialogs.
 void ResetDialogPlacementHook();
+// The GDI+ canvas module's row where the platform draws through GDI+, a row
+// without hooks elsewhere.
+TIELibraryHook CanvasModuleHook();

@@ -2,3 +2,6 @@
 #include "ielibrary.h"
 
 void ResetDialogPlacementHook() {}
+
+// No GDI+ on this platform.
+TIELibraryHook CanvasModuleHook() { return {}; }

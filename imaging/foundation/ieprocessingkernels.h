@@ -1,12 +1,17 @@
 // The processing kernels that the foundation's own operations call: bit copies
 // for masks and 1-bit rectangles, the black-and-white and palette conversions
-// of the pixel-format conversion, and the flips and quarter turns of EXIF
-// orientation. The processing layer sits above the foundation, so it registers
-// them when it is installed (InstallImagingProcessing); until then an
-// operation that needs one raises.
+// of the pixel-format conversion, the flips and quarter turns of EXIF
+// orientation, the blur of the soft shadow frame, the resampling pre-pass of
+// scaled drawing and the colour models of the blend operations. The
+// processing layer sits above the foundation, so it registers them when it is
+// installed (InstallImagingProcessing); until then an operation that needs one
+// raises.
 #pragma once
 
 #include <cstdint>
+
+#include "iepixelhelpers.h"
+#include "ieresamplefilter.h"
 
 class TIEBitmap;
 
@@ -30,6 +35,24 @@ struct TIEProcessingKernels {
   // Turns by a quarter: counter-clockwise when CounterClockwise; the alpha
   // channel follows.
   void (*TurnQuarter)(TIEBitmap& Bitmap, bool CounterClockwise) = nullptr;
+  // Gaussian blur of the inclusive rectangle of an ie8g bitmap.
+  void (*GaussianBlurGray8)(TIEBitmap& Bitmap, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2,
+                            double Radius) = nullptr;
+  // The resampling pre-pass of scaled drawing. ShrinkAreaAverage reduces the
+  // inclusive rectangle of an ie1g Source into an ie24RGB Target;
+  // ResampleBilevel scales an ie1g Source (into ie1g for the projections,
+  // else into ie24RGB); ResampleFiltered scales ie24RGB and other deep
+  // formats; ResampleGray8 scales alpha channels. Targets are allocated by
+  // the caller at the wanted size.
+  void (*ShrinkAreaAverage)(TIEBitmap& Source, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2,
+                            TIEBitmap& Target) = nullptr;
+  void (*ResampleBilevel)(TIEBitmap& Source, TIEBitmap& Target, TResampleFilter Filter) = nullptr;
+  void (*ResampleFiltered)(TIEBitmap& Source, TIEBitmap& Target, TResampleFilter Filter) = nullptr;
+  void (*ResampleGray8)(TIEBitmap& Source, TIEBitmap& Target, TResampleFilter Filter) = nullptr;
+  // Hue, saturation and lightness (each 0..1) of a colour and back, for the
+  // colour blend operations.
+  void (*RGBToHSL)(TIEColorBGR Color, double& H, double& S, double& L) = nullptr;
+  TIEColorBGR (*HSLToRGB)(double H, double S, double L) = nullptr;
 };
 
 // The threshold that takes the grey of the image's mean colour.

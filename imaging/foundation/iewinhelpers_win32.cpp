@@ -1,3 +1,4 @@
+#include "iedllbinding.h"
 #include "iewinhelpers.h"
 
 bool OpenClipboardRetry() {
@@ -46,16 +47,11 @@ struct TFlatScrollBar {
     HMODULE Module = GetModuleHandleW(L"comctl32.dll");
     if (Module == nullptr) Module = LoadLibraryW(L"comctl32.dll");
     if (Module == nullptr) return;
-    Bind(Module, "FlatSB_SetScrollRange", SetRange);
-    Bind(Module, "FlatSB_SetScrollInfo", SetInfo);
-    Bind(Module, "FlatSB_SetScrollPos", SetPos);
-    Bind(Module, "FlatSB_EnableScrollBar", Enable);
-    Bind(Module, "FlatSB_ShowScrollBar", Show);
-  }
-
-  template <typename Fn>
-  static void Bind(HMODULE Module, const char* Name, Fn& Target) {
-    Target = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(Module, Name)));
+    BindEntryPoint(Module, "FlatSB_SetScrollRange", SetRange);
+    BindEntryPoint(Module, "FlatSB_SetScrollInfo", SetInfo);
+    BindEntryPoint(Module, "FlatSB_SetScrollPos", SetPos);
+    BindEntryPoint(Module, "FlatSB_EnableScrollBar", Enable);
+    BindEntryPoint(Module, "FlatSB_ShowScrollBar", Show);
   }
 };
 

@@ -1,10 +1,15 @@
 #include "ieioinstall.h"
 
+#include "formatregistry.h"
 #include "iedibexport.h"
 #include "ielibrary.h"
+#include "iepresetimages.h"
 #include "ieprocessinginstall.h"
 #include "iewia.h"
 #include "iosettings.h"
+
+// The foundation names the file type of its embedded pictures without the registry.
+static_assert(IEPresetImageFileType == ioPNG);
 
 void InstallImagingIO() {
   InstallImagingProcessing();

@@ -1,5 +1,6 @@
 #include "iewininet_win32.h"
 
+#include "iedllbinding.h"
 #include "iewininet.h"
 
 namespace {
@@ -8,7 +9,7 @@ TIEWinInet Binding;
 
 template <typename Fn>
 void Bind(const char* Name, Fn& Target) {
-  Target = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(Binding.Module, Name)));
+  BindEntryPoint(Binding.Module, Name, Target);
 }
 
 }  // namespace

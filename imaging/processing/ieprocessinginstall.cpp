@@ -2,9 +2,13 @@
 
 #include "iebilevel.h"
 #include "iebitcopy.h"
+#include "iecolormodels.h"
 #include "ieflip.h"
+#include "iegaussblur.h"
 #include "ieprocessingkernels.h"
 #include "iequantizer.h"
+#include "ieresample.h"
+#include "ieresamplebilevel.h"
 #include "ierotateshear.h"
 
 namespace {
@@ -31,6 +35,11 @@ void TurnQuarterKernel(TIEBitmap& Bitmap, bool CounterClockwise) {
   if (Bitmap.HasAlpha()) RotateShear8(*Bitmap.GetAlphaBitmap(), false, 0, Angle);
 }
 
+// Scaled drawing reports no progress.
+void ResampleFilteredKernel(TIEBitmap& Source, TIEBitmap& Target, TResampleFilter Filter) {
+  ResampleFiltered(Source, Target, Filter);
+}
+
 }  // namespace
 
 void InstallImagingProcessing() {
@@ -42,5 +51,12 @@ void InstallImagingProcessing() {
   Kernels.QuantizeToPalette = QuantizeToPalette;
   Kernels.FlipBitmap = FlipKernel;
   Kernels.TurnQuarter = TurnQuarterKernel;
+  Kernels.GaussianBlurGray8 = GaussianBlurGray8;
+  Kernels.ShrinkAreaAverage = ShrinkAreaAverage;
+  Kernels.ResampleBilevel = ResampleBilevel;
+  Kernels.ResampleFiltered = ResampleFilteredKernel;
+  Kernels.ResampleGray8 = ResampleGray8;
+  Kernels.RGBToHSL = RGBToHSL;
+  Kernels.HSLToRGB = HSLToRGB;
   RegisterProcessingKernels(Kernels);
 }

@@ -6,24 +6,7 @@
 
 #include "codecprogress.h"
 #include "iebitmap.h"
-
-// The resampling method.
-enum TResampleFilter : std::uint8_t {
-  rfNone,      // nearest pixel
-  rfTriangle,  // separable filters, by kernel
-  rfHermite,
-  rfBell,
-  rfBSpline,
-  rfLanczos3,
-  rfMitchell,
-  rfNearest,  // separable filter with a box kernel
-  rfLinear,
-  rfFastLinear,  // fast linear interpolation / box average
-  rfBilinear,    // area-coverage resampler, bilinear samples
-  rfBicubic,     // area-coverage resampler, cubic samples
-  rfProjectBW,   // projection to black and white, black wins
-  rfProjectWB    // projection to black and white, white wins
-};
+#include "ieresamplefilter.h"
 
 // One row of the separable filter table: the kernel K(x) and its support
 // (half width).

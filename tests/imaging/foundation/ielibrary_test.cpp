@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -104,24 +105,30 @@ TEST_F(ImagingLibrary, RestartSetsTheStartUpValuesAgain) {
   EXPECT_FALSE(GetIEMessage(0, msEnglish).empty());
 }
 
-// A layer above the foundation takes its module's fixed place: the preset
-// images start last and stop first, whatever registered before them. The row
-// stays for the rest of the program, so its hooks do nothing.
+// A layer above the foundation takes its module's fixed place: the WIA
+// module of the I/O layer, which these tests leave out, starts just before
+// the foundation's preset images and stops just after them, whatever
+// registered before it. The row stays for the rest of the program, so its
+// hooks do nothing.
 void NoModuleWork() {}
 
 TEST_F(ImagingLibrary, RegisteredModulesRunInTheirPlaceAndOnlyBeforeTheStart) {
-  RegisterImagingLibraryModule(ielmPresetImages, {"preset images (test)", NoModuleWork, NoModuleWork});
+  RegisterImagingLibraryModule(ielmWia, {"WIA (test)", NoModuleWork, NoModuleWork});
   const std::vector<TIELibraryHook> Rows = ImagingLibraryHooks();
-  ASSERT_GE(Rows.size(), 3U);
-  EXPECT_EQ(Rows.front().Module, "definitions");
-  EXPECT_EQ(Rows.back().Module, "preset images (test)");
+  ASSERT_GE(Rows.size(), 4U);
+  const auto Place = [&Rows](std::string_view Module) {
+    return std::find_if(Rows.begin(), Rows.end(), [Module](const TIELibraryHook& Row) { return Row.Module == Module; });
+  };
+  EXPECT_LT(Place("definitions"), Place("utilities"));
+  EXPECT_EQ(Rows[Rows.size() - 2].Module, "WIA (test)");
+  EXPECT_EQ(Rows.back().Module, "preset images");
 
   InitImagingLibrary();
-  ASSERT_FALSE(Trace.empty());
-  EXPECT_EQ(Trace.back(), TTraceEntry("preset images (test)", true));
+  ASSERT_GE(Trace.size(), 2U);
+  EXPECT_EQ(Trace[Trace.size() - 2], TTraceEntry("WIA (test)", true));
   EXPECT_THROW(RegisterImagingLibraryModule(ielmCanvas, {"late", NoModuleWork, NoModuleWork}), Exception);
   DoneImagingLibrary();
-  EXPECT_EQ(Trace[Rows.size()], TTraceEntry("preset images (test)", false));
+  EXPECT_EQ(Trace[Rows.size() + 1], TTraceEntry("WIA (test)", false));
   EXPECT_THROW(RegisterImagingLibraryModule(ielmCanvas, {"no hooks", nullptr, nullptr}), Exception);
 }
 
