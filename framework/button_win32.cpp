@@ -41,78 +41,64 @@ void TButton::Dispatch(TMessage& Message) {
   }
 }
 
-TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner) {
+TButtonControl::TButtonControl(TComponent* AOwner, std::int32_t Width) : TWinControl(AOwner) {
   FControlStyle = csSetCaption | csDoubleClicks;
   SetParentColor(true);
-  SetTabStop(true);
-  SetBounds(0, 0, 97, 17);
+  SetBounds(0, 0, Width, 17);
 }
 
-void TCheckBox::CreateParams(TCreateParams& Params) {
+void TButtonControl::CreateButtonParams(TCreateParams& Params, const wchar_t* ClassName, DWORD ButtonStyle) {
   TWinControl::CreateParams(Params);
-  Params.WinClassName = L"TCheckBox";
+  Params.WinClassName = ClassName;
   Params.SubClassOf = L"BUTTON";
-  Params.Style |= BS_CHECKBOX;
+  Params.Style |= ButtonStyle;
 }
 
-void TCheckBox::InitializeWindow() {
+void TButtonControl::InitializeWindow() {
   TWinControl::InitializeWindow();
   SendMessageW(Handle(), BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void TCheckBox::SetChecked(bool Value) {
-  if (Value == FChecked) return;
+bool TButtonControl::StoreChecked(bool Value) {
+  if (Value == FChecked) return false;
   FChecked = Value;
   if (HandleAllocated()) SendMessageW(Handle(), BM_SETCHECK, Value ? BST_CHECKED : BST_UNCHECKED, 0);
+  return true;
+}
+
+void TButtonControl::ClickUnlessLoading() {
   if ((ComponentState() & csLoading) == 0) Click();
 }
 
-void TCheckBox::Dispatch(TMessage& Message) {
+void TButtonControl::Dispatch(TMessage& Message) {
   if (Message.Msg == CN_COMMAND) {
-    if (HIWORD(Message.WParam) == BN_CLICKED) SetChecked(!FChecked);
+    if (HIWORD(Message.WParam) == BN_CLICKED) UserClicked();
     return;
   }
   TWinControl::Dispatch(Message);
 }
 
-TRadioButton::TRadioButton(TComponent* AOwner) : TWinControl(AOwner) {
-  FControlStyle = csSetCaption | csDoubleClicks;
-  SetParentColor(true);
-  SetBounds(0, 0, 113, 17);
+TCheckBox::TCheckBox(TComponent* AOwner) : TButtonControl(AOwner, 97) { SetTabStop(true); }
+
+void TCheckBox::CreateParams(TCreateParams& Params) { CreateButtonParams(Params, L"TCheckBox", BS_CHECKBOX); }
+
+void TCheckBox::SetChecked(bool Value) {
+  if (StoreChecked(Value)) ClickUnlessLoading();
 }
 
-void TRadioButton::CreateParams(TCreateParams& Params) {
-  TWinControl::CreateParams(Params);
-  Params.WinClassName = L"TRadioButton";
-  Params.SubClassOf = L"BUTTON";
-  Params.Style |= BS_RADIOBUTTON;
-}
+TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner, 113) {}
 
-void TRadioButton::InitializeWindow() {
-  TWinControl::InitializeWindow();
-  SendMessageW(Handle(), BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED, 0);
-}
+void TRadioButton::CreateParams(TCreateParams& Params) { CreateButtonParams(Params, L"TRadioButton", BS_RADIOBUTTON); }
 
 void TRadioButton::SetChecked(bool Value) {
-  if (Value == FChecked) return;
-  FChecked = Value;
   // Only the checked button of a group is a tab stop.
-  SetTabStop(Value);
-  if (HandleAllocated()) SendMessageW(Handle(), BM_SETCHECK, Value ? BST_CHECKED : BST_UNCHECKED, 0);
-  if (!Value) return;
+  if (Value != Checked()) SetTabStop(Value);
+  if (!StoreChecked(Value) || !Value) return;
   if (Parent() != nullptr) {
     for (int Index = 0; Index < Parent()->ControlCount(); ++Index) {
       auto* Sibling = dynamic_cast<TRadioButton*>(Parent()->Controls(Index));
       if (Sibling != nullptr && Sibling != this) Sibling->SetChecked(false);
     }
   }
-  if ((ComponentState() & csLoading) == 0) Click();
-}
-
-void TRadioButton::Dispatch(TMessage& Message) {
-  if (Message.Msg == CN_COMMAND) {
-    if (HIWORD(Message.WParam) == BN_CLICKED) SetChecked(true);
-    return;
-  }
-  TWinControl::Dispatch(Message);
+  ClickUnlessLoading();
 }

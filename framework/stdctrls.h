@@ -122,39 +122,50 @@ class TButton : public TWinControl {
   TModalResult FModalResult = mrNone;
 };
 
-// A box the user checks; clicking it toggles Checked and fires OnClick, and
-// so does setting Checked.
-class TCheckBox : public TWinControl {
+// A button window that shows a check mark: what a check box and a radio
+// button share. Setting Checked, or the user's click, fires OnClick.
+class TButtonControl : public TWinControl {
  public:
-  explicit TCheckBox(TComponent* AOwner);
-
   bool Checked() const { return FChecked; }
-  void SetChecked(bool Value);
+  virtual void SetChecked(bool Value) = 0;
   void Dispatch(TMessage& Message) override;
 
  protected:
-  void CreateParams(TCreateParams& Params) override;
+  TButtonControl(TComponent* AOwner, std::int32_t Width);
+  // The platform's button window of ButtonStyle, registered as ClassName.
+  void CreateButtonParams(TCreateParams& Params, const wchar_t* ClassName, DWORD ButtonStyle);
   void InitializeWindow() override;
+  // Stores and shows Value; false when the state was Value already.
+  bool StoreChecked(bool Value);
+  // Fires OnClick unless the form is still being built.
+  void ClickUnlessLoading();
+  // What the user's click asks for: toggle or check.
+  virtual void UserClicked() = 0;
 
  private:
   bool FChecked = false;
 };
 
-// One of the radio buttons of a parent: checking it unchecks the others.
-class TRadioButton : public TWinControl {
+// A box the user checks; clicking it toggles Checked.
+class TCheckBox : public TButtonControl {
  public:
-  explicit TRadioButton(TComponent* AOwner);
-
-  bool Checked() const { return FChecked; }
-  void SetChecked(bool Value);
-  void Dispatch(TMessage& Message) override;
+  explicit TCheckBox(TComponent* AOwner);
+  void SetChecked(bool Value) override;
 
  protected:
   void CreateParams(TCreateParams& Params) override;
-  void InitializeWindow() override;
+  void UserClicked() override { SetChecked(!Checked()); }
+};
 
- private:
-  bool FChecked = false;
+// One of the radio buttons of a parent: checking it unchecks the others.
+class TRadioButton : public TButtonControl {
+ public:
+  explicit TRadioButton(TComponent* AOwner);
+  void SetChecked(bool Value) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void UserClicked() override { SetChecked(true); }
 };
 
 // A framed caption around other controls.
