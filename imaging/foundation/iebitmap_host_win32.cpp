@@ -135,7 +135,7 @@ void TIEBitmap::SyncFromTBitmap() const {
     FPixelFormat = Format;
     ComputeDerivedFields();
     if (FPixelFormat == ie8p && !FPalette) {
-      FPalette.reset(new (std::nothrow) TIEColorBGR[256]);
+      FPalette.reset(new (std::nothrow) TIEColorBGR[256]());
       FPaletteLength = FPalette ? 256 : 0;
     } else if (FPixelFormat != ie8p) {
       FPalette.reset();

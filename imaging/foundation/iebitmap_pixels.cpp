@@ -40,7 +40,7 @@ void TIEBitmap::ClonePaletteInto(TIEBaseBitmap& Dest) {
   Target->FPaletteLength = 0;
   Target->UsedColors = 256;
   if (FPaletteLength == 0) return;
-  Target->FPalette.reset(new (std::nothrow) TIEColorBGR[256]);
+  Target->FPalette.reset(new (std::nothrow) TIEColorBGR[256]());
   if (!Target->FPalette) return;
   std::copy_n(FPalette.get(), FPaletteLength, Target->FPalette.get());
   Target->FPaletteLength = FPaletteLength;

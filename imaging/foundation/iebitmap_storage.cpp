@@ -94,7 +94,7 @@ bool TIEBitmap::AllocateStorage() {
   // Hostile sizes stop here, before anything is allocated.
   if (!IEImageSizeAllowed(FWidth, FHeight, FBitCount, FRowAlignment)) return false;
   if (FPixelFormat == ie8p) {
-    FPalette.reset(new (std::nothrow) TIEColorBGR[256]);
+    FPalette.reset(new (std::nothrow) TIEColorBGR[256]());
     if (!FPalette) return false;
     FPaletteLength = 256;
   }

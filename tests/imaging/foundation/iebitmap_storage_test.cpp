@@ -30,6 +30,18 @@ TEST(IEBitmapStorage, EmptySizesGiveAnEmptyBitmap) {
   EXPECT_FALSE(Bitmap.AllocatePixels(IEMaxImageSide, IEMaxImageSide, ieRGB48));
 }
 
+// A new palette is black, not what its memory held before (a palette that
+// was just freed would otherwise come back in the next bitmap).
+TEST(IEBitmapStorage, ANewPaletteIsBlack) {
+  for (int Round = 0; Round < 2; ++Round) {
+    TIEBitmap Palette(4, 4, ie8p);
+    for (int Index = 0; Index < 256; ++Index) {
+      EXPECT_TRUE(SameColorBGR(Palette.GetPaletteColor(Index), MakeColorBGR(0, 0, 0))) << Index;
+      Palette.SetPaletteColor(Index, MakeColorBGR(171, 171, 171));
+    }
+  }
+}
+
 TEST(IEBitmapStorage, TheSizeDecidesBetweenMemoryAndFile) {
   TEnoughDiskSpace Disk;
   const struct {
