@@ -356,6 +356,8 @@ class TWinControl : public TControl {
 
  protected:
   virtual void CreateParams(TCreateParams& Params);
+  // Whether the window carries a menu bar, which its frame then holds too.
+  virtual bool HasMenuBar() const { return false; }
   virtual void CreateWnd();
   virtual void DestroyWnd();
   // The window is made and its children's are.

@@ -78,6 +78,7 @@ class TCustomForm : public TCustomControl {
 
  protected:
   void CreateParams(TCreateParams& Params) override;
+  bool HasMenuBar() const override { return FMenu != nullptr; }
   void InitializeWindow() override;
   void DestroyWnd() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;

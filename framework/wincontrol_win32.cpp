@@ -591,7 +591,7 @@ TRect TWinControl::ClientRect() const {
   TCreateParams Params{};
   const_cast<TWinControl*>(this)->CreateParams(Params);
   RECT Frame{0, 0, 0, 0};
-  AdjustWindowRectEx(&Frame, Params.Style, FALSE, Params.ExStyle);
+  AdjustWindowRectEx(&Frame, Params.Style, HasMenuBar() ? TRUE : FALSE, Params.ExStyle);
   const auto FrameWidth = static_cast<std::int32_t>(Frame.right - Frame.left);
   const auto FrameHeight = static_cast<std::int32_t>(Frame.bottom - Frame.top);
   return TRect{0, 0, std::max(0, Width() - FrameWidth), std::max(0, Height() - FrameHeight)};

@@ -40,6 +40,19 @@ class Menus : public GuiTest {
   std::vector<std::wstring> Clicked;
 };
 
+// A client size set before the window exists leaves room for the menu bar.
+TEST_F(Menus, AClientSizeSetBeforeTheWindowExistsHoldsBelowTheMenuBar) {
+  auto* Bar = new TMainMenu(Form);
+  Item(Bar->Items(), L"&File");
+  Form->SetMenu(Bar);
+  Form->SetClientWidth(300);
+  Form->SetClientHeight(200);
+  RECT Client;
+  GetClientRect(Form->Handle(), &Client);
+  EXPECT_EQ(Client.right, 300);
+  EXPECT_EQ(Client.bottom, 200);
+}
+
 TEST_F(Menus, TheMenuBarShowsTheItemsAndItsChoicesReachThem) {
   auto* Bar = new TMainMenu(Form);
   TMenuItem* File = Item(Bar->Items(), L"&File");

@@ -1,0 +1,26 @@
+// The gallery's scenes: each builds one window to look at, owned by the
+// application, for a person to check from a screenshot.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "component.h"
+#include "forms.h"
+
+// Builds the scene's window, not yet shown; its owner frees it.
+using TSceneBuilder = TCustomForm* (*)(TComponent* Owner);
+
+struct TScene {
+  std::string_view Name;
+  std::string_view Description;
+  TSceneBuilder Build;
+};
+
+std::span<const TScene> Scenes();
+// nullptr when no scene has the name.
+const TScene* FindScene(std::string_view Name);
+
+TCustomForm* BuildControlsScene(TComponent* Owner);
+TCustomForm* BuildPaletteScene(TComponent* Owner);
+TCustomForm* BuildCursorsScene(TComponent* Owner);

@@ -1,0 +1,20 @@
+#include <algorithm>
+
+#include "scenes.h"
+
+namespace {
+
+const TScene SceneTable[] = {
+    {"controls", "a form with each standard control of the framework", BuildControlsScene},
+    {"palette", "the palette dialog with a 256-colour palette", BuildPaletteScene},
+    {"cursors", "the image views' cursors 1778-1814, each with its number", BuildCursorsScene},
+};
+
+}  // namespace
+
+std::span<const TScene> Scenes() { return SceneTable; }
+
+const TScene* FindScene(std::string_view Name) {
+  const auto Found = std::ranges::find(SceneTable, Name, &TScene::Name);
+  return Found == std::end(SceneTable) ? nullptr : &*Found;
+}
