@@ -6,6 +6,13 @@ namespace {
 
 RECT ToRECT(const TRect& Rect) { return RECT{Rect.Left, Rect.Top, Rect.Right, Rect.Bottom}; }
 
+std::vector<POINT> ToPOINTs(std::span<const TPoint> Points) {
+  std::vector<POINT> Corners;
+  Corners.reserve(Points.size());
+  for (const TPoint& Point : Points) Corners.push_back(POINT{Point.X, Point.Y});
+  return Corners;
+}
+
 }  // namespace
 
 TCanvas::TCanvas(HDC DC) : FHandle(DC) {
@@ -63,6 +70,12 @@ void TCanvas::LineTo(std::int32_t X, std::int32_t Y) {
   ::LineTo(FHandle, X, Y);
 }
 
+TPoint TCanvas::PenPos() const {
+  POINT Position{};
+  GetCurrentPositionEx(FHandle, &Position);
+  return TPoint{Position.x, Position.y};
+}
+
 void TCanvas::Rectangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
   RequiredState(csPenValid | csBrushValid);
   ::Rectangle(FHandle, X1, Y1, X2, Y2);
@@ -73,12 +86,28 @@ void TCanvas::Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::in
   ::Ellipse(FHandle, X1, Y1, X2, Y2);
 }
 
+void TCanvas::RoundRect(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t X3,
+                        std::int32_t Y3) {
+  RequiredState(csPenValid | csBrushValid);
+  ::RoundRect(FHandle, X1, Y1, X2, Y2, X3, Y3);
+}
+
 void TCanvas::Polygon(std::span<const TPoint> Points) {
-  std::vector<POINT> Corners;
-  Corners.reserve(Points.size());
-  for (const TPoint& Point : Points) Corners.push_back(POINT{Point.X, Point.Y});
+  const std::vector<POINT> Corners = ToPOINTs(Points);
   RequiredState(csPenValid | csBrushValid);
   ::Polygon(FHandle, Corners.data(), static_cast<int>(Corners.size()));
+}
+
+void TCanvas::Polyline(std::span<const TPoint> Points) {
+  const std::vector<POINT> Corners = ToPOINTs(Points);
+  RequiredState(csPenValid);
+  ::Polyline(FHandle, Corners.data(), static_cast<int>(Corners.size()));
+}
+
+void TCanvas::Arc(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t X3, std::int32_t Y3,
+                  std::int32_t X4, std::int32_t Y4) {
+  RequiredState(csPenValid);
+  ::Arc(FHandle, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
 }
 
 void TCanvas::FillRect(const TRect& Rect) {
@@ -97,6 +126,13 @@ void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::wstring& Text) 
   RequiredState(csFontValid | csBrushValid);
   ExtTextOutW(FHandle, X, Y, 0, nullptr, Text.data(), static_cast<UINT>(Text.size()), nullptr);
   MoveTo(X + TextWidth(Text), Y);
+}
+
+void TCanvas::TextRect(const TRect& Rect, std::int32_t X, std::int32_t Y, const std::wstring& Text) {
+  const RECT Clip = ToRECT(Rect);
+  RequiredState(csFontValid | csBrushValid);
+  const UINT Options = ETO_CLIPPED | (FBrush.Style() != bsClear ? ETO_OPAQUE : 0);
+  ExtTextOutW(FHandle, X, Y, Options, &Clip, Text.data(), static_cast<UINT>(Text.size()), nullptr);
 }
 
 TSize TCanvas::TextExtent(const std::wstring& Text) {

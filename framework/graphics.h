@@ -36,6 +36,9 @@ class TGraphicsObject : public TPersistent {
  protected:
   HGDIOBJ GetHandle();
   void Changed();
+  // Takes Handle in place of the object made from the properties; it is
+  // deleted as that one would be, and a property change replaces it.
+  void AdoptHandle(HGDIOBJ Handle);
   template <typename T>
   void SetProperty(T& Field, const T& Value) {
     if (Field == Value) return;
@@ -46,6 +49,8 @@ class TGraphicsObject : public TPersistent {
   virtual HGDIOBJ CreateHandle() const = 0;
 
  private:
+  void ReplaceHandle(HGDIOBJ Handle);
+
   HGDIOBJ FHandle = nullptr;
 };
 
@@ -109,6 +114,9 @@ class TPen : public TGraphicsObject {
   void Assign(const TPersistent* Source) override;
 
   HPEN Handle() { return static_cast<HPEN>(GetHandle()); }
+  // The pen takes over a pen made elsewhere (a geometric one, say) until a
+  // property changes; its properties stay as they were.
+  void SetHandle(HPEN Value) { AdoptHandle(Value); }
   TColor Color() const { return FColor; }
   void SetColor(TColor Value) { SetProperty(FColor, Value); }
   std::int32_t Width() const { return FWidth; }
@@ -198,12 +206,24 @@ class TCanvas : public TObject {
 
   void MoveTo(std::int32_t X, std::int32_t Y);
   void LineTo(std::int32_t X, std::int32_t Y);
+  // Where the next LineTo starts.
+  TPoint PenPos() const;
+  void SetPenPos(TPoint Value) { MoveTo(Value.X, Value.Y); }
   // Outlined with the pen and filled with the brush.
   void Rectangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2);
   void Rectangle(const TRect& Rect) { Rectangle(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom); }
   void Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2);
   void Ellipse(const TRect& Rect) { Ellipse(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom); }
+  // Corners rounded by quarters of an ellipse X3 wide and Y3 high.
+  void RoundRect(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t X3, std::int32_t Y3);
   void Polygon(std::span<const TPoint> Points);
+  // The open line through Points, with the pen only.
+  void Polyline(std::span<const TPoint> Points);
+  // Part of the ellipse in the box X1, Y1 - X2, Y2, counter-clockwise from
+  // where the line from its centre to X3, Y3 meets it to where the line to
+  // X4, Y4 does; with the pen only.
+  void Arc(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t X3, std::int32_t Y3,
+           std::int32_t X4, std::int32_t Y4);
   // With the brush only.
   void FillRect(const TRect& Rect);
   void FrameRect(const TRect& Rect);
@@ -211,6 +231,10 @@ class TCanvas : public TObject {
   // Writes Text with its top-left corner at X, Y on the brush's background
   // (none with a clear brush) and moves the pen position to the text's end.
   void TextOut(std::int32_t X, std::int32_t Y, const std::wstring& Text);
+  // Text at X, Y as TextOut writes it, clipped to Rect, whose whole area the
+  // brush's colour fills first unless the brush is clear. The pen position
+  // stays.
+  void TextRect(const TRect& Rect, std::int32_t X, std::int32_t Y, const std::wstring& Text);
   TSize TextExtent(const std::wstring& Text);
   std::int32_t TextWidth(const std::wstring& Text) { return TextExtent(Text).cx; }
   std::int32_t TextHeight(const std::wstring& Text) { return TextExtent(Text).cy; }

@@ -22,10 +22,14 @@ HGDIOBJ TGraphicsObject::GetHandle() {
   return FHandle;
 }
 
-void TGraphicsObject::Changed() {
+void TGraphicsObject::Changed() { ReplaceHandle(nullptr); }
+
+void TGraphicsObject::AdoptHandle(HGDIOBJ Handle) { ReplaceHandle(Handle); }
+
+void TGraphicsObject::ReplaceHandle(HGDIOBJ Handle) {
   if (OnChange) OnChange(*this);
   if (FHandle != nullptr) DeleteObject(FHandle);
-  FHandle = nullptr;
+  FHandle = Handle;
   if (OnChanged) OnChanged(*this);
 }
 

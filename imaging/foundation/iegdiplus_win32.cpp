@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "iedllbinding.h"
 #include "iegdiplus.h"
 
@@ -13,6 +15,10 @@ struct TGdiPlusModule {
 
 TGdiPlusModule Module;
 
+HMODULE LoadSystemLibrary(const wchar_t* FileName) { return LoadLibraryW(FileName); }
+
+TGdiPlusLoader Loader = LoadSystemLibrary;
+
 bool BindAll(HMODULE Library, TGdiPlusEntryPoints& Points) {
   return BindEntryPoint(Library, "GdiplusStartup", Points.GdiplusStartup) &&
          BindEntryPoint(Library, "GdiplusShutdown", Points.GdiplusShutdown) &&
@@ -21,6 +27,7 @@ bool BindAll(HMODULE Library, TGdiPlusEntryPoints& Points) {
          BindEntryPoint(Library, "GdipSetSmoothingMode", Points.GdipSetSmoothingMode) &&
          BindEntryPoint(Library, "GdipCreatePen1", Points.GdipCreatePen1) &&
          BindEntryPoint(Library, "GdipDeletePen", Points.GdipDeletePen) &&
+         BindEntryPoint(Library, "GdipSetPenWidth", Points.GdipSetPenWidth) &&
          BindEntryPoint(Library, "GdipSetPenColor", Points.GdipSetPenColor) &&
          BindEntryPoint(Library, "GdipSetPenDashStyle", Points.GdipSetPenDashStyle) &&
          BindEntryPoint(Library, "GdipSetPenLineJoin", Points.GdipSetPenLineJoin) &&
@@ -28,11 +35,24 @@ bool BindAll(HMODULE Library, TGdiPlusEntryPoints& Points) {
          BindEntryPoint(Library, "GdipCreateHatchBrush", Points.GdipCreateHatchBrush) &&
          BindEntryPoint(Library, "GdipDeleteBrush", Points.GdipDeleteBrush) &&
          BindEntryPoint(Library, "GdipDrawLine", Points.GdipDrawLine) &&
-         BindEntryPoint(Library, "GdipFillRectangle", Points.GdipFillRectangle);
+         BindEntryPoint(Library, "GdipDrawLinesI", Points.GdipDrawLinesI) &&
+         BindEntryPoint(Library, "GdipDrawRectangle", Points.GdipDrawRectangle) &&
+         BindEntryPoint(Library, "GdipFillRectangle", Points.GdipFillRectangle) &&
+         BindEntryPoint(Library, "GdipDrawEllipse", Points.GdipDrawEllipse) &&
+         BindEntryPoint(Library, "GdipFillEllipse", Points.GdipFillEllipse) &&
+         BindEntryPoint(Library, "GdipDrawArc", Points.GdipDrawArc) &&
+         BindEntryPoint(Library, "GdipDrawPolygonI", Points.GdipDrawPolygonI) &&
+         BindEntryPoint(Library, "GdipFillPolygonI", Points.GdipFillPolygonI) &&
+         BindEntryPoint(Library, "GdipCreatePath", Points.GdipCreatePath) &&
+         BindEntryPoint(Library, "GdipDeletePath", Points.GdipDeletePath) &&
+         BindEntryPoint(Library, "GdipAddPathArc", Points.GdipAddPathArc) &&
+         BindEntryPoint(Library, "GdipAddPathLine", Points.GdipAddPathLine) &&
+         BindEntryPoint(Library, "GdipDrawPath", Points.GdipDrawPath) &&
+         BindEntryPoint(Library, "GdipFillPath", Points.GdipFillPath);
 }
 
 void LoadLibraryOnce() {
-  const HMODULE Library = LoadLibraryW(L"gdiplus.dll");
+  const HMODULE Library = Loader(L"gdiplus.dll");
   if (Library == nullptr) return;
   TGdiPlusEntryPoints Points{};
   // Version 1, no debug callback, GDI+'s own background thread and codecs.
@@ -74,3 +94,5 @@ void GdiPlusRelease() {
 }
 
 const TGdiPlusEntryPoints& GdiPlus() { return Module.EntryPoints; }
+
+TGdiPlusLoader SetGdiPlusLoader(TGdiPlusLoader Value) { return std::exchange(Loader, Value); }

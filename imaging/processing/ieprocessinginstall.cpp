@@ -5,7 +5,9 @@
 #include "iecolormodels.h"
 #include "ieflip.h"
 #include "iegaussblur.h"
+#include "ielibrary.h"
 #include "ieprocessingkernels.h"
+#include "ieprocessingstartup.h"
 #include "iequantizer.h"
 #include "ieresample.h"
 #include "ieresamplebilevel.h"
@@ -59,4 +61,5 @@ void InstallImagingProcessing() {
   Kernels.RGBToHSL = RGBToHSL;
   Kernels.HSLToRGB = HSLToRGB;
   RegisterProcessingKernels(Kernels);
+  RegisterImagingLibraryModule(ielmProcessing, {"processing", InitImageProcessing, DoneImageProcessing});
 }

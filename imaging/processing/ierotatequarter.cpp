@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "exceptions.h"
+#include "iepinnedrows.h"
 #include "iepixelhelpers.h"
+#include "iepixelrows.h"
 
 namespace {
 
@@ -13,34 +14,6 @@ namespace {
 // each source row, so that a turn does not visit every source row (and page)
 // once per target row.
 constexpr std::int32_t BandRows = 16;
-
-// Keeps every row of a bitmap mapped for the life of the object: a turn needs
-// all source rows for each target row, and a file-backed row otherwise lives
-// only until the next one is asked for. Unpinning writes mapped rows back.
-class TPinnedRows {
- public:
-  TPinnedRows(TIEBitmap& Bitmap, std::uint8_t Access) : FBitmap(Bitmap), FAccess(Bitmap, Access) {
-    FRows.reserve(static_cast<std::size_t>(Bitmap.GetHeight()));
-    for (std::int32_t Y = 0; Y < Bitmap.GetHeight(); ++Y) {
-      std::uint8_t* Row = Bitmap.GetRowPinned(Y);
-      if (Row == nullptr) {
-        Bitmap.UnpinAllRows();
-        throw EOutOfMemory("Out of memory");
-      }
-      FRows.push_back(Row);
-    }
-  }
-  ~TPinnedRows() { FBitmap.UnpinAllRows(); }
-  TPinnedRows(const TPinnedRows&) = delete;
-  TPinnedRows& operator=(const TPinnedRows&) = delete;
-
-  std::uint8_t* operator[](std::int32_t Y) const { return FRows[static_cast<std::size_t>(Y)]; }
-
- private:
-  TIEBitmap& FBitmap;
-  TIERowAccessScope FAccess;
-  std::vector<std::uint8_t*> FRows;
-};
 
 // Target row Y holds source column ColumnOf(Y); its pixel X comes from source
 // row RowOf(X).
@@ -53,7 +26,7 @@ struct TQuarterTurn {
 };
 
 template <std::size_t PixelBytes>
-void TurnBytePixels(const TPinnedRows& Source, const TPinnedRows& Target, const TQuarterTurn& Turn) {
+void TurnBytePixels(const TIEPinnedRows& Source, const TIEPinnedRows& Target, const TQuarterTurn& Turn) {
   for (std::int32_t Band = 0; Band < Turn.SourceWidth; Band += BandRows) {
     const std::int32_t BandEnd = std::min(Band + BandRows, Turn.SourceWidth);
     for (std::int32_t X = 0; X < Turn.SourceHeight; ++X) {
@@ -67,7 +40,7 @@ void TurnBytePixels(const TPinnedRows& Source, const TPinnedRows& Target, const 
 }
 
 // Target rows start cleared; only set bits are written.
-void TurnBits(const TPinnedRows& Source, const TPinnedRows& Target, const TQuarterTurn& Turn) {
+void TurnBits(const TIEPinnedRows& Source, const TIEPinnedRows& Target, const TQuarterTurn& Turn) {
   for (std::int32_t Band = 0; Band < Turn.SourceWidth; Band += BandRows) {
     const std::int32_t BandEnd = std::min(Band + BandRows, Turn.SourceWidth);
     for (std::int32_t X = 0; X < Turn.SourceHeight; ++X) {
@@ -87,8 +60,8 @@ void RotateQuarter(TIEBitmap& Source, TIEBitmap& Target, bool Clockwise) {
   if (!Target.AllocatePixels(Height, Width, Format)) throw EOutOfMemory("Out of memory");
   Source.ClonePaletteInto(Target);
 
-  const TPinnedRows SourceRows(Source, ieraRead);
-  const TPinnedRows TargetRows(Target, ieraWrite);
+  const TIEPinnedRows SourceRows(Source, ieraRead);
+  const TIEPinnedRows TargetRows(Target, ieraWrite);
   const std::size_t TargetRowLength = static_cast<std::size_t>(Target.GetRowLength());
   for (std::int32_t Y = 0; Y < Width; ++Y) std::memset(TargetRows[Y], 0, TargetRowLength);
   const TQuarterTurn Turn{Clockwise, Width, Height};
@@ -108,3 +81,30 @@ void RotateQuarter(TIEBitmap& Source, TIEBitmap& Target, bool Clockwise) {
 void RotateQuarterCW(TIEBitmap& Source, TIEBitmap& Target) { RotateQuarter(Source, Target, true); }
 
 void RotateQuarterCCW(TIEBitmap& Source, TIEBitmap& Target) { RotateQuarter(Source, Target, false); }
+
+void RotateHalf(TIEBitmap& Source, TIEBitmap& Target) {
+  const std::int32_t Width = Source.GetWidth(), Height = Source.GetHeight();
+  const TIEBitmapPixelFormat Format = Source.GetPixelFormat();
+  if (Width < 1 || Height < 1 || Format == ieNoFormat) return;
+  Target.FileThreshold = Source.FileThreshold;
+  if (!Target.AllocatePixels(Width, Height, Format)) throw EOutOfMemory("Out of memory");
+  Source.ClonePaletteInto(Target);
+
+  const std::int32_t Bits = Source.GetBitCount();
+  const TIERowAccessScope SourceAccess(Source, ieraRead);
+  const TIERowAccessScope TargetAccess(Target, ieraWrite);
+  for (std::int32_t Y = 0; Y < Height; ++Y) {
+    const std::uint8_t* From = Source.GetRow(Height - 1 - Y);
+    std::uint8_t* To = Target.GetRow(Y);
+    if (From == nullptr || To == nullptr) throw EOutOfMemory("Out of memory");
+    if (Bits == 1) {
+      IEPackRowBits(To, Width, [From, Width](std::int32_t X) { return GetRowBit(From, Width - 1 - X) != 0; });
+      continue;
+    }
+    const auto Bytes = static_cast<std::size_t>(Bits / 8);
+    for (std::int32_t X = 0; X < Width; ++X) {
+      std::memcpy(To + static_cast<std::size_t>(X) * Bytes, From + static_cast<std::size_t>(Width - 1 - X) * Bytes,
+                  Bytes);
+    }
+  }
+}

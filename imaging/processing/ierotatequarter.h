@@ -1,4 +1,5 @@
-// Exact quarter turns of a bitmap into a new one, for every pixel format.
+// Exact quarter and half turns of a bitmap into a new one, for every pixel
+// format.
 #pragma once
 
 #include "iebitmap.h"
@@ -12,3 +13,8 @@
 // Target alone.
 void RotateQuarterCW(TIEBitmap& Source, TIEBitmap& Target);
 void RotateQuarterCCW(TIEBitmap& Source, TIEBitmap& Target);
+// Target is allocated at Source's size and format and takes its palette;
+// target (x, y) = source (W - 1 - x, H - 1 - y), bits and whole-byte pixels
+// alike. Neither alpha channel is touched. Raises EOutOfMemory when Target
+// cannot be allocated; an empty Source leaves Target alone.
+void RotateHalf(TIEBitmap& Source, TIEBitmap& Target);

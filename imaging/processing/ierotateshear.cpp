@@ -12,6 +12,8 @@
 #include "exceptions.h"
 #include "ielimits.h"
 #include "iepixelhelpers.h"
+#include "ierotateangle.h"
+#include "ierotatebitbyte.h"
 #include "ierotatequarter.h"
 
 namespace {
@@ -230,7 +232,7 @@ struct TTurnPlan {
 };
 
 TTurnPlan PlanTurn(double Angle) {
-  if (!std::isfinite(Angle)) throw Exception("Invalid rotation angle");
+  RequireFiniteAngle(Angle);
   const long double Thousandths = std::trunc(static_cast<long double>(Angle) * 1000);
   auto Rest = static_cast<std::int64_t>(std::fmod(Thousandths, static_cast<long double>(ThousandthsPerTurn)));
   std::int32_t Quarters = 0;
@@ -292,6 +294,11 @@ void RotateShear(TIEBitmap& Bitmap, bool AntiAlias, TIEColorBGR Background, doub
                  const TIEProgressEvent& OnProgress) {
   const TTurnPlan Plan = PlanTurn(Angle);
   if (Angle == 0 || IsEmpty(Bitmap)) return;
+  if (Bitmap.GetPixelFormat() == ie1g) {
+    TCodecProgress Progress{OnProgress, Sender};
+    Rotate1Bit(Bitmap, Background.b != 0 && Background.g != 0 && Background.r != 0, Progress, Angle);
+    return;
+  }
   const TShearWork<3> Work{AntiAlias, {Background.b, Background.g, Background.r}};
   // Formats without a shear kernel take whole quarter turns only.
   if (Bitmap.GetPixelFormat() == ie24RGB || Plan.Rest == 0) RotateByPlan(Bitmap, Plan, Work, Sender, OnProgress);

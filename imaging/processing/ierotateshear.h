@@ -12,9 +12,11 @@
 // most 45 degrees either way) by three shears, the uncovered area taking
 // Background; AntiAlias blends the two pixels that straddle each shifted
 // position. OnProgress, when set, receives Sender and the percentage done.
-// Other pixel formats get the exact quarter turns only: an angle that is not
-// a whole number of quarter turns leaves them unchanged, since the 1-bit
-// shear kernel comes later. The alpha channel is left as it is (a caller
+// An ie1g bitmap is turned by Rotate1Bit instead (ierotatebitbyte.h), its
+// background white when Background's three channels are all non-zero, else
+// black. Other pixel formats get the exact quarter turns only: an angle that
+// is not a whole number of quarter turns leaves them unchanged. The alpha
+// channel is left as it is (a caller
 // that turns the image turns its alpha channel separately, with
 // RotateShear8). Raises EOutOfMemory when the work buffers cannot be had, and
 // Exception for an angle that is not a finite number.

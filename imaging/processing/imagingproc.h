@@ -19,6 +19,7 @@
 #include "ieattachableview.h"
 #include "iebitmap.h"
 #include "iedefs.h"
+#include "ieresamplefilter.h"
 #include "types.h"
 
 class TBitmap;
@@ -119,6 +120,49 @@ class TImagingProc : public TComponent {
   // is left alone above. A shorter Palette grows to hold them; entries not
   // written keep their values. NumColors 0 does nothing.
   void ConvertToPalette(std::int32_t NumColors, std::vector<TIEColorBGR>& Palette, bool UseThreshold);
+
+  // Casts the soft shadow of the image's alpha shape (AddSoftShadowToBitmap),
+  // saving an undo entry first when AutoUndo is on; OnProgress hears the blur.
+  void AddSoftShadow(double Radius, std::int32_t OffsetX, std::int32_t OffsetY, bool AdaptSize, TColor ShadowColor,
+                     std::int32_t Intensity);
+
+  // Geometry. Each saves an undo entry first when AutoUndo is on, and leaves
+  // the image unchanged (with no undo entry) when it raises EOutOfMemory for a
+  // size beyond the limits gate.
+  // Changes the canvas to NewWidth × NewHeight, the picture kept at the
+  // alignments (0 left or top, 1 centre, 2 right or bottom); the new area
+  // takes Background and, in the alpha channel, FillAlpha (0..255; below 255
+  // the alpha channel is created when missing). A size below 1 or equal to
+  // the present one does nothing.
+  void ImageResize(std::int32_t NewWidth, std::int32_t NewHeight, std::int32_t HorzAlign, std::int32_t VertAlign,
+                   std::int32_t FillAlpha);
+  // Scales the image, the alpha channel alongside, to the size ResampleTo
+  // computes; nothing for an empty image or when both sizes are negative.
+  void Resample(std::int32_t NewWidth, std::int32_t NewHeight, TResampleFilter Filter);
+  // Writes the scaled image into Target and leaves the image alone. A size of
+  // -1 keeps the aspect ratio (width -1: NewHeight × width div height; height
+  // -1: the new width × height div width), 0 keeps the present size, other
+  // values count by their magnitude; each is at least 1. Nothing for an empty
+  // image or when both sizes are negative.
+  void ResampleTo(TIEBitmap& Target, std::int32_t NewWidth, std::int32_t NewHeight, TResampleFilter Filter);
+  // Cuts the image, and its alpha channel, to the inclusive rectangle X1, Y1
+  // .. X2, Y2 clipped to the image. Nothing when the clipped rectangle is
+  // empty (inverted or outside the image) or the whole image.
+  void Crop(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2);
+  void CropRect(const TRect& Rect) { Crop(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom); }
+  // Crops to the pixels that are not fully transparent (GetOpaqueBounds),
+  // without an undo entry; a fully transparent image stays as it is.
+  void CropTransparentBorder();
+  // Turns the image by Angle degrees (positive counter-clockwise), the alpha
+  // channel alongside (transparent where it grows); the new area takes
+  // Background (-1: the component's Background). Without AntiAlias, or for
+  // images neither ie24RGB nor ie1g, by nearest pixels (RotateAnyFormat);
+  // with it, a Mode of IERotateBilinear or IERotateCubic samples an ie24RGB
+  // image (RotateInterpolated24) unless the angle is a whole multiple of 90;
+  // else by three blended shears (RotateShear, 1-bit images by Rotate1Bit).
+  // Angle 0 does nothing; an angle that is not a finite number raises
+  // Exception before anything changes.
+  void Rotate(double Angle, bool AntiAlias, std::int32_t Mode, TColor Background = -1);
 
   // Progress 100, then OnFinishWork: the last step of every operation.
   virtual void DoFinishWork();

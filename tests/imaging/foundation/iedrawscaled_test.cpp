@@ -2,12 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "drawfixtures.h"
 #include "drawreference.h"
 #include "iebitmap.h"
+#include "imaging/netpbmread.h"
 #include "platform.h"
 #include "testdata.h"
 
@@ -136,31 +136,11 @@ TEST(DrawScaled, OneToOneWithoutAlphaIsAPlainCopyWithoutTables) {
   }
 }
 
-// The binary PPM of the public test images, as ie24RGB.
-std::unique_ptr<TIEBitmap> ReadPpm(const std::wstring& FileName) {
-  std::ifstream In(platform::WideToAnsi(FileName), std::ios::binary);
-  std::string Magic;
-  std::int32_t Width = 0, Height = 0, Max = 0;
-  In >> Magic >> Width >> Height >> Max;
-  In.get();
-  if (!In || Magic != "P6" || Max != 255) return nullptr;
-  auto Bitmap = std::make_unique<TIEBitmap>(Width, Height, ie24RGB);
-  std::string Row(static_cast<std::size_t>(Width) * 3, '\0');
-  for (std::int32_t Y = 0; Y < Height; ++Y) {
-    In.read(Row.data(), static_cast<std::streamsize>(Row.size()));
-    for (std::int32_t X = 0; X < Width; ++X) {
-      Bitmap->SetPixelBGR(X, Y,
-                          MakeColorBGR(static_cast<std::uint8_t>(Row[3 * X]), static_cast<std::uint8_t>(Row[3 * X + 1]),
-                                       static_cast<std::uint8_t>(Row[3 * X + 2])));
-    }
-  }
-  return In ? std::move(Bitmap) : nullptr;
-}
-
 TEST(DrawScaled, PublicPhotoAtPreviewAndZoomSizes) {
-  auto Photo = ReadPpm(TestDataPath("jpeg-testimages", "testorig.ppm"));
-  ASSERT_TRUE(Photo) << "scripts/fetch-test-data provides libjpeg-turbo's test images";
-  const std::int32_t W = Photo->GetWidth(), H = Photo->GetHeight();
+  TIEBitmap Photo;
+  ASSERT_TRUE(ReadNetpbmFile(TestDataPath("jpeg-testimages", "testorig.ppm"), Photo))
+      << "scripts/fetch-test-data provides libjpeg-turbo's test images";
+  const std::int32_t W = Photo.GetWidth(), H = Photo.GetHeight();
   auto Dest = MakeDrawDest(2 * W + 10, 2 * H + 10, 9);
   const struct {
     std::int32_t Width, Height;
@@ -170,14 +150,14 @@ TEST(DrawScaled, PublicPhotoAtPreviewAndZoomSizes) {
       {2 * W, 2 * H, rfNone}, {2 * W, 2 * H, rfBicubic}, {W * 3 / 7, H * 5 / 7, rfTriangle}};
   for (const auto& C : Cases) {
     for (std::uint8_t Opacity : {std::uint8_t{255}, std::uint8_t{200}}) {
-      ASSERT_TRUE(DrawsAsReference(*Photo, *Dest, {5, 3, C.Width, C.Height, 0, 0, W, H, true, Opacity, C.Filter}))
+      ASSERT_TRUE(DrawsAsReference(Photo, *Dest, {5, 3, C.Width, C.Height, 0, 0, W, H, true, Opacity, C.Filter}))
           << C.Width << " x " << C.Height << ", filter " << C.Filter << ", opacity " << int(Opacity);
     }
   }
   // At 1:1 the photo is copied exactly.
   auto Drawn = MakeDrawDest(W, H, 10);
-  Photo->DrawScaledToIEBitmap(*Drawn, 0, 0, W, H, 0, 0, W, H);
-  for (std::int32_t Y = 0; Y < H; ++Y) ASSERT_EQ(std::memcmp(Drawn->GetRow(Y), Photo->GetRow(Y), 3 * W), 0) << Y;
+  Photo.DrawScaledToIEBitmap(*Drawn, 0, 0, W, H, 0, 0, W, H);
+  for (std::int32_t Y = 0; Y < H; ++Y) ASSERT_EQ(std::memcmp(Drawn->GetRow(Y), Photo.GetRow(Y), 3 * W), 0) << Y;
 }
 
 TEST(DrawScaled, ReusedRowsCopyTheWholePreviousRow) {

@@ -7,37 +7,15 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 #include "ieresample.h"
+#include "imaging/netpbmread.h"
 #include "platform.h"
 #include "referencetools_posix.h"
 #include "testdata.h"
 
 namespace {
-
-// A binary PPM (maxval 255) into an ie24RGB bitmap (blue, green, red).
-void ReadPpm(const std::string& Ppm, TIEBitmap& Bitmap) {
-  std::istringstream Header(Ppm);
-  std::string Magic;
-  std::int32_t Width = 0, Height = 0, MaxValue = 0;
-  Header >> Magic >> Width >> Height >> MaxValue;
-  ASSERT_EQ(Magic, "P6");
-  ASSERT_EQ(MaxValue, 255);
-  const std::size_t Start = static_cast<std::size_t>(Header.tellg()) + 1;
-  ASSERT_EQ(Ppm.size(), Start + static_cast<std::size_t>(Width) * Height * 3);
-  ASSERT_TRUE(Bitmap.AllocatePixels(Width, Height, ie24RGB));
-  const auto* Pixel = reinterpret_cast<const std::uint8_t*>(Ppm.data() + Start);
-  for (std::int32_t Y = 0; Y < Height; ++Y) {
-    std::uint8_t* Row = Bitmap.GetRow(Y);
-    for (std::int32_t X = 0; X < Width; ++X, Pixel += 3, Row += 3) {
-      Row[0] = Pixel[2];
-      Row[1] = Pixel[1];
-      Row[2] = Pixel[0];
-    }
-  }
-}
 
 double MeanDifference(TIEBitmap& Ours, TIEBitmap& Theirs) {
   double Sum = 0;
@@ -55,7 +33,7 @@ TEST(ResampleSeparableReference, CloseToImageMagickOnAPhoto) {
   RunReferenceTool("djpeg -ppm -outfile " + ShellQuoted(Photo) + " " +
                    ShellQuoted(platform::WideToAnsi(TestDataPath("jpeg-testimages", "testorig.jpg"))));
   TIEBitmap Source;
-  ReadPpm(RunReferenceTool("cat " + ShellQuoted(Photo)), Source);
+  ReadNetpbm(RunReferenceTool("cat " + ShellQuoted(Photo)), Source);
   ASSERT_EQ(Source.GetWidth(), 227);
   const struct {
     TResampleFilter Filter;
@@ -70,8 +48,8 @@ TEST(ResampleSeparableReference, CloseToImageMagickOnAPhoto) {
   for (const auto& C : Cases) {
     const std::string Size = std::to_string(C.Width) + "x" + std::to_string(C.Height) + "!";
     TIEBitmap Theirs;
-    ReadPpm(RunReferenceTool("convert " + ShellQuoted(Photo) + " -filter " + C.Name + " -resize " + Size + " ppm:-"),
-            Theirs);
+    ReadNetpbm(RunReferenceTool("convert " + ShellQuoted(Photo) + " -filter " + C.Name + " -resize " + Size + " ppm:-"),
+               Theirs);
     TIEBitmap Ours(C.Width, C.Height, ie24RGB);
     ResampleFiltered(Source, Ours, C.Filter);
     const double Mean = MeanDifference(Ours, Theirs);

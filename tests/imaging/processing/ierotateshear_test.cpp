@@ -12,6 +12,7 @@
 
 #include "../foundation/iebitmap_testing.h"
 #include "exceptions.h"
+#include "ierotatebitbyte.h"
 #include "ierotatequarter.h"
 #include "imaging/bitmappixels.h"
 
@@ -112,7 +113,7 @@ TEST(RotateShear, WholeQuarterTurnsAreExactInEveryFormat) {
                                                                   {360.0004, Unmoved},
                                                                   {0.0004, Unmoved},
                                                                   {-720, Unmoved}};
-  for (const TIEBitmapPixelFormat Format : {ie24RGB, ie1g, ie8g, ieRGB48}) {
+  for (const TIEBitmapPixelFormat Format : {ie24RGB, ie8g, ieRGB48}) {
     TIEBitmap Source(W, H, Format);
     FillDistinctPixels(Source, 8);
     for (const auto& [Angle, SourceOf] : Angles) {
@@ -124,6 +125,25 @@ TEST(RotateShear, WholeQuarterTurnsAreExactInEveryFormat) {
         ExpectPixelsFrom(Bitmap, Source, Swapped ? H : W, Swapped ? W : H, SourceOf,
                          "format " + std::to_string(Format) + " angle " + std::to_string(Angle));
       }
+    }
+  }
+}
+
+// 1-bit images go to the 1-bit kernel, whose background is white only when
+// the three channels of the background are all non-zero.
+TEST(RotateShear, BilevelImagesTurnThroughTheOneBitKernel) {
+  TIEBitmap Source(23, 9, ie1g);
+  FillDistinctPixels(Source, 5);
+  for (const double Angle : {90.0, -90.0, 180.0, 30.0, 0.0004}) {
+    for (const auto& [Background, White] : {std::pair{MakeColorBGR(1, 1, 1), true}, std::pair{Blue, false}}) {
+      TIEBitmap Sheared, Expected;
+      Sheared.Assign(&Source);
+      Expected.Assign(&Source);
+      RotateShear(Sheared, true, Background, Angle);
+      TCodecProgress Progress;
+      Rotate1Bit(Expected, White, Progress, Angle);
+      ExpectPixelsFrom(Sheared, Expected, Expected.GetWidth(), Expected.GetHeight(), Unmoved,
+                       "angle " + std::to_string(Angle));
     }
   }
 }

@@ -1,0 +1,5 @@
+#include <windows.h>
+
+#include "ieprocessingstartup.h"
+
+std::uint32_t RegisterRawClipboardFormat() { return RegisterClipboardFormatA("IMAGING RAW FORMAT"); }
