@@ -38,11 +38,15 @@ class TIEAttachableView : public TComponent {
   // Every listener still registered hears IEViewDestroying once, in
   // registration order, and may unregister itself or others meanwhile. The
   // derived view is already gone then: a listener only compares the sender.
+  // One that raises does not keep the others from being told.
   ~TIEAttachableView() override {
     while (!FListeners.empty()) {
       TIEViewChangeListener Listener = std::move(FListeners.front().Listener);
       FListeners.erase(FListeners.begin());
-      if (Listener) Listener(this, IEViewDestroying);
+      try {
+        if (Listener) Listener(this, IEViewDestroying);
+      } catch (...) {
+      }
     }
   }
 

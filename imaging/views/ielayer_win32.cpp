@@ -1,0 +1,133 @@
+#include <objbase.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "ielayer.h"
+#include "imagingview.h"
+
+TIELayer::TIELayer(TImagingView* View, bool UseGivenBitmap, TIEBitmap* Bitmap) : OwnerView(View) {
+  GUID Guid{};
+  CoCreateGuid(&Guid);
+  static_assert(sizeof(Guid) == sizeof(LayerGuid));
+  std::memcpy(&LayerGuid, &Guid, sizeof(Guid));
+  if (UseGivenBitmap) {
+    LayerBitmap = Bitmap;
+  } else {
+    LayerBitmap = new TIEBitmap();
+    if (Bitmap != nullptr) {
+      LayerBitmap->SetLocation(Bitmap->Location());
+      LayerBitmap->AllocatePixels(Bitmap->GetWidth(), Bitmap->GetHeight(), Bitmap->GetPixelFormat());
+    }
+  }
+  OwnsBitmap = true;
+  SetDefaults();
+}
+
+TIELayer::~TIELayer() {
+  if (OwnsBitmap && LayerBitmap != nullptr) {
+    // A framework bitmap that the bitmap only wraps is handed over with it.
+    TBitmap* Wrapped = LayerBitmap->WrapsHostBitmap() ? LayerBitmap->AsTBitmap() : nullptr;
+    delete LayerBitmap;
+    delete Wrapped;
+  }
+  if (UserBlockSize > 0) std::free(UserBlock);
+}
+
+void TIELayer::SetDefaults() {
+  Shown = true;
+  Opacity = 255;
+  LeftPos = 0;
+  TopPos = 0;
+  DrawnRect = TRect{};
+  WidthOverride = 0;
+  HeightOverride = 0;
+  ClipToBackground = false;
+  ShowBox = true;
+  Pickable = true;
+  EditLocked = false;
+  LensOn = false;
+  LensRate = 2.0;
+  LensShape = 0;
+  LensSource = 1;
+  BlendOp = 0;
+  UserBlock = nullptr;
+  UserBlockSize = 0;
+  MasksLayerBelow = false;
+  ShadeOutside = false;
+  DestRect = TRect{};
+  SourceRect = TRect{};
+  for (TPoint& Corner : Corners) Corner = TPoint{};
+  RotationAngle = 0;
+  PivotX = 0.5;
+  PivotY = 0.5;
+}
+
+void TIELayer::Assign(const TIELayer& Source) {
+  WidthOverride = Source.WidthOverride;
+  HeightOverride = Source.HeightOverride;
+  LayerBitmap->Assign(Source.LayerBitmap);
+  Shown = Source.Shown;
+  ShowBox = Source.ShowBox;
+  Pickable = Source.Pickable;
+  Opacity = Source.Opacity;
+  LeftPos = Source.LeftPos;
+  TopPos = Source.TopPos;
+  DrawnRect = Source.DrawnRect;
+  ClipToBackground = Source.ClipToBackground;
+  EditLocked = Source.EditLocked;
+  LensOn = Source.LensOn;
+  LensRate = Source.LensRate;
+  LensShape = Source.LensShape;
+  LensSource = Source.LensSource;
+  BlendOp = Source.BlendOp;
+  UserBlock = Source.UserBlock;
+  OwnFilter = Source.OwnFilter;
+  UseOwnFilter = Source.UseOwnFilter;
+  LayerName = Source.LayerName;
+  MasksLayerBelow = Source.MasksLayerBelow;
+  ShadeOutside = Source.ShadeOutside;
+}
+
+std::int32_t TIELayer::GetWidth() const { return WidthOverride != 0 ? WidthOverride : LayerBitmap->GetWidth(); }
+std::int32_t TIELayer::GetHeight() const { return HeightOverride != 0 ? HeightOverride : LayerBitmap->GetHeight(); }
+
+void TIELayer::SetRotate(double Angle) {
+  const bool WholeTurns = std::trunc(Angle) == Angle && std::fmod(Angle, 360.0) == 0;
+  RotationAngle = WholeTurns ? 0 : Angle;
+}
+
+namespace {
+
+std::int32_t TruncL(long double V) { return static_cast<std::int32_t>(std::trunc(V)); }
+
+}  // namespace
+
+std::int32_t TIELayer::ClientToLayerX(std::int32_t X) const {
+  const std::int32_t Displayed = GetWidth();
+  if (Displayed == 0) return 0;
+  const std::int32_t B =
+      OwnerView->ClientToBitmapX(X - TruncL(static_cast<long double>(LeftPos) * OwnerView->ZoomFactorX()));
+  return TruncL(static_cast<long double>(B) / Displayed * LayerBitmap->GetWidth());
+}
+
+std::int32_t TIELayer::ClientToLayerY(std::int32_t Y) const {
+  const std::int32_t Displayed = GetHeight();
+  if (Displayed == 0) return 0;
+  const std::int32_t B =
+      OwnerView->ClientToBitmapY(Y - TruncL(static_cast<long double>(TopPos) * OwnerView->ZoomFactorY()));
+  return TruncL(static_cast<long double>(B) / Displayed * LayerBitmap->GetHeight());
+}
+
+std::int32_t TIELayer::LayerToClientX(std::int32_t X) const {
+  const std::int32_t Width = LayerBitmap->GetWidth();
+  const std::int32_t Scaled = Width == 0 ? 0 : TruncL(static_cast<long double>(X) / Width * GetWidth());
+  return OwnerView->BitmapToClientX(Scaled) + TruncL(static_cast<long double>(LeftPos) * OwnerView->ZoomFactorX());
+}
+
+std::int32_t TIELayer::LayerToClientY(std::int32_t Y) const {
+  const std::int32_t Height = LayerBitmap->GetHeight();
+  const std::int32_t Scaled = Height == 0 ? 0 : TruncL(static_cast<long double>(Y) / Height * GetHeight());
+  return OwnerView->BitmapToClientY(Scaled) + TruncL(static_cast<long double>(TopPos) * OwnerView->ZoomFactorY());
+}

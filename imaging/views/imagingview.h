@@ -1,0 +1,404 @@
+// The single-image view: a window that shows one image, made of a stack of
+// layers, at any zoom, with scrolling and a background style. It renders into
+// a back buffer of its own size and copies that to the window. Its I/O and
+// processing companions, made on first use, work on its current bitmap: the
+// bitmap of the current layer.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codecprogress.h"
+#include "iedrawdib.h"
+#include "ieiothread.h"
+#include "ieview.h"
+#include "ieviewbackground.h"
+#include "iezoomtables.h"
+#include "imagingproc.h"
+#include "timer.h"
+
+class TImagingIO;
+class TIELayer;
+
+enum TScrollStyle : std::uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// What the mouse does in the view, as a set.
+enum TIEMouseInteractItem : std::uint8_t {
+  miZoom,
+  miScroll,
+  miSelect,
+  miSelectZoom,
+  miSelectPolygon,
+  miSelectCircle,
+  miSelectMagicWand,
+  miSelectLasso,
+  miMoveLayers,
+  miResizeLayers,
+  miRotateLayers
+};
+using TIEMouseInteract = std::uint16_t;
+
+enum TIESelectionBase : std::uint8_t { iesbClientArea, iesbBitmap };
+enum TIESelectionOption : std::uint8_t {
+  iesoAnimated,
+  iesoSizeable,
+  iesoMoveable,
+  iesoFilled,
+  iesoCutBorders,
+  iesoMarkOuter,
+  iesoCanScroll,
+  iesoSelectTranspLayers,
+  iesoRightButtonSelectLayers
+};
+using TIESelectionOptions = std::uint16_t;
+constexpr TIESelectionOptions SelectionOptionBit(TIESelectionOption Option) {
+  return static_cast<TIESelectionOptions>(1u << Option);
+}
+constexpr TIESelectionOptions IEDefaultSelectionOptions =
+    SelectionOptionBit(iesoAnimated) | SelectionOptionBit(iesoSizeable) | SelectionOptionBit(iesoMoveable) |
+    SelectionOptionBit(iesoCanScroll);
+
+enum TIELayerEvent : std::uint8_t {
+  ielSelected,
+  ielMoved,
+  ielResized,
+  ielMoving,
+  ielResizing,
+  ielRotating,
+  ielRotated
+};
+
+// The scroll bars' behaviour: -1 units mean one line or one view size.
+struct TIEScrollBarParams {
+  std::int32_t LineUnits = -1;
+  std::int32_t PageUnits = -1;
+  bool FollowThumb = true;
+};
+
+struct TIEMouseWheelParams {
+  bool WheelInvert = false;
+  std::uint8_t WheelAction = 2;    // 0 none, 1 scroll, 2 zoom
+  std::uint8_t WheelStepKind = 1;  // 0 absolute, 1 percent
+  std::int32_t WheelStep = 8;
+  bool WheelZoomAtMouse = false;
+};
+
+// The version text of the view.
+inline constexpr const wchar_t* IEImagingVersion = L"3.0.2";
+
+class TImagingView : public TIEView {
+ public:
+  explicit TImagingView(TComponent* AOwner);
+  ~TImagingView() override;
+
+  // Companions, made on first use with the view as owner and attached to it.
+  TImagingIO& GetIOCompanion();
+  TImagingProc& GetProcCompanion();
+
+  // The image.
+  TBitmap* GetVclBitmap() override;
+  TIEBitmap* GetDisplayedBitmap() override { return FCurrentBitmap; }
+  TIEBitmap* GetAlphaBitmap() override;
+  bool HasAlphaBitmap() override;
+  void DropAlphaBitmap(bool Merge) override;
+  // True while the current bitmap is smaller than 2 x 2.
+  virtual bool HasNoImage();
+  void FillWithBackground();
+  void ResetToEmpty();
+  // Copies another view's current bitmap or a framework bitmap; nil blanks.
+  void Assign(const TPersistent* Source) override;
+  // Shows Bitmap without owning it; nil gives the layer a new empty bitmap.
+  void SetExternalBitmap(TIEBitmap* Bitmap);
+  bool LegacyBitmap() const { return FLegacyBitmapOn; }
+  virtual void SetLegacyBitmap(bool Value);
+  std::int32_t ImageWidth() const { return FImageWidth; }
+  std::int32_t ImageHeight() const { return FImageHeight; }
+  void SetBackground(TColor Value) override;
+  void NotifyImageChanged() override;
+  void SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth, std::int32_t AHeight) override;
+
+  // Locks.
+  void BeginPaintLock() override { ++FPaintLock; }
+  std::int32_t EndPaintLock() override;
+  std::int32_t EndPaintLockQuiet() override;
+  void BeginUpdateLock() override { ++FUpdateLock; }
+  void EndUpdateLock();
+  void EndUpdateLockQuiet() override;
+
+  // Events of the companions, kept here and handed on.
+  virtual void SetOnProgress(TIEProgressEvent Value);
+  virtual void SetOnFinishWork(TNotifyEvent Value);
+  void SetOnSaveUndo(TIESaveUndoEvent Value);
+  virtual TIEProgressEvent GetOnProgress() const { return FOnProgress; }
+  virtual TNotifyEvent GetOnFinishWork() const { return FOnFinishWork; }
+  TIESaveUndoEvent GetOnSaveUndo() const { return FOnSaveUndo; }
+
+  // Settings without effect on geometry here.
+  bool DoubleBuffer() const { return FDoubleBuffer; }
+  void SetDoubleBuffer(bool Value) { FDoubleBuffer = Value; }
+  TIEMouseInteract MouseInteract() const { return FMouseInteract; }
+  virtual void SetMouseInteract(TIEMouseInteract Value) { FMouseInteract = Value; }
+  TIESelectionOptions SelectionOptions() const { return FSelectionOptions; }
+  void SetSelectionOptions(TIESelectionOptions Value) { FSelectionOptions = Value; }
+  TIESelectionBase SelectionBase() const { return FSelectionBase; }
+  void SetSelectionBase(TIESelectionBase Value) { FSelectionBase = Value; }
+  bool EnableAlphaChannel() const { return FEnableAlphaChannel; }
+  void SetEnableAlphaChannel(bool Value);
+  bool EnableInteractionHints() const { return FEnableInteractionHints; }
+  void SetEnableInteractionHints(bool Value) { FEnableInteractionHints = Value; }
+  std::wstring ImagingVersion() const { return IEImagingVersion; }
+  // Layouts store other version texts: accepted and ignored.
+  void SetImagingVersion(const std::wstring&) {}
+
+  // Zoom (percent) and scrolling.
+  double Zoom() const { return FHorzZoom; }
+  double HorzZoom() const { return FHorzZoom; }
+  double VertZoom() const { return FVertZoom; }
+  void SetZoomPercent(double Z);
+  void SetZoomPercentX(double Z);
+  void SetZoomPercentY(double Z);
+  void ZoomAroundPoint(std::int32_t X, std::int32_t Y, bool CentrePoint, double Z);
+  void GetFitZoomXY(double& FitX, double& FitY);
+  double GetFitZoom();
+  void ZoomToFit();
+  double GetAutoZoom(std::int32_t W, std::int32_t H, bool ShrinkAllowed, bool StretchAllowed, std::int32_t AvailH,
+                     std::int32_t AvailW);
+  // Border: margins from the border (for fitting); otherwise from the
+  // control's size less the view's.
+  void GetBackgroundMargins(std::int32_t& X, std::int32_t& Y, bool Border);
+  TResampleFilter ZoomFilter() const { return FZoomFilter; }
+  void SetZoomFilter(TResampleFilter Value);
+  bool DelayZoomFilter() const { return FDelayZoomFilter; }
+  void SetDelayZoomFilter(bool Value) { FDelayZoomFilter = Value; }
+  bool Center() const { return FCenter; }
+  void SetCenter(bool Value);
+  bool AutoFit() const { return FAutoFit; }
+  void SetAutoFit(bool Value);
+  bool AutoStretch() const { return FAutoStretch; }
+  void SetAutoStretch(bool Value);
+  bool AutoShrink() const { return FAutoShrink; }
+  void SetAutoShrink(bool Value);
+
+  std::int32_t OriginX() const { return FOriginX; }
+  std::int32_t OriginY() const { return FOriginY; }
+  void GetMaxScrollOrigin(std::int32_t& MaxX, std::int32_t& MaxY);
+  bool IsScrollable();
+  void SetScrollOrigin(std::int32_t X, std::int32_t Y);
+  void SetScrollOriginX(std::int32_t X) { SetScrollOrigin(X, FOriginY); }
+  void SetScrollOriginY(std::int32_t Y) { SetScrollOrigin(FOriginX, Y); }
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  virtual void SetScrollBars(TScrollStyle Value);
+  bool FlatScrollBars() const { return FFlatScrollBars; }
+  void SetFlatScrollBars(bool Value);
+  void HideHorzScrollBar();
+  void HideVertScrollBar();
+  bool KeepDisabledScrollBars() const { return FKeepDisabledScrollBars; }
+  void SetKeepDisabledScrollBars(bool Value) { FKeepDisabledScrollBars = Value; }
+  double ScrollFactorX() const { return FScrollFactorX; }
+  double ScrollFactorY() const { return FScrollFactorY; }
+  TIEScrollBarParams& HScrollBarParams() { return FHScrollBarParams; }
+  TIEScrollBarParams& VScrollBarParams() { return FVScrollBarParams; }
+  TIEMouseWheelParams& MouseWheelParams() { return FMouseWheelParams; }
+  // Glides to the origin in GlideSteps steps of 30 ms (0: at once).
+  void ScrollToSmoothly(std::int32_t X, std::int32_t Y);
+  std::int32_t GlideSteps() const { return FGlideSteps; }
+  void SetGlideSteps(std::int32_t Value) { FGlideSteps = Value; }
+  // One step of the glide, as its timer runs it.
+  void SmoothScrollStep();
+  bool Gliding() const { return FSmoothScrollTimer != nullptr && FSmoothScrollTimer->Enabled(); }
+
+  // Coordinates.
+  std::int32_t ClientToBitmapX(std::int32_t X) const;
+  std::int32_t ClientToBitmapY(std::int32_t Y) const;
+  std::int32_t BitmapToClientX(std::int32_t X) const;
+  std::int32_t BitmapToClientY(std::int32_t Y) const;
+  double ZoomFactorX() const { return FZoomFactorX; }
+  double ZoomFactorY() const { return FZoomFactorY; }
+  std::int32_t OffsetX() const { return FOffsetX; }
+  std::int32_t OffsetY() const { return FOffsetY; }
+  std::int32_t ExtentX() const { return FExtentX; }
+  std::int32_t ExtentY() const { return FExtentY; }
+  // The visible bitmap rectangle and the window size it is drawn into.
+  TRect VisibleSource() const { return TRect{FSourceX, FSourceY, FSourceWidth, FSourceHeight}; }
+  std::int32_t DestWidth() const { return FDestWidth; }
+  std::int32_t DestHeight() const { return FDestHeight; }
+
+  virtual std::int32_t GetViewWidth();
+  virtual std::int32_t GetViewHeight();
+  virtual void ViewChange(std::int32_t Change);
+  virtual void BuildZoomTables();
+  virtual void ComputeVisibleSource();
+  virtual void ComputeExtents();
+  virtual void ApplyZoom(double Z);
+  virtual void ApplyZoomX(double Z);
+  virtual void ApplyZoomY(double Z);
+  void Update() override;
+
+  // Background and painting.
+  TIEBackgroundStyle BackgroundStyle() const { return FBackgroundStyle; }
+  void SetBackgroundStyle(TIEBackgroundStyle Value);
+  TIEWallPaperStyle WallPaperStyle() const { return FWallPaperStyle; }
+  void SetWallPaperStyle(TIEWallPaperStyle Value);
+  // Nil or an empty bitmap: no wallpaper.
+  void SetWallPaper(const TBitmap* Value);
+  TBitmap* WallPaper() { return FWallPaper.get(); }
+  void SetChessboardLook(std::int32_t Size, TBrushStyle BrushStyle);
+  void SetGradientEndColor(TColor Value) { FGradientEndColor = Value; }
+  bool DrawVersion() const { return FDrawVersion; }
+  void SetDrawVersion(bool Value);
+  void SetInteractionHint(const std::wstring& Text, std::int32_t X, std::int32_t Y, const std::wstring& WidthText);
+  void DrawBackgroundOn(TCanvas& Canvas);
+  TBitmap* GetBackBufferTBitmap();
+  void InvalidateImageRect(const TRect& Rect);
+  void Paint() override;
+  void PaintBackBuffer(const TRect& Rect);
+  virtual void RenderLayers(TIEBitmap& Target, bool Decorations, bool DrawBackground, const TRect* Clip);
+
+  // Layers.
+  std::int32_t GetLayerCount() const { return static_cast<std::int32_t>(FLayers.size()); }
+  // Raises EListError outside the list.
+  TIELayer& GetLayer(std::int32_t Index) const;
+  TIELayer& GetCurrentLayer() const { return GetLayer(FCurrentLayer); }
+  std::int32_t CurrentLayerIndex() const { return FCurrentLayer; }
+  virtual void SelectLayer(std::int32_t Index);
+  std::int32_t AddLayer();
+  void RemoveLayer(std::int32_t Index);
+  void RemoveAllLayers();
+  void SyncLayers();
+  std::int32_t LayerAtPoint(std::int32_t X, std::int32_t Y, bool PickableOnly);
+  bool IsPointInLayer(std::int32_t X, std::int32_t Y, std::int32_t Index);
+  virtual void LayerNotify(std::int32_t Layer, TIELayerEvent Event);
+  bool LayersUnionSize() const { return FLayersUnionSize; }
+  void SetLayersUnionSize(bool Value) { FLayersUnionSize = Value; }
+  bool UnselectableFallsBack() const { return FUnselectableFallsBack; }
+  void SetUnselectableFallsBack(bool Value) { FUnselectableFallsBack = Value; }
+
+  // Events.
+  TNotifyEvent OnImageChange;
+  std::function<void(TObject* Sender, std::int32_t Change)> OnViewChange;
+  TNotifyEvent OnPaint;
+  std::function<void(TObject* Sender, TCanvas& Canvas, const TRect& Rect)> OnDrawCanvas;
+  std::function<void(TObject* Sender, TCanvas& Canvas, const TRect& Rect, bool& Handled)> OnDrawBackground;
+  TNotifyEvent OnDrawBackBuffer;
+  std::function<void(TObject* Sender, std::int32_t Layer, TIELayerEvent Event)> OnLayerNotify;
+  std::function<void(TObject* Sender, double& NewZoom)> OnZoomIn;
+  std::function<void(TObject* Sender, double& NewZoom)> OnZoomOut;
+  std::function<void(TObject* Sender, WORD CharCode, TShiftState Shift, bool& Handled)> OnSpecialKey;
+
+  void Dispatch(TMessage& Message) override;
+
+ private:
+  void StoreCurrentBitmapInLayer();
+  void ApplyZoomAxis(bool Horizontal, double Z);
+  void RecomputeFactors();
+  void StartCountdowns(bool ZoomNot100);
+  void UpdateScrollBars(bool& SizeChanged);
+  void ScrollBarMessage(TMessage& Message, bool Horizontal);
+  void MouseWheelMessage(TMessage& Message);
+  void DrawVersionInfo();
+  void DrawLayer(TIELayer& Layer, TIEBitmap& Target, TIEDestRowTable& Rows, bool Simple, const TRect* Clip);
+  void PaintRenderBackground(TIEBitmap& Target, const TRect* Clip);
+  TIEViewBackground BackgroundSettings() const;
+
+  // The image.
+  std::vector<std::unique_ptr<TIELayer>> FLayers;
+  std::int32_t FCurrentLayer = 0;
+  TIEBitmap* FCurrentBitmap = nullptr;
+  bool FLegacyBitmapOn = true;
+  std::int32_t FImageWidth = 0;
+  std::int32_t FImageHeight = 0;
+  std::int32_t FSeenWidth = -1;
+  std::int32_t FSeenHeight = -1;
+  TImagingIO* FIOCompanion = nullptr;
+  TImagingProc* FProcCompanion = nullptr;
+  TIEProgressEvent FOnProgress;
+  TNotifyEvent FOnFinishWork;
+  TIESaveUndoEvent FOnSaveUndo;
+
+  // Locks and flags.
+  std::int32_t FPaintLock = 0;
+  std::int32_t FUpdateLock = 0;
+  bool FInsideUpdate = false;
+  bool FRepeatingUpdate = false;
+  bool FDoubleBuffer = true;
+  TIEMouseInteract FMouseInteract = 0;
+  TIESelectionOptions FSelectionOptions = IEDefaultSelectionOptions;
+  TIESelectionBase FSelectionBase = iesbClientArea;
+  bool FEnableAlphaChannel = true;
+  bool FEnableInteractionHints = true;
+  bool FCreatedWithOwner = false;
+  bool FCursorChangePending = true;
+
+  // Geometry.
+  double FHorzZoom = 100;
+  double FVertZoom = 100;
+  double FZoomFactorX = 1;
+  double FZoomFactorY = 1;
+  double FInverseFactorX = 1;
+  double FInverseFactorY = 1;
+  std::int32_t FOriginX = 0;
+  std::int32_t FOriginY = 0;
+  std::int32_t FZoomedWidth = 0;
+  std::int32_t FZoomedHeight = 0;
+  std::int32_t FExtentX = 0;
+  std::int32_t FExtentY = 0;
+  std::int32_t FOffsetX = 0;
+  std::int32_t FOffsetY = 0;
+  std::int32_t FSourceX = 0;
+  std::int32_t FSourceY = 0;
+  std::int32_t FSourceWidth = 0;
+  std::int32_t FSourceHeight = 0;
+  std::int32_t FDestWidth = 0;
+  std::int32_t FDestHeight = 0;
+  double FScrollFactorX = 1;
+  double FScrollFactorY = 1;
+  TIEZoomAxis FTablesX;
+  TIEZoomAxis FTablesY;
+  TResampleFilter FZoomFilter = rfNone;
+  TResampleFilter FRestoreFilter = rfNone;
+  bool FDelayZoomFilter = false;
+  std::int32_t FFilterCountdown = 0;
+  std::int32_t FAntsCountdown = 0;
+  bool FCenter = true;
+  bool FAutoFit = false;
+  bool FAutoStretch = false;
+  bool FAutoShrink = false;
+  TScrollStyle FScrollBars = ssBoth;
+  bool FFlatScrollBars = false;
+  bool FKeepDisabledScrollBars = false;
+  bool FHorzBarShown = false;
+  bool FVertBarShown = false;
+  TIEScrollBarParams FHScrollBarParams;
+  TIEScrollBarParams FVScrollBarParams;
+  TIEMouseWheelParams FMouseWheelParams;
+  std::int32_t FGlideSteps = 8;
+  std::int32_t FGlideTargetX = 0;
+  std::int32_t FGlideTargetY = 0;
+  TTimer* FSmoothScrollTimer = nullptr;
+
+  // Painting.
+  std::unique_ptr<TIEBitmap> FBackBuffer;
+  bool FBackBufferDirty = true;
+  bool FFullRepaint = true;
+  TIEBackgroundStyle FBackgroundStyle = iebsSolid;
+  TIEWallPaperStyle FWallPaperStyle = iewoNormal;
+  std::unique_ptr<TBitmap> FWallPaper;
+  std::int32_t FChessboardSize = 16;
+  TBrushStyle FChessboardBrushStyle = bsSolid;
+  TColor FGradientEndColor = 0xFF0000;
+  bool FDrawVersion = false;
+  std::wstring FHintText;
+  std::wstring FHintWidthText;
+  std::int32_t FHintX = 0;
+  std::int32_t FHintY = 0;
+  HDRAWDIB FDrawDib = nullptr;
+
+  // Layer settings.
+  bool FLayersUnionSize = false;
+  bool FUnselectableFallsBack = false;
+};

@@ -1,0 +1,260 @@
+#include <utility>
+
+#include "iegdiplus.h"
+#include "ielayer.h"
+#include "ieviewcursors.h"
+#include "imagingio.h"
+#include "imagingview.h"
+#include "list.h"
+
+namespace {
+
+// The resolution a new view has, as the I/O component's default.
+constexpr std::int32_t DefaultViewDpi = 300;
+
+}  // namespace
+
+TImagingView::TImagingView(TComponent* AOwner) : TIEView(AOwner) {
+  // Nothing in construction runs Update.
+  FUpdateLock = 1;
+  GdiPlusAddRef();
+  // Kept in a framework bitmap, which is the legacy bitmap callers draw on.
+  FCurrentBitmap = new TIEBitmap();
+  FCurrentBitmap->SetLocation(ieTBitmap);
+  FImageWidth = FCurrentBitmap->GetWidth();
+  FImageHeight = FCurrentBitmap->GetHeight();
+  auto Layer0 = std::make_unique<TIELayer>(this, true, FCurrentBitmap);
+  Layer0->ShowBox = false;
+  Layer0->EditLocked = true;
+  FLayers.push_back(std::move(Layer0));
+  FCreatedWithOwner = AOwner != nullptr;
+  FDrawDib = IEDrawDibOpen();
+  LoadViewCursors();
+  SetCursor(1785);
+  SetBounds(Left(), Top(), 105, 105);
+  SetResolution(DefaultViewDpi, DefaultViewDpi);
+  FBackBuffer = std::make_unique<TIEBitmap>();
+  FBackBuffer->SetLocation(ieTBitmap);
+  FBackBuffer->AllocatePixels(10, 10, ie24RGB);
+  EndUpdateLock();
+}
+
+TImagingView::~TImagingView() {
+  MarkDestroying();
+  delete FSmoothScrollTimer;
+  FSmoothScrollTimer = nullptr;
+  StoreCurrentBitmapInLayer();
+  // Each companion leaves the view first, so neither hears of the destruction.
+  delete FIOCompanion;
+  FIOCompanion = nullptr;
+  delete FProcCompanion;
+  FProcCompanion = nullptr;
+  FBackBuffer.reset();
+  if (FDrawDib != nullptr) IEDrawDibClose(FDrawDib);
+  // Each layer frees the bitmap it owns with the framework bitmap it wraps.
+  FLayers.clear();
+  FCurrentBitmap = nullptr;
+  GdiPlusRelease();
+}
+
+TImagingIO& TImagingView::GetIOCompanion() {
+  if (FIOCompanion == nullptr) {
+    auto Companion = std::make_unique<TImagingIO>(this);
+    Companion->SetAttachedImaging(&Attachable());
+    Companion->OnProgress = FOnProgress;
+    Companion->OnFinishWork = FOnFinishWork;
+    FIOCompanion = Companion.release();
+  }
+  return *FIOCompanion;
+}
+
+TImagingProc& TImagingView::GetProcCompanion() {
+  if (FProcCompanion == nullptr) {
+    auto Companion = std::make_unique<TImagingProc>(this);
+    Companion->SetAttachedImaging(&Attachable());
+    Companion->OnProgress = FOnProgress;
+    Companion->OnFinishWork = FOnFinishWork;
+    Companion->OnSaveUndo = FOnSaveUndo;
+    FProcCompanion = Companion.release();
+  }
+  return *FProcCompanion;
+}
+
+void TImagingView::SetOnProgress(TIEProgressEvent Value) {
+  FOnProgress = std::move(Value);
+  if (FIOCompanion != nullptr) FIOCompanion->OnProgress = FOnProgress;
+  if (FProcCompanion != nullptr) FProcCompanion->OnProgress = FOnProgress;
+}
+
+void TImagingView::SetOnFinishWork(TNotifyEvent Value) {
+  FOnFinishWork = std::move(Value);
+  if (FIOCompanion != nullptr) FIOCompanion->OnFinishWork = FOnFinishWork;
+  if (FProcCompanion != nullptr) FProcCompanion->OnFinishWork = FOnFinishWork;
+}
+
+void TImagingView::SetOnSaveUndo(TIESaveUndoEvent Value) {
+  FOnSaveUndo = std::move(Value);
+  if (FProcCompanion != nullptr) FProcCompanion->OnSaveUndo = FOnSaveUndo;
+}
+
+TBitmap* TImagingView::GetVclBitmap() {
+  return FLegacyBitmapOn && FCurrentBitmap->Location() == ieTBitmap ? FCurrentBitmap->AsTBitmap() : nullptr;
+}
+TIEBitmap* TImagingView::GetAlphaBitmap() { return FCurrentBitmap->GetAlphaBitmap(); }
+bool TImagingView::HasAlphaBitmap() { return FCurrentBitmap->HasAlpha(); }
+void TImagingView::DropAlphaBitmap(bool Merge) { FCurrentBitmap->DropAlpha(Merge, Background()); }
+
+bool TImagingView::HasNoImage() { return FCurrentBitmap->GetWidth() < 2 && FCurrentBitmap->GetHeight() < 2; }
+
+void TImagingView::FillWithBackground() {
+  FCurrentBitmap->FillAll(ColorToRGB(Background()));
+  FCurrentBitmap->DropAlpha(false, Background());
+  Update();
+}
+
+void TImagingView::ResetToEmpty() {
+  FCurrentBitmap->SetWidth(1);
+  FCurrentBitmap->SetHeight(1);
+  FillWithBackground();
+}
+
+void TImagingView::Assign(const TPersistent* Source) {
+  if (Source == nullptr) {
+    FillWithBackground();
+    return;
+  }
+  if (const auto* Other = dynamic_cast<const TImagingView*>(Source)) {
+    FCurrentBitmap->Assign(Other->FCurrentBitmap);
+    TIEView::SetBackground(Other->Background());
+    SetResolution(Other->DpiX(), Other->DpiY());
+  } else if (const auto* Bitmap = dynamic_cast<const TBitmap*>(Source)) {
+    FCurrentBitmap->AssignTBitmap(const_cast<TBitmap*>(Bitmap));
+    const TIEBitmapPixelFormat Format = FCurrentBitmap->GetPixelFormat();
+    if (Format != ie1g && Format != ie24RGB) FCurrentBitmap->ConvertPixelsTo(ie24RGB);
+  } else {
+    return;
+  }
+  Update();
+  NotifyImageChanged();
+}
+
+void TImagingView::SetExternalBitmap(TIEBitmap* Bitmap) {
+  if (FLayers.empty()) return;
+  TIELayer& Layer = GetCurrentLayer();
+  if (Bitmap == nullptr) {
+    Layer.OwnsBitmap = true;
+    Layer.LayerBitmap = new TIEBitmap();
+    FCurrentBitmap = Layer.LayerBitmap;
+    return;
+  }
+  // The view's own bitmap handed back: freeing it would leave nothing to show.
+  if (Bitmap == FCurrentBitmap) return;
+  if (Layer.OwnsBitmap) {
+    TBitmap* Wrapped = FCurrentBitmap->WrapsHostBitmap() ? FCurrentBitmap->AsTBitmap() : nullptr;
+    delete FCurrentBitmap;
+    delete Wrapped;
+  }
+  Layer.LayerBitmap = Bitmap;
+  Layer.OwnsBitmap = false;
+  FCurrentBitmap = Bitmap;
+  NotifyChangeListeners();
+  Update();
+}
+
+void TImagingView::SetLegacyBitmap(bool Value) {
+  if (Value == FLegacyBitmapOn) return;
+  FLegacyBitmapOn = Value;
+  FCurrentBitmap->SetLocation(Value ? ieTBitmap : ieInMemory);
+  NotifyChangeListeners();
+  Update();
+}
+
+void TImagingView::SetEnableAlphaChannel(bool Value) {
+  FEnableAlphaChannel = Value;
+  Update();
+}
+
+void TImagingView::SetBackground(TColor Value) {
+  TIEView::SetBackground(Value);
+  Update();
+  NotifyImageChanged();
+}
+
+void TImagingView::NotifyImageChanged() {
+  if (OnImageChange) OnImageChange(this);
+}
+
+void TImagingView::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth, std::int32_t AHeight) {
+  TIEView::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if ((ComponentState() & csLoading) != 0 && FCurrentBitmap != nullptr) {
+    FCurrentBitmap->AllocatePixels(AWidth, AHeight, ie24RGB);
+    FillWithBackground();
+  }
+}
+
+std::int32_t TImagingView::EndPaintLock() {
+  if (FPaintLock > 0) --FPaintLock;
+  if (FPaintLock == 0) Update();
+  return FPaintLock;
+}
+
+std::int32_t TImagingView::EndPaintLockQuiet() {
+  if (FPaintLock > 0) --FPaintLock;
+  return FPaintLock;
+}
+
+void TImagingView::EndUpdateLock() {
+  if (FUpdateLock > 0) --FUpdateLock;
+  if (FUpdateLock == 0) Update();
+}
+
+void TImagingView::EndUpdateLockQuiet() {
+  if (FUpdateLock > 0) --FUpdateLock;
+}
+
+void TImagingView::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case IEM_UPDATE: Update(); return;
+    case IEM_PROGRESS:
+      if (FOnProgress) FOnProgress(this, static_cast<std::int32_t>(Message.WParam));
+      return;
+    case IEM_FINISHWORK:
+      if (FOnFinishWork) FOnFinishWork(this);
+      return;
+    case IEM_NEWFRAME:
+    case IEM_VIDEOEVENT:
+      // The view is connected to no video graph, so no such message comes
+      // from its own graph: whoever sent it, it is not acted on.
+      Message.Result = 0;
+      return;
+    case WM_ERASEBKGND: Message.Result = 0; return;
+    case WM_SIZE:
+      TIEView::Dispatch(Message);
+      if (!FInsideUpdate) Update();
+      return;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      TIEView::Dispatch(Message);
+      Invalidate();
+      return;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      TIEView::Dispatch(Message);
+      ScrollBarMessage(Message, Message.Msg == WM_HSCROLL);
+      return;
+    case WM_MOUSEWHEEL:
+      TIEView::Dispatch(Message);
+      MouseWheelMessage(Message);
+      return;
+    case CM_WANTSPECIALKEY: {
+      TIEView::Dispatch(Message);
+      bool Handled = false;
+      if (OnSpecialKey) {
+        OnSpecialKey(this, static_cast<WORD>(Message.WParam), KeyboardShiftState(), Handled);
+      }
+      if (Handled) Message.Result = 1;
+      return;
+    }
+    default: TIEView::Dispatch(Message);
+  }
+}
