@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "fpu.h"
-#if defined(STAMPORA_INSTALL_IO) || defined(STAMPORA_INSTALL_PROCESSING)
+#if defined(STAMPORA_INSTALL_VIEWS) || defined(STAMPORA_INSTALL_IO) || defined(STAMPORA_INSTALL_PROCESSING)
 #include "ielibrary.h"
 #endif
-#if defined(STAMPORA_INSTALL_IO)
+#if defined(STAMPORA_INSTALL_VIEWS)
+#include "ieviewsinstall.h"
+#elif defined(STAMPORA_INSTALL_IO)
 #include "ieioinstall.h"
 #elif defined(STAMPORA_INSTALL_PROCESSING)
 #include "ieprocessinginstall.h"
@@ -17,8 +19,10 @@
 int main(int argc, char** argv) {
   SetX87ExtendedPrecision();
   testing::InitGoogleTest(&argc, argv);
-#if defined(STAMPORA_INSTALL_IO) || defined(STAMPORA_INSTALL_PROCESSING)
-#if defined(STAMPORA_INSTALL_IO)
+#if defined(STAMPORA_INSTALL_VIEWS) || defined(STAMPORA_INSTALL_IO) || defined(STAMPORA_INSTALL_PROCESSING)
+#if defined(STAMPORA_INSTALL_VIEWS)
+  InstallImagingViews();
+#elif defined(STAMPORA_INSTALL_IO)
   InstallImagingIO();
 #else
   InstallImagingProcessing();

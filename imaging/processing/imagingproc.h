@@ -20,6 +20,7 @@
 #include "iebitmap.h"
 #include "iedefs.h"
 #include "ieresamplefilter.h"
+#include "memorystream.h"
 #include "types.h"
 
 class TBitmap;
@@ -230,6 +231,8 @@ class TImagingProc : public TComponent {
     std::wstring Caption;
     // The image of an ieuImage entry, in a temporary file.
     std::unique_ptr<TIEBitmap> Image;
+    // The selection record of an ieuSelection entry.
+    std::unique_ptr<TMemoryStream> Selection;
   };
   using TUndoList = std::vector<std::unique_ptr<TUndoEntry>>;
 

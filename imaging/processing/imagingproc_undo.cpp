@@ -1,10 +1,22 @@
 // The undo and redo lists of the processing component: earlier states of the
-// image, each kept in a temporary file that goes when its entry is freed.
+// image, each kept in a temporary file that goes when its entry is freed, and
+// of an attached view's selection, kept as the view's selection record.
+#include "ieselectionkeeper.h"
 #include "imagingproc.h"
 
 std::unique_ptr<TImagingProc::TUndoEntry> TImagingProc::CaptureState(TIEUndoSource Source) {
-  // The selection, layers and vector objects live in image views that this
-  // component is not attached to: only the image is kept.
+  if (Source == ieuSelection) {
+    // The selection lives in the attached view, which writes its record.
+    TIESelectionKeeper* Keeper = FindSelectionKeeper(FAttachedImaging);
+    if (Keeper == nullptr) return nullptr;
+    auto Entry = std::make_unique<TUndoEntry>();
+    Entry->Source = Source;
+    Entry->Selection = std::make_unique<TMemoryStream>();
+    Keeper->WriteSelectionState(*Entry->Selection);
+    return Entry;
+  }
+  // Layers and vector objects are kept by the views that hold them: here
+  // only the image is.
   if (Source != ieuImage) return nullptr;
   if (FBitmap->GetWidth() < 2 || FBitmap->GetHeight() < 2) return nullptr;
   auto Entry = std::make_unique<TUndoEntry>();
@@ -52,6 +64,13 @@ void TImagingProc::SaveUndoCaptioned(const std::wstring& Caption, TIEUndoSource 
 }
 
 void TImagingProc::RestoreFrom(const TUndoEntry& Entry) {
+  if (Entry.Source == ieuSelection && Entry.Selection) {
+    TIESelectionKeeper* Keeper = FindSelectionKeeper(FAttachedImaging);
+    if (Keeper == nullptr) return;
+    Entry.Selection->SetPosition(0);
+    Keeper->ReadSelectionState(*Entry.Selection);
+    return;
+  }
   if (Entry.Source != ieuImage || !Entry.Image) return;
   // The bitmap keeps its own storage kind; only the image comes back.
   FBitmap->Assign(Entry.Image.get());

@@ -16,14 +16,19 @@
 #include "codecprogress.h"
 #include "iedrawdib.h"
 #include "ieiothread.h"
+#include "iemask.h"
+#include "ieselectionpolygon.h"
 #include "ieview.h"
 #include "ieviewbackground.h"
+#include "ieviewselectionkeeper.h"
 #include "iezoomtables.h"
 #include "imagingproc.h"
+#include "memorystream.h"
 #include "timer.h"
 
 class TImagingIO;
 class TIELayer;
+class TIECanvas;
 
 enum TScrollStyle : std::uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
 
@@ -32,14 +37,15 @@ enum TIEMouseInteractItem : std::uint8_t {
   miZoom,
   miScroll,
   miSelect,
-  miSelectZoom,
   miSelectPolygon,
   miSelectCircle,
+  miSelectZoom,
   miSelectMagicWand,
   miSelectLasso,
   miMoveLayers,
   miResizeLayers,
-  miRotateLayers
+  miRotateLayers,
+  miMovingScroll
 };
 using TIEMouseInteract = std::uint16_t;
 
@@ -62,6 +68,20 @@ constexpr TIESelectionOptions SelectionOptionBit(TIESelectionOption Option) {
 constexpr TIESelectionOptions IEDefaultSelectionOptions =
     SelectionOptionBit(iesoAnimated) | SelectionOptionBit(iesoSizeable) | SelectionOptionBit(iesoMoveable) |
     SelectionOptionBit(iesoCanScroll);
+
+// The grips of the current layer: the corners, the sides and the centre of rotation.
+enum TIEGrip : std::uint8_t {
+  ieNone,
+  ieTopLeft,
+  ieTopRight,
+  ieBottomRight,
+  ieBottomLeft,
+  ieLeftSide,
+  ieRightSide,
+  ieTopSide,
+  ieBottomSide,
+  ieRotationCenter
+};
 
 enum TIELayerEvent : std::uint8_t {
   ielSelected,
@@ -142,9 +162,9 @@ class TImagingView : public TIEView {
   bool DoubleBuffer() const { return FDoubleBuffer; }
   void SetDoubleBuffer(bool Value) { FDoubleBuffer = Value; }
   TIEMouseInteract MouseInteract() const { return FMouseInteract; }
-  virtual void SetMouseInteract(TIEMouseInteract Value) { FMouseInteract = Value; }
+  virtual void SetMouseInteract(TIEMouseInteract Value);
   TIESelectionOptions SelectionOptions() const { return FSelectionOptions; }
-  void SetSelectionOptions(TIESelectionOptions Value) { FSelectionOptions = Value; }
+  void SetSelectionOptions(TIESelectionOptions Value);
   TIESelectionBase SelectionBase() const { return FSelectionBase; }
   void SetSelectionBase(TIESelectionBase Value) { FSelectionBase = Value; }
   bool EnableAlphaChannel() const { return FEnableAlphaChannel; }
@@ -278,6 +298,62 @@ class TImagingView : public TIEView {
   bool UnselectableFallsBack() const { return FUnselectableFallsBack; }
   void SetUnselectableFallsBack(bool Value) { FUnselectableFallsBack = Value; }
 
+  // The layers stream: every layer with its settings and bitmap. Codec -1
+  // stores deflated raw dumps, another a file type (TIFF becomes PNG). The
+  // reader answers false for a stream without the signature; a damaged
+  // stream raises and leaves the layers as they were.
+  void WriteLayersStream(TStream& Stream, std::int32_t Codec);
+  bool ReadLayersStream(TStream& Stream);
+  bool ReadLayersFile(const std::wstring& FileName);
+  // Bake a layer's virtual size or rotation into its pixels (-1: every layer).
+  void ApplyLayerResize(std::int32_t Index);
+  void CropLayersToContent(std::int32_t Index);
+  void ApplyLayerRotation(std::int32_t Index);
+  bool LayerRotateAntialias() const { return FLayerRotateAntialias; }
+  void SetLayerRotateAntialias(bool Value) { FLayerRotateAntialias = Value; }
+  std::int32_t LayerRotateAntialiasMode() const { return FLayerRotateAntialiasMode; }
+  void SetLayerRotateAntialiasMode(std::int32_t Value) { FLayerRotateAntialiasMode = Value; }
+  // Merges layers I and J into one at the lower index; RemoveUpper false
+  // keeps the upper layer above it. A layer merged with itself stays.
+  void MergeLayers(std::int32_t I, std::int32_t J, bool RemoveUpper);
+  void MergeLayersToBitmap(std::int32_t I, std::int32_t J, TIEBitmap& Target);
+  // Every layer at 100 % into Target, grown to hold the layers that are not
+  // clipped to layer 0 (new area Background).
+  void RenderLayersToBitmap(TIEBitmap& Target);
+  // All layers rendered into layer 0, which is then the only one.
+  void FlattenLayers();
+  // Rendering of layers: what lies outside layer 0 (0 as is; 1 layers faded
+  // there to LayersOutsideAmount; 2 a grey mesh; 3 lightened by the amount),
+  // layer boxes and the smallest layer drawn.
+  std::int32_t LayersOutsideMode() const { return FLayersOutsideMode; }
+  void SetLayersOutsideMode(std::int32_t Value) { FLayersOutsideMode = Value; }
+  std::int32_t LayersOutsideAmount() const { return FLayersOutsideAmount; }
+  void SetLayersOutsideAmount(std::int32_t Value) { FLayersOutsideAmount = Value; }
+  bool ShowAllLayerBoxes() const { return FShowAllLayerBoxes; }
+  void SetShowAllLayerBoxes(bool Value) { FShowAllLayerBoxes = Value; }
+  std::int32_t MinLayerDrawSize() const { return FMinLayerDrawSize; }
+  void SetMinLayerDrawSize(std::int32_t Value) { FMinLayerDrawSize = Value; }
+  void DrawLayerBox(TIEBitmap& Bitmap, TIELayer& Layer);
+  void ShadeOutsideLayer(TIEBitmap& Bitmap, TIELayer& Layer);
+  std::function<void(TObject* Sender, TIEBitmap& Bitmap, TIELayer& Layer)> OnDrawLayerBox;
+  // Layer grips, 0..7 on the corners and sides, 8 the centre of rotation.
+  void GetLayerGripRects(const TIELayer& Layer, TRect (&Rects)[9]) const;
+  TIEGrip GetLayerGripAt(std::int32_t X, std::int32_t Y) const;
+  void DrawLayerGrips(TIEBitmap& Bitmap, TIELayer& Layer);
+  void DrawLayerRotationHandle(TIEBitmap& Bitmap, TIELayer& Layer);
+  std::function<void(TObject* Sender, TIEBitmap& Bitmap, TIELayer& Layer, std::int32_t Grip, const TRect& Rect)>
+      OnDrawLayerGrip;
+  TColor LayerGripPenColor() const { return FLayerGripPenColor; }
+  void SetLayerGripPenColor(TColor Value) { FLayerGripPenColor = Value; }
+  TColor LayerGripBrushColor() const { return FLayerGripBrushColor; }
+  void SetLayerGripBrushColor(TColor Value) { FLayerGripBrushColor = Value; }
+  TBrushStyle LayerGripBrushStyle() const { return FLayerGripBrushStyle; }
+  void SetLayerGripBrushStyle(TBrushStyle Value) { FLayerGripBrushStyle = Value; }
+  std::int32_t LayerGripSize() const { return FLayerGripSize; }
+  void SetLayerGripSize(std::int32_t Value) { FLayerGripSize = Value; }
+  std::int32_t LayerGripShape() const { return FLayerGripShape; }  // 0 rectangle, 1 ellipse
+  void SetLayerGripShape(std::int32_t Value) { FLayerGripShape = Value; }
+
   // Events.
   TNotifyEvent OnImageChange;
   std::function<void(TObject* Sender, std::int32_t Change)> OnViewChange;
@@ -291,6 +367,140 @@ class TImagingView : public TIEView {
   std::function<void(TObject* Sender, WORD CharCode, TShiftState Shift, bool& Handled)> OnSpecialKey;
 
   void Dispatch(TMessage& Message) override;
+
+  // Selection: an outline of polygons on the current layer and the mask of
+  // the pixels it selects, made by calls or by the mouse.
+  TIEMask& SelectionMask();
+  bool Selected() const { return FSelected; }
+  const TIESelectionPolygon& SelectionPolygon() const { return FSelPolygon; }
+  const TPoint* GetSelectionPoints() const { return FSelPolygon.Points.data(); }
+  std::int32_t GetSelectionPointCount() const { return FSelPolygon.Count(); }
+  std::int32_t GetSelectionLeft();
+  std::int32_t GetSelectionTop();
+  std::int32_t GetSelectionRight();
+  std::int32_t GetSelectionBottom();
+  void RemoveSelection();
+  virtual void SelectRectangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t Op);
+  void AddRectanglePolygon(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, std::int32_t Op,
+                           bool Constrain, bool KeepSizeInside);
+  virtual void AppendSelectionPoint(std::int32_t X, std::int32_t Y);
+  virtual void FinishSelection();
+  void AddSeparator();
+  void EnsureSeparator();
+  void DropTrailingPoint();
+  void UndoLastPolygon();
+  void ShowPolygon(bool Repaint);
+  void HidePolygon(bool Repaint);
+  void SelectMagicWand(std::int32_t X, std::int32_t Y, bool Add);
+  std::int32_t PointInSelectionState(std::int32_t X, std::int32_t Y, TShiftState Shift);
+  std::int32_t GetSelectionGripAt(std::int32_t X, std::int32_t Y, TShiftState Shift);
+  std::int32_t MoveSelection(std::int32_t State, std::int32_t DX, std::int32_t DY, bool CutBorders);
+  // Answers the grip that continues the drag (mirrored when the edges crossed).
+  std::int32_t ResizeSelectionByGrip(std::int32_t Grip, std::int32_t X, std::int32_t Y, bool Constrain);
+  void MoveSelectionBy(std::int32_t DX, std::int32_t DY);
+  void AddCirclePolygon(std::int32_t X, std::int32_t Y, TShiftState Shift);
+  bool AutoScrollWhileDragging();
+  virtual void OffsetSelectionCoords(std::int32_t DX, std::int32_t DY);
+  double SelectionAspectRatio() const { return FSelectionAspectRatio; }
+  void SetSelectionAspectRatio(double Value);
+  void SetAntsColor1(TColor Value);
+  void SetAntsColor2(TColor Value);
+  std::int32_t MaskBitsPerPixel = 1;
+  std::uint8_t SelectionValue = 1;
+  std::int32_t FixedSelectionWidth = 100;
+  std::int32_t FixedSelectionHeight = 100;
+  bool ShiftAddsSelection = true;
+  bool ForceConstrain = false;
+  std::int32_t WandMode = 0;  // 0 outline, 1 fill, 2 every pixel of the colour
+  std::int32_t WandTolerance = 15;
+  bool WandMaxFilter = false;
+
+  // Drawing of the selection and its record in streams.
+  void DrawSelection(TObject* Sender, bool CheckCanvasLock);
+  // Inverting: drawn twice, it is gone.
+  void DrawRubberLine();
+  // Marks the selection on a rendered image (iesoFilled, iesoMarkOuter);
+  // the renderer calls it when it draws decorations.
+  void SelectionOverlay(TIEBitmap& Target);
+  void WriteSelection(TStream& Stream);
+  // Mode 1 keeps a selection inside a smaller bitmap; mode 2 follows a layer change.
+  bool ReadSelection(TStream& Stream, std::int32_t Mode);
+  void PushSelection();
+  bool PopSelection(bool Remove, std::int32_t Mode);
+  std::int32_t SelectionStackSize() const { return static_cast<std::int32_t>(FSelectionStack.size()); }
+  std::int32_t MaskAntsPhase() const { return FMaskAntsPhase; }
+  TTimer* AntsTimer() const { return FAntsTimer.get(); }
+  bool PaintSelection = true;
+  TColor SelectionGripPenColor = clBlack;
+  TColor SelectionGripBrushColor = 0xBAFFFF;
+  TBrushStyle SelectionGripBrushStyle = bsSolid;
+  std::int32_t SelectionGripSize = 5;
+  bool SelectionEdgeGrips = true;
+  bool PauseAntsWhileScrolling = true;
+  std::int32_t AntsTimingPercent = -20;
+
+  // Mouse and keyboard.
+  void SetCursor(TCursor Value);
+  void SetTemporaryCursor(TCursor Value);
+  void RestoreCursor();
+  void EndPolygonSelection(TShiftState Shift);
+  double ScrollDragSpeed = 1.0;
+  bool FitSelectionOneZoom = true;
+  TNotifyEvent OnBeforeSelectionChange;
+  TNotifyEvent OnSelectionChanging;
+  TNotifyEvent OnSelectionChange;
+  TNotifyEvent OnMouseInSel;
+  std::function<void(TObject* Sender, std::int32_t Grip)> OnMouseInResizingGrip;
+
+ protected:
+  void MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override;
+  void MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyUp(WORD& Key, TShiftState Shift) override;
+
+ private:
+  // Selection state, kept together.
+  bool SelectionGestureInProgress() const;
+  void FireSelectionEvent(const TNotifyEvent& Event);
+  std::int32_t ClampedLayerX(std::int32_t X) const;
+  std::int32_t ClampedLayerY(std::int32_t Y) const;
+  void AntsTimerTick(TObject* Sender);
+  void EnsureAntsTimer();
+  void DrawSelectionGrips();
+  void ZoomClick(TMouseButton Button, std::int32_t X, std::int32_t Y);
+  void ScrollByDrag(std::int32_t X, std::int32_t Y);
+  // The point kept within where the current layer was last drawn.
+  TPoint ClampToDrawnLayer(std::int32_t X, std::int32_t Y) const;
+  TIESelectionPolygon FSelPolygon;
+  std::unique_ptr<TIEMask> FSelMask;
+  bool FSelected = false;
+  bool FPolygonInProgress = false;
+  bool FLassoInProgress = false;
+  bool FRectInProgress = false;
+  bool FCircleInProgress = false;
+  std::int32_t FDraggedGrip = 0;
+  std::int32_t FMoveState = -1;
+  bool FRectMoved = false;
+  double FSelectionAspectRatio = -1;
+  TRect FGripStartBox{};
+  std::int32_t FMaskAntsPhase = 0;
+  std::unique_ptr<TTimer> FAntsTimer;
+  std::vector<std::unique_ptr<TMemoryStream>> FSelectionStack;
+  TCursor FUserCursor = 0;
+  TPoint FDownClamped{};
+  TPoint FDownRaw{};
+  TPoint FPrevRaw{};
+  TPoint FPrevClamped{};
+  TPoint FRubberPoint{};
+  TPoint FDownOrigin{};
+  std::int32_t FDownPointCount = 0;
+  bool FDragMoved = false;
+  TResampleFilter FSavedZoomFilter = rfNone;
+  TIESelectionBase FSavedSelectionBase = iesbClientArea;
+  TMouseButton FDownButton = mbLeft;
+  bool FButtonDown = false;
+  std::unique_ptr<TIEViewSelectionKeeper> FSelectionKeeper = std::make_unique<TIEViewSelectionKeeper>(*this);
 
  private:
   void StoreCurrentBitmapInLayer();
@@ -401,4 +611,26 @@ class TImagingView : public TIEView {
   // Layer settings.
   bool FLayersUnionSize = false;
   bool FUnselectableFallsBack = false;
+  bool FLayerRotateAntialias = false;
+  std::int32_t FLayerRotateAntialiasMode = 0;
+  std::int32_t FLayersOutsideMode = 0;
+  std::int32_t FLayersOutsideAmount = 60;
+  bool FShowAllLayerBoxes = false;
+  std::int32_t FMinLayerDrawSize = 2;
+  TColor FLayerGripPenColor = clBlack;
+  TColor FLayerGripBrushColor = 0xBAFFFF;
+  TBrushStyle FLayerGripBrushStyle = bsSolid;
+  std::int32_t FLayerGripSize = 5;
+  std::int32_t FLayerGripShape = 1;
+  void SetUpGripCanvas(TIECanvas& Canvas) const;
+  // Rendering helpers: the combined alpha of a masked layer installed for
+  // one drawing (the layer's own alpha handed back), and put back after it.
+  std::unique_ptr<TIEBitmap> InstallMaskedAlpha(TIELayer& Layer, TIELayer& Mask);
+  void RestoreOwnAlpha(TIELayer& Layer, std::unique_ptr<TIEBitmap> OwnAlpha);
+  void DrawLayerDecorations(TIEBitmap& Target, TIELayer& Layer);
+  // A turned layer is drawn from a turned copy at its displayed size.
+  void DrawRotatedLayer(TIELayer& Layer, TIEBitmap& Target, TIEDestRowTable& Rows, const TRect* Clip);
+  // Narrows a layer's destination and source to the part over layer 0.
+  void ClipLayerToBackground(const TIELayer& Layer, TRect& Dest, TRect& Source);
+  void PaintOutsideLayerZero(TIEBitmap& Target);
 };

@@ -2,17 +2,11 @@
 // background style, copied to the window, and what is drawn over it.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "iecanvashelpers.h"
 #include "ielayer.h"
 #include "imagingview.h"
-
-namespace {
-
-// A layer smaller than this in both directions is not drawn.
-constexpr std::int32_t MinLayerDrawSize = 2;
-
-}  // namespace
 
 void TImagingView::SetBackgroundStyle(TIEBackgroundStyle Value) {
   FBackgroundStyle = Value;
@@ -197,15 +191,48 @@ void TImagingView::DrawLayer(TIELayer& Layer, TIEBitmap& Target, TIEDestRowTable
   };
   const std::int32_t X1 = EdgeX(Layer.LeftPos), Y1 = EdgeY(Layer.TopPos);
   const std::int32_t X2 = EdgeX(Layer.LeftPos + Layer.GetWidth()), Y2 = EdgeY(Layer.TopPos + Layer.GetHeight());
-  TIEScaleTable XTable, YTable;
-  Bitmap.DrawScaledToIEBitmapFull(Target, Rows, XTable, YTable, Clip, X1, Y1, X2 - X1, Y2 - Y1, 0, 0, Bitmap.GetWidth(),
-                                  Bitmap.GetHeight(), UseAlpha, false, Opacity, Filter, true, Layer.BlendOp);
   Layer.DrawnRect = TRect{X1, Y1, X2, Y2};
-  Layer.DestRect = TRect{X1, Y1, X2 - X1, Y2 - Y1};
-  Layer.SourceRect = TRect{0, 0, Bitmap.GetWidth(), Bitmap.GetHeight()};
+  // Destination (left, top, right, bottom) and source (x, y, width, height).
+  TRect Dest{X1, Y1, X2, Y2};
+  TRect Source{0, 0, Bitmap.GetWidth(), Bitmap.GetHeight()};
+  if (Layer.ClipToBackground) ClipLayerToBackground(Layer, Dest, Source);
+  TIEScaleTable XTable, YTable;
+  Bitmap.DrawScaledToIEBitmapFull(Target, Rows, XTable, YTable, Clip, Dest.Left, Dest.Top, Dest.Right - Dest.Left,
+                                  Dest.Bottom - Dest.Top, Source.Left, Source.Top, Source.Right, Source.Bottom,
+                                  UseAlpha, false, Opacity, Filter, true, Layer.BlendOp);
+  Layer.DestRect = TRect{Dest.Left, Dest.Top, Dest.Right - Dest.Left, Dest.Bottom - Dest.Top};
+  Layer.SourceRect = Source;
 }
 
-void TImagingView::RenderLayers(TIEBitmap& Target, bool /*Decorations*/, bool DrawBackground, const TRect* Clip) {
+void TImagingView::ClipLayerToBackground(const TIELayer& Layer, TRect& Dest, TRect& Source) {
+  const TIEBitmap& Bitmap = *Layer.LayerBitmap;
+  const std::int32_t BaseW = GetLayer(0).LayerBitmap->GetWidth(), BaseH = GetLayer(0).LayerBitmap->GetHeight();
+  if (ClientToBitmapX(Dest.Left) < 0 && Layer.GetWidth() != 0) {
+    Source.Left =
+        -static_cast<std::int32_t>(static_cast<long double>(Bitmap.GetWidth()) / Layer.GetWidth() * Layer.LeftPos);
+    Source.Right = Bitmap.GetWidth() - Source.Left;
+    Dest.Left = BitmapToClientX(0);
+  }
+  if (ClientToBitmapY(Dest.Top) < 0 && Layer.GetHeight() != 0) {
+    Source.Top =
+        -static_cast<std::int32_t>(static_cast<long double>(Bitmap.GetHeight()) / Layer.GetHeight() * Layer.TopPos);
+    Source.Bottom = Bitmap.GetHeight() - Source.Top;
+    Dest.Top = BitmapToClientY(0);
+  }
+  const TRect& Drawn = Layer.DrawnRect;
+  if (ClientToBitmapX(Dest.Right) > BaseW && Drawn.Right != Drawn.Left) {
+    Dest.Right = BitmapToClientX(BaseW);
+    Source.Right = static_cast<std::int32_t>(static_cast<long double>(Bitmap.GetWidth()) / (Drawn.Right - Drawn.Left) *
+                                             (Dest.Right - Dest.Left));
+  }
+  if (ClientToBitmapY(Dest.Bottom) > BaseH && Drawn.Bottom != Drawn.Top) {
+    Dest.Bottom = BitmapToClientY(BaseH);
+    Source.Bottom = static_cast<std::int32_t>(static_cast<long double>(Bitmap.GetHeight()) /
+                                              (Drawn.Bottom - Drawn.Top) * (Dest.Bottom - Dest.Top));
+  }
+}
+
+void TImagingView::RenderLayers(TIEBitmap& Target, bool Decorations, bool DrawBackground, const TRect* Clip) {
   SyncLayers();
   ComputeVisibleSource();
   BuildZoomTables();
@@ -218,19 +245,46 @@ void TImagingView::RenderLayers(TIEBitmap& Target, bool /*Decorations*/, bool Dr
                       FLayers[0]->WidthOverride == 0 && FLayers[0]->HeightOverride == 0;
   TIEDestRowTable Rows;
   bool Drawn = false;
-  for (auto& Layer : FLayers) {
-    const TIEBitmap& Bitmap = *Layer->LayerBitmap;
-    if (!Layer->Shown || FDestWidth == 0 || FDestHeight == 0) continue;
-    if (Bitmap.GetWidth() < MinLayerDrawSize && Bitmap.GetHeight() < MinLayerDrawSize) continue;
+  for (std::int32_t Index = 0; Index < GetLayerCount(); ++Index) {
+    TIELayer& Layer = GetLayer(Index);
+    const TIEBitmap& Bitmap = *Layer.LayerBitmap;
+    if (!Layer.Shown || FDestWidth == 0 || FDestHeight == 0) continue;
+    if (Bitmap.GetWidth() < FMinLayerDrawSize && Bitmap.GetHeight() < FMinLayerDrawSize) continue;
+    // A mask layer above, or with the outside mode 1 an opaque mask of the
+    // layer's own place, so that what lies outside layer 0 fades.
+    TIELayer* Mask = nullptr;
+    std::unique_ptr<TIELayer> OutsideMask;
+    if (Index + 1 < GetLayerCount() && GetLayer(Index + 1).MasksLayerBelow && !Layer.MasksLayerBelow &&
+        Layer.RotationAngle == 0) {
+      Mask = &GetLayer(Index + 1);
+    } else if (Index > 0 && FLayersOutsideMode == 1) {
+      OutsideMask = std::make_unique<TIELayer>(this, false, nullptr);
+      OutsideMask->LayerBitmap->AllocatePixels(Bitmap.GetWidth(), Bitmap.GetHeight(), ie8g);
+      OutsideMask->LayerBitmap->FillAll(255);
+      OutsideMask->LeftPos = Layer.LeftPos;
+      OutsideMask->TopPos = Layer.TopPos;
+      OutsideMask->WidthOverride = Layer.WidthOverride;
+      OutsideMask->HeightOverride = Layer.HeightOverride;
+      Mask = OutsideMask.get();
+    }
+    std::unique_ptr<TIEBitmap> OwnAlpha;
+    if (Mask != nullptr) OwnAlpha = InstallMaskedAlpha(Layer, *Mask);
     if (!Drawn && DrawBackground) {
       // An opaque image covering the whole target hides the background.
-      const bool Transparent = (FEnableAlphaChannel && Bitmap.HasAlpha()) || Layer->Opacity != 255;
+      const bool Transparent = (FEnableAlphaChannel && Bitmap.HasAlpha()) || Layer.Opacity != 255;
       const bool Covers = FOffsetX == 0 && FOffsetY == 0 && FDestWidth >= Target.GetWidth() &&
                           FDestHeight >= Target.GetHeight() && !Transparent;
       if (!Covers) PaintRenderBackground(Target, Clip);
     }
-    DrawLayer(*Layer, Target, Rows, Simple, Clip);
+    if (Layer.RotationAngle != 0 && !Simple) {
+      DrawRotatedLayer(Layer, Target, Rows, Clip);
+    } else {
+      DrawLayer(Layer, Target, Rows, Simple, Clip);
+    }
     Drawn = true;
+    if (Decorations) DrawLayerDecorations(Target, Layer);
+    if (Mask != nullptr) RestoreOwnAlpha(Layer, std::move(OwnAlpha));
   }
+  PaintOutsideLayerZero(Target);
   if (!Drawn && DrawBackground) PaintRenderBackground(Target, Clip);
 }

@@ -1,0 +1,16 @@
+// Merging one layer over another at full resolution: position, opacity,
+// alpha, blend operation and an optional mask layer, into a 24-bit bitmap
+// whose alpha channel is dropped when the result is fully opaque.
+#pragma once
+
+#include "color.h"
+#include "iebitmap.h"
+#include "ieresamplefilter.h"
+
+class TIELayer;
+
+// A layer whose bitmap differs from its displayed size is resampled in place
+// to that size with Filter first, and keeps it. UseMinPosition: the result
+// starts at the smaller of the two positions, else at 0.
+void MergeLayerPair(TIELayer& Lower, TIELayer& Upper, TIELayer* Mask, bool UseMinPosition, TColor Background,
+                    TResampleFilter Filter, TIEBitmap& Target);

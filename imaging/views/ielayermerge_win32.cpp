@@ -1,0 +1,164 @@
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "iebitcopy.h"
+#include "ieblend.h"
+#include "ielayer.h"
+#include "ielayermerge.h"
+#include "ienearest.h"
+#include "imagingproc.h"
+
+namespace {
+
+void ResampleToDisplayedSize(TIELayer& Layer, TResampleFilter Filter) {
+  TIEBitmap& Bitmap = *Layer.LayerBitmap;
+  if (Bitmap.GetWidth() == Layer.GetWidth() && Bitmap.GetHeight() == Layer.GetHeight()) return;
+  // Without an owner the component saves no undo entry.
+  TImagingProc Proc(nullptr);
+  Proc.SetAttachedBitmap(&Bitmap);
+  Proc.Resample(Layer.GetWidth(), Layer.GetHeight(), Filter);
+}
+
+// One layer as the merge reads it: its pixels as 24-bit rows, its alpha
+// (255 without a channel) and where it stands in the merged area.
+class TMergeSource {
+ public:
+  TMergeSource(TIEBitmap& Bitmap, std::int32_t X, std::int32_t Y, std::int32_t Opacity)
+      : FBitmap(Bitmap),
+        FAlpha(Bitmap.HasAlpha() ? Bitmap.GetAlphaBitmap() : nullptr),
+        FX(X),
+        FY(Y),
+        FOpacity(Opacity),
+        FRow(static_cast<std::size_t>(Bitmap.GetWidth())) {}
+
+  std::int32_t& X() { return FX; }
+  std::int32_t& Y() { return FY; }
+  std::int32_t Right() const { return FX + FBitmap.GetWidth(); }
+  std::int32_t Bottom() const { return FY + FBitmap.GetHeight(); }
+  bool RowIn(std::int32_t Y) const { return Y >= FY && Y < Bottom(); }
+  bool In(std::int32_t X, std::int32_t Y) const { return X >= FX && X < Right() && RowIn(Y); }
+
+  // Loads row Y (merged coordinates) as 24-bit pixels; 1-bit rows in black and white.
+  void LoadRow(std::int32_t Y) {
+    if (!RowIn(Y)) return;
+    const std::int32_t Row = Y - FY;
+    if (FBitmap.GetPixelFormat() == ie24RGB) {
+      const auto* P = reinterpret_cast<const TIEColorBGR*>(FBitmap.GetRow(Row));
+      std::copy(P, P + FBitmap.GetWidth(), FRow.begin());
+    } else if (FBitmap.GetPixelFormat() == ie1g) {
+      ExpandBitRow24(FBitmap.GetRow(Row), reinterpret_cast<std::uint8_t*>(FRow.data()), FBitmap.GetWidth());
+    } else {
+      for (std::int32_t I = 0; I < FBitmap.GetWidth(); ++I)
+        FRow[static_cast<std::size_t>(I)] = FBitmap.GetPixelAsBGR(I, Row);
+    }
+  }
+  TIEColorBGR Pixel(std::int32_t X) const { return FRow[static_cast<std::size_t>(X - FX)]; }
+  std::int32_t Alpha(std::int32_t X, std::int32_t Y) const {
+    return std::min<std::int32_t>(FAlpha != nullptr ? FAlpha->GetPixel8(X - FX, Y - FY) : 255, FOpacity);
+  }
+
+ private:
+  TIEBitmap& FBitmap;
+  TIEBitmap* FAlpha;
+  std::int32_t FX, FY;
+  std::int32_t FOpacity;
+  std::vector<TIEColorBGR> FRow;
+};
+
+std::uint8_t RoundByte(long double V) { return static_cast<std::uint8_t>(std::clamp(std::nearbyint(V), 0.0L, 255.0L)); }
+
+}  // namespace
+
+void MergeLayerPair(TIELayer& Lower, TIELayer& Upper, TIELayer* Mask, bool UseMinPosition, TColor Background,
+                    TResampleFilter Filter, TIEBitmap& Target) {
+  ResampleToDisplayedSize(Lower, Filter);
+  ResampleToDisplayedSize(Upper, Filter);
+  TMergeSource L(*Lower.LayerBitmap, Lower.LeftPos, Lower.TopPos, Lower.Opacity);
+  TMergeSource U(*Upper.LayerBitmap, Upper.LeftPos, Upper.TopPos, Upper.Opacity);
+
+  // The mask is read at its displayed size, through a copy when it differs.
+  std::unique_ptr<TIEBitmap> MaskCopy;
+  TIEBitmap* MaskBitmap = nullptr;
+  std::int32_t MX = 0, MY = 0, MW = 0, MH = 0;
+  if (Mask != nullptr) {
+    MaskBitmap = Mask->LayerBitmap;
+    MX = Mask->LeftPos;
+    MY = Mask->TopPos;
+    MW = Mask->GetWidth();
+    MH = Mask->GetHeight();
+    if (MaskBitmap->GetWidth() != MW || MaskBitmap->GetHeight() != MH) {
+      MaskCopy = std::make_unique<TIEBitmap>(MW, MH, ie8g);
+      ResampleNearest(*MaskBitmap, *MaskCopy);
+      MaskBitmap = MaskCopy.get();
+    }
+  }
+
+  // Negative positions shift all three so that the lower, then the upper, starts at 0.
+  for (std::int32_t* Leading : {&L.X(), &L.Y(), &U.X(), &U.Y()}) {
+    const std::int32_t Shift = std::max(0, -*Leading);
+    const bool Horizontal = Leading == &L.X() || Leading == &U.X();
+    (Horizontal ? L.X() : L.Y()) += Shift;
+    (Horizontal ? U.X() : U.Y()) += Shift;
+    (Horizontal ? MX : MY) += Shift;
+  }
+  const std::int32_t Right = std::max(L.Right(), U.Right()), Bottom = std::max(L.Bottom(), U.Bottom());
+  const std::int32_t Left = UseMinPosition ? std::min(L.X(), U.X()) : 0;
+  const std::int32_t Top = UseMinPosition ? std::min(L.Y(), U.Y()) : 0;
+  if (Target.GetWidth() != Right - Left || Target.GetHeight() != Bottom - Top || Target.GetPixelFormat() != ie24RGB) {
+    Target.AllocatePixels(Right - Left, Bottom - Top, ie24RGB);
+  }
+  TIEBitmap& TargetAlpha = *Target.GetAlphaBitmap();
+  TargetAlpha.Solid = false;
+
+  const TColor BackRGB = ColorToRGB(Background);
+  const TIEColorBGR Back{static_cast<std::uint8_t>(BackRGB >> 16), static_cast<std::uint8_t>(BackRGB >> 8),
+                         static_cast<std::uint8_t>(BackRGB)};
+  for (std::int32_t Y = Top; Y < Bottom; ++Y) {
+    L.LoadRow(Y);
+    U.LoadRow(Y);
+    auto* Out = reinterpret_cast<TIEColorBGR*>(Target.GetRow(Y - Top));
+    std::uint8_t* OutAlpha = TargetAlpha.GetRow(Y - Top);
+    for (std::int32_t X = Left; X < Right; ++X) {
+      const bool LowerIn = L.In(X, Y), UpperIn = U.In(X, Y);
+      TIEColorBGR& Colour = Out[X - Left];
+      std::uint8_t& Alpha = OutAlpha[X - Left];
+      std::int32_t UpperAlpha = 0;
+      if (UpperIn) {
+        UpperAlpha = U.Alpha(X, Y);
+        if (MaskBitmap != nullptr) {
+          const bool MaskIn = X >= MX && X < MX + MW && Y >= MY && Y < MY + MH;
+          UpperAlpha = MaskIn ? std::min<std::int32_t>(UpperAlpha, MaskBitmap->GetPixel8(X - MX, Y - MY)) : 0;
+        }
+      }
+      if (!LowerIn && !UpperIn) {
+        Colour = Back;
+        Alpha = 0;
+      } else if (!LowerIn) {
+        Colour = U.Pixel(X);
+        Alpha = static_cast<std::uint8_t>(UpperAlpha);
+      } else if (!UpperIn) {
+        Colour = L.Pixel(X);
+        Alpha = static_cast<std::uint8_t>(L.Alpha(X, Y));
+      } else {
+        const long double AL = L.Alpha(X, Y) / 255.0L, AU = UpperAlpha / 255.0L;
+        const long double Under = (1 - AU) * AL;
+        const long double Result = AU + Under;
+        const TIEColorBGR LowerPixel = L.Pixel(X);
+        TIEColorBGR C = LowerPixel;
+        BlendPixel(U.Pixel(X), C, Upper.BlendOp);
+        if (Result != 0) {
+          Colour = TIEColorBGR{RoundByte((C.b * AU + LowerPixel.b * Under) / Result),
+                               RoundByte((C.g * AU + LowerPixel.g * Under) / Result),
+                               RoundByte((C.r * AU + LowerPixel.r * Under) / Result)};
+        } else {
+          Colour = C;
+        }
+        Alpha = RoundByte(Result * 255);
+      }
+    }
+  }
+  TargetAlpha.UpdateSolid();
+  if (TargetAlpha.Solid) Target.DropAlpha(false, 0);
+}

@@ -1,0 +1,160 @@
+// Merging layers at full resolution: every pixel against the compositing
+// formula written out here, and the stamping scenario of the program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ieblend.h"
+#include "ielayer.h"
+#include "imagingio.h"
+#include "imagingproc.h"
+#include "testdata.h"
+#include "viewfixture_win32.h"
+
+namespace {
+
+using LayerMerge = ViewTest;
+
+std::uint8_t ToByte(long double V) { return static_cast<std::uint8_t>(std::clamp(std::nearbyint(V), 0.0L, 255.0L)); }
+
+// Upper over lower at one pixel, both in: straight alpha compositing with
+// the blend operation colouring the upper pixel.
+void Composite(TIEColorBGR Lower, std::int32_t LowerAlpha, TIEColorBGR Upper, std::int32_t UpperAlpha,
+               std::int32_t Operation, TIEColorBGR& Colour, std::uint8_t& Alpha) {
+  const long double AL = LowerAlpha / 255.0L, AU = UpperAlpha / 255.0L;
+  const long double Under = (1 - AU) * AL, Out = AU + Under;
+  TIEColorBGR C = Lower;
+  BlendPixel(Upper, C, Operation);
+  Colour = Out == 0
+               ? C
+               : TIEColorBGR{ToByte((C.b * AU + Lower.b * Under) / Out), ToByte((C.g * AU + Lower.g * Under) / Out),
+                             ToByte((C.r * AU + Lower.r * Under) / Out)};
+  Alpha = ToByte(Out * 255);
+}
+
+TEST_F(LayerMerge, ATranslucentLayerAboveAndLeftMergesByTheFormulaForEveryBlendOperation) {
+  View->GetIOCompanion().LoadImageFile(TestDataPath("jpeg-testimages", "testorig.jpg"));
+  ASSERT_EQ(View->GetDisplayedBitmap()->GetWidth(), 227);
+  TIEBitmap Photo;
+  Photo.Assign(View->GetDisplayedBitmap());
+  constexpr std::int32_t W = 60, H = 40, Shift = 10;
+  TIEBitmap Upper(W, H, ie24RGB);
+  for (std::int32_t Y = 0; Y < H; ++Y) {
+    for (std::int32_t X = 0; X < W; ++X) {
+      Upper.SetPixelBGR(X, Y,
+                        TIEColorBGR{static_cast<std::uint8_t>(X * 4), static_cast<std::uint8_t>(Y * 6),
+                                    static_cast<std::uint8_t>(255 - X * 3)});
+      Upper.SetAlphaAt(X, Y, static_cast<std::uint8_t>((X * 37 + Y * 11) % 256));
+    }
+  }
+  for (std::int32_t Operation = 0; Operation <= 37; ++Operation) {
+    SCOPED_TRACE(Operation);
+    View->SelectLayer(0);
+    View->GetDisplayedBitmap()->Assign(&Photo);
+    View->AddLayer();
+    TIELayer& Layer = View->GetCurrentLayer();
+    Layer.LayerBitmap->Assign(&Upper);
+    ASSERT_TRUE(Layer.LayerBitmap->HasAlpha());
+    Layer.Opacity = 128;
+    Layer.LeftPos = -Shift;
+    Layer.TopPos = -Shift;
+    Layer.BlendOp = static_cast<std::uint8_t>(Operation);
+    View->MergeLayers(0, 1, true);
+
+    ASSERT_EQ(View->GetLayerCount(), 1);
+    TIELayer& Merged = View->GetLayer(0);
+    EXPECT_EQ(Merged.LeftPos, 0);
+    EXPECT_TRUE(Merged.EditLocked);
+    EXPECT_FALSE(Merged.ShowBox);
+    TIEBitmap& Result = *Merged.LayerBitmap;
+    ASSERT_EQ(Result.GetWidth(), Photo.GetWidth() + Shift);
+    ASSERT_EQ(Result.GetHeight(), Photo.GetHeight() + Shift);
+    ASSERT_TRUE(Result.HasAlpha());  // the corners outside both layers are transparent
+    const TColor Back = ColorToRGB(View->Background());
+    std::int32_t Mismatches = 0;
+    for (std::int32_t Y = 0; Y < Result.GetHeight(); ++Y) {
+      for (std::int32_t X = 0; X < Result.GetWidth(); ++X) {
+        const bool LowerIn = X >= Shift && Y >= Shift, UpperIn = X < W && Y < H;
+        TIEColorBGR Colour{static_cast<std::uint8_t>(Back >> 16), static_cast<std::uint8_t>(Back >> 8),
+                           static_cast<std::uint8_t>(Back)};
+        std::uint8_t Alpha = 0;
+        const std::int32_t UpperAlpha = UpperIn ? std::min<std::int32_t>(Upper.GetAlphaAt(X, Y), 128) : 0;
+        if (LowerIn && UpperIn) {
+          Composite(Photo.GetPixelBGR(X - Shift, Y - Shift), 255, Upper.GetPixelBGR(X, Y), UpperAlpha, Operation,
+                    Colour, Alpha);
+        } else if (LowerIn) {
+          Colour = Photo.GetPixelBGR(X - Shift, Y - Shift);
+          Alpha = 255;
+        } else if (UpperIn) {
+          Colour = Upper.GetPixelBGR(X, Y);
+          Alpha = static_cast<std::uint8_t>(UpperAlpha);
+        }
+        if (!(Result.GetPixelBGR(X, Y) == Colour) || Result.GetAlphaAt(X, Y) != Alpha) ++Mismatches;
+      }
+    }
+    EXPECT_EQ(Mismatches, 0);
+  }
+}
+
+TEST_F(LayerMerge, StampedTextMergesIntoTheCameraPhotoWithoutAlpha) {
+  View->GetIOCompanion().LoadImageFile(TestDataPath("exiftool-images", "Canon.jpg"));
+  TIEBitmap Photo;
+  Photo.Assign(View->GetDisplayedBitmap());
+  ASSERT_GE(Photo.GetWidth(), 8);
+  View->AddLayer();
+  View->GetProcCompanion().Fill(TIEColorBGR{255, 255, 255});
+  TCanvas& Canvas = View->GetVclBitmap()->Canvas();
+  Canvas.Brush().SetStyle(bsClear);
+  Canvas.Font().SetName(L"Arial");
+  Canvas.Font().SetHeight(Photo.GetHeight());
+  Canvas.Font().SetColor(0x0000FF);
+  Canvas.TextOut(0, 0, L"WMW");
+  GdiFlush();
+  TIEBitmap Stamp;
+  Stamp.Assign(View->GetDisplayedBitmap());
+  View->GetProcCompanion().SetTransparentColors(TIEColorBGR{255, 255, 255}, TIEColorBGR{255, 255, 255}, 0);
+  View->MergeLayers(0, 1, true);
+
+  ASSERT_EQ(View->GetLayerCount(), 1);
+  TIEBitmap& Result = *View->GetDisplayedBitmap();
+  EXPECT_FALSE(Result.HasAlpha());
+  ASSERT_EQ(Result.GetWidth(), Photo.GetWidth());
+  ASSERT_EQ(Result.GetHeight(), Photo.GetHeight());
+  // The camera samples are 8 x 8 thumbnails: the text's edges are smoothed,
+  // so each text pixel carries the colour drawn there, whatever its shade.
+  const TIEColorBGR White{255, 255, 255};
+  std::int32_t Kept = 0, Text = 0, Wrong = 0;
+  for (std::int32_t Y = 0; Y < Result.GetHeight(); ++Y) {
+    for (std::int32_t X = 0; X < Result.GetWidth(); ++X) {
+      const TIEColorBGR Stamped = Stamp.GetPixelBGR(X, Y);
+      const TIEColorBGR Expected = Stamped == White ? Photo.GetPixelBGR(X, Y) : Stamped;
+      if (!(Result.GetPixelBGR(X, Y) == Expected)) ++Wrong;
+      if (Stamped == White) ++Kept;
+      // Red text smoothed over white: red stays full, the others drop.
+      if (Stamped.r == 255 && Stamped.g == Stamped.b && Stamped.b < 255 && !(Stamped == Photo.GetPixelBGR(X, Y))) {
+        ++Text;
+      }
+    }
+  }
+  EXPECT_EQ(Wrong, 0);
+  EXPECT_GT(Kept, 0);
+  EXPECT_GT(Text, 0);
+}
+
+TEST_F(LayerMerge, ALayerMergedWithItselfStaysAndTheUpperCanBeKept) {
+  ShowGradient(30, 20);
+  View->AddLayer();
+  View->MergeLayers(1, 1, true);
+  EXPECT_EQ(View->GetLayerCount(), 2);
+  EXPECT_EQ(View->GetLayer(1).LayerBitmap->GetWidth(), 30);
+
+  TIELayer* Upper = &View->GetLayer(1);
+  View->MergeLayers(1, 0, false);
+  ASSERT_EQ(View->GetLayerCount(), 2);
+  EXPECT_EQ(&View->GetLayer(1), Upper);
+  EXPECT_EQ(View->CurrentLayerIndex(), 0);
+  EXPECT_EQ(View->GetDisplayedBitmap(), View->GetLayer(0).LayerBitmap);
+}
+
+}  // namespace
