@@ -11,8 +11,8 @@
 #include "application.h"
 #include "exceptions.h"
 #include "fpu.h"
-#include "ieioinstall.h"
 #include "ielibrary.h"
+#include "ieviewsinstall.h"
 #include "scenes.h"
 #include "screen.h"
 #include "timer.h"
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   SetX87ExtendedPrecision();
   // The library composed and started as the program starts it, for scenes
   // that show its views.
-  InstallImagingIO();
+  InstallImagingViews();
   InitImagingLibrary();
   Application = new TApplication(nullptr);
   Screen = new TScreen(nullptr);

@@ -24,3 +24,4 @@ const TScene* FindScene(std::string_view Name);
 TCustomForm* BuildControlsScene(TComponent* Owner);
 TCustomForm* BuildPaletteScene(TComponent* Owner);
 TCustomForm* BuildCursorsScene(TComponent* Owner);
+TCustomForm* BuildViewScene(TComponent* Owner);
