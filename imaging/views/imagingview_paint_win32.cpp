@@ -287,4 +287,5 @@ void TImagingView::RenderLayers(TIEBitmap& Target, bool Decorations, bool DrawBa
   }
   PaintOutsideLayerZero(Target);
   if (!Drawn && DrawBackground) PaintRenderBackground(Target, Clip);
+  if (Decorations) SelectionOverlay(Target);
 }

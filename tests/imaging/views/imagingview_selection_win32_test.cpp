@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include "ielayer.h"
 #include "imagingproc.h"
@@ -248,6 +249,29 @@ TEST_F(SelectionTest, OverlayInvertsTheSelectedAreaOrShadesTheRest) {
       EXPECT_TRUE(At(5, 5) == 97 || At(6, 5) == 97);
     }
   }
+}
+
+// The view's own rendering lays the overlay over the image when it draws decorations.
+TEST_F(SelectionTest, RenderingWithDecorationsInvertsTheSelectedArea) {
+  ShowImage(100, 80);
+  View->SetSelectionBase(iesbBitmap);
+  View->SelectRectangle(10, 10, 30, 20, 0);
+  View->SetSelectionOptions(IEDefaultSelectionOptions | SelectionOptionBit(iesoFilled));
+  auto Rendered = [&](bool Decorations) {
+    auto Target = std::make_unique<TIEBitmap>();
+    Target->SetLocation(ieTBitmap);
+    Target->AllocatePixels(View->ClientWidth(), View->ClientHeight(), ie24RGB);
+    View->RenderLayers(*Target, Decorations, true, nullptr);
+    return Target;
+  };
+  const auto Plain = Rendered(false);
+  const auto Decorated = Rendered(true);
+  const TRect Dest = View->GetCurrentLayer().DestRect;
+  auto At = [&](const TIEBitmap& Target, std::int32_t BX, std::int32_t BY) {
+    return Target.GetRow(Dest.Top + BY)[(Dest.Left + BX) * 3];
+  };
+  EXPECT_EQ(At(*Decorated, 15, 15), 255 - At(*Plain, 15, 15));
+  EXPECT_EQ(At(*Decorated, 50, 50), At(*Plain, 50, 50));
 }
 
 TEST_F(SelectionTest, SelectionRecordRoundTripsAndPopsIntoASmallerImage) {
