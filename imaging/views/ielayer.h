@@ -9,12 +9,13 @@
 
 #include "guid.h"
 #include "iebitmap.h"
+#include "ielayersstream.h"
 #include "ieresamplefilter.h"
 #include "types.h"
 
 class TImagingView;
 
-class TIELayer : public TObject {
+class TIELayer : public TObject, public TIELayerSettings {
  public:
   // UseGivenBitmap: the layer takes Bitmap as its own. Otherwise it makes
   // a bitmap of Bitmap's storage kind, size and pixel format (pixels not
@@ -43,37 +44,19 @@ class TIELayer : public TObject {
   std::int32_t LayerToClientX(std::int32_t X) const;
   std::int32_t LayerToClientY(std::int32_t Y) const;
 
-  std::int32_t WidthOverride = 0;
-  std::int32_t HeightOverride = 0;
   double RotationAngle = 0;  // degrees, counter-clockwise on screen
   std::unique_ptr<TIEBitmap> CachedAlpha;
   TImagingView* OwnerView;
   TIEBitmap* LayerBitmap = nullptr;
-  bool Shown = true;
-  bool ShowBox = true;
-  std::int32_t Opacity = 255;
-  std::int32_t LeftPos = 0;
-  std::int32_t TopPos = 0;
   TRect DrawnRect{};
-  bool ClipToBackground = false;
-  bool EditLocked = false;
-  bool Pickable = true;
-  bool LensOn = false;
-  double LensRate = 2.0;
-  std::uint8_t LensShape = 0;   // 0 rectangle, 1 ellipse
-  std::uint8_t LensSource = 1;  // 0 layer 0's bitmap, 1 what is drawn below
-  std::uint8_t BlendOp = 0;
   void* UserBlock = nullptr;
   std::int32_t UserBlockSize = 0;  // above 0: the layer frees UserBlock
   bool OwnsBitmap = true;
   TResampleFilter OwnFilter = rfNone;
-  bool UseOwnFilter = false;
   std::wstring LayerName;
-  bool MasksLayerBelow = false;
   TRect DestRect{};    // client x, y, width, height of the last drawing
   TRect SourceRect{};  // bitmap x, y, width, height of the last drawing
   TPoint Corners[4]{};
-  bool ShadeOutside = false;
   TGUID LayerGuid{};
   double PivotX = 0.5;
   double PivotY = 0.5;

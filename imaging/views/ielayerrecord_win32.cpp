@@ -7,22 +7,8 @@
 
 TIELayerFields LayerFieldsOf(const TIELayer& Layer) {
   TIELayerFields F;
-  F.WidthOverride = Layer.WidthOverride;
-  F.HeightOverride = Layer.HeightOverride;
-  F.Shown = Layer.Shown;
-  F.ShowBox = Layer.ShowBox;
-  F.Pickable = Layer.Pickable;
-  F.Opacity = Layer.Opacity;
-  F.LeftPos = Layer.LeftPos;
-  F.TopPos = Layer.TopPos;
+  static_cast<TIELayerSettings&>(F) = Layer;
   F.DrawnRect = Layer.DrawnRect;
-  F.ClipToBackground = Layer.ClipToBackground;
-  F.EditLocked = Layer.EditLocked;
-  F.LensOn = Layer.LensOn;
-  F.LensRate = Layer.LensRate;
-  F.LensShape = Layer.LensShape;
-  F.LensSource = Layer.LensSource;
-  F.BlendOp = Layer.BlendOp;
   // Only the low half of a 64-bit reference fits; it is never used again.
   F.UserBlockReference = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(Layer.UserBlock));
   if (Layer.UserBlockSize > 0 && Layer.UserBlock != nullptr) {
@@ -30,10 +16,7 @@ TIELayerFields LayerFieldsOf(const TIELayer& Layer) {
     F.UserBlock.assign(Block, Block + Layer.UserBlockSize);
   }
   F.OwnFilter = Layer.OwnFilter;
-  F.UseOwnFilter = Layer.UseOwnFilter;
   F.LayerName = platform::WideToAnsi(Layer.LayerName);
-  F.MasksLayerBelow = Layer.MasksLayerBelow;
-  F.ShadeOutside = Layer.ShadeOutside;
   F.LayerGuid = Layer.LayerGuid;
   F.RotationAngle = Layer.RotationAngle;
   F.PivotX = Layer.PivotX;
@@ -42,27 +25,10 @@ TIELayerFields LayerFieldsOf(const TIELayer& Layer) {
 }
 
 void ApplyLayerSettings(TIELayer& Layer, const TIELayerFields& F) {
-  Layer.WidthOverride = F.WidthOverride;
-  Layer.HeightOverride = F.HeightOverride;
-  Layer.Shown = F.Shown;
-  Layer.ShowBox = F.ShowBox;
-  Layer.Pickable = F.Pickable;
-  Layer.Opacity = F.Opacity;
-  Layer.LeftPos = F.LeftPos;
-  Layer.TopPos = F.TopPos;
-  Layer.ClipToBackground = F.ClipToBackground;
-  Layer.EditLocked = F.EditLocked;
-  Layer.LensOn = F.LensOn;
-  Layer.LensRate = F.LensRate;
-  Layer.LensShape = F.LensShape;
-  Layer.LensSource = F.LensSource;
-  Layer.BlendOp = F.BlendOp;
+  static_cast<TIELayerSettings&>(Layer) = F;
   // A filter this program does not know draws unfiltered.
   Layer.OwnFilter = F.OwnFilter <= rfProjectWB ? static_cast<TResampleFilter>(F.OwnFilter) : rfNone;
-  Layer.UseOwnFilter = F.UseOwnFilter;
   Layer.LayerName = platform::AnsiToWide(F.LayerName);
-  Layer.MasksLayerBelow = F.MasksLayerBelow;
-  Layer.ShadeOutside = F.ShadeOutside;
 }
 
 void SaveLayerToStream(const TIELayer& Layer, TStream& Stream, bool WithBitmap) {

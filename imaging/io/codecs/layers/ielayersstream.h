@@ -23,9 +23,9 @@ inline constexpr std::int32_t IELayersStreamVersion = 6;
 // The codec value for bitmaps stored as deflated raw dumps.
 inline constexpr std::int32_t IELayersRawDumpCodec = -1;
 
-// The settings of one layer that the two forms carry; each form stores its
-// own subset (see WriteLayerProperties and WriteLayerRecord).
-struct TIELayerFields {
+// The settings of a layer that a view's layer holds as they are stored: the
+// view's layer and the forms' field record share them.
+struct TIELayerSettings {
   std::int32_t WidthOverride = 0;
   std::int32_t HeightOverride = 0;
   bool Shown = true;
@@ -34,23 +34,28 @@ struct TIELayerFields {
   std::int32_t Opacity = 255;
   std::int32_t LeftPos = 0;
   std::int32_t TopPos = 0;
-  TRect DrawnRect{};
   bool ClipToBackground = false;
   bool EditLocked = false;
   bool LensOn = false;
   double LensRate = 2.0;
-  std::uint8_t LensShape = 0;
-  std::uint8_t LensSource = 1;
+  std::uint8_t LensShape = 0;   // 0 rectangle, 1 ellipse
+  std::uint8_t LensSource = 1;  // 0 layer 0's bitmap, 1 what is drawn below
   std::uint8_t BlendOp = 0;
+  bool UseOwnFilter = false;
+  bool MasksLayerBelow = false;
+  bool ShadeOutside = false;
+};
+
+// Everything of one layer that the two forms carry; each form stores its own
+// subset (see WriteLayerProperties and WriteLayerRecord).
+struct TIELayerFields : TIELayerSettings {
+  TRect DrawnRect{};
   // The layer record keeps the in-process reference of the user block, the
   // layers stream keeps its bytes.
   std::uint32_t UserBlockReference = 0;
   std::vector<std::uint8_t> UserBlock;
   std::uint8_t OwnFilter = 0;
-  bool UseOwnFilter = false;
   std::string LayerName;
-  bool MasksLayerBelow = false;
-  bool ShadeOutside = false;
   TGUID LayerGuid{};
   double RotationAngle = 0;
   double PivotX = 0.5;
