@@ -1,5 +1,6 @@
 // The benchmarks run with the imaging library composed and started as the
-// program starts it.
+// program starts it, from the layers up to the one Install joins (the I/O
+// layer unless a benchmark needs more).
 #pragma once
 
 #include "fpu.h"
@@ -7,9 +8,9 @@
 #include "ielibrary.h"
 
 template <typename F>
-int RunWithImagingLibrary(F&& Measure) {
+int RunWithImagingLibrary(F&& Measure, void (*Install)() = InstallImagingIO) {
   SetX87ExtendedPrecision();
-  InstallImagingIO();
+  Install();
   InitImagingLibrary();
   Measure();
   DoneImagingLibrary();
