@@ -31,7 +31,8 @@ class TMergeSource {
         FX(X),
         FY(Y),
         FOpacity(Opacity),
-        FRow(static_cast<std::size_t>(Bitmap.GetWidth())) {}
+        FRow(static_cast<std::size_t>(Bitmap.GetWidth())),
+        FAlphaRow(static_cast<std::size_t>(Bitmap.GetWidth()), 255) {}
 
   std::int32_t& X() { return FX; }
   std::int32_t& Y() { return FY; }
@@ -40,10 +41,12 @@ class TMergeSource {
   bool RowIn(std::int32_t Y) const { return Y >= FY && Y < Bottom(); }
   bool In(std::int32_t X, std::int32_t Y) const { return X >= FX && X < Right() && RowIn(Y); }
 
-  // Loads row Y (merged coordinates) as 24-bit pixels; 1-bit rows in black and white.
+  // Loads row Y (merged coordinates) as 24-bit pixels, 1-bit rows in black
+  // and white, with its alpha row.
   void LoadRow(std::int32_t Y) {
     if (!RowIn(Y)) return;
     const std::int32_t Row = Y - FY;
+    if (FAlpha != nullptr) std::copy_n(FAlpha->GetRow(Row), FAlphaRow.size(), FAlphaRow.begin());
     if (FBitmap.GetPixelFormat() == ie24RGB) {
       const auto* P = reinterpret_cast<const TIEColorBGR*>(FBitmap.GetRow(Row));
       std::copy(P, P + FBitmap.GetWidth(), FRow.begin());
@@ -55,8 +58,9 @@ class TMergeSource {
     }
   }
   TIEColorBGR Pixel(std::int32_t X) const { return FRow[static_cast<std::size_t>(X - FX)]; }
-  std::int32_t Alpha(std::int32_t X, std::int32_t Y) const {
-    return std::min<std::int32_t>(FAlpha != nullptr ? FAlpha->GetPixel8(X - FX, Y - FY) : 255, FOpacity);
+  // The alpha of the loaded row at X, limited by the opacity.
+  std::int32_t Alpha(std::int32_t X) const {
+    return std::min<std::int32_t>(FAlphaRow[static_cast<std::size_t>(X - FX)], FOpacity);
   }
 
  private:
@@ -65,6 +69,7 @@ class TMergeSource {
   std::int32_t FX, FY;
   std::int32_t FOpacity;
   std::vector<TIEColorBGR> FRow;
+  std::vector<std::uint8_t> FAlphaRow;
 };
 
 std::uint8_t RoundByte(long double V) { return static_cast<std::uint8_t>(std::clamp(std::nearbyint(V), 0.0L, 255.0L)); }
@@ -126,7 +131,7 @@ void MergeLayerPair(TIELayer& Lower, TIELayer& Upper, TIELayer* Mask, bool UseMi
       std::uint8_t& Alpha = OutAlpha[X - Left];
       std::int32_t UpperAlpha = 0;
       if (UpperIn) {
-        UpperAlpha = U.Alpha(X, Y);
+        UpperAlpha = U.Alpha(X);
         if (MaskBitmap != nullptr) {
           const bool MaskIn = X >= MX && X < MX + MW && Y >= MY && Y < MY + MH;
           UpperAlpha = MaskIn ? std::min<std::int32_t>(UpperAlpha, MaskBitmap->GetPixel8(X - MX, Y - MY)) : 0;
@@ -140,9 +145,19 @@ void MergeLayerPair(TIELayer& Lower, TIELayer& Upper, TIELayer* Mask, bool UseMi
         Alpha = static_cast<std::uint8_t>(UpperAlpha);
       } else if (!UpperIn) {
         Colour = L.Pixel(X);
-        Alpha = static_cast<std::uint8_t>(L.Alpha(X, Y));
+        Alpha = static_cast<std::uint8_t>(L.Alpha(X));
+      } else if (const std::int32_t LowerAlpha = L.Alpha(X); UpperAlpha == 0 && LowerAlpha != 0) {
+        // The formula below gives the lower pixel and its alpha exactly here:
+        // the common case of a keyed layer, taken without its divisions.
+        Colour = L.Pixel(X);
+        Alpha = static_cast<std::uint8_t>(LowerAlpha);
+      } else if (UpperAlpha == 255) {
+        // And here the blended pixel, opaque.
+        Colour = L.Pixel(X);
+        BlendPixel(U.Pixel(X), Colour, Upper.BlendOp);
+        Alpha = 255;
       } else {
-        const long double AL = L.Alpha(X, Y) / 255.0L, AU = UpperAlpha / 255.0L;
+        const long double AL = LowerAlpha / 255.0L, AU = UpperAlpha / 255.0L;
         const long double Under = (1 - AU) * AL;
         const long double Result = AU + Under;
         const TIEColorBGR LowerPixel = L.Pixel(X);
