@@ -5,12 +5,6 @@
 
 namespace {
 
-struct TViewCursor {
-  TCursor Number;
-  const wchar_t* Name;
-};
-
-// Two resources serve two numbers each.
 constexpr TViewCursor ViewCursors[] = {
     {1778, L"ZOOMMENO"}, {1779, L"ZOOMPIU"}, {1780, L"CROCE"},   {1781, L"GOMMA"},   {1782, L"MANO"},
     {1783, L"PENNA"},    {1784, L"CROCE1"},  {1785, L"CROCE3"},  {1786, L"MOVE2"},   {1787, L"MOVEY"},
@@ -23,6 +17,8 @@ constexpr TViewCursor ViewCursors[] = {
 };
 
 }  // namespace
+
+std::span<const TViewCursor> ViewCursorTable() { return ViewCursors; }
 
 void LoadViewCursors() {
   if (Screen == nullptr) return;

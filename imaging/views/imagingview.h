@@ -257,6 +257,9 @@ class TImagingView : public TIEView {
   virtual void ApplyZoom(double Z);
   virtual void ApplyZoomX(double Z);
   virtual void ApplyZoomY(double Z);
+  // The end of a zoom change made under a paint lock: the geometry again, the
+  // lock released, a paint and the view-change event.
+  void ShowNewZoom();
   void Update() override;
 
   // Background and painting.

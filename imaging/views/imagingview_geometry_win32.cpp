@@ -90,11 +90,7 @@ void TImagingView::ApplyZoom(double Z) {
 void TImagingView::ApplyZoomX(double Z) { ApplyZoomAxis(true, Z); }
 void TImagingView::ApplyZoomY(double Z) { ApplyZoomAxis(false, Z); }
 
-void TImagingView::SetZoomPercent(double Z) {
-  if (Z <= 0 || (Z == FHorzZoom && Z == FVertZoom)) return;
-  StartCountdowns(FHorzZoom != 100 || FVertZoom != 100);
-  BeginPaintLock();
-  ApplyZoom(Z);
+void TImagingView::ShowNewZoom() {
   Update();
   Update();
   ComputeVisibleSource();
@@ -102,6 +98,14 @@ void TImagingView::SetZoomPercent(double Z) {
   EndPaintLockQuiet();
   Paint();
   ViewChange(1);
+}
+
+void TImagingView::SetZoomPercent(double Z) {
+  if (Z <= 0 || (Z == FHorzZoom && Z == FVertZoom)) return;
+  StartCountdowns(FHorzZoom != 100 || FVertZoom != 100);
+  BeginPaintLock();
+  ApplyZoom(Z);
+  ShowNewZoom();
 }
 
 void TImagingView::SetZoomPercentX(double Z) {
@@ -109,13 +113,7 @@ void TImagingView::SetZoomPercentX(double Z) {
   StartCountdowns(FHorzZoom != 100);
   BeginPaintLock();
   ApplyZoomX(Z);
-  Update();
-  Update();
-  ComputeVisibleSource();
-  BuildZoomTables();
-  EndPaintLockQuiet();
-  Paint();
-  ViewChange(1);
+  ShowNewZoom();
 }
 
 void TImagingView::SetZoomPercentY(double Z) {
@@ -123,13 +121,7 @@ void TImagingView::SetZoomPercentY(double Z) {
   StartCountdowns(FVertZoom != 100);
   BeginPaintLock();
   ApplyZoomY(Z);
-  Update();
-  Update();
-  ComputeVisibleSource();
-  BuildZoomTables();
-  EndPaintLockQuiet();
-  Paint();
-  ViewChange(1);
+  ShowNewZoom();
 }
 
 void TImagingView::ZoomAroundPoint(std::int32_t X, std::int32_t Y, bool CentrePoint, double Z) {

@@ -4,26 +4,10 @@
 
 #include <string>
 
+#include "ieviewcursors.h"
 #include "scenes.h"
 
 namespace {
-
-struct TViewCursor {
-  int Number;  // in the views' screen cursor table
-  const wchar_t* Name;
-};
-
-// Two resources serve two numbers each.
-constexpr TViewCursor ViewCursors[] = {
-    {1778, L"ZOOMMENO"}, {1779, L"ZOOMPIU"}, {1780, L"CROCE"},   {1781, L"GOMMA"},   {1782, L"MANO"},
-    {1783, L"PENNA"},    {1784, L"CROCE1"},  {1785, L"CROCE3"},  {1786, L"MOVE2"},   {1787, L"MOVEY"},
-    {1788, L"MOVE1"},    {1789, L"MOVEX"},   {1790, L"MOVE"},    {1791, L"CROCE3+"}, {1792, L"CROCE3-"},
-    {1793, L"CROCE2"},   {1794, L"CROCE2+"}, {1795, L"CROCE2-"}, {1796, L"CROCE2-"}, {1797, L"1795"},
-    {1798, L"1796"},     {1799, L"1797"},    {1800, L"1798"},    {1801, L"1799"},    {1802, L"1800"},
-    {1803, L"1801"},     {1804, L"1802"},    {1805, L"1803"},    {1806, L"1803"},    {1807, L"1805"},
-    {1808, L"1806"},     {1809, L"1807"},    {1810, L"1808"},    {1811, L"ROT1"},    {1812, L"ROT2"},
-    {1813, L"ROT3"},     {1814, L"ROT4"},
-};
 
 constexpr std::int32_t Columns = 8;
 constexpr std::int32_t CellWidth = 72;
@@ -36,8 +20,8 @@ constexpr TColor CellColor = 0xC0A890;
 void PaintCursors(TCanvas& Canvas) {
   const HMODULE Module = GetModuleHandleW(nullptr);
   Canvas.Font().SetColor(clBlack);
-  for (std::int32_t Index = 0; Index < static_cast<std::int32_t>(std::size(ViewCursors)); ++Index) {
-    const TViewCursor& Cursor = ViewCursors[Index];
+  for (std::int32_t Index = 0; Index < static_cast<std::int32_t>(ViewCursorTable().size()); ++Index) {
+    const TViewCursor& Cursor = ViewCursorTable()[static_cast<std::size_t>(Index)];
     const std::int32_t Left = (Index % Columns) * CellWidth, Top = (Index / Columns) * CellHeight;
     Canvas.Brush().SetColor(CellColor);
     Canvas.Pen().SetColor(clWhite);
@@ -62,7 +46,7 @@ TCustomForm* BuildCursorsScene(TComponent* Owner) {
   Form->SetBorderStyle(bsSingle);
   Form->SetPosition(poScreenCenter);
   Form->SetClientWidth(Columns * CellWidth);
-  Form->SetClientHeight((static_cast<std::int32_t>(std::size(ViewCursors)) + Columns - 1) / Columns * CellHeight);
+  Form->SetClientHeight((static_cast<std::int32_t>(ViewCursorTable().size()) + Columns - 1) / Columns * CellHeight);
   Form->OnPaint = [Form](TObject*) { PaintCursors(Form->Canvas()); };
   return Form;
 }
