@@ -9,8 +9,13 @@
 
 class TIELayer;
 
+// True when the merge of Upper over Lower covers exactly Lower's 24-bit bitmap
+// at its displayed size: MergeLayerPair may then write the result over it.
+bool MergeFitsLowerBitmap(const TIELayer& Lower, const TIELayer& Upper, bool UseMinPosition);
+
 // A layer whose bitmap differs from its displayed size is resampled in place
 // to that size with Filter first, and keeps it. UseMinPosition: the result
-// starts at the smaller of the two positions, else at 0.
+// starts at the smaller of the two positions, else at 0. Target may be the
+// lower layer's bitmap.
 void MergeLayerPair(TIELayer& Lower, TIELayer& Upper, TIELayer* Mask, bool UseMinPosition, TColor Background,
                     TResampleFilter Filter, TIEBitmap& Target);

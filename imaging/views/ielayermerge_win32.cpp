@@ -22,7 +22,9 @@ void ResampleToDisplayedSize(TIELayer& Layer, TResampleFilter Filter) {
 }
 
 // One layer as the merge reads it: its pixels as 24-bit rows, its alpha
-// (255 without a channel) and where it stands in the merged area.
+// (255 without a channel) and where it stands in the merged area. The size is
+// read once: a bitmap held by a framework bitmap checks its host (a GDI call)
+// on every query, which per pixel would cost more than the merge itself.
 class TMergeSource {
  public:
   TMergeSource(TIEBitmap& Bitmap, std::int32_t X, std::int32_t Y, std::int32_t Opacity)
@@ -30,14 +32,16 @@ class TMergeSource {
         FAlpha(Bitmap.HasAlpha() ? Bitmap.GetAlphaBitmap() : nullptr),
         FX(X),
         FY(Y),
+        FWidth(Bitmap.GetWidth()),
+        FHeight(Bitmap.GetHeight()),
         FOpacity(Opacity),
-        FRow(static_cast<std::size_t>(Bitmap.GetWidth())),
-        FAlphaRow(static_cast<std::size_t>(Bitmap.GetWidth()), 255) {}
+        FRow(static_cast<std::size_t>(FWidth)),
+        FAlphaRow(static_cast<std::size_t>(FWidth), 255) {}
 
   std::int32_t& X() { return FX; }
   std::int32_t& Y() { return FY; }
-  std::int32_t Right() const { return FX + FBitmap.GetWidth(); }
-  std::int32_t Bottom() const { return FY + FBitmap.GetHeight(); }
+  std::int32_t Right() const { return FX + FWidth; }
+  std::int32_t Bottom() const { return FY + FHeight; }
   bool RowIn(std::int32_t Y) const { return Y >= FY && Y < Bottom(); }
   bool In(std::int32_t X, std::int32_t Y) const { return X >= FX && X < Right() && RowIn(Y); }
 
@@ -49,11 +53,11 @@ class TMergeSource {
     if (FAlpha != nullptr) std::copy_n(FAlpha->GetRow(Row), FAlphaRow.size(), FAlphaRow.begin());
     if (FBitmap.GetPixelFormat() == ie24RGB) {
       const auto* P = reinterpret_cast<const TIEColorBGR*>(FBitmap.GetRow(Row));
-      std::copy(P, P + FBitmap.GetWidth(), FRow.begin());
+      std::copy(P, P + FWidth, FRow.begin());
     } else if (FBitmap.GetPixelFormat() == ie1g) {
-      ExpandBitRow24(FBitmap.GetRow(Row), reinterpret_cast<std::uint8_t*>(FRow.data()), FBitmap.GetWidth());
+      ExpandBitRow24(FBitmap.GetRow(Row), reinterpret_cast<std::uint8_t*>(FRow.data()), FWidth);
     } else {
-      for (std::int32_t I = 0; I < FBitmap.GetWidth(); ++I)
+      for (std::int32_t I = 0; I < FWidth; ++I)
         FRow[static_cast<std::size_t>(I)] = FBitmap.GetPixelAsBGR(I, Row);
     }
   }
@@ -67,6 +71,7 @@ class TMergeSource {
   TIEBitmap& FBitmap;
   TIEBitmap* FAlpha;
   std::int32_t FX, FY;
+  const std::int32_t FWidth, FHeight;
   std::int32_t FOpacity;
   std::vector<TIEColorBGR> FRow;
   std::vector<std::uint8_t> FAlphaRow;
@@ -74,23 +79,62 @@ class TMergeSource {
 
 std::uint8_t RoundByte(long double V) { return static_cast<std::uint8_t>(std::clamp(std::nearbyint(V), 0.0L, 255.0L)); }
 
+// Where the two layers and the mask stand in the merged area, with negative
+// positions shifted away, and the merged area itself.
+struct TMergeArea {
+  std::int32_t LowerX, LowerY, UpperX, UpperY, MaskX, MaskY;
+  std::int32_t Left, Top, Right, Bottom;
+};
+
+TMergeArea ComputeMergeArea(const TIELayer& Lower, const TIELayer& Upper, const TIELayer* Mask, bool UseMinPosition) {
+  TMergeArea Area{Lower.LeftPos, Lower.TopPos, Upper.LeftPos, Upper.TopPos, 0, 0, 0, 0, 0, 0};
+  if (Mask != nullptr) {
+    Area.MaskX = Mask->LeftPos;
+    Area.MaskY = Mask->TopPos;
+  }
+  // Negative positions shift all three so that the lower, then the upper, starts at 0.
+  for (std::int32_t* Leading : {&Area.LowerX, &Area.LowerY, &Area.UpperX, &Area.UpperY}) {
+    const std::int32_t Shift = std::max(0, -*Leading);
+    const bool Horizontal = Leading == &Area.LowerX || Leading == &Area.UpperX;
+    (Horizontal ? Area.LowerX : Area.LowerY) += Shift;
+    (Horizontal ? Area.UpperX : Area.UpperY) += Shift;
+    (Horizontal ? Area.MaskX : Area.MaskY) += Shift;
+  }
+  Area.Right = std::max(Area.LowerX + Lower.GetWidth(), Area.UpperX + Upper.GetWidth());
+  Area.Bottom = std::max(Area.LowerY + Lower.GetHeight(), Area.UpperY + Upper.GetHeight());
+  Area.Left = UseMinPosition ? std::min(Area.LowerX, Area.UpperX) : 0;
+  Area.Top = UseMinPosition ? std::min(Area.LowerY, Area.UpperY) : 0;
+  return Area;
+}
+
 }  // namespace
+
+bool MergeFitsLowerBitmap(const TIELayer& Lower, const TIELayer& Upper, bool UseMinPosition) {
+  const TIEBitmap& Bitmap = *Lower.LayerBitmap;
+  if (Bitmap.GetPixelFormat() != ie24RGB || Bitmap.GetWidth() != Lower.GetWidth() ||
+      Bitmap.GetHeight() != Lower.GetHeight()) {
+    return false;
+  }
+  const TMergeArea Area = ComputeMergeArea(Lower, Upper, nullptr, UseMinPosition);
+  return Area.Left == Area.LowerX && Area.Top == Area.LowerY && Area.Right == Area.LowerX + Lower.GetWidth() &&
+         Area.Bottom == Area.LowerY + Lower.GetHeight();
+}
 
 void MergeLayerPair(TIELayer& Lower, TIELayer& Upper, TIELayer* Mask, bool UseMinPosition, TColor Background,
                     TResampleFilter Filter, TIEBitmap& Target) {
   ResampleToDisplayedSize(Lower, Filter);
   ResampleToDisplayedSize(Upper, Filter);
-  TMergeSource L(*Lower.LayerBitmap, Lower.LeftPos, Lower.TopPos, Lower.Opacity);
-  TMergeSource U(*Upper.LayerBitmap, Upper.LeftPos, Upper.TopPos, Upper.Opacity);
+  const TMergeArea Area = ComputeMergeArea(Lower, Upper, Mask, UseMinPosition);
+  TMergeSource L(*Lower.LayerBitmap, Area.LowerX, Area.LowerY, Lower.Opacity);
+  TMergeSource U(*Upper.LayerBitmap, Area.UpperX, Area.UpperY, Upper.Opacity);
 
   // The mask is read at its displayed size, through a copy when it differs.
   std::unique_ptr<TIEBitmap> MaskCopy;
   TIEBitmap* MaskBitmap = nullptr;
-  std::int32_t MX = 0, MY = 0, MW = 0, MH = 0;
+  const std::int32_t MX = Area.MaskX, MY = Area.MaskY;
+  std::int32_t MW = 0, MH = 0;
   if (Mask != nullptr) {
     MaskBitmap = Mask->LayerBitmap;
-    MX = Mask->LeftPos;
-    MY = Mask->TopPos;
     MW = Mask->GetWidth();
     MH = Mask->GetHeight();
     if (MaskBitmap->GetWidth() != MW || MaskBitmap->GetHeight() != MH) {
@@ -100,35 +144,27 @@ void MergeLayerPair(TIELayer& Lower, TIELayer& Upper, TIELayer* Mask, bool UseMi
     }
   }
 
-  // Negative positions shift all three so that the lower, then the upper, starts at 0.
-  for (std::int32_t* Leading : {&L.X(), &L.Y(), &U.X(), &U.Y()}) {
-    const std::int32_t Shift = std::max(0, -*Leading);
-    const bool Horizontal = Leading == &L.X() || Leading == &U.X();
-    (Horizontal ? L.X() : L.Y()) += Shift;
-    (Horizontal ? U.X() : U.Y()) += Shift;
-    (Horizontal ? MX : MY) += Shift;
-  }
-  const std::int32_t Right = std::max(L.Right(), U.Right()), Bottom = std::max(L.Bottom(), U.Bottom());
-  const std::int32_t Left = UseMinPosition ? std::min(L.X(), U.X()) : 0;
-  const std::int32_t Top = UseMinPosition ? std::min(L.Y(), U.Y()) : 0;
+  const std::int32_t Left = Area.Left, Top = Area.Top, Right = Area.Right, Bottom = Area.Bottom;
   if (Target.GetWidth() != Right - Left || Target.GetHeight() != Bottom - Top || Target.GetPixelFormat() != ie24RGB) {
     Target.AllocatePixels(Right - Left, Bottom - Top, ie24RGB);
   }
-  TIEBitmap& TargetAlpha = *Target.GetAlphaBitmap();
-  TargetAlpha.Solid = false;
+  // The alpha channel is made only once a row is not wholly opaque: the usual
+  // merge, a keyed text over a photo, is opaque throughout and would drop it.
+  TIEBitmap* TargetAlpha = Target.HasAlpha() ? Target.GetAlphaBitmap() : nullptr;
+  std::vector<std::uint8_t> RowAlpha(static_cast<std::size_t>(Right - Left));
 
   const TColor BackRGB = ColorToRGB(Background);
   const TIEColorBGR Back{static_cast<std::uint8_t>(BackRGB >> 16), static_cast<std::uint8_t>(BackRGB >> 8),
                          static_cast<std::uint8_t>(BackRGB)};
   for (std::int32_t Y = Top; Y < Bottom; ++Y) {
+    // Both rows are read before the target's row is written: the target may be the lower bitmap.
     L.LoadRow(Y);
     U.LoadRow(Y);
     auto* Out = reinterpret_cast<TIEColorBGR*>(Target.GetRow(Y - Top));
-    std::uint8_t* OutAlpha = TargetAlpha.GetRow(Y - Top);
     for (std::int32_t X = Left; X < Right; ++X) {
       const bool LowerIn = L.In(X, Y), UpperIn = U.In(X, Y);
       TIEColorBGR& Colour = Out[X - Left];
-      std::uint8_t& Alpha = OutAlpha[X - Left];
+      std::uint8_t& Alpha = RowAlpha[static_cast<std::size_t>(X - Left)];
       std::int32_t UpperAlpha = 0;
       if (UpperIn) {
         UpperAlpha = U.Alpha(X);
@@ -173,7 +209,11 @@ void MergeLayerPair(TIELayer& Lower, TIELayer& Upper, TIELayer* Mask, bool UseMi
         Alpha = RoundByte(Result * 255);
       }
     }
+    const bool Opaque = std::all_of(RowAlpha.begin(), RowAlpha.end(), [](std::uint8_t A) { return A == 255; });
+    if (TargetAlpha == nullptr && !Opaque) TargetAlpha = Target.GetAlphaBitmap();
+    if (TargetAlpha != nullptr) std::copy(RowAlpha.begin(), RowAlpha.end(), TargetAlpha->GetRow(Y - Top));
   }
-  TargetAlpha.UpdateSolid();
-  if (TargetAlpha.Solid) Target.DropAlpha(false, 0);
+  if (TargetAlpha == nullptr) return;
+  TargetAlpha->UpdateSolid();
+  if (TargetAlpha->Solid) Target.DropAlpha(false, 0);
 }

@@ -18,9 +18,16 @@ void TImagingView::MergeLayers(std::int32_t I, std::int32_t J, bool RemoveUpper)
   if (I == J) return;
   const std::int32_t Lower = std::min(I, J), Upper = std::max(I, J);
   StoreCurrentBitmapInLayer();
-  auto Merged = std::make_unique<TIELayer>(this, false, GetLayer(I).LayerBitmap);
+  TIELayer& LowerLayer = GetLayer(Lower);
+  // A result that covers the lower layer's own bitmap exactly is written over
+  // it, and the merged layer takes that bitmap over from the layer it
+  // replaces: a photo is stamped without a second photo-sized bitmap.
+  const bool InPlace = LowerLayer.OwnsBitmap &&
+                       GetLayer(I).LayerBitmap->Location() == LowerLayer.LayerBitmap->Location() &&
+                       MergeFitsLowerBitmap(LowerLayer, GetLayer(Upper), Lower > 0);
+  auto Merged = std::make_unique<TIELayer>(this, InPlace, InPlace ? LowerLayer.LayerBitmap : GetLayer(I).LayerBitmap);
+  if (InPlace) LowerLayer.OwnsBitmap = false;
   MergeLayersToBitmap(I, J, *Merged->LayerBitmap);
-  const TIELayer& LowerLayer = GetLayer(Lower);
   if (Lower > 0) {
     Merged->LeftPos = std::min(GetLayer(I).LeftPos, GetLayer(J).LeftPos);
     Merged->TopPos = std::min(GetLayer(I).TopPos, GetLayer(J).TopPos);

@@ -33,12 +33,15 @@ void Composite(TIEColorBGR Lower, std::int32_t LowerAlpha, TIEColorBGR Upper, st
   Alpha = ToByte(Out * 255);
 }
 
-TEST_F(LayerMerge, ATranslucentLayerAboveAndLeftMergesByTheFormulaForEveryBlendOperation) {
+// Above and left of the photo the result grows into a new bitmap; inside it
+// the result is written over the photo's own bitmap, whose rows (and alpha)
+// must each be read before they are overwritten.
+TEST_F(LayerMerge, ATranslucentLayerMergesByTheFormulaForEveryBlendOperation) {
   View->GetIOCompanion().LoadImageFile(TestDataPath("jpeg-testimages", "testorig.jpg"));
   ASSERT_EQ(View->GetDisplayedBitmap()->GetWidth(), 227);
   TIEBitmap Photo;
   Photo.Assign(View->GetDisplayedBitmap());
-  constexpr std::int32_t W = 60, H = 40, Shift = 10;
+  constexpr std::int32_t W = 60, H = 40;
   TIEBitmap Upper(W, H, ie24RGB);
   for (std::int32_t Y = 0; Y < H; ++Y) {
     for (std::int32_t X = 0; X < W; ++X) {
@@ -48,52 +51,76 @@ TEST_F(LayerMerge, ATranslucentLayerAboveAndLeftMergesByTheFormulaForEveryBlendO
       Upper.SetAlphaAt(X, Y, static_cast<std::uint8_t>((X * 37 + Y * 11) % 256));
     }
   }
-  for (std::int32_t Operation = 0; Operation <= 37; ++Operation) {
-    SCOPED_TRACE(Operation);
-    View->SelectLayer(0);
-    View->GetDisplayedBitmap()->Assign(&Photo);
-    View->AddLayer();
-    TIELayer& Layer = View->GetCurrentLayer();
-    Layer.LayerBitmap->Assign(&Upper);
-    ASSERT_TRUE(Layer.LayerBitmap->HasAlpha());
-    Layer.Opacity = 128;
-    Layer.LeftPos = -Shift;
-    Layer.TopPos = -Shift;
-    Layer.BlendOp = static_cast<std::uint8_t>(Operation);
-    View->MergeLayers(0, 1, true);
-
-    ASSERT_EQ(View->GetLayerCount(), 1);
-    TIELayer& Merged = View->GetLayer(0);
-    EXPECT_EQ(Merged.LeftPos, 0);
-    EXPECT_TRUE(Merged.EditLocked);
-    EXPECT_FALSE(Merged.ShowBox);
-    TIEBitmap& Result = *Merged.LayerBitmap;
-    ASSERT_EQ(Result.GetWidth(), Photo.GetWidth() + Shift);
-    ASSERT_EQ(Result.GetHeight(), Photo.GetHeight() + Shift);
-    ASSERT_TRUE(Result.HasAlpha());  // the corners outside both layers are transparent
-    const TColor Back = ColorToRGB(View->Background());
-    std::int32_t Mismatches = 0;
-    for (std::int32_t Y = 0; Y < Result.GetHeight(); ++Y) {
-      for (std::int32_t X = 0; X < Result.GetWidth(); ++X) {
-        const bool LowerIn = X >= Shift && Y >= Shift, UpperIn = X < W && Y < H;
-        TIEColorBGR Colour{static_cast<std::uint8_t>(Back >> 16), static_cast<std::uint8_t>(Back >> 8),
-                           static_cast<std::uint8_t>(Back)};
-        std::uint8_t Alpha = 0;
-        const std::int32_t UpperAlpha = UpperIn ? std::min<std::int32_t>(Upper.GetAlphaAt(X, Y), 128) : 0;
-        if (LowerIn && UpperIn) {
-          Composite(Photo.GetPixelBGR(X - Shift, Y - Shift), 255, Upper.GetPixelBGR(X, Y), UpperAlpha, Operation,
-                    Colour, Alpha);
-        } else if (LowerIn) {
-          Colour = Photo.GetPixelBGR(X - Shift, Y - Shift);
-          Alpha = 255;
-        } else if (UpperIn) {
-          Colour = Upper.GetPixelBGR(X, Y);
-          Alpha = static_cast<std::uint8_t>(UpperAlpha);
+  struct TPlacement {
+    std::int32_t Position;
+    bool TranslucentPhoto;
+  };
+  for (const TPlacement Placement : {TPlacement{-10, false}, TPlacement{10, false}, TPlacement{10, true}}) {
+    const std::int32_t Grow = std::max(0, -Placement.Position);
+    TIEBitmap Lower;
+    Lower.Assign(&Photo);
+    if (Placement.TranslucentPhoto) {
+      for (std::int32_t Y = 0; Y < Lower.GetHeight(); ++Y) {
+        for (std::int32_t X = 0; X < Lower.GetWidth(); ++X) {
+          Lower.SetAlphaAt(X, Y, static_cast<std::uint8_t>(255 - (X + 2 * Y) % 200));
         }
-        if (!(Result.GetPixelBGR(X, Y) == Colour) || Result.GetAlphaAt(X, Y) != Alpha) ++Mismatches;
       }
+      Lower.GetAlphaBitmap()->Solid = false;
     }
-    EXPECT_EQ(Mismatches, 0);
+    for (std::int32_t Operation = 0; Operation <= 37; ++Operation) {
+      SCOPED_TRACE(testing::Message() << "at " << Placement.Position << ", translucent photo "
+                                      << Placement.TranslucentPhoto << ", operation " << Operation);
+      View->SelectLayer(0);
+      View->GetDisplayedBitmap()->Assign(&Lower);
+      TIEBitmap* PhotoBitmap = View->GetLayer(0).LayerBitmap;
+      View->AddLayer();
+      TIELayer& Layer = View->GetCurrentLayer();
+      Layer.LayerBitmap->Assign(&Upper);
+      ASSERT_TRUE(Layer.LayerBitmap->HasAlpha());
+      Layer.Opacity = 128;
+      Layer.LeftPos = Placement.Position;
+      Layer.TopPos = Placement.Position;
+      Layer.BlendOp = static_cast<std::uint8_t>(Operation);
+      View->MergeLayers(0, 1, true);
+
+      ASSERT_EQ(View->GetLayerCount(), 1);
+      TIELayer& Merged = View->GetLayer(0);
+      EXPECT_EQ(Merged.LeftPos, 0);
+      EXPECT_TRUE(Merged.EditLocked);
+      EXPECT_FALSE(Merged.ShowBox);
+      TIEBitmap& Result = *Merged.LayerBitmap;
+      EXPECT_EQ(&Result == PhotoBitmap, Grow == 0);
+      ASSERT_EQ(Result.GetWidth(), Photo.GetWidth() + Grow);
+      ASSERT_EQ(Result.GetHeight(), Photo.GetHeight() + Grow);
+      // Transparent corners outside both layers, or the photo's own alpha.
+      ASSERT_EQ(Result.HasAlpha(), Grow > 0 || Placement.TranslucentPhoto);
+      const TColor Back = ColorToRGB(View->Background());
+      std::int32_t Mismatches = 0;
+      for (std::int32_t Y = 0; Y < Result.GetHeight(); ++Y) {
+        for (std::int32_t X = 0; X < Result.GetWidth(); ++X) {
+          const std::int32_t UX = X - std::max(0, Placement.Position), UY = Y - std::max(0, Placement.Position);
+          const bool LowerIn = X >= Grow && Y >= Grow, UpperIn = UX >= 0 && UY >= 0 && UX < W && UY < H;
+          TIEColorBGR Colour{static_cast<std::uint8_t>(Back >> 16), static_cast<std::uint8_t>(Back >> 8),
+                             static_cast<std::uint8_t>(Back)};
+          std::uint8_t Alpha = 0;
+          const std::int32_t LowerAlpha = LowerIn && Lower.HasAlpha() ? Lower.GetAlphaAt(X - Grow, Y - Grow) : 255;
+          const std::int32_t UpperAlpha = UpperIn ? std::min<std::int32_t>(Upper.GetAlphaAt(UX, UY), 128) : 0;
+          if (LowerIn && UpperIn) {
+            Composite(Lower.GetPixelBGR(X - Grow, Y - Grow), LowerAlpha, Upper.GetPixelBGR(UX, UY), UpperAlpha,
+                      Operation, Colour, Alpha);
+          } else if (LowerIn) {
+            Colour = Lower.GetPixelBGR(X - Grow, Y - Grow);
+            Alpha = static_cast<std::uint8_t>(LowerAlpha);
+          } else if (UpperIn) {
+            Colour = Upper.GetPixelBGR(UX, UY);
+            Alpha = static_cast<std::uint8_t>(UpperAlpha);
+          }
+          const std::uint8_t ResultAlpha = Result.HasAlpha() ? Result.GetAlphaAt(X, Y) : 255;
+          if (!(Result.GetPixelBGR(X, Y) == Colour) || ResultAlpha != Alpha) ++Mismatches;
+        }
+      }
+      EXPECT_EQ(Mismatches, 0);
+    }
   }
 }
 
