@@ -46,6 +46,10 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
   MarkDestroying();
+  // Left here, while this is still a window control: by the time the base
+  // destructor runs, the parent could no longer tell it from a painted
+  // control and would keep it in its tab list.
+  if (Parent() != nullptr) Parent()->RemoveControl(this);
   DestroyHandle();
   for (TControl* Child : FControls) Child->FParent = nullptr;
   FControls.clear();

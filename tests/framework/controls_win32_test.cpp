@@ -268,6 +268,23 @@ TEST_F(ControlTree, TabOrderDecidesWhereTheFocusGoesNext) {
   EXPECT_EQ(Form.FindNextControl(Buttons[2], true, true), nullptr);
 }
 
+TEST_F(ControlTree, AWindowControlFreedWhileParentedLeavesItsParentsTabOrder) {
+  auto* Form = new TForm(nullptr);
+  std::vector<TButton*> Buttons;
+  for (int Index = 0; Index < 3; ++Index) {
+    auto* Button = new TButton(Form);
+    Button->SetParent(Form);
+    Buttons.push_back(Button);
+  }
+  Form->HandleNeeded();
+  delete Buttons[1];
+  EXPECT_EQ(Form->ControlCount(), 2);
+  EXPECT_EQ(Buttons[0]->TabOrder(), 0);
+  EXPECT_EQ(Buttons[2]->TabOrder(), 1);
+  // The form's own destruction walks its tab list: a freed entry there would be used.
+  delete Form;
+}
+
 TEST_F(ControlTree, AlignedChildrenShareTheClientAreaAndAnchoredOnesFollowItsEdges) {
   TForm Form(nullptr);
   Form.SetBorderStyle(bsNone);
