@@ -236,11 +236,18 @@ class TImagingIO : public TComponent {
   virtual void ReadFileParamsAs(const std::wstring& FileName, std::int32_t FileType);
   virtual void ReadStreamParams(TStream& Stream);
   virtual void ReadStreamParamsAs(TStream& Stream, std::int32_t FileType);
-  // The object, layer and layers-and-objects formats (25, 26, 27) need an
-  // attached view that can hold them; without one nothing is read and only
-  // FileType is set.
+  // The object, layer and layers-and-objects formats (25, 26, 27) go into an
+  // attached view that can hold them; FileType is set in every case. A layers
+  // file also loads without such a view: its layers flattened into the
+  // working bitmap. A stream needs the view. Damaged content sets Aborting
+  // and leaves the view as it was; these run on the calling thread.
   virtual void LoadVectorFile(const std::wstring& FileName, std::int32_t FileType);
   virtual void LoadVectorStream(TStream& Stream, std::int32_t FileType);
+  // Writes every layer of the attached view as a layers file, bitmaps as
+  // deflated raw dumps; without a view that has layers, Aborting. What
+  // SaveImageFile does for ".lyr" and SaveImageStreamAs for type 26.
+  virtual void SaveLayersFile(const std::wstring& FileName);
+  virtual void SaveLayersStream(TStream& Stream);
   // Writes the working bitmap, encoded as FileType, as source text: Kind 0 a
   // constant byte array, 1 C bytes, 2 Base64 lines; Kind 3 is a character
   // picture of an ie24RGB bitmap. Errors of the text file reach the caller.

@@ -310,12 +310,6 @@ void TImagingIO::LoadImageBuffer(const void* Buffer, std::int32_t Size, std::int
   });
 }
 
-void TImagingIO::LoadVectorFile(const std::wstring& /*FileName*/, std::int32_t FileType) {
-  FParams->FileType = FileType;
-}
-
-void TImagingIO::LoadVectorStream(TStream& /*Stream*/, std::int32_t FileType) { FParams->FileType = FileType; }
-
 // Saves
 
 void TImagingIO::SaveImageFile(const std::wstring& FileName) {
@@ -326,6 +320,8 @@ void TImagingIO::SaveImageFile(const std::wstring& FileName) {
     SaveJpegFile(FileName);
   } else if (FileType != ioUnknown) {
     SaveCodecFile(FileType, FileName);
+  } else if (Extension == L".lyr") {
+    SaveLayersFile(FileName);
   } else if (const TIEFormatRow Row = PluginWriteRow(FindFormatInfoByExtension(Extension))) {
     SavePluginFile(*Row, FileName);
   } else {
@@ -335,6 +331,10 @@ void TImagingIO::SaveImageFile(const std::wstring& FileName) {
 
 void TImagingIO::SaveImageStreamAs(TStream& Stream, std::int32_t FileType) {
   if (SaveStreamOfType(FileType, Stream)) return;
+  if (FileType == ioLYR) {
+    SaveLayersStream(Stream);
+    return;
+  }
   if (HandOffToWorker([this, &Stream, FileType] { SaveImageStreamAs(Stream, FileType); })) return;
   if (const TIEFormatRow Row = PluginWriteRow(FindFormatInfo(FileType))) {
     SavePluginStream(*Row, Stream);

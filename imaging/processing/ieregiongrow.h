@@ -49,8 +49,9 @@ class TIEGrownRegion {
 // pixel corners (a pixel (x, y) alone gives the eight vertices (x, y),
 // (x + 1, y), (x + 1, y), (x + 1, y + 1), (x + 1, y + 1), (x, y + 1),
 // (x, y + 1), (x, y)). Empty for a seed outside the bitmap or an empty
-// region. Raises EOutOfMemory when the limits gate refuses the tracing grid,
-// 16 cells for each pixel of the region's bounding box.
+// region. Raises EOutOfMemory when the limits gate refuses the tracing state:
+// 16 bits (one per grid cell) for each pixel of the region's bounding box
+// grown by one pixel on every side.
 std::vector<TPoint> TraceSimilarRegion(TIEBitmap& Bitmap, std::int32_t X, std::int32_t Y, std::int32_t Tolerance,
                                        bool MaxFilter);
 

@@ -27,6 +27,7 @@ class TBitmap;
 class TFont;
 class TIEMask;
 class TIEAttachableView;
+class TIEViewStateKeeper;
 
 // What an undo entry holds.
 enum TIEUndoSource : std::uint8_t {
@@ -208,7 +209,8 @@ class TImagingProc : public TComponent {
   bool CheckPixelFormat(TIEPixelFormatSet Allowed);
   // The working rectangle X1 .. X2 - 1, Y1 .. Y2 - 1 (the whole image unless
   // a selection is active), the selection polygon and mask; true when a
-  // selection limits the operation. A view that offers selections overrides it.
+  // selection limits the operation: the attached view's selection mask is
+  // given whenever the view keeps one, also when no selection is active.
   virtual bool GetSelectionArea(std::int32_t& X1, std::int32_t& Y1, std::int32_t& X2, std::int32_t& Y2,
                                 const TPoint*& PolygonPoints, std::int32_t& PolygonPointCount, TIEMask*& Mask);
   // Undo copy, format gate and working area of an area operation. Work is the
@@ -229,10 +231,13 @@ class TImagingProc : public TComponent {
   struct TUndoEntry {
     TIEUndoSource Source = ieuUnknown;
     std::wstring Caption;
-    // The image of an ieuImage entry, in a temporary file.
+    // The image of an ieuImage entry, in a temporary file, and the view's
+    // layer it was taken from (-1 without a view that has layers).
     std::unique_ptr<TIEBitmap> Image;
-    // The selection record of an ieuSelection entry.
-    std::unique_ptr<TMemoryStream> Selection;
+    std::int32_t LayerIndex = -1;
+    // What the view wrote of itself for the other sources: the selection
+    // record, or one layer record per layer.
+    std::unique_ptr<TMemoryStream> ViewState;
   };
   using TUndoList = std::vector<std::unique_ptr<TUndoEntry>>;
 
@@ -258,6 +263,9 @@ class TImagingProc : public TComponent {
   // Stores the present state into List; true when an entry was appended.
   bool SaveInto(TUndoList& List, TIEUndoSource Source);
   void RestoreFrom(const TUndoEntry& Entry);
+  // Reads layer records into the view's layers of the same GUID; records of
+  // layers that are gone are skipped.
+  static void RestoreLayers(TIEViewStateKeeper& Keeper, TStream& Records);
   static void RemoveAt(TUndoList& List, std::int32_t Position);
   static const TUndoEntry* EntryFromOldest(const TUndoList& List, std::int32_t Index);
 

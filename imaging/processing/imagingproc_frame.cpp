@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "iemask.h"
+#include "ieviewstatekeeper.h"
 #include "imagingproc.h"
 
 namespace {
@@ -71,8 +72,17 @@ bool TImagingProc::GetSelectionArea(std::int32_t& X1, std::int32_t& Y1, std::int
   PolygonPoints = nullptr;
   PolygonPointCount = 0;
   Mask = nullptr;
-  // Only an image view has a selection, and it overrides this.
-  return false;
+  TIEViewStateKeeper* Keeper = FindViewStateKeeper(FAttachedImaging);
+  if (Keeper == nullptr) return false;
+  Mask = &Keeper->SelectionMask();
+  if (!Keeper->SelectionActive() || Mask->IsBlank()) return false;
+  X1 = Mask->X1();
+  Y1 = Mask->Y1();
+  X2 = Mask->X2() + 1;
+  Y2 = Mask->Y2() + 1;
+  PolygonPoints = Keeper->SelectionPoints();
+  PolygonPointCount = Keeper->SelectionPointCount();
+  return true;
 }
 
 bool TImagingProc::BeginWholeImageOperation(TIEPixelFormatSet Allowed, const std::wstring& Caption) {

@@ -1,22 +1,37 @@
 // The undo and redo lists of the processing component: earlier states of the
 // image, each kept in a temporary file that goes when its entry is freed, and
-// of an attached view's selection, kept as the view's selection record.
-#include "ieselectionkeeper.h"
+// of an attached view's selection and layers, kept as the view's own records.
+#include <algorithm>
+
+#include "iesystem.h"
+#include "ieviewstatekeeper.h"
 #include "imagingproc.h"
 
+namespace {
+
+// A layer record starts with its length and the layer's GUID.
+constexpr std::int64_t LayerRecordHeadSize = 4 + sizeof(TGUID);
+
+}  // namespace
+
 std::unique_ptr<TImagingProc::TUndoEntry> TImagingProc::CaptureState(TIEUndoSource Source) {
-  if (Source == ieuSelection) {
-    // The selection lives in the attached view, which writes its record.
-    TIESelectionKeeper* Keeper = FindSelectionKeeper(FAttachedImaging);
+  TIEViewStateKeeper* Keeper = FindViewStateKeeper(FAttachedImaging);
+  if (Source == ieuSelection || Source == ieuLayer || Source == ieuFullLayer) {
+    // The selection and the layers live in the attached view, which writes their records.
     if (Keeper == nullptr) return nullptr;
     auto Entry = std::make_unique<TUndoEntry>();
     Entry->Source = Source;
-    Entry->Selection = std::make_unique<TMemoryStream>();
-    Keeper->WriteSelectionState(*Entry->Selection);
+    Entry->ViewState = std::make_unique<TMemoryStream>();
+    if (Source == ieuSelection) {
+      Keeper->WriteSelectionState(*Entry->ViewState);
+    } else {
+      const std::int32_t Current = Keeper->CurrentLayerIndex();
+      for (std::int32_t Index = 0; Index < Keeper->LayerCount(); ++Index)
+        Keeper->WriteLayerRecord(Index, *Entry->ViewState, Source == ieuFullLayer && Index == Current);
+    }
     return Entry;
   }
-  // Layers and vector objects are kept by the views that hold them: here
-  // only the image is.
+  // Vector objects are kept by the views that hold them: here only the image is.
   if (Source != ieuImage) return nullptr;
   if (FBitmap->GetWidth() < 2 || FBitmap->GetHeight() < 2) return nullptr;
   auto Entry = std::make_unique<TUndoEntry>();
@@ -26,6 +41,7 @@ std::unique_ptr<TImagingProc::TUndoEntry> TImagingProc::CaptureState(TIEUndoSour
   Entry->Image->FileThreshold = 0;
   Entry->Image->SetLocation(ieTempFile);
   Entry->Image->Assign(FBitmap);
+  Entry->LayerIndex = Keeper != nullptr ? Keeper->CurrentLayerIndex() : -1;
   return Entry;
 }
 
@@ -63,18 +79,47 @@ void TImagingProc::SaveUndoCaptioned(const std::wstring& Caption, TIEUndoSource 
   if (!FUndoList.empty() && FUndoList.back().get() != NewestBefore) FUndoList.back()->Caption = Caption;
 }
 
+void TImagingProc::RestoreLayers(TIEViewStateKeeper& Keeper, TStream& Records) {
+  const std::int64_t End = Records.Size();
+  Records.SetPosition(0);
+  while (End - Records.Position() >= LayerRecordHeadSize) {
+    const std::int64_t Start = Records.Position();
+    std::int32_t Length = 0;
+    TGUID Guid{};
+    Records.ReadBuffer(&Length, sizeof(Length));
+    Records.ReadBuffer(&Guid, sizeof(Guid));
+    // A length that could not hold its own head would never move on.
+    if (Length < LayerRecordHeadSize) break;
+    for (std::int32_t Index = 0; Index < Keeper.LayerCount(); ++Index) {
+      if (!SameGUID(Keeper.LayerGuid(Index), Guid)) continue;
+      Records.SetPosition(Start);
+      Keeper.ReadLayerRecord(Index, Records);
+      break;
+    }
+    Records.SetPosition(Start + Length);
+  }
+  Keeper.LayersRestored();
+}
+
 void TImagingProc::RestoreFrom(const TUndoEntry& Entry) {
-  if (Entry.Source == ieuSelection && Entry.Selection) {
-    TIESelectionKeeper* Keeper = FindSelectionKeeper(FAttachedImaging);
-    if (Keeper == nullptr) return;
-    Entry.Selection->SetPosition(0);
-    Keeper->ReadSelectionState(*Entry.Selection);
+  TIEViewStateKeeper* Keeper = FindViewStateKeeper(FAttachedImaging);
+  if (Entry.Source == ieuImage && Entry.Image) {
+    // The image goes back to the layer it came from, or the last one left;
+    // the bitmap keeps its own storage kind.
+    TIEBitmap* Target = FBitmap;
+    if (Keeper != nullptr && Entry.LayerIndex >= 0 && Keeper->LayerCount() > 0)
+      Target = &Keeper->LayerBitmap(std::min(Entry.LayerIndex, Keeper->LayerCount() - 1));
+    Target->Assign(Entry.Image.get());
+    RefreshTarget();
     return;
   }
-  if (Entry.Source != ieuImage || !Entry.Image) return;
-  // The bitmap keeps its own storage kind; only the image comes back.
-  FBitmap->Assign(Entry.Image.get());
-  RefreshTarget();
+  if (Keeper == nullptr || !Entry.ViewState) return;
+  if (Entry.Source == ieuSelection) {
+    Entry.ViewState->SetPosition(0);
+    Keeper->ReadSelectionState(*Entry.ViewState);
+  } else if (Entry.Source == ieuLayer || Entry.Source == ieuFullLayer) {
+    RestoreLayers(*Keeper, *Entry.ViewState);
+  }
 }
 
 void TImagingProc::Undo(bool SaveRedo) { UndoAt(0, SaveRedo); }

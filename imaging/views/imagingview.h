@@ -20,9 +20,9 @@
 #include "ieselectionpolygon.h"
 #include "ieview.h"
 #include "ieviewbackground.h"
-#include "ieviewselectionkeeper.h"
 #include "iezoomtables.h"
 #include "imagingproc.h"
+#include "imagingviewstatekeeper.h"
 #include "memorystream.h"
 #include "timer.h"
 
@@ -357,6 +357,19 @@ class TImagingView : public TIEView {
   std::int32_t LayerGripShape() const { return FLayerGripShape; }  // 0 rectangle, 1 ellipse
   void SetLayerGripShape(std::int32_t Value) { FLayerGripShape = Value; }
 
+  // The pixel grid over zoomed images, the marked pixel and the overview: a
+  // second view showing the whole image, whose selection is the area this
+  // view shows and scrolls it when dragged.
+  bool ShowPixelGrid() const { return FShowPixelGrid; }
+  void SetShowPixelGrid(bool Value) { FShowPixelGrid = Value; }
+  std::int32_t MarkedPixelX = -1;
+  std::int32_t MarkedPixelY = -1;
+  void DrawPixelGrid(TIEBitmap& Bitmap);
+  // Nil unlinks.
+  void LinkOverviewView(TImagingView* V);
+  TImagingView* OverviewView() const { return FOverviewView; }
+  void UpdateOverviewSelection();
+
   // Events.
   TNotifyEvent OnImageChange;
   std::function<void(TObject* Sender, std::int32_t Change)> OnViewChange;
@@ -449,6 +462,15 @@ class TImagingView : public TIEView {
   void EndPolygonSelection(TShiftState Shift);
   double ScrollDragSpeed = 1.0;
   bool FitSelectionOneZoom = true;
+  // Layer gestures of the mouse and the selection zoom.
+  double RotationSnapStep = 45;  // degrees a Shift-held rotation snaps to
+  bool LayerEditUndo = false;    // each layer drag saves one undo entry first
+  bool CropLayersOnRotateMode = true;
+  // Zooms and scrolls so that the selection's bounds fill the view, centred,
+  // and removes the selection.
+  void FitSelectionInView(bool OneZoom, bool FireZoomIn);
+  // What the interaction hint shows now (empty when none).
+  const std::wstring& InteractionHint() const { return FHintText; }
   TNotifyEvent OnBeforeSelectionChange;
   TNotifyEvent OnSelectionChanging;
   TNotifyEvent OnSelectionChange;
@@ -461,6 +483,7 @@ class TImagingView : public TIEView {
   void MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
   void KeyUp(WORD& Key, TShiftState Shift) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   // Selection state, kept together.
@@ -503,7 +526,25 @@ class TImagingView : public TIEView {
   TIESelectionBase FSavedSelectionBase = iesbClientArea;
   TMouseButton FDownButton = mbLeft;
   bool FButtonDown = false;
-  std::unique_ptr<TIEViewSelectionKeeper> FSelectionKeeper = std::make_unique<TIEViewSelectionKeeper>(*this);
+  // Layer drags: a layer moved, turned, its pivot or one of its grips
+  // dragged (-1 or ieNone when not), and what each drag started from.
+  void LayerMouseDown(std::int32_t X, std::int32_t Y);
+  void LayerMouseDrag(TShiftState Shift, std::int32_t X, std::int32_t Y);
+  void LayerMouseHover(std::int32_t X, std::int32_t Y);
+  void LayerMouseUp();
+  void SaveLayerUndoOnce(TIEUndoSource Source);
+  void ResizeLayerByGrip(std::int32_t X, std::int32_t Y, bool Constrain);
+  TPoint LayerPivotOnClient(const TIELayer& Layer) const;
+  std::int32_t FMovingLayer = -1;
+  std::int32_t FRotatingLayer = -1;
+  std::int32_t FPivotLayer = -1;
+  TIEGrip FLayerGrip = ieNone;
+  long double FRotationAccum = 0;
+  bool FLayerMoved = false;
+  bool FLayerUndoSaved = false;
+  TRect FGripStartDrawn{};
+  // Lets the processing and I/O components reach the selection and the layers.
+  std::unique_ptr<TImagingViewStateKeeper> FStateKeeper = std::make_unique<TImagingViewStateKeeper>(*this);
 
  private:
   void StoreCurrentBitmapInLayer();
@@ -636,4 +677,14 @@ class TImagingView : public TIEView {
   // Narrows a layer's destination and source to the part over layer 0.
   void ClipLayerToBackground(const TIELayer& Layer, TRect& Dest, TRect& Source);
   void PaintOutsideLayerZero(TIEBitmap& Target);
+  // Magnifier, pixel grid, background skip and overview.
+  TResampleFilter LayerFilter(const TIELayer& Layer) const;
+  // Fills a magnifier layer with the enlarged area under its centre.
+  void PrepareLens(TIELayer& Layer, TIEBitmap& Target);
+  bool CoversTarget(const TIELayer& Layer, const TIEBitmap& Target) const;
+  void OverviewSelectionChanging();
+  bool FShowPixelGrid = false;
+  TImagingView* FOverviewView = nullptr;
+  bool FUpdatingOverview = false;
+  bool FFollowingOverview = false;
 };

@@ -406,6 +406,10 @@ void TImagingView::Update() {
     FBackBufferDirty = true;
     FFullRepaint = true;
     if (HasParentWindow()) Invalidate();
+    if (FOverviewView != nullptr) {
+      FOverviewView->Update();
+      UpdateOverviewSelection();
+    }
   }
   FInsideUpdate = WasInside;
 }
@@ -507,6 +511,7 @@ std::int32_t TImagingView::BitmapToClientY(std::int32_t Y) const {
 
 void TImagingView::ViewChange(std::int32_t Change) {
   if (OnViewChange) OnViewChange(this, Change);
+  UpdateOverviewSelection();
 }
 
 void TImagingView::ScrollBarMessage(TMessage& Message, bool Horizontal) {

@@ -1,14 +1,16 @@
 // What rendering adds to a layer's plain drawing: the alpha of a mask layer
 // combined with the layer's own, the turned layer, the layer box, the shading outside the
-// current layer and the treatment of everything outside layer 0.
+// current layer, the pixel grid and the treatment of everything outside layer 0.
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "iecanvas.h"
 #include "iegeometry.h"
 #include "ielayer.h"
 #include "ienearest.h"
 #include "ierotateany.h"
+#include "ieviewunit.h"
 #include "imagingview.h"
 
 namespace {
@@ -127,6 +129,47 @@ void TImagingView::DrawLayerDecorations(TIEBitmap& Target, TIELayer& Layer) {
     DrawLayerBox(Target, Layer);
   }
   if (Layer.ShadeOutside && Current) ShadeOutsideLayer(Target, Layer);
+}
+
+void TImagingView::DrawPixelGrid(TIEBitmap& Bitmap) {
+  if (!FShowPixelGrid || !GetCurrentLayer().Shown) return;
+  const double MinZoom = ViewGlobals().PixelGridMinZoom;
+  if (FHorzZoom < MinZoom && FVertZoom < MinZoom) return;
+  if (FCurrentBitmap->GetWidth() <= 1 && FCurrentBitmap->GetHeight() < 2) return;
+  const TIELayer& Layer = GetCurrentLayer();
+  const TRect& D = Layer.DestRect;    // x, y, width, height
+  const TRect& S = Layer.SourceRect;  // the width and height in bitmap pixels
+  if (S.Right <= 0 || S.Bottom <= 0 || ViewGlobals().InvertingPen == nullptr) return;
+  // Inverted lines stay visible on any image; where two cross the pixel is
+  // inverted twice and shows through.
+  TCanvas& C = Bitmap.AsTBitmap()->Canvas();
+  const HDC DC = C.Handle();
+  const HGDIOBJ OldPen = SelectObject(DC, ViewGlobals().InvertingPen);
+  const int OldMode = SetROP2(DC, R2_NOT);
+  const long double StepX = static_cast<long double>(D.Right) / S.Right;
+  const long double StepY = static_cast<long double>(D.Bottom) / S.Bottom;
+  for (std::int32_t G = 0; G <= S.Right; ++G) {
+    const std::int32_t X = RoundToInt(D.Left + G * StepX);
+    MoveToEx(DC, X, D.Top, nullptr);
+    LineTo(DC, X, D.Top + D.Bottom);
+  }
+  for (std::int32_t G = 0; G <= S.Bottom; ++G) {
+    const std::int32_t Y = RoundToInt(D.Top + G * StepY);
+    MoveToEx(DC, D.Left, Y, nullptr);
+    LineTo(DC, D.Left + D.Right, Y);
+  }
+  SetROP2(DC, OldMode);
+  SelectObject(DC, OldPen);
+  if (MarkedPixelX >= 0 && MarkedPixelY >= 0) {
+    TIECanvas Marker(C);
+    Marker.Pen().SetColor(255);
+    Marker.Pen().SetWidth(2);
+    Marker.Pen().SetStyle(psSolid);
+    Marker.Brush().SetStyle(bsClear);
+    Marker.RoundRect(BitmapToClientX(MarkedPixelX), BitmapToClientY(MarkedPixelY), BitmapToClientX(MarkedPixelX + 1),
+                     BitmapToClientY(MarkedPixelY + 1), 5, 5);
+  }
+  GdiFlush();
 }
 
 void TImagingView::PaintOutsideLayerZero(TIEBitmap& Target) {

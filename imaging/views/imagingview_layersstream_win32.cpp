@@ -100,6 +100,8 @@ bool TImagingView::ReadLayersStream(TStream& Stream) {
       FLayers.swap(Loaded);
       FCurrentLayer = GetLayerCount() - 1;
       FCurrentBitmap = FLayers.back()->LayerBitmap;
+      // A selection drawn on a layer that is gone means nothing on the new ones.
+      RemoveSelection();
       NotifyChangeListeners();
     }
   }

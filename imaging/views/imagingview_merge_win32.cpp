@@ -16,6 +16,9 @@ void TImagingView::MergeLayersToBitmap(std::int32_t I, std::int32_t J, TIEBitmap
 void TImagingView::MergeLayers(std::int32_t I, std::int32_t J, bool RemoveUpper) {
   // A layer merged with itself would be freed while it is the result's source.
   if (I == J) return;
+  // A linked overview shows the current bitmap, which the merge replaces.
+  TImagingView* Overview = FOverviewView;
+  LinkOverviewView(nullptr);
   const std::int32_t Lower = std::min(I, J), Upper = std::max(I, J);
   StoreCurrentBitmapInLayer();
   TIELayer& LowerLayer = GetLayer(Lower);
@@ -44,6 +47,7 @@ void TImagingView::MergeLayers(std::int32_t I, std::int32_t J, bool RemoveUpper)
   // Forced: the merged layer may sit at the index that was current.
   FCurrentLayer = -1;
   SelectLayer(Lower);
+  LinkOverviewView(Overview);
 }
 
 void TImagingView::RenderLayersToBitmap(TIEBitmap& Target) {

@@ -1,6 +1,7 @@
 // What the mouse and the keyboard do in the image view: the modes of
 // MouseInteract, the selection gestures, zoom clicks, drag scrolling and the
-// cursors that tell which is under way.
+// cursors that tell which is under way. The layer gestures are handed to
+// imagingview_layermouse_win32.cpp.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -25,6 +26,7 @@ constexpr std::array<TCursor, 8> GripCursors{1786, 1788, 1786, 1788, 1789, 1789,
 
 constexpr TIEMouseInteract SelectionModes =
     Bit(miSelect) | Bit(miSelectPolygon) | Bit(miSelectCircle) | Bit(miSelectMagicWand) | Bit(miSelectLasso);
+constexpr TIEMouseInteract LayerModes = Bit(miMoveLayers) | Bit(miResizeLayers) | Bit(miRotateLayers);
 
 // The first rule whose item is new (or, for the layer items, present) decides what stays.
 TIEMouseInteract ReduceMouseInteract(TIEMouseInteract Old, TIEMouseInteract New) {
@@ -68,7 +70,14 @@ void TImagingView::SetMouseInteract(TIEMouseInteract Value) {
     FPolygonInProgress = false;
     Invalidate();
   }
-  FMouseInteract = ReduceMouseInteract(FMouseInteract, Value);
+  const TIEMouseInteract Reduced = ReduceMouseInteract(FMouseInteract, Value);
+  // Turning is only shown while layers can be turned; otherwise it goes into the pixels.
+  if (!Has(Reduced, miRotateLayers)) {
+    ApplyLayerRotation(-1);
+  } else if (CropLayersOnRotateMode) {
+    CropLayersToContent(-1);
+  }
+  FMouseInteract = Reduced;
 }
 
 void TImagingView::SetCursor(TCursor Value) {
@@ -104,10 +113,11 @@ void TImagingView::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_
   if (CanFocus()) SetFocus();
   FSavedZoomFilter = FZoomFilter;
   if (Button == mbRight && FButtonDown && FDownButton == mbLeft) return;
+  FLayerMoved = false;
   const bool Zooming = Has(FMouseInteract, miZoom);
-  if (Button != mbLeft && !Zooming &&
-      !(Button == mbRight && (FSelectionOptions & SelectionOptionBit(iesoRightButtonSelectLayers)) != 0))
-    return;
+  const bool RightSelectsLayers =
+      Button == mbRight && (FSelectionOptions & SelectionOptionBit(iesoRightButtonSelectLayers)) != 0;
+  if (Button != mbLeft && !Zooming && !RightSelectsLayers) return;
   FButtonDown = true;
   FDownButton = Button;
   if (!Has(FMouseInteract, miScroll) && FDelayZoomFilter) FZoomFilter = rfNone;
@@ -150,6 +160,10 @@ void TImagingView::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_
     } else if (FDraggedGrip != 0) {
       FGripStartBox = {FSelPolygon.BoxX1, FSelPolygon.BoxY1, FSelPolygon.BoxX2, FSelPolygon.BoxY2};
     }
+  } else if (Left && Has(FMouseInteract, miSelectZoom)) {
+    FRectInProgress = true;
+    FireSelectionEvent(OnSelectionChanging);
+    PushSelection();
   } else if (Left && Has(FMouseInteract, miSelectCircle)) {
     FireSelectionEvent(OnBeforeSelectionChange);
     FMoveState = PointInSelectionState(X, Y, Shift);
@@ -162,6 +176,8 @@ void TImagingView::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_
   } else if (Left && Has(FMouseInteract, miSelectMagicWand)) {
     FireSelectionEvent(OnBeforeSelectionChange);
     FMoveState = PointInSelectionState(X, Y, Shift);
+  } else if ((Left || RightSelectsLayers) && (FMouseInteract & LayerModes) != 0) {
+    LayerMouseDown(X, Y);
   }
   if (Left && Has(FMouseInteract, miScroll) && IsScrollable()) SetTemporaryCursor(HandCursor);
   FSelectionBase = FSavedSelectionBase;
@@ -210,6 +226,8 @@ void TImagingView::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) 
         FireSelectionEvent(OnSelectionChanging);
       } else if (FCircleInProgress) {
         AddCirclePolygon(Point.X, Point.Y, Shift);
+      } else {
+        LayerMouseDrag(Shift, X, Y);
       }
     } else {
       if ((FSelectionOptions & SelectionOptionBit(iesoCanScroll)) != 0) AutoScrollWhileDragging();
@@ -235,6 +253,7 @@ void TImagingView::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) 
         RestoreCursor();
       }
     }
+    if ((FMouseInteract & LayerModes) != 0) LayerMouseHover(X, Y);
   } else {
     DrawRubberLine();
     FRubberPoint = Point;
@@ -309,6 +328,10 @@ void TImagingView::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t 
     if (Has(FMouseInteract, miScroll) && IsScrollable()) {
       ScrollByDrag(X, Y);
       RestoreCursor();
+    } else if (Has(FMouseInteract, miSelectZoom)) {
+      FitSelectionInView(FitSelectionOneZoom, true);
+      FRectInProgress = false;
+      PopSelection(true, 1);
     } else if (Has(FMouseInteract, miSelect)) {
       if (Moved || FDraggedGrip != 0 || FMoveState == 0) {
         if (FRectInProgress || FDraggedGrip != 0) {
@@ -369,6 +392,8 @@ void TImagingView::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t 
     FRectInProgress = FCircleInProgress = FLassoInProgress = false;
     if (Changed) FireSelectionEvent(OnSelectionChange);
   }
+  // A layer picked with the right button is let go by that button.
+  if (Button == FDownButton) LayerMouseUp();
   FZoomFilter = FSavedZoomFilter;
   FSelectionBase = FSavedSelectionBase;
 }

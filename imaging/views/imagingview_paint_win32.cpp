@@ -88,6 +88,10 @@ void TImagingView::Paint() {
       if (OnDrawCanvas) OnDrawCanvas(this, Canvas(), TRect{0, 0, GetViewWidth(), GetViewHeight()});
     }
     FFullRepaint = false;
+    // The selection is drawn over the copied image, never into the back
+    // buffer, so that its animation needs no new rendering; a selection being
+    // moved draws itself as it goes.
+    if (FMoveState != 0) DrawSelection(nullptr, false);
     if (OnPaint) OnPaint(this);
   } catch (...) {
     // A failed paint leaves the window as it was; the next one tries again.
@@ -120,6 +124,8 @@ void TImagingView::PaintBackBuffer(const TRect& Rect) {
   GdiFlush();
   BitBlt(Canvas().Handle(), Rect.Left, Rect.Top, W, H, FBackBuffer->AsTBitmap()->Canvas().Handle(), Rect.Left, Rect.Top,
          SRCCOPY);
+  // The copy erased the inverted rubber line of a polygon being clicked.
+  DrawRubberLine();
 }
 
 void TImagingView::DrawVersionInfo() {
@@ -149,13 +155,26 @@ void TImagingView::PaintRenderBackground(TIEBitmap& Target, const TRect* Clip) {
   GdiFlush();
 }
 
+TResampleFilter TImagingView::LayerFilter(const TIELayer& Layer) const {
+  // While the delayed filter counts down, nearest pixels keep scrolling fast.
+  const bool Overridden = Layer.WidthOverride != 0 || Layer.HeightOverride != 0;
+  if (FFilterCountdown >= 1 || !(Overridden || FHorzZoom != 100 || FVertZoom != 100)) return rfNone;
+  return Layer.UseOwnFilter ? Layer.OwnFilter : FZoomFilter;
+}
+
+bool TImagingView::CoversTarget(const TIELayer& Layer, const TIEBitmap& Target) const {
+  // Only then does the image hide every background pixel: drawn from the
+  // target's corner over all of it, with nothing of it see-through.
+  TIEBitmap& Bitmap = *Layer.LayerBitmap;
+  const bool SeeThrough = FEnableAlphaChannel && Bitmap.HasAlpha() && !Bitmap.GetAlphaBitmap()->Solid;
+  return &Layer == FLayers[0].get() && Layer.LeftPos == 0 && Layer.TopPos == 0 && Layer.WidthOverride == 0 &&
+         Layer.HeightOverride == 0 && Layer.RotationAngle == 0 && FOffsetX == 0 && FOffsetY == 0 &&
+         FDestWidth >= Target.GetWidth() && FDestHeight >= Target.GetHeight() && !SeeThrough && Layer.Opacity == 255;
+}
+
 void TImagingView::DrawLayer(TIELayer& Layer, TIEBitmap& Target, TIEDestRowTable& Rows, bool Simple,
                              const TRect* Clip) {
-  TResampleFilter Filter = rfNone;
-  const bool Overridden = Layer.WidthOverride != 0 || Layer.HeightOverride != 0;
-  if (FFilterCountdown < 1 && (Overridden || FHorzZoom != 100 || FVertZoom != 100)) {
-    Filter = Layer.UseOwnFilter ? Layer.OwnFilter : FZoomFilter;
-  }
+  const TResampleFilter Filter = LayerFilter(Layer);
   TIEBitmap& Bitmap = *Layer.LayerBitmap;
   const bool UseAlpha = FEnableAlphaChannel && Bitmap.HasAlpha();
   const auto Opacity = static_cast<std::uint8_t>(std::clamp(Layer.Opacity, 0, 255));
@@ -269,13 +288,8 @@ void TImagingView::RenderLayers(TIEBitmap& Target, bool Decorations, bool DrawBa
     }
     std::unique_ptr<TIEBitmap> OwnAlpha;
     if (Mask != nullptr) OwnAlpha = InstallMaskedAlpha(Layer, *Mask);
-    if (!Drawn && DrawBackground) {
-      // An opaque image covering the whole target hides the background.
-      const bool Transparent = (FEnableAlphaChannel && Bitmap.HasAlpha()) || Layer.Opacity != 255;
-      const bool Covers = FOffsetX == 0 && FOffsetY == 0 && FDestWidth >= Target.GetWidth() &&
-                          FDestHeight >= Target.GetHeight() && !Transparent;
-      if (!Covers) PaintRenderBackground(Target, Clip);
-    }
+    if (!Drawn && DrawBackground && !CoversTarget(Layer, Target)) PaintRenderBackground(Target, Clip);
+    if (Index > 0 && Layer.LensOn && Layer.LensRate >= 1) PrepareLens(Layer, Target);
     if (Layer.RotationAngle != 0 && !Simple) {
       DrawRotatedLayer(Layer, Target, Rows, Clip);
     } else {
@@ -287,5 +301,8 @@ void TImagingView::RenderLayers(TIEBitmap& Target, bool Decorations, bool DrawBa
   }
   PaintOutsideLayerZero(Target);
   if (!Drawn && DrawBackground) PaintRenderBackground(Target, Clip);
-  if (Decorations) SelectionOverlay(Target);
+  if (Decorations) {
+    SelectionOverlay(Target);
+    DrawPixelGrid(Target);
+  }
 }

@@ -277,13 +277,3 @@ bool TImagingView::PopSelection(bool Remove, std::int32_t Mode) {
   if (Remove) FSelectionStack.pop_back();
   return Result;
 }
-
-TIEViewSelectionKeeper::TIEViewSelectionKeeper(TImagingView& View) : FView(View) {
-  RegisterSelectionKeeper(&View.Attachable(), this);
-}
-
-TIEViewSelectionKeeper::~TIEViewSelectionKeeper() { UnregisterSelectionKeeper(&FView.Attachable()); }
-
-void TIEViewSelectionKeeper::WriteSelectionState(TStream& Stream) { FView.WriteSelection(Stream); }
-
-void TIEViewSelectionKeeper::ReadSelectionState(TStream& Stream) { FView.ReadSelection(Stream, 0); }

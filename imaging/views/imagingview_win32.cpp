@@ -3,16 +3,10 @@
 #include "iegdiplus.h"
 #include "ielayer.h"
 #include "ieviewcursors.h"
+#include "ieviewunit.h"
 #include "imagingio.h"
 #include "imagingview.h"
 #include "list.h"
-
-namespace {
-
-// The resolution a new view has, as the I/O component's default.
-constexpr std::int32_t DefaultViewDpi = 300;
-
-}  // namespace
 
 TImagingView::TImagingView(TComponent* AOwner) : TIEView(AOwner) {
   // Nothing in construction runs Update.
@@ -32,7 +26,7 @@ TImagingView::TImagingView(TComponent* AOwner) : TIEView(AOwner) {
   LoadViewCursors();
   SetCursor(1785);
   SetBounds(Left(), Top(), 105, 105);
-  SetResolution(DefaultViewDpi, DefaultViewDpi);
+  SetResolution(ViewGlobals().DefaultDpiX, ViewGlobals().DefaultDpiY);
   FBackBuffer = std::make_unique<TIEBitmap>();
   FBackBuffer->SetLocation(ieTBitmap);
   FBackBuffer->AllocatePixels(10, 10, ie24RGB);
@@ -44,6 +38,8 @@ TImagingView::~TImagingView() {
   delete FSmoothScrollTimer;
   FSmoothScrollTimer = nullptr;
   StoreCurrentBitmapInLayer();
+  // The overview shows this view's bitmap: it gets one of its own back.
+  LinkOverviewView(nullptr);
   // Each companion leaves the view first, so neither hears of the destruction.
   delete FIOCompanion;
   FIOCompanion = nullptr;
@@ -55,6 +51,11 @@ TImagingView::~TImagingView() {
   FLayers.clear();
   FCurrentBitmap = nullptr;
   GdiPlusRelease();
+}
+
+void TImagingView::Notification(TComponent* AComponent, TOperation Operation) {
+  TIEView::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FOverviewView) FOverviewView = nullptr;
 }
 
 TImagingIO& TImagingView::GetIOCompanion() {

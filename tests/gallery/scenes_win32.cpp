@@ -8,7 +8,7 @@ const TScene SceneTable[] = {
     {"controls", "a form with each standard control of the framework", BuildControlsScene},
     {"palette", "the palette dialog with a 256-colour palette", BuildPaletteScene},
     {"cursors", "the image views' cursors 1778-1814, each with its number", BuildCursorsScene},
-    {"view", "the image view at fit zoom with a photo, a second layer and a selection", BuildViewScene},
+    {"view", "the image view at fit zoom with a photo, a second layer, a magnifier and a selection", BuildViewScene},
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The image view at fit zoom showing a public photo, with a second layer (a
-// half-transparent red band) and a rectangle selection.
+// half-transparent red band), a round magnifier and a rectangle selection.
 #include "ielayer.h"
 #include "imagingio.h"
 #include "imagingview.h"
@@ -26,6 +26,14 @@ TCustomForm* BuildViewScene(TComponent* Owner) {
   Band.LeftPos = Width / 4;
   Band.TopPos = Height / 8;
   Band.Opacity = 128;
+  View->SelectLayer(View->AddLayer());
+  TIELayer& Lens = View->GetCurrentLayer();
+  Lens.LayerBitmap->AllocatePixels(Width / 4, Width / 4, ie24RGB);
+  Lens.LeftPos = Width * 5 / 8;
+  Lens.TopPos = Height / 8;
+  Lens.LensOn = true;
+  Lens.LensShape = 1;
+  Lens.LensSource = 1;
   View->SelectLayer(0);
   View->SetSelectionBase(iesbBitmap);
   View->SelectRectangle(Width / 8, Height / 2, Width * 7 / 8, Height * 7 / 8, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <queue>
 #include <string>
@@ -238,11 +239,32 @@ TEST(TraceSimilarRegion, TheOutlineEnclosesExactlyTheRegion) {
   }
 }
 
-TEST(TraceSimilarRegion, AGridBeyondTheLimitsIsRefused) {
+TEST(TraceSimilarRegion, ATwentyFourMegapixelRegionIsOutlined) {
+  // A flat photo but for a block in its top-left corner: the region is an L
+  // whose outline starts at the notch.
+  TIEBitmap Photo(6000, 4000, ie8g);
+  Photo.FillAll(128);
+  for (std::int32_t Y = 0; Y < 500; ++Y) std::memset(Photo.GetRow(Y), 40, 1000);
+  // The start is the boundary's point nearest to its top-left corner; the
+  // convex corners come twice, the one inside the notch once.
+  const auto Outline = [](std::int32_t NotchRight, std::int32_t NotchBottom) {
+    return std::vector<TPoint>{{0, NotchBottom}, {NotchRight, NotchBottom},
+                               {NotchRight, 0},  {NotchRight, 0},
+                               {6000, 0},        {6000, 0},
+                               {6000, 4000},     {6000, 4000},
+                               {0, 4000},        {0, 4000},
+                               {0, NotchBottom}};
+  };
+  EXPECT_EQ(TraceSimilarRegion(Photo, 3000, 2000, 10, false), Outline(1000, 500));
+  // The dilation fills one pixel of the notch's edges.
+  EXPECT_EQ(TraceSimilarRegion(Photo, 3000, 2000, 10, true), Outline(999, 499));
+}
+
+TEST(TraceSimilarRegion, TracingBeyondTheLimitsIsRefused) {
   TIEBitmap Flat(100, 100, ie24RGB);
   Flat.FillAll(0);
-  // The grid holds 404 × 404 cells.
-  const TLimitsScope Limits({1 << 17, 404 * 403, std::int64_t{1} << 30});
+  // The traced cells take 102 × 102 pixels of 16 bits.
+  const TLimitsScope Limits({1 << 17, 102 * 101, std::int64_t{1} << 30});
   EXPECT_THROW(TraceSimilarRegion(Flat, 5, 5, 0, false), EOutOfMemory);
   TIEMask Mask;
   ASSERT_TRUE(Mask.AllocatePlane(100, 100, 8));

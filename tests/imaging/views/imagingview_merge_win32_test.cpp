@@ -184,4 +184,18 @@ TEST_F(LayerMerge, ALayerMergedWithItselfStaysAndTheUpperCanBeKept) {
   EXPECT_EQ(View->GetDisplayedBitmap(), View->GetLayer(0).LayerBitmap);
 }
 
+TEST_F(LayerMerge, ALinkedOverviewShowsTheMergedBitmap) {
+  ShowGradient(30, 20);
+  auto* Overview = new TImagingView(Form);
+  Overview->SetParent(Form);
+  View->LinkOverviewView(Overview);
+  View->AddLayer();
+  View->GetCurrentLayer().LeftPos = -5;  // the merge grows into a new bitmap
+  View->MergeLayers(0, 1, true);
+  ASSERT_EQ(View->OverviewView(), Overview);
+  EXPECT_EQ(Overview->GetDisplayedBitmap(), View->GetDisplayedBitmap());
+  EXPECT_EQ(Overview->GetDisplayedBitmap()->GetWidth(), 35);
+  View->LinkOverviewView(nullptr);
+}
+
 }  // namespace
