@@ -57,8 +57,7 @@ class TMergeSource {
     } else if (FBitmap.GetPixelFormat() == ie1g) {
       ExpandBitRow24(FBitmap.GetRow(Row), reinterpret_cast<std::uint8_t*>(FRow.data()), FWidth);
     } else {
-      for (std::int32_t I = 0; I < FWidth; ++I)
-        FRow[static_cast<std::size_t>(I)] = FBitmap.GetPixelAsBGR(I, Row);
+      for (std::int32_t I = 0; I < FWidth; ++I) FRow[static_cast<std::size_t>(I)] = FBitmap.GetPixelAsBGR(I, Row);
     }
   }
   TIEColorBGR Pixel(std::int32_t X) const { return FRow[static_cast<std::size_t>(X - FX)]; }
