@@ -141,8 +141,10 @@ void MaskSimilarColors(TIEBitmap& Bitmap, std::int32_t X, std::int32_t Y, std::i
   if (!InsideBitmap(Bitmap, X, Y)) return;
   const TLikeness Like(Bitmap.GetPixelAsBGR(X, Y), Tolerance);
   const std::uint8_t Value = LowByte(Intensity);
-  for (std::int32_t Row = 0; Row < Bitmap.GetHeight(); ++Row) {
-    for (std::int32_t Column = 0; Column < Bitmap.GetWidth(); ++Column) {
+  // The size is read once: a bitmap held by a framework bitmap asks its host on every query.
+  const std::int32_t Width = Bitmap.GetWidth(), Height = Bitmap.GetHeight();
+  for (std::int32_t Row = 0; Row < Height; ++Row) {
+    for (std::int32_t Column = 0; Column < Width; ++Column) {
       if (Like(Bitmap.GetPixelAsBGR(Column, Row))) Mask.WriteValue(Column, Row, Value);
     }
   }

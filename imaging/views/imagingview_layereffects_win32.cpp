@@ -110,9 +110,11 @@ void TImagingView::DrawLayerBox(TIEBitmap& Bitmap, TIELayer& Layer) {
 void TImagingView::ShadeOutsideLayer(TIEBitmap& Bitmap, TIELayer& Layer) {
   const TRect& R = Layer.DrawnRect;
   // A mesh of every other pixel, so that what lies outside stays visible.
-  for (std::int32_t Y = 0; Y < Bitmap.GetHeight(); ++Y) {
+  // The size is read once: the back buffer asks its host on every query.
+  const std::int32_t Width = Bitmap.GetWidth(), Height = Bitmap.GetHeight();
+  for (std::int32_t Y = 0; Y < Height; ++Y) {
     auto* Row = reinterpret_cast<TIEColorBGR*>(Bitmap.GetRow(Y));
-    for (std::int32_t X = (Y & 1); X < Bitmap.GetWidth(); X += 2) {
+    for (std::int32_t X = (Y & 1); X < Width; X += 2) {
       if (X >= R.Left && X <= R.Right && Y >= R.Top && Y <= R.Bottom) continue;
       Row[X] = TIEColorBGR{97, 97, 97};
     }
@@ -176,9 +178,10 @@ void TImagingView::PaintOutsideLayerZero(TIEBitmap& Target) {
   if (FLayersOutsideMode != 2 && FLayersOutsideMode != 3) return;
   const TRect& D = GetLayer(0).DestRect;  // x, y, width, height
   const auto Amount = static_cast<std::int32_t>(std::clamp(FLayersOutsideAmount, 0, 255));
-  for (std::int32_t Y = 0; Y < Target.GetHeight(); ++Y) {
+  const std::int32_t Width = Target.GetWidth(), Height = Target.GetHeight();
+  for (std::int32_t Y = 0; Y < Height; ++Y) {
     auto* Row = reinterpret_cast<TIEColorBGR*>(Target.GetRow(Y));
-    for (std::int32_t X = 0; X < Target.GetWidth(); ++X) {
+    for (std::int32_t X = 0; X < Width; ++X) {
       TIEColorBGR& P = Row[X];
       if (FLayersOutsideMode == 2) {
         // The far row and column count as inside here.

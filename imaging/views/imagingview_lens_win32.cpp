@@ -15,15 +15,16 @@ std::int32_t Trunc(long double V) { return static_cast<std::int32_t>(V); }
 // whole 24-bit Lens; pixels the rectangle takes from beyond Target are black.
 void StretchFromTarget(TIEBitmap& Target, const TRect& Source, TIEBitmap& Lens) {
   const std::int32_t W = Lens.GetWidth(), H = Lens.GetHeight();
+  const std::int32_t TargetW = Target.GetWidth(), TargetH = Target.GetHeight();
   const std::int32_t SourceW = Source.Right - Source.Left, SourceH = Source.Bottom - Source.Top;
   for (std::int32_t Y = 0; Y < H; ++Y) {
     auto* Out = reinterpret_cast<TIEColorBGR*>(Lens.GetRow(Y));
     const std::int32_t SY = Source.Top + static_cast<std::int32_t>(static_cast<std::int64_t>(Y) * SourceH / H);
-    const bool RowInside = SY >= 0 && SY < Target.GetHeight();
+    const bool RowInside = SY >= 0 && SY < TargetH;
     const auto* In = RowInside ? reinterpret_cast<const TIEColorBGR*>(Target.GetRow(SY)) : nullptr;
     for (std::int32_t X = 0; X < W; ++X) {
       const std::int32_t SX = Source.Left + static_cast<std::int32_t>(static_cast<std::int64_t>(X) * SourceW / W);
-      Out[X] = RowInside && SX >= 0 && SX < Target.GetWidth() ? In[SX] : TIEColorBGR{0, 0, 0};
+      Out[X] = RowInside && SX >= 0 && SX < TargetW ? In[SX] : TIEColorBGR{0, 0, 0};
     }
   }
 }
