@@ -48,6 +48,12 @@ enum TIEMouseInteractItem : std::uint8_t {
   miMovingScroll
 };
 using TIEMouseInteract = std::uint16_t;
+constexpr TIEMouseInteract MouseInteractBit(TIEMouseInteractItem Item) {
+  return static_cast<TIEMouseInteract>(1u << Item);
+}
+constexpr bool HasMouseInteract(TIEMouseInteract Set, TIEMouseInteractItem Item) {
+  return (Set & MouseInteractBit(Item)) != 0;
+}
 
 enum TIESelectionBase : std::uint8_t { iesbClientArea, iesbBitmap };
 enum TIESelectionOption : std::uint8_t {

@@ -23,8 +23,6 @@ std::unique_ptr<TIEBitmap> CopyOf(TIEBitmap& Bitmap) {
 
 std::int32_t RoundToInt(long double V) { return static_cast<std::int32_t>(std::nearbyint(V)); }
 
-bool Has(TIEMouseInteract Set, TIEMouseInteractItem Item) { return (Set & (1u << Item)) != 0; }
-
 }  // namespace
 
 std::unique_ptr<TIEBitmap> TImagingView::InstallMaskedAlpha(TIELayer& Layer, TIELayer& Mask) {
@@ -124,9 +122,10 @@ void TImagingView::ShadeOutsideLayer(TIEBitmap& Bitmap, TIELayer& Layer) {
 void TImagingView::DrawLayerDecorations(TIEBitmap& Target, TIELayer& Layer) {
   const bool Current = &Layer == &GetCurrentLayer();
   if (Layer.ShowBox && Current) {
-    if (Has(FMouseInteract, miMoveLayers) || Has(FMouseInteract, miResizeLayers)) DrawLayerBox(Target, Layer);
-    if (Has(FMouseInteract, miResizeLayers) && !Layer.EditLocked) DrawLayerGrips(Target, Layer);
-    if (Has(FMouseInteract, miRotateLayers)) DrawLayerRotationHandle(Target, Layer);
+    if (HasMouseInteract(FMouseInteract, miMoveLayers) || HasMouseInteract(FMouseInteract, miResizeLayers))
+      DrawLayerBox(Target, Layer);
+    if (HasMouseInteract(FMouseInteract, miResizeLayers) && !Layer.EditLocked) DrawLayerGrips(Target, Layer);
+    if (HasMouseInteract(FMouseInteract, miRotateLayers)) DrawLayerRotationHandle(Target, Layer);
   } else if (Layer.ShowBox && FShowAllLayerBoxes) {
     DrawLayerBox(Target, Layer);
   }

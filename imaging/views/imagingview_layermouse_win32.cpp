@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr TIEMouseInteract Bit(TIEMouseInteractItem Item) { return static_cast<TIEMouseInteract>(1u << Item); }
-bool Has(TIEMouseInteract Set, TIEMouseInteractItem Item) { return (Set & Bit(Item)) != 0; }
-
 constexpr TCursor MoveCursor = 1790;
 // Resize cursors of the layer grips 1..8 and of the rotation centre.
 constexpr std::array<TCursor, 9> LayerGripCursors{1786, 1788, 1786, 1788, 1789, 1789, 1787, 1787, 1786};
@@ -48,7 +45,7 @@ void TImagingView::SaveLayerUndoOnce(TIEUndoSource Source) {
 
 void TImagingView::LayerMouseDown(std::int32_t X, std::int32_t Y) {
   FLayerUndoSaved = false;
-  if (Has(FMouseInteract, miResizeLayers)) {
+  if (HasMouseInteract(FMouseInteract, miResizeLayers)) {
     const TIEGrip Grip = GetLayerGripAt(X, Y);
     // The rotation centre is no resize grip.
     if (Grip != ieNone && Grip != ieRotationCenter) {
@@ -58,8 +55,8 @@ void TImagingView::LayerMouseDown(std::int32_t X, std::int32_t Y) {
       return;
     }
   }
-  const bool Rotating = Has(FMouseInteract, miRotateLayers);
-  if (!Rotating && !Has(FMouseInteract, miMoveLayers)) return;
+  const bool Rotating = HasMouseInteract(FMouseInteract, miRotateLayers);
+  if (!Rotating && !HasMouseInteract(FMouseInteract, miMoveLayers)) return;
   if (Rotating && GetLayerGripAt(X, Y) == ieRotationCenter) {
     FPivotLayer = FCurrentLayer;
   } else if (Rotating && !IsPointInLayer(X, Y, FCurrentLayer)) {
@@ -208,7 +205,7 @@ void TImagingView::ResizeLayerByGrip(std::int32_t X, std::int32_t Y, bool Constr
 }
 
 void TImagingView::LayerMouseHover(std::int32_t X, std::int32_t Y) {
-  const bool Rotating = Has(FMouseInteract, miRotateLayers);
+  const bool Rotating = HasMouseInteract(FMouseInteract, miRotateLayers);
   if (Rotating && GetLayerGripAt(X, Y) == ieRotationCenter) {
     SetTemporaryCursor(LayerGripCursors[ieRotationCenter - 1]);
   } else if (Rotating && !IsPointInLayer(X, Y, FCurrentLayer)) {
@@ -219,10 +216,10 @@ void TImagingView::LayerMouseHover(std::int32_t X, std::int32_t Y) {
     } else {
       SetTemporaryCursor(Y < Pivot.Y ? 1812 : 1813);
     }
-  } else if (Has(FMouseInteract, miResizeLayers) || Has(FMouseInteract, miMoveLayers)) {
+  } else if (HasMouseInteract(FMouseInteract, miResizeLayers) || HasMouseInteract(FMouseInteract, miMoveLayers)) {
     TIEGrip Grip = ieNone;
-    if (Has(FMouseInteract, miResizeLayers) && !GetCurrentLayer().EditLocked) Grip = GetLayerGripAt(X, Y);
-    const std::int32_t Under = Has(FMouseInteract, miMoveLayers) ? LayerAtPoint(X, Y, true) : -1;
+    if (HasMouseInteract(FMouseInteract, miResizeLayers) && !GetCurrentLayer().EditLocked) Grip = GetLayerGripAt(X, Y);
+    const std::int32_t Under = HasMouseInteract(FMouseInteract, miMoveLayers) ? LayerAtPoint(X, Y, true) : -1;
     if (Grip != ieNone && Grip != ieRotationCenter) {
       SetTemporaryCursor(LayerGripCursors[static_cast<std::size_t>(Grip - 1)]);
     } else if (Under >= 0 && GetLayer(Under).Pickable && !GetLayer(Under).EditLocked) {

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr TIEMouseInteract Bit(TIEMouseInteractItem Item) { return static_cast<TIEMouseInteract>(1u << Item); }
-
 constexpr TCursor CrossCursor = 1785;
 constexpr TCursor CrossPlusCursor = 1791;
 constexpr TCursor Cross2Cursor = 1793;
@@ -24,46 +22,47 @@ constexpr TCursor HourglassCursor = -11;
 // Resize cursors of the selection grips 1..8.
 constexpr std::array<TCursor, 8> GripCursors{1786, 1788, 1786, 1788, 1789, 1789, 1787, 1787};
 
-constexpr TIEMouseInteract SelectionModes =
-    Bit(miSelect) | Bit(miSelectPolygon) | Bit(miSelectCircle) | Bit(miSelectMagicWand) | Bit(miSelectLasso);
-constexpr TIEMouseInteract LayerModes = Bit(miMoveLayers) | Bit(miResizeLayers) | Bit(miRotateLayers);
+constexpr TIEMouseInteract SelectionModes = MouseInteractBit(miSelect) | MouseInteractBit(miSelectPolygon) |
+                                            MouseInteractBit(miSelectCircle) | MouseInteractBit(miSelectMagicWand) |
+                                            MouseInteractBit(miSelectLasso);
+constexpr TIEMouseInteract LayerModes =
+    MouseInteractBit(miMoveLayers) | MouseInteractBit(miResizeLayers) | MouseInteractBit(miRotateLayers);
 
 // The first rule whose item is new (or, for the layer items, present) decides what stays.
 TIEMouseInteract ReduceMouseInteract(TIEMouseInteract Old, TIEMouseInteract New) {
   const TIEMouseInteract Added = New & ~Old;
-  const TIEMouseInteract Moving = Bit(miMovingScroll);
+  const TIEMouseInteract Moving = MouseInteractBit(miMovingScroll);
   struct TRule {
     TIEMouseInteractItem Item;
     bool WhenPresent;
     TIEMouseInteract Keep;
   };
   static constexpr TRule Rules[] = {
-      {miScroll, false, Bit(miZoom) | Bit(miScroll)},
-      {miSelect, false, Bit(miZoom) | Bit(miSelect)},
-      {miSelectPolygon, false, Bit(miSelectPolygon)},
-      {miSelectCircle, false, Bit(miZoom) | Bit(miSelectCircle)},
-      {miSelectLasso, false, Bit(miZoom) | Bit(miSelectLasso)},
-      {miSelectZoom, false, Bit(miZoom) | Bit(miSelectZoom)},
+      {miScroll, false, MouseInteractBit(miZoom) | MouseInteractBit(miScroll)},
+      {miSelect, false, MouseInteractBit(miZoom) | MouseInteractBit(miSelect)},
+      {miSelectPolygon, false, MouseInteractBit(miSelectPolygon)},
+      {miSelectCircle, false, MouseInteractBit(miZoom) | MouseInteractBit(miSelectCircle)},
+      {miSelectLasso, false, MouseInteractBit(miZoom) | MouseInteractBit(miSelectLasso)},
+      {miSelectZoom, false, MouseInteractBit(miZoom) | MouseInteractBit(miSelectZoom)},
       {miZoom, false,
-       Bit(miZoom) | Bit(miScroll) | Bit(miSelect) | Bit(miSelectCircle) | Bit(miSelectZoom) | Bit(miSelectLasso)},
-      {miSelectMagicWand, false, Bit(miSelectMagicWand)},
-      {miRotateLayers, true, Bit(miMoveLayers) | Bit(miRotateLayers)},
-      {miMoveLayers, true, Bit(miMoveLayers) | Bit(miResizeLayers)},
-      {miResizeLayers, true, Bit(miResizeLayers)},
+       MouseInteractBit(miZoom) | MouseInteractBit(miScroll) | MouseInteractBit(miSelect) |
+           MouseInteractBit(miSelectCircle) | MouseInteractBit(miSelectZoom) | MouseInteractBit(miSelectLasso)},
+      {miSelectMagicWand, false, MouseInteractBit(miSelectMagicWand)},
+      {miRotateLayers, true, MouseInteractBit(miMoveLayers) | MouseInteractBit(miRotateLayers)},
+      {miMoveLayers, true, MouseInteractBit(miMoveLayers) | MouseInteractBit(miResizeLayers)},
+      {miResizeLayers, true, MouseInteractBit(miResizeLayers)},
   };
   for (const TRule& Rule : Rules) {
-    if (((Rule.WhenPresent ? New : Added) & Bit(Rule.Item)) != 0) return New & (Rule.Keep | Moving);
+    if (((Rule.WhenPresent ? New : Added) & MouseInteractBit(Rule.Item)) != 0) return New & (Rule.Keep | Moving);
   }
   return New;
 }
-
-bool Has(TIEMouseInteract Set, TIEMouseInteractItem Item) { return (Set & Bit(Item)) != 0; }
 
 }  // namespace
 
 void TImagingView::SetMouseInteract(TIEMouseInteract Value) {
   if (Value == FMouseInteract) return;
-  if (Has(FMouseInteract, miSelectPolygon) && FPolygonInProgress) {
+  if (HasMouseInteract(FMouseInteract, miSelectPolygon) && FPolygonInProgress) {
     DropTrailingPoint();
     SelectionMask().ClearPlane();
     FinishSelection();
@@ -72,7 +71,7 @@ void TImagingView::SetMouseInteract(TIEMouseInteract Value) {
   }
   const TIEMouseInteract Reduced = ReduceMouseInteract(FMouseInteract, Value);
   // Turning is only shown while layers can be turned; otherwise it goes into the pixels.
-  if (!Has(Reduced, miRotateLayers)) {
+  if (!HasMouseInteract(Reduced, miRotateLayers)) {
     ApplyLayerRotation(-1);
   } else if (CropLayersOnRotateMode) {
     CropLayersToContent(-1);
@@ -114,13 +113,13 @@ void TImagingView::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_
   FSavedZoomFilter = FZoomFilter;
   if (Button == mbRight && FButtonDown && FDownButton == mbLeft) return;
   FLayerMoved = false;
-  const bool Zooming = Has(FMouseInteract, miZoom);
+  const bool Zooming = HasMouseInteract(FMouseInteract, miZoom);
   const bool RightSelectsLayers =
       Button == mbRight && (FSelectionOptions & SelectionOptionBit(iesoRightButtonSelectLayers)) != 0;
   if (Button != mbLeft && !Zooming && !RightSelectsLayers) return;
   FButtonDown = true;
   FDownButton = Button;
-  if (!Has(FMouseInteract, miScroll) && FDelayZoomFilter) FZoomFilter = rfNone;
+  if (!HasMouseInteract(FMouseInteract, miScroll) && FDelayZoomFilter) FZoomFilter = rfNone;
   FSavedSelectionBase = FSelectionBase;
   FSelectionBase = iesbClientArea;
   FDownClamped = ClampToDrawnLayer(X, Y);
@@ -131,7 +130,7 @@ void TImagingView::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_
   FDragMoved = false;
   const bool Left = Button == mbLeft;
   const bool Adds = (Shift & ShiftBit(ssShift)) != 0 && ShiftAddsSelection;
-  if (Left && (Has(FMouseInteract, miSelectPolygon) || Has(FMouseInteract, miSelectLasso))) {
+  if (Left && (HasMouseInteract(FMouseInteract, miSelectPolygon) || HasMouseInteract(FMouseInteract, miSelectLasso))) {
     FireSelectionEvent(OnBeforeSelectionChange);
     FMoveState = PointInSelectionState(X, Y, Shift);
     if (FMoveState != 0) {
@@ -146,11 +145,11 @@ void TImagingView::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_
       EndPaintLockQuiet();
       FSelected = true;
       FPolygonInProgress = true;
-      FLassoInProgress = Has(FMouseInteract, miSelectLasso);
+      FLassoInProgress = HasMouseInteract(FMouseInteract, miSelectLasso);
       FRubberPoint = FDownClamped;
       FireSelectionEvent(OnSelectionChanging);
     }
-  } else if (Left && Has(FMouseInteract, miSelect)) {
+  } else if (Left && HasMouseInteract(FMouseInteract, miSelect)) {
     FireSelectionEvent(OnBeforeSelectionChange);
     FDraggedGrip = GetSelectionGripAt(X, Y, Shift);
     if (FDraggedGrip == 0) FMoveState = PointInSelectionState(X, Y, Shift);
@@ -160,11 +159,11 @@ void TImagingView::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_
     } else if (FDraggedGrip != 0) {
       FGripStartBox = {FSelPolygon.BoxX1, FSelPolygon.BoxY1, FSelPolygon.BoxX2, FSelPolygon.BoxY2};
     }
-  } else if (Left && Has(FMouseInteract, miSelectZoom)) {
+  } else if (Left && HasMouseInteract(FMouseInteract, miSelectZoom)) {
     FRectInProgress = true;
     FireSelectionEvent(OnSelectionChanging);
     PushSelection();
-  } else if (Left && Has(FMouseInteract, miSelectCircle)) {
+  } else if (Left && HasMouseInteract(FMouseInteract, miSelectCircle)) {
     FireSelectionEvent(OnBeforeSelectionChange);
     FMoveState = PointInSelectionState(X, Y, Shift);
     if (FMoveState != 0) {
@@ -173,13 +172,13 @@ void TImagingView::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_
       if (FSelectionAspectRatio == 0) AddCirclePolygon(X, Y, Shift);
       FireSelectionEvent(OnSelectionChanging);
     }
-  } else if (Left && Has(FMouseInteract, miSelectMagicWand)) {
+  } else if (Left && HasMouseInteract(FMouseInteract, miSelectMagicWand)) {
     FireSelectionEvent(OnBeforeSelectionChange);
     FMoveState = PointInSelectionState(X, Y, Shift);
   } else if ((Left || RightSelectsLayers) && (FMouseInteract & LayerModes) != 0) {
     LayerMouseDown(X, Y);
   }
-  if (Left && Has(FMouseInteract, miScroll) && IsScrollable()) SetTemporaryCursor(HandCursor);
+  if (Left && HasMouseInteract(FMouseInteract, miScroll) && IsScrollable()) SetTemporaryCursor(HandCursor);
   FSelectionBase = FSavedSelectionBase;
   // The second press of a double click added its point again: closing drops it.
   if (Left && (Shift & ShiftBit(ssDouble)) != 0) EndPolygonSelection(Shift);
@@ -194,7 +193,7 @@ void TImagingView::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) 
   const bool Constrain = (Shift & ShiftBit(ssAlt)) != 0 || ForceConstrain;
   if (FButtonDown) {
     if (X != FDownRaw.X || Y != FDownRaw.Y) FDragMoved = true;
-    if (Has(FMouseInteract, miScroll)) ScrollByDrag(X, Y);
+    if (HasMouseInteract(FMouseInteract, miScroll)) ScrollByDrag(X, Y);
     if (FDraggedGrip != 0) {
       AutoScrollWhileDragging();
       FDraggedGrip = ResizeSelectionByGrip(FDraggedGrip, Point.X, Point.Y, Constrain || FSelectionAspectRatio > 0);
@@ -260,7 +259,7 @@ void TImagingView::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) 
     DrawRubberLine();
     FireSelectionEvent(OnSelectionChanging);
   }
-  if (Has(FMouseInteract, miMovingScroll) && !FButtonDown && (X != FPrevRaw.X || Y != FPrevRaw.Y)) {
+  if (HasMouseInteract(FMouseInteract, miMovingScroll) && !FButtonDown && (X != FPrevRaw.X || Y != FPrevRaw.Y)) {
     std::int32_t MaxX = 0;
     std::int32_t MaxY = 0;
     GetMaxScrollOrigin(MaxX, MaxY);
@@ -292,7 +291,7 @@ void TImagingView::ZoomClick(TMouseButton Button, std::int32_t X, std::int32_t Y
   const long double Zoom = FHorzZoom;
   double Target = 0;
   if (Button == mbLeft) {
-    if (Has(FMouseInteract, miScroll)) RestoreCursor();
+    if (HasMouseInteract(FMouseInteract, miScroll)) RestoreCursor();
     static constexpr double Steps[] = {2, 5, 10, 25, 33, 50, 75, 100};
     Target = Zoom >= 100 ? static_cast<double>(Zoom + 100) : 100;
     if (Zoom < 100) Target = *std::find_if(std::begin(Steps), std::end(Steps), [&](double S) { return S > Zoom; });
@@ -321,18 +320,18 @@ void TImagingView::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t 
   const bool Adds = (Shift & ShiftBit(ssShift)) != 0 && ShiftAddsSelection;
   const bool Moved = FDragMoved || X != FDownRaw.X || Y != FDownRaw.Y;
   bool Changed = false;
-  if (Has(FMouseInteract, miZoom) && !Moved && !HasNoImage()) {
+  if (HasMouseInteract(FMouseInteract, miZoom) && !Moved && !HasNoImage()) {
     ZoomClick(Button, X, Y);
     FPolygonInProgress = false;
   } else if (Button == mbLeft) {
-    if (Has(FMouseInteract, miScroll) && IsScrollable()) {
+    if (HasMouseInteract(FMouseInteract, miScroll) && IsScrollable()) {
       ScrollByDrag(X, Y);
       RestoreCursor();
-    } else if (Has(FMouseInteract, miSelectZoom)) {
+    } else if (HasMouseInteract(FMouseInteract, miSelectZoom)) {
       FitSelectionInView(FitSelectionOneZoom, true);
       FRectInProgress = false;
       PopSelection(true, 1);
-    } else if (Has(FMouseInteract, miSelect)) {
+    } else if (HasMouseInteract(FMouseInteract, miSelect)) {
       if (Moved || FDraggedGrip != 0 || FMoveState == 0) {
         if (FRectInProgress || FDraggedGrip != 0) {
           if (!Adds) SelectionMask().ClearPlane();
@@ -345,7 +344,7 @@ void TImagingView::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t 
       }
       Changed = true;
       Update();
-    } else if (Has(FMouseInteract, miSelectCircle)) {
+    } else if (HasMouseInteract(FMouseInteract, miSelectCircle)) {
       if (!Moved && FMoveState == -1 && FSelectionAspectRatio != 0) {
         RemoveSelection();
       } else if (FCircleInProgress) {
@@ -356,12 +355,12 @@ void TImagingView::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t 
       FCircleInProgress = false;
       Changed = true;
       Update();
-    } else if (Has(FMouseInteract, miSelectPolygon)) {
+    } else if (HasMouseInteract(FMouseInteract, miSelectPolygon)) {
       if (FMoveState == 0) {
         Changed = true;
         Update();
       }
-    } else if (Has(FMouseInteract, miSelectMagicWand)) {
+    } else if (HasMouseInteract(FMouseInteract, miSelectMagicWand)) {
       if (FMoveState != 0) {
         SetTemporaryCursor(HourglassCursor);
         SelectMagicWand(X, Y, Adds);
@@ -369,7 +368,7 @@ void TImagingView::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t 
       }
       Changed = true;
       Update();
-    } else if (Has(FMouseInteract, miSelectLasso)) {
+    } else if (HasMouseInteract(FMouseInteract, miSelectLasso)) {
       if (!Moved && FMoveState != 0) {
         RemoveSelection();
       } else if (FPolygonInProgress) {

@@ -34,7 +34,7 @@ void TImagingView::LinkOverviewView(TImagingView* V) {
   if (V == nullptr) return;
   V->SetEnableAlphaChannel(FEnableAlphaChannel);
   V->SetAutoFit(true);
-  V->SetMouseInteract(static_cast<TIEMouseInteract>(1u << miSelect));
+  V->SetMouseInteract(MouseInteractBit(miSelect));
   V->SetSelectionBase(iesbBitmap);
   V->SetSelectionOptions(SelectionOptionBit(iesoMoveable) | SelectionOptionBit(iesoCanScroll));
   V->SetExternalBitmap(FCurrentBitmap);
