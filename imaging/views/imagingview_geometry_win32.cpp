@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "iedllbinding.h"
+#include "ieflatscrollbars.h"
 #include "ielayer.h"
 #include "iewinhelpers.h"
 #include "imagingview.h"
@@ -27,18 +27,6 @@ constexpr std::int32_t AntsPauseTicks = 2;
 // Scroll bars appear once the image exceeds the view by more than this.
 constexpr std::int32_t ScrollSlack = 10;
 constexpr UINT SmoothScrollInterval = 30;
-
-// Switches the window's flat scroll bars on or off; comctl32's functions are
-// bound at run time, as not every import library has them.
-void SwitchFlatScrollBars(HWND Window, bool On) {
-  using TSwitch = BOOL(WINAPI*)(HWND);
-  HMODULE Module = GetModuleHandleW(L"comctl32.dll");
-  if (Module == nullptr) Module = LoadLibraryW(L"comctl32.dll");
-  TSwitch Switch = nullptr;
-  if (Module != nullptr && BindEntryPoint(Module, On ? "InitializeFlatSB" : "UninitializeFlatSB", Switch)) {
-    Switch(Window);
-  }
-}
 
 }  // namespace
 

@@ -1,0 +1,467 @@
+// The thumbnail view: a scrolling grid of cells, one per entry, each showing
+// a scaled copy of the entry's image with up to three captions. The entries'
+// images live in a temporary-file-backed store ("ILIST"); the copies last
+// drawn into cells in a second one ("ICACHE"). An entry is addressed by its
+// index in the entry list everywhere, and listeners hear of every insertion
+// and deletion through the last-change record.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codecprogress.h"
+#include "iedrawdib.h"
+#include "ieresamplefilter.h"
+#include "ieview.h"
+#include "ieviewbackground.h"
+#include "ievirtualimagelist.h"
+#include "imagingview.h"
+#include "thread.h"
+
+class TImagingIO;
+class TImagingProc;
+class TImagingMView;
+
+enum TIEStoreType : std::uint8_t { ietNormal, ietThumb };
+enum TIEMDisplayMode : std::uint8_t { mdGrid, mdSingle };
+enum TIESStyle : std::uint8_t { iessAround, iessACD };
+enum TIEMStyle : std::uint8_t { iemsFlat, iemsACD };
+
+enum TIEMultiSelectionOption : std::uint8_t { iemoRegion, iemoSelectOnMouseUp };
+using TIEMultiSelectionOptions = std::uint8_t;
+constexpr TIEMultiSelectionOptions MultiSelectionOptionBit(TIEMultiSelectionOption Option) {
+  return static_cast<TIEMultiSelectionOptions>(1u << Option);
+}
+enum TIEMMouseInteractItem : std::uint8_t { mmiScroll, mmiSelect };
+using TIEMMouseInteract = std::uint8_t;
+constexpr TIEMMouseInteract MViewMouseBit(TIEMMouseInteractItem Item) {
+  return static_cast<TIEMMouseInteract>(1u << Item);
+}
+enum TIEMKeyInteractItem : std::uint8_t { mkiMoveSelected };
+using TIEMKeyInteract = std::uint8_t;
+constexpr TIEMKeyInteract MViewKeyBit(TIEMKeyInteractItem Item) { return static_cast<TIEMKeyInteract>(1u << Item); }
+
+// What the last list change was; listeners read it while they are told.
+// Moves and swaps are understood by listeners but no operation makes them.
+enum TIEMViewChangeKind : std::uint8_t { mvcNone, mvcInserted, mvcDeleted, mvcMoved, mvcSwapped };
+
+enum TIEMTextKind : std::uint8_t { iemtTop, iemtBottom, iemtInfo };
+
+using TIEImageSelectEvent = std::function<void(TObject* Sender, std::int32_t Index)>;
+using TIEImageIDRequestEvent = std::function<void(TObject* Sender, std::int32_t ID, TBitmap*& Bitmap)>;
+using TIEImageIDRequestExEvent = std::function<void(TObject* Sender, std::int32_t ID, TIEBitmap*& Bitmap)>;
+using TIEImageDrawEvent =
+    std::function<void(TObject* Sender, std::int32_t Index, std::int32_t Left, std::int32_t Top, TCanvas& Canvas)>;
+using TIEImageDrawEventEx = std::function<void(TObject* Sender, std::int32_t Index, std::int32_t Left, std::int32_t Top,
+                                               TBitmap& Dest, TRect& ThumbRect)>;
+using TIEImageDraw2Event = std::function<void(TObject* Sender, std::int32_t Index, std::int32_t Left, std::int32_t Top,
+                                              const TRect& ImageRect, TCanvas& Canvas)>;
+using TIEMProgressEvent = std::function<void(TObject* Sender, std::int32_t Percent, std::int32_t Index)>;
+using TIEWrongImageEvent =
+    std::function<void(TObject* Sender, TIEBitmap& OutBitmap, std::int32_t Index, bool& Handled)>;
+using TIEPlayFrameEvent = std::function<void(TObject* Sender, std::int32_t FrameIndex)>;
+
+// A caption of a cell. A top caption that grows taller than the upper gap
+// widens it, and a bottom caption the bottom gap.
+class TIEMText : public TObject {
+ public:
+  // Font and Background start as Owner's; clBtnFace when Owner is not a
+  // thumbnail view.
+  TIEMText(TIEView* Owner, TIEMTextKind Kind);
+
+  // Measures Text in Font on the owner's canvas and grows the gap of its
+  // kind when it is too small, without an Update; then stores Text.
+  void AssignText(const std::wstring& Value);
+
+  std::wstring Text;
+  TFont Font;
+  TColor Background;
+  // bsClear: no band is filled.
+  TBrushStyle BrushStyle = bsSolid;
+  bool EllipsisAtStart = true;
+  TIEView* Owner() const { return FOwner; }
+  TIEMTextKind Kind() const { return FKind; }
+
+ private:
+  TIEView* FOwner;
+  TIEMTextKind FKind;
+};
+
+// One cell of the view, owned by it.
+struct TIEMViewEntry {
+  TIEMViewEntry(TImagingMView& View, TColor ViewBackground);
+
+  TImagingMView* Owner;
+  // The image in "ILIST"; null until stored.
+  TIEVirtualImage StoreSlot;
+  // The copy last drawn into the cell, in "ICACHE"; null when none.
+  TIEVirtualImage DisplaySlot;
+  // Content coordinates of the cell's top-left corner, and its grid place.
+  std::int32_t CellX = 0;
+  std::int32_t CellY = 0;
+  std::int32_t Row = 0;
+  std::int32_t Column = 0;
+  // A load starts with it as background and writes back the one it ends with.
+  TColor Background;
+  std::optional<std::wstring> FileName;
+  // -1: none.
+  std::int32_t ImageID = -1;
+  // Milliseconds a frame shows.
+  std::int32_t Duration = 0;
+  std::unique_ptr<TIEMText> TopText;
+  std::unique_ptr<TIEMText> BottomText;
+  std::unique_ptr<TIEMText> InfoText;
+  // Where the cell painter drew the image, relative to its drawing position.
+  TRect ImageRect{0, 0, 0, 0};
+};
+
+class TImagingMView : public TIEView {
+ public:
+  explicit TImagingMView(TComponent* AOwner);
+  ~TImagingMView() override;
+
+  // The entry list. Insertion, removal and clearing tell the listeners, with
+  // the change record set for the call.
+  void InsertImageEntryAndSelect(std::int32_t Index);
+  void InsertImageEntry(std::int32_t Index);
+  // Appends and selects; answers the new index.
+  std::int32_t AddImageEntry();
+  // False for an index at or past the count; does not lay the cells out again.
+  bool RemoveImageEntry(std::int32_t Index);
+  void RemoveImage(std::int32_t Index);
+  void RemoveAllImages();
+  std::int32_t GetEntryCount() const { return static_cast<std::int32_t>(FEntries.size()); }
+  // Setters ignore an index out of range; getters answer empty, 0 or nil.
+  void SetEntryFileName(std::int32_t Index, const std::wstring& Name);
+  std::wstring GetEntryFileName(std::int32_t Index) const;
+  void SetEntryValue(std::int32_t Index, std::int32_t Value);
+  std::int32_t GetEntryRow(std::int32_t Index) const;
+  std::int32_t GetEntryColumn(std::int32_t Index) const;
+  TIEMText* GetEntryBottomCaption(std::int32_t Index) const;
+  TIEMText* GetEntryInfoCaption(std::int32_t Index) const;
+  // The entry itself, nil out of range.
+  TIEMViewEntry* GetEntry(std::int32_t Index) const;
+  // Tells the listeners; the change kind is none again afterwards.
+  void NotifyChangeListeners() override;
+  TIEMViewChangeKind GetLastChangeKind() const { return FChangeKind; }
+  std::int32_t GetLastChangeIndex() const { return FChangeIndex; }
+  std::int32_t GetLastChangeIndex2() const { return FChangeIndex2; }
+
+  // The image store. In ietThumb mode an image is stored at the thumbnail
+  // size, with its own size recorded beside it. A nil bitmap does nothing.
+  void StoreEntryImage(std::int32_t Index, TIEBitmap* Bitmap);
+  void StoreEntryTBitmap(std::int32_t Index, TBitmap* Bitmap);
+  void StoreEntryOriginalWidth(std::int32_t Index, std::int32_t Value);
+  void StoreEntryOriginalHeight(std::int32_t Index, std::int32_t Value);
+  // The unscaled size recorded with the stored image; 0 when none.
+  std::int32_t GetEntryOriginalWidth(std::int32_t Index) const;
+  std::int32_t GetEntryOriginalHeight(std::int32_t Index) const;
+  // The stored image, taken out of the store until ReleaseEntryBitmap gives
+  // it back; nil when there is none.
+  TIEBitmap* GetEntryBitmap(std::int32_t Index);
+  void ReleaseEntryBitmap(TIEBitmap* Bitmap, bool WriteBack);
+  void DropDisplayCopy(std::int32_t Index);
+  void DropAllDisplayCopies();
+  TIEVirtualImageList& ImageStore() { return *FImageList; }
+
+  // Selection: the selected index (-1: none) and, with EnableMultiSelect, the
+  // indexes in the order they were selected. Program calls fire no events.
+  std::int32_t SelectedImage() const { return FSelectedImage; }
+  void SelectImageInternal(std::int32_t Index);
+  void ClearSelectionInternal();
+  bool IsEntrySelected(std::int32_t Index) const;
+  std::int32_t GetSelectionListCount() const { return static_cast<std::int32_t>(FMultiSelectedImages.size()); }
+  // -1 out of range.
+  std::int32_t GetSelectionListItem(std::int32_t I) const;
+  virtual void DoImageSelect(std::int32_t Index);
+  virtual void DoImageDeselect(std::int32_t Index);
+
+  // The base view's image slots: the selected entry's stored image.
+  TBitmap* GetVclBitmap() override;
+  TIEBitmap* GetDisplayedBitmap() override;
+  TIEBitmap* GetAlphaBitmap() override { return nullptr; }
+  bool HasAlphaBitmap() override { return false; }
+  void DropAlphaBitmap(bool) override {}
+  void SetBackground(TColor Value) override;
+  void Assign(const TPersistent*) override {}
+
+  // Locks. While the paint lock is held, Refresh and Paint do nothing.
+  void BeginPaintLock() override { ++FPaintLock; }
+  std::int32_t EndPaintLock() override;
+  std::int32_t EndPaintLockQuiet() override;
+  std::int32_t PaintLockCount() const { return FPaintLock; }
+  // The geometry is recomputed only by Refresh, which the paint lock holds off.
+  void BeginUpdateLock() override { BeginPaintLock(); }
+  void EndUpdateLockQuiet() override { EndPaintLockQuiet(); }
+
+  // Companions, made on first use with the view as owner.
+  TImagingProc& GetProcCompanion();
+  TImagingIO& SynchronousIO() { return *FIO; }
+  void SetOnProgress(TIEProgressEvent Value);
+  void SetOnFinishWork(TNotifyEvent Value);
+  void SetOnIOProgress(TIEProgressEvent Value);
+
+  // Layout and scrolling.
+  void LayoutThumbnails();
+  // Lays the cells out, clamps the origin and sets the scroll bars, then
+  // repaints; DropCopies forgets every drawn cell copy first.
+  void Refresh(bool DropCopies);
+  void Update() override { Refresh(true); }
+  std::int32_t OriginX() const { return FOriginX; }
+  std::int32_t OriginY() const { return FOriginY; }
+  std::int32_t ContentWidth() const { return FContentWidth; }
+  std::int32_t ContentHeight() const { return FContentHeight; }
+  double ScrollScaleX() const { return FScrollScaleX; }
+  double ScrollScaleY() const { return FScrollScaleY; }
+  void GetMaxScrollOrigin(std::int32_t& MaxX, std::int32_t& MaxY);
+  void SetScrollOriginX(std::int32_t X);
+  void SetScrollOriginY(std::int32_t Y);
+  void SetScrollOrigin(std::int32_t X, std::int32_t Y);
+  // Client coordinates; -1 off every cell.
+  std::int32_t EntryAtPoint(std::int32_t X, std::int32_t Y);
+  std::int32_t EntryAtGridCell(std::int32_t Row, std::int32_t Column);
+  // 0 hidden (or no such entry), 1 partly visible, 2 wholly visible.
+  std::int32_t GetThumbnailVisibility(std::int32_t Index);
+  // Fires OnViewChange only while a handler of the user's input runs.
+  virtual void ViewChange(std::int32_t Change);
+  TIEScrollBarParams VerticalScrollParams;
+  TIEScrollBarParams HorizontalScrollParams;
+
+  // Published settings.
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
+  TIEStoreType StoreType() const { return FStoreType; }
+  void SetStoreType(TIEStoreType Value) { FStoreType = Value; }
+  std::int32_t ThumbWidth() const { return FThumbWidth; }
+  void SetThumbWidth(std::int32_t Value);
+  std::int32_t ThumbHeight() const { return FThumbHeight; }
+  void SetThumbHeight(std::int32_t Value);
+  std::int32_t HorizBorder() const { return FHorizBorder; }
+  void SetHorizBorder(std::int32_t Value);
+  std::int32_t VertBorder() const { return FVertBorder; }
+  void SetVertBorder(std::int32_t Value);
+  std::int32_t BottomGap() const { return FBottomGap; }
+  void SetBottomGap(std::int32_t Value);
+  std::int32_t UpperGap() const { return FUpperGap; }
+  void SetUpperGap(std::int32_t Value);
+  TIEMDisplayMode DisplayMode() const { return FDisplayMode; }
+  void SetDisplayMode(TIEMDisplayMode Value);
+  // -1: as many columns as fit; 0: one row.
+  std::int32_t GridWidth() const { return FGridWidth; }
+  void SetGridWidth(std::int32_t Value);
+  bool VisibleSelection() const { return FVisibleSelection; }
+  void SetVisibleSelection(bool Value);
+  std::int32_t SelectionWidth() const { return FSelectionWidth; }
+  void SetSelectionWidth(std::int32_t Value);
+  TColor SelectionColor() const { return FSelectionColor; }
+  void SetSelectionColor(TColor Value);
+  TIESStyle SelectionStyle() const { return FSelectionStyle; }
+  void SetSelectionStyle(TIESStyle Value);
+  TIEMStyle Style() const { return FStyle; }
+  void SetStyle(TIEMStyle Value);
+  bool EnableMultiSelect() const { return FEnableMultiSelect; }
+  void SetEnableMultiSelect(bool Value);
+  TIEMultiSelectionOptions MultiSelectionOptions() const { return FMultiSelectionOptions; }
+  void SetMultiSelectionOptions(TIEMultiSelectionOptions Value) { FMultiSelectionOptions = Value; }
+  TIEMMouseInteract MouseInteract() const { return FMouseInteract; }
+  void SetMouseInteract(TIEMMouseInteract Value) { FMouseInteract = Value; }
+  TIEMKeyInteract KeyInteract() const { return FKeyInteract; }
+  void SetKeyInteract(TIEMKeyInteract Value) { FKeyInteract = Value; }
+  bool RemoveCorrupted() const { return FRemoveCorrupted; }
+  void SetRemoveCorrupted(bool Value);
+  bool DrawImageBackground() const { return FDrawImageBackground; }
+  void SetDrawImageBackground(bool Value);
+  std::int32_t ImageCacheSize() const { return FImageCacheSize; }
+  void SetImageCacheSize(std::int32_t Value);
+  // 0 loads every image on the calling thread.
+  std::int32_t ThreadPoolSize() const { return FThreadPoolSize; }
+  void SetThreadPoolSize(std::int32_t Value) { FThreadPoolSize = Value; }
+  TColor ThumbnailsBackground() const { return FThumbnailsBackground; }
+  void SetThumbnailsBackground(TColor Value) { FThumbnailsBackground = Value; }
+  TIEBackgroundStyle ThumbnailsBackgroundStyle() const { return FThumbnailsBackgroundStyle; }
+  void SetThumbnailsBackgroundStyle(TIEBackgroundStyle Value);
+  TIEBackgroundStyle BackgroundStyle() const { return FBackgroundStyle; }
+  void SetBackgroundStyle(TIEBackgroundStyle Value);
+  std::int32_t ThumbnailsBorderWidth() const { return FThumbnailsBorderWidth; }
+  void SetThumbnailsBorderWidth(std::int32_t Value);
+  TColor ThumbnailsBorderColor() const { return FThumbnailsBorderColor; }
+  void SetThumbnailsBorderColor(TColor Value);
+  bool ThumbnailsInternalBorder() const { return FThumbnailsInternalBorder; }
+  void SetThumbnailsInternalBorder(bool Value);
+  TColor ThumbnailsInternalBorderColor() const { return FThumbnailsInternalBorderColor; }
+  void SetThumbnailsInternalBorderColor(TColor Value);
+  // Nil or an empty bitmap: no wallpaper.
+  TBitmap* WallPaper() { return FWallPaper.get(); }
+  void SetWallPaper(const TBitmap* Value);
+  TIEWallPaperStyle WallPaperStyle() const { return FWallPaperStyle; }
+  void SetWallPaperStyle(TIEWallPaperStyle Value);
+  bool EnableAlphaChannel() const { return FEnableAlphaChannel; }
+  void SetEnableAlphaChannel(bool Value);
+  bool FlatScrollBars() const { return FFlatScrollBars; }
+  void SetFlatScrollBars(bool Value);
+  std::wstring ImagingVersion() const { return IEImagingVersion; }
+  // Layouts store other version texts: accepted and ignored.
+  void SetImagingVersion(const std::wstring&) {}
+  void SetChessboardLook(std::int32_t Size, TBrushStyle BrushStyle);
+  void SetFillCells(bool Value);
+
+  // Settings no property exposes.
+  TResampleFilter StoreFilter = rfFastLinear;
+  TResampleFilter DrawFilter = rfNone;
+  // Off: in ietThumb mode an image within the thumbnail size is stored as it is.
+  bool ScaleSmallImages = true;
+  bool ExifOrientation = false;
+  bool EmbeddedPreviews = true;
+  bool KeepCellCopies = true;
+  bool DrawCaptions = true;
+  bool IconForUnreadable = true;
+  bool FillCells() const { return FFillCells; }
+  bool PlaybackLoop = true;
+  std::int32_t DropDistance = 15;
+  std::int32_t PreloadCount = 0;
+  std::int32_t UnfocusedSelectionWidth = 1;
+  std::int32_t ChessboardSize() const { return FChessboardSize; }
+  TBrushStyle ChessboardBrushStyle() const { return FChessboardBrushStyle; }
+  TColor GradientEndColor = 0xFF0000;
+  TColor SelectionACDColor = clHighlight;
+  TColor SelectionACDTextColor = clHighlightText;
+
+  // Events.
+  TIEImageSelectEvent OnImageSelect;
+  TIEImageSelectEvent OnImageDeselect;
+  std::function<void(TObject* Sender, std::int32_t Change)> OnViewChange;
+  TIEImageIDRequestEvent OnImageIDRequest;
+  TIEImageIDRequestExEvent OnImageIDRequestEx;
+  TIEImageDrawEvent OnBeforeImageDraw;
+  TIEImageDrawEvent OnImageDraw;
+  TIEImageDrawEventEx OnBeforeImageDrawEx;
+  TIEImageDraw2Event OnImageDraw2;
+  TIEMProgressEvent OnDrawProgress;
+  TNotifyEvent OnAllDisplayed;
+  TIEWrongImageEvent OnWrongImage;
+  TIEPlayFrameEvent OnPlayFrame;
+  TIEProgressEvent OnProgress() const { return FOnProgress; }
+  TNotifyEvent OnFinishWork() const { return FOnFinishWork; }
+
+  // What the last Paint drew, client-sized.
+  TBitmap* GetBackBufferTBitmap();
+  // The background, then the cells, through the back buffer.
+  void Paint() override;
+  void Dispatch(TMessage& Message) override;
+
+ private:
+  friend class TIEMText;
+
+  // Records the change for the listeners while they are told.
+  void NotifyListChange(TIEMViewChangeKind Kind, std::int32_t Index);
+  // Puts a new entry at Index, or last when Index is past the end; answers
+  // where it went.
+  std::int32_t PlaceNewEntry(std::int32_t Index);
+  // Releases the entry's slots and removes it from the list.
+  void DeleteEntry(std::int32_t Index);
+  void RecreateStores();
+  // Gives back the selected entry's image taken out for the base view slots.
+  void ReturnSelectedBitmap(bool WriteBack);
+  void SetAndUpdate(std::int32_t& Field, std::int32_t Value);
+  void UpdateScrollBars();
+  void ScrollMessage(TMessage& Message, bool Horizontal);
+  void WheelMessage(TMessage& Message);
+  bool RefreshAllowed() const;
+  TIEViewBackground BackgroundSettings() const;
+  // Playback of frames and the loader pool plug in here: until then an entry's
+  // image comes only from StoreEntryImage.
+  void StopPlayback() {}
+  void CancelEntryLoad(std::int32_t) {}
+  void CancelAllLoads() {}
+  void LoadEntryImageNow(std::int32_t) {}
+  // The cells are painted over the background once cell painting arrives.
+  void PaintCells(TIEBitmap&) {}
+
+  std::vector<std::unique_ptr<TIEMViewEntry>> FEntries;
+  std::unique_ptr<TIEVirtualImageList> FImageList;
+  std::unique_ptr<TIEVirtualImageList> FCacheList;
+  TIEMViewChangeKind FChangeKind = mvcNone;
+  std::int32_t FChangeIndex = 0;
+  std::int32_t FChangeIndex2 = 0;
+  // Guards the store and the entries' slots against loads finishing on
+  // worker threads.
+  TCriticalSection FLock;
+  class TLockScope {
+   public:
+    explicit TLockScope(TCriticalSection& Lock) : FLock(Lock) { FLock.Enter(); }
+    ~TLockScope() { FLock.Leave(); }
+    TLockScope(const TLockScope&) = delete;
+    TLockScope& operator=(const TLockScope&) = delete;
+
+   private:
+    TCriticalSection& FLock;
+  };
+  TImagingIO* FIO = nullptr;
+  TImagingProc* FProcCompanion = nullptr;
+  TIEProgressEvent FOnProgress;
+  TNotifyEvent FOnFinishWork;
+
+  // Selection.
+  std::int32_t FSelectedImage = -1;
+  std::vector<std::int32_t> FMultiSelectedImages;
+  TIEBitmap* FSelectedBitmap = nullptr;
+  bool FUserInput = false;
+
+  // Layout.
+  std::int32_t FOriginX = 0;
+  std::int32_t FOriginY = 0;
+  std::int32_t FContentWidth = 0;
+  std::int32_t FContentHeight = 0;
+  double FScrollScaleX = 1;
+  double FScrollScaleY = 1;
+  std::int32_t FPaintLock = 0;
+  bool FRefreshing = false;
+
+  // Painting.
+  std::unique_ptr<TIEBitmap> FBackBuffer;
+  std::unique_ptr<TBitmap> FWallPaper;
+  HDRAWDIB FDrawDib = nullptr;
+
+  TScrollStyle FScrollBars = ssBoth;
+  TIEStoreType FStoreType = ietNormal;
+  std::int32_t FThumbWidth = 100;
+  std::int32_t FThumbHeight = 100;
+  std::int32_t FHorizBorder = 4;
+  std::int32_t FVertBorder = 4;
+  std::int32_t FBottomGap = 0;
+  std::int32_t FUpperGap = 0;
+  TIEMDisplayMode FDisplayMode = mdGrid;
+  std::int32_t FGridWidth = 0;
+  bool FVisibleSelection = true;
+  std::int32_t FSelectionWidth = 2;
+  TColor FSelectionColor = 16752800;
+  TIESStyle FSelectionStyle = iessAround;
+  TIEMStyle FStyle = iemsACD;
+  bool FEnableMultiSelect = false;
+  TIEMultiSelectionOptions FMultiSelectionOptions = 0;
+  TIEMMouseInteract FMouseInteract = MViewMouseBit(mmiSelect);
+  TIEMKeyInteract FKeyInteract = MViewKeyBit(mkiMoveSelected);
+  bool FRemoveCorrupted = false;
+  bool FDrawImageBackground = false;
+  std::int32_t FImageCacheSize = 10;
+  std::int32_t FThreadPoolSize = 5;
+  TColor FThumbnailsBackground = clBtnFace;
+  TIEBackgroundStyle FThumbnailsBackgroundStyle = iebsSolid;
+  TIEBackgroundStyle FBackgroundStyle = iebsSolid;
+  std::int32_t FThumbnailsBorderWidth = 0;
+  TColor FThumbnailsBorderColor = clBtnFace;
+  bool FThumbnailsInternalBorder = false;
+  TColor FThumbnailsInternalBorderColor = 0;
+  TIEWallPaperStyle FWallPaperStyle = iewoNormal;
+  bool FEnableAlphaChannel = true;
+  bool FFlatScrollBars = false;
+  bool FFillCells = true;
+  std::int32_t FChessboardSize = 16;
+  TBrushStyle FChessboardBrushStyle = bsSolid;
+};

@@ -1,0 +1,223 @@
+// The thumbnail view's grid of cells, its scroll origin and scroll bars, and
+// the cell under a point.
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "iegeometry.h"
+#include "iemview.h"
+#include "iewinhelpers.h"
+
+namespace {
+
+std::int32_t TruncL(long double V) { return static_cast<std::int32_t>(std::trunc(V)); }
+
+bool ShowsHorizontal(TScrollStyle Style) { return Style == ssHorizontal || Style == ssBoth; }
+bool ShowsVertical(TScrollStyle Style) { return Style == ssVertical || Style == ssBoth; }
+
+// Both bars run over 0 .. 65535 thumb units, whatever the content's size.
+constexpr int ThumbRange = 65535;
+constexpr long double ThumbUnits = 65536;
+// Setting the bars can change the client size, which changes the bars again.
+constexpr int MaxScrollBarPasses = 9;
+
+}  // namespace
+
+std::int32_t TImagingMView::EntryAtGridCell(std::int32_t Row, std::int32_t Column) {
+  const std::int32_t Columns =
+      FGridWidth == -1 ? (ClientWidth() - FHorizBorder) / (FHorizBorder + FThumbWidth) : FGridWidth;
+  return Column + Row * Columns;
+}
+
+void TImagingMView::LayoutThumbnails() {
+  std::int32_t Columns = FGridWidth;
+  if (Columns == -1) Columns = std::max((ClientWidth() - FHorizBorder) / (FHorizBorder + FThumbWidth), 0);
+  FContentWidth = 0;
+  FContentHeight = 0;
+  std::int32_t C = 0, R = 0;
+  for (auto& Entry : FEntries) {
+    std::int32_t X = C * (FThumbWidth + FHorizBorder);
+    std::int32_t Y = R * (FThumbHeight + FVertBorder);
+    if (FDisplayMode == mdGrid) {
+      X += FHorizBorder;
+      Y += FVertBorder;
+    }
+    Entry->CellX = X;
+    Entry->CellY = Y;
+    Entry->Row = R;
+    Entry->Column = C;
+    FContentWidth = std::max(FContentWidth, X);
+    FContentHeight = std::max(FContentHeight, Y);
+    ++C;
+    if (FDisplayMode == mdSingle) {
+      C = 0;
+      R = 0;
+    } else if (C == Columns) {
+      // With no column count this never happens: every cell is in one row.
+      C = 0;
+      ++R;
+    }
+  }
+  FContentWidth += FThumbWidth + FHorizBorder;
+  FContentHeight += FThumbHeight + FVertBorder;
+}
+
+bool TImagingMView::RefreshAllowed() const {
+  const TComponentState State = ComponentState();
+  return FPaintLock == 0 && !FRefreshing && HandleAllocated() && (State == 0 || State == IEDesigning);
+}
+
+void TImagingMView::Refresh(bool DropCopies) {
+  if (!RefreshAllowed() || !HasParentWindow()) return;
+  if (ComponentState() != IEDesigning) {
+    FRefreshing = true;
+    if (DropCopies) DropAllDisplayCopies();
+    LayoutThumbnails();
+    for (int Pass = 0; Pass < MaxScrollBarPasses; ++Pass) {
+      const std::int32_t W = ClientWidth(), H = ClientHeight();
+      std::int32_t MaxX = 0, MaxY = 0;
+      GetMaxScrollOrigin(MaxX, MaxY);
+      if (FOriginX > MaxX || FOriginY > MaxY) {
+        FOriginX = std::min(FOriginX, MaxX);
+        FOriginY = std::min(FOriginY, MaxY);
+        ViewChange(0);
+      }
+      try {
+        UpdateScrollBars();
+      } catch (...) {
+        // A bar that cannot be set leaves the view as it is.
+      }
+      if (ClientWidth() == W && ClientHeight() == H) break;
+    }
+    NotifyChangeListeners();
+    FRefreshing = false;
+  }
+  Invalidate();
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_ALLCHILDREN | RDW_INVALIDATE);
+}
+
+void TImagingMView::UpdateScrollBars() {
+  std::int32_t MaxX = 0, MaxY = 0;
+  GetMaxScrollOrigin(MaxX, MaxY);
+  const auto Place = [this](int Bar, std::int32_t Max, std::int32_t ClientExtent, std::int32_t Origin, double& Scale) {
+    if (Max < 1) {
+      IEShowScrollBar(Handle(), Bar, false, FFlatScrollBars);
+      return;
+    }
+    Scale = static_cast<double>((static_cast<long double>(ClientExtent) + Max - 1) / ThumbUnits);
+    IESetScrollRange(Handle(), Bar, 0, ThumbRange, false, FFlatScrollBars);
+    IESetScrollPage(Handle(), Bar, TruncL(ClientExtent / static_cast<long double>(Scale)), false, FFlatScrollBars);
+    IESetScrollPos(Handle(), Bar, TruncL(Origin / static_cast<long double>(Scale)), true, FFlatScrollBars);
+    IEEnableScrollBar(Handle(), Bar, ESB_ENABLE_BOTH, FFlatScrollBars);
+    IEShowScrollBar(Handle(), Bar, true, FFlatScrollBars);
+  };
+  if (ShowsHorizontal(FScrollBars)) Place(SB_HORZ, MaxX, ClientWidth(), FOriginX, FScrollScaleX);
+  if (ShowsVertical(FScrollBars)) Place(SB_VERT, MaxY, ClientHeight(), FOriginY, FScrollScaleY);
+}
+
+void TImagingMView::SetScrollBars(TScrollStyle Value) {
+  FScrollBars = Value;
+  if (!HandleAllocated() || !HasParentWindow()) return;
+  if (!ShowsHorizontal(Value)) IEShowScrollBar(Handle(), SB_HORZ, false, FFlatScrollBars);
+  if (!ShowsVertical(Value)) IEShowScrollBar(Handle(), SB_VERT, false, FFlatScrollBars);
+  Refresh(false);
+}
+
+void TImagingMView::GetMaxScrollOrigin(std::int32_t& MaxX, std::int32_t& MaxY) {
+  MaxX = std::max(FContentWidth - ClientWidth(), 0);
+  MaxY = std::max(FContentHeight - ClientHeight(), 0);
+}
+
+void TImagingMView::SetScrollOrigin(std::int32_t X, std::int32_t Y) {
+  if (X == FOriginX && Y == FOriginY) return;
+  std::int32_t MaxX = 0, MaxY = 0;
+  GetMaxScrollOrigin(MaxX, MaxY);
+  FOriginX = std::clamp(X, 0, MaxX);
+  FOriginY = std::clamp(Y, 0, MaxY);
+  Invalidate();
+  if (!HandleAllocated()) return;
+  if (ShowsHorizontal(FScrollBars)) {
+    IESetScrollPos(Handle(), SB_HORZ, TruncL(FOriginX / static_cast<long double>(FScrollScaleX)), true,
+                   FFlatScrollBars);
+  }
+  if (ShowsVertical(FScrollBars)) {
+    IESetScrollPos(Handle(), SB_VERT, TruncL(FOriginY / static_cast<long double>(FScrollScaleY)), true,
+                   FFlatScrollBars);
+  }
+}
+
+void TImagingMView::SetScrollOriginX(std::int32_t X) { SetScrollOrigin(X, FOriginY); }
+void TImagingMView::SetScrollOriginY(std::int32_t Y) { SetScrollOrigin(FOriginX, Y); }
+
+std::int32_t TImagingMView::EntryAtPoint(std::int32_t X, std::int32_t Y) {
+  const std::int32_t Column = (X + FOriginX) / (FHorizBorder + FThumbWidth);
+  const std::int32_t Row = (Y + FOriginY) / (FVertBorder + FThumbHeight);
+  const std::int32_t Index = EntryAtGridCell(Row, Column);
+  if (Index >= GetEntryCount()) return -1;
+  if (Index < 0) return Index;
+  const TIEMViewEntry& Entry = *FEntries[static_cast<std::size_t>(Index)];
+  const std::int32_t Left = Entry.CellX - FOriginX, Top = Entry.CellY - FOriginY;
+  // The borders between cells belong to no cell.
+  const bool Inside = Left <= X && X <= Left + FThumbWidth - 1 && Top <= Y && Y <= Top + FThumbHeight;
+  return Inside ? Index : -1;
+}
+
+std::int32_t TImagingMView::GetThumbnailVisibility(std::int32_t Index) {
+  const TIEMViewEntry* Entry = GetEntry(Index);
+  if (Entry == nullptr) return 0;
+  const std::int32_t Left = Entry->CellX - FOriginX, Top = Entry->CellY - FOriginY;
+  return RectRelation(0, 0, ClientWidth() - 1, ClientHeight() - 1, Left, Top, Left + FThumbWidth - 1,
+                      Top + FThumbHeight - 1);
+}
+
+void TImagingMView::ViewChange(std::int32_t) {
+  if (OnViewChange && FUserInput) OnViewChange(this, 0);
+}
+
+void TImagingMView::ScrollMessage(TMessage& Message, bool Horizontal) {
+  const TIEScrollBarParams& Params = Horizontal ? HorizontalScrollParams : VerticalScrollParams;
+  const std::int32_t Origin = Horizontal ? FOriginX : FOriginY;
+  const std::int32_t Line = Params.LineUnits == -1
+                                ? (Horizontal ? FThumbWidth + FHorizBorder : FThumbHeight + FVertBorder)
+                                : Params.LineUnits;
+  const std::int32_t Page = Params.PageUnits == -1 ? (Horizontal ? ClientWidth() : ClientHeight()) : Params.PageUnits;
+  const long double Scale = Horizontal ? FScrollScaleX : FScrollScaleY;
+  const std::int32_t Position = HIWORD(Message.WParam);
+  std::int32_t Target = Origin;
+  switch (LOWORD(Message.WParam)) {
+    case SB_LINEUP: Target = Origin - Line; break;
+    case SB_LINEDOWN: Target = Origin + Line; break;
+    case SB_PAGEUP: Target = Origin - Page; break;
+    case SB_PAGEDOWN: Target = Origin + Page; break;
+    case SB_THUMBTRACK:
+      if (!Params.FollowThumb) return;
+      Target = TruncL(Position * Scale);
+      break;
+    case SB_THUMBPOSITION: Target = TruncL(Position * Scale); break;
+    case SB_TOP: Target = 0; break;
+    case SB_BOTTOM: {
+      std::int32_t MaxX = 0, MaxY = 0;
+      GetMaxScrollOrigin(MaxX, MaxY);
+      Target = Horizontal ? MaxX : MaxY;
+      break;
+    }
+    default: break;
+  }
+  if (Horizontal) {
+    SetScrollOriginX(Target);
+  } else {
+    SetScrollOriginY(Target);
+  }
+  ViewChange(0);
+}
+
+void TImagingMView::WheelMessage(TMessage& Message) {
+  const bool WasUserInput = FUserInput;
+  FUserInput = true;
+  const std::int32_t Step = FThumbHeight + FVertBorder;
+  const auto Delta = static_cast<short>(HIWORD(Message.WParam));
+  SetScrollOriginY(Delta > 0 ? FOriginY - Step : FOriginY + Step);
+  ViewChange(0);
+  FUserInput = WasUserInput;
+}
