@@ -261,4 +261,19 @@ TEST_F(ViewUndoTest, FillWithoutAnActiveSelectionCoversTheWholeImage) {
   EXPECT_EQ(PixelsOf(Image), Expected);
 }
 
+// The image may have shrunk since: the selection comes back moved inside it,
+// not cut at its edge.
+TEST_F(ViewUndoTest, SelectionUndoMovesASelectionBeyondAShrunkImageBackInside) {
+  View->SetSelectionBase(iesbBitmap);
+  View->SelectRectangle(30, 10, 55, 20, 0);
+  const std::int32_t Left = View->SelectionMask().X1(), Right = View->SelectionMask().X2();
+  ASSERT_GT(Right, 49);
+  Proc().SaveUndo(ieuSelection);
+  ShowGradient(50, 40);
+  Proc().Undo(false);
+  ASSERT_TRUE(View->Selected());
+  EXPECT_EQ(View->SelectionMask().X2(), 49);
+  EXPECT_EQ(View->SelectionMask().X1(), Left - (Right - 49));
+}
+
 }  // namespace
