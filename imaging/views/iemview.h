@@ -17,6 +17,7 @@
 
 #include "codecprogress.h"
 #include "iedrawdib.h"
+#include "ieiothread.h"
 #include "ieresamplefilter.h"
 #include "ieview.h"
 #include "ieviewbackground.h"
@@ -25,8 +26,15 @@
 #include "thread.h"
 
 class TImagingIO;
+class TIOParamsVals;
+class TImagingMIO;
 class TImagingProc;
 class TImagingMView;
+class TIEMViewLoaderPool;
+// Frees the loader pool, waiting for its loads (iemview_loader_win32.cpp).
+struct TIEMViewLoaderPoolDeleter {
+  void operator()(TIEMViewLoaderPool* Pool) const;
+};
 
 enum TIEStoreType : std::uint8_t { ietNormal, ietThumb };
 enum TIEMDisplayMode : std::uint8_t { mdGrid, mdSingle };
@@ -349,10 +357,44 @@ class TImagingMView : public TIEView {
   TIEProgressEvent OnProgress() const { return FOnProgress; }
   TNotifyEvent OnFinishWork() const { return FOnFinishWork; }
 
+  // Thumbnail loading (iemview_loader_win32.cpp, iemviewloaderpool_win32.cpp).
+  // An entry's image comes from its file, or from its image ID through
+  // OnImageIDRequest(Ex), either at once on the calling thread or through the
+  // loader pool. Queued and running loads follow their entry, not its index,
+  // so that insertions and removals never send an image to another entry.
+  // Whether the image is or will be stored without a load on the calling
+  // thread; queues the entry's file for the pool when needed.
+  bool RequestImage(std::int32_t Index);
+  // Loads and stores the image on the calling thread; false when the load
+  // failed (the placeholder is stored then).
+  bool LoadImageNow(std::int32_t Index);
+  void CancelLoad(std::int32_t Index);
+  // Cancels every queued and running load, then waits up to about a second,
+  // without the lock, for the running ones to end.
+  void CancelAllLoaders();
+  // Whether the cell touches the control's area.
+  bool IsThumbnailVisible(std::int32_t Index);
+  // Entries whose loads go on while their cells are hidden.
+  void AddToPriorityList(std::int32_t Index);
+  void ClearPriorityList();
+  bool IsInPriorityList(std::int32_t Index);
+  bool HasImageSource(std::int32_t Index) const;
+  // Loads queued or running.
+  std::int32_t PendingLoadCount();
+  // The placeholder of an unreadable file into Bitmap: what OnWrongImage
+  // draws, else the shell's icon of FileName (IconForUnreadable), else a "?".
+  // Index is the entry's index when its load started. Runs on the thread of
+  // the load, without the view's lock.
+  virtual void DrawWrongImage(TIEBitmap& Bitmap, std::int32_t Index, const std::wstring& FileName);
+
   // What the last Paint drew, client-sized.
   TBitmap* GetBackBufferTBitmap();
   // The background, then the cells, through the back buffer.
   void Paint() override;
+  // The background, the wallpaper and every visible cell, client-sized.
+  virtual void PaintTo(TBitmap& Bitmap);
+  // One cell at its place less the scroll origin, under the view's lock.
+  void PaintThumbnail(TBitmap& Bitmap, TIEMViewEntry& Entry, std::int32_t Index, bool Selected);
   void Dispatch(TMessage& Message) override;
 
  private:
@@ -361,9 +403,9 @@ class TImagingMView : public TIEView {
   // Records the change for the listeners while they are told.
   void NotifyListChange(TIEMViewChangeKind Kind, std::int32_t Index);
   // Puts a new entry at Index, or last when Index is past the end; answers
-  // where it went.
+  // where it went. Under the lock.
   std::int32_t PlaceNewEntry(std::int32_t Index);
-  // Releases the entry's slots and removes it from the list.
+  // Releases the entry's slots and removes it from the list. Under the lock.
   void DeleteEntry(std::int32_t Index);
   void RecreateStores();
   // Gives back the selected entry's image taken out for the base view slots.
@@ -374,14 +416,26 @@ class TImagingMView : public TIEView {
   void WheelMessage(TMessage& Message);
   bool RefreshAllowed() const;
   TIEViewBackground BackgroundSettings() const;
-  // Playback of frames and the loader pool plug in here: until then an entry's
-  // image comes only from StoreEntryImage.
+  // Playback of frames plugs in here.
   void StopPlayback() {}
-  void CancelEntryLoad(std::int32_t) {}
-  void CancelAllLoads() {}
-  void LoadEntryImageNow(std::int32_t) {}
-  // The cells are painted over the background once cell painting arrives.
-  void PaintCells(TIEBitmap&) {}
+  void CancelEntryLoad(std::int32_t Index) { CancelLoad(Index); }
+  // CancelAllLoaders; once the view's destruction has begun, also stops the
+  // pool and waits for every load to end.
+  void CancelAllLoads();
+  void LoadEntryImageNow(std::int32_t Index) { LoadImageNow(Index); }
+
+  // Thumbnail loading.
+  friend class TIEMViewLoaderPool;
+  TIEMViewLoaderPool& LoaderPool();
+  bool IsEntryVisible(const TIEMViewEntry& Entry);
+  // Queued loads of hidden cells leave the queue and running ones are
+  // cancelled, unless their entries are in the priority list. Under the lock.
+  void DropHiddenLoads();
+  // Stores a finished load's image, already at its stored size, and its
+  // parameters into Entry unless it got an image meanwhile. Under the lock.
+  void AdoptLoadedImage(TIEMViewEntry& Entry, TIEBitmap& Image, const TIOParamsVals& Params, std::int32_t OriginalWidth,
+                        std::int32_t OriginalHeight, TColor Background);
+  std::unique_ptr<TIEMViewLoaderPool, TIEMViewLoaderPoolDeleter> FLoaderPool;
 
   std::vector<std::unique_ptr<TIEMViewEntry>> FEntries;
   std::unique_ptr<TIEVirtualImageList> FImageList;
@@ -391,17 +445,7 @@ class TImagingMView : public TIEView {
   std::int32_t FChangeIndex2 = 0;
   // Guards the store and the entries' slots against loads finishing on
   // worker threads.
-  TCriticalSection FLock;
-  class TLockScope {
-   public:
-    explicit TLockScope(TCriticalSection& Lock) : FLock(Lock) { FLock.Enter(); }
-    ~TLockScope() { FLock.Leave(); }
-    TLockScope(const TLockScope&) = delete;
-    TLockScope& operator=(const TLockScope&) = delete;
-
-   private:
-    TCriticalSection& FLock;
-  };
+  mutable TCriticalSection FLock;
   TImagingIO* FIO = nullptr;
   TImagingProc* FProcCompanion = nullptr;
   TIEProgressEvent FOnProgress;
@@ -464,4 +508,98 @@ class TImagingMView : public TIEView {
   bool FFillCells = true;
   std::int32_t FChessboardSize = 16;
   TBrushStyle FChessboardBrushStyle = bsSolid;
+
+  // Cell painting.
+ private:
+  // What one pass over the cells found: the visible range (-1 when none),
+  // and whether the painting before ended with every visible image and no
+  // visible cell of this one lacked its image at the start.
+  struct TCellPass {
+    std::int32_t FirstVisible = -1;
+    std::int32_t LastVisible = -1;
+    bool HadAllDisplayed = false;
+  };
+  // The cells from the first index on, with the loads their missing images
+  // start; false when an unreadable entry was removed and the cells must be
+  // painted again.
+  bool PaintCellsOnce(TBitmap& Bitmap, TCellPass& Pass);
+  // Requests the entries after the last visible cell, and releases the stored
+  // images of entries far from the visible cells.
+  void PreloadAfter(std::int32_t LastVisible);
+  void DropFarImages(std::int32_t FirstVisible, std::int32_t LastVisible);
+  // The entry's image drawn into its cell: the display copy as it is, or the
+  // stored image scaled, kept as the display copy with KeepCellCopies. False,
+  // drawing nothing, when the entry has neither.
+  bool DrawCellImage(TBitmap& Bitmap, TIEMViewEntry& Entry, std::int32_t X, std::int32_t Y, std::int32_t CellWidth,
+                     std::int32_t AreaHeight, TRect& Drawn);
+  // The palette-changed notification.
+  void RealizeDrawDibPalette();
+
+  // Whether every visible cell had its image at the end of the last painting.
+  bool FAllDisplayed = false;
+  // The gaps last given to their setters, which the cells keep without captions.
+  std::int32_t FGivenBottomGap = 0;
+  std::int32_t FGivenUpperGap = 0;
+
+  // The multi-image I/O companion: one set of image parameters per entry.
+ public:
+  // Made on first use (owner: the view), attached to the view, with the
+  // view's OnProgress and OnFinishWork.
+  TImagingMIO& GetMIOCompanion();
+
+ private:
+  TImagingMIO* FMIOCompanion = nullptr;
+
+  // Selection by program calls, the mouse and the keyboard.
+ public:
+  // Where a navigation key moves the selection.
+  enum TSelectionMove : std::uint8_t { smLeft, smRight, smUp, smDown, smHome, smEnd, smPageDown, smPageUp };
+  void ClearImageSelection();
+  // Nothing for an index out of range, or already selected while not adding.
+  void SelectEntry(std::int32_t Index);
+  // Selects the cell at a client point; Ctrl or Shift adds to the list, and
+  // Shift takes in the cells from the selected one.
+  void SelectAtPos(std::int32_t X, std::int32_t Y, TShiftState Shift);
+  // Only with EnableMultiSelect; the last entry ends up selected.
+  void SelectAllImages();
+  void MoveSelectionByKey(TSelectionMove Move);
+
+ protected:
+  void MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override;
+  void MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+
+ private:
+  // The focus, double-click and special-key messages; false for the others.
+  bool DispatchInputMessage(TMessage& Message);
+  void PressAt(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y);
+  void DragTo(std::int32_t X, std::int32_t Y);
+  void ReleaseAt(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y);
+  // Replaces the selection by the range (or region) from From to the cell at
+  // a client point.
+  void SelectRangeAt(std::int32_t From, std::int32_t X, std::int32_t Y);
+  // Adds the cells from the selected one up to Index, as SelectAtPos does with
+  // Shift held.
+  void AddRangeTo(std::int32_t Index);
+  void PanFromPress(std::int32_t X, std::int32_t Y);
+
+  // Set while the frames of an entry play; selection rests meanwhile.
+  bool FPlaying = false;
+  // Selection calls add to the list or toggle in it instead of replacing it.
+  bool FAdditiveSelection = false;
+  // An additive call on a listed index moves it to the end instead of
+  // deselecting it.
+  bool FKeepSelected = false;
+  // The last selection call got past its guards.
+  bool FSelectionChanged = false;
+  bool FPressed = false;
+  TPoint FPressPoint{0, 0};
+  TPoint FPressOrigin{0, 0};
+  std::int32_t FPressIndex = -1;
+  std::int32_t FDragIndex = -1;
+  bool FRangeMade = false;
+  // The cell last clicked without Shift: where a Shift-click's range starts.
+  std::int32_t FAnchorIndex = -1;
+  bool FDoubleClicked = false;
 };

@@ -46,6 +46,10 @@ void TImagingMView::NotifyListChange(TIEMViewChangeKind Kind, std::int32_t Index
   NotifyChangeListeners();
 }
 
+// The list changes and its listeners hear of it under the view's lock: the
+// I/O companion's parameters follow the entries through a listener, and a
+// load finishing on a worker finds both in step.
+
 std::int32_t TImagingMView::PlaceNewEntry(std::int32_t Index) {
   StopPlayback();
   if (Index < 0) CheckListIndex(Index, GetEntryCount());
@@ -59,14 +63,20 @@ std::int32_t TImagingMView::PlaceNewEntry(std::int32_t Index) {
 }
 
 void TImagingMView::InsertImageEntryAndSelect(std::int32_t Index) {
-  SelectImageInternal(PlaceNewEntry(Index));
-  NotifyListChange(mvcInserted, FSelectedImage);
+  {
+    TIELockScope Lock(FLock);
+    SelectImageInternal(PlaceNewEntry(Index));
+    NotifyListChange(mvcInserted, FSelectedImage);
+  }
   Refresh(false);
 }
 
 void TImagingMView::InsertImageEntry(std::int32_t Index) {
-  PlaceNewEntry(Index);
-  NotifyListChange(mvcInserted, Index);
+  {
+    TIELockScope Lock(FLock);
+    PlaceNewEntry(Index);
+    NotifyListChange(mvcInserted, Index);
+  }
   Refresh(false);
 }
 
@@ -77,7 +87,6 @@ std::int32_t TImagingMView::AddImageEntry() {
 }
 
 void TImagingMView::DeleteEntry(std::int32_t Index) {
-  TLockScope Lock(FLock);
   TIEMViewEntry& Entry = *FEntries[static_cast<std::size_t>(Index)];
   if (Entry.StoreSlot) FImageList->RemoveImage(Entry.StoreSlot);
   if (Entry.DisplaySlot) FCacheList->RemoveImage(Entry.DisplaySlot);
@@ -89,6 +98,7 @@ bool TImagingMView::RemoveImageEntry(std::int32_t Index) {
   if (Index >= GetEntryCount()) return false;
   CheckListIndex(Index, GetEntryCount());
   CancelEntryLoad(Index);
+  TIELockScope Lock(FLock);
   const std::int32_t Selected = FSelectedImage;
   ClearSelectionInternal();
   DeleteEntry(Index);

@@ -5,16 +5,32 @@
 #include "iemview.h"
 
 void TImagingMView::SelectImageInternal(std::int32_t Index) {
-  if (Index < 0 || Index >= GetEntryCount()) return;
+  FSelectionChanged = false;
+  if (FPlaying || Index < 0 || Index >= GetEntryCount()) return;
   // Changes made to the selected image through the companions are kept.
   ReturnSelectedBitmap(true);
   if (FEnableMultiSelect) {
-    for (const std::int32_t Listed : FMultiSelectedImages) DoImageDeselect(Listed);
-    FMultiSelectedImages.assign(1, Index);
+    const auto Listed = std::find(FMultiSelectedImages.begin(), FMultiSelectedImages.end(), Index);
+    if (!FAdditiveSelection) {
+      for (const std::int32_t Other : FMultiSelectedImages) DoImageDeselect(Other);
+      FMultiSelectedImages.assign(1, Index);
+    } else if (Listed == FMultiSelectedImages.end()) {
+      FMultiSelectedImages.push_back(Index);
+    } else {
+      DoImageDeselect(Index);
+      FMultiSelectedImages.erase(Listed);
+      if (!FKeepSelected) {
+        // Toggled off: the list keeps the others, but none is the selected one.
+        FSelectedImage = -1;
+        return;
+      }
+      FMultiSelectedImages.push_back(Index);
+    }
   }
   FSelectedImage = Index;
   NotifyChangeListeners();
   DoImageSelect(Index);
+  FSelectionChanged = true;
 }
 
 void TImagingMView::ClearSelectionInternal() {
@@ -26,6 +42,24 @@ void TImagingMView::ClearSelectionInternal() {
     DoImageDeselect(FSelectedImage);
   }
   FSelectedImage = -1;
+}
+
+void TImagingMView::ClearImageSelection() {
+  ClearSelectionInternal();
+  Refresh(false);
+}
+
+void TImagingMView::SelectAllImages() {
+  if (!FEnableMultiSelect) return;
+  ClearSelectionInternal();
+  const bool WasAdditive = FAdditiveSelection;
+  FAdditiveSelection = true;
+  // Listing all but the last directly spares a notification per entry; adding
+  // the last one selects it.
+  for (std::int32_t I = 0; I < GetEntryCount() - 1; ++I) FMultiSelectedImages.push_back(I);
+  SelectImageInternal(GetEntryCount() - 1);
+  FAdditiveSelection = WasAdditive;
+  Refresh(false);
 }
 
 bool TImagingMView::IsEntrySelected(std::int32_t Index) const {

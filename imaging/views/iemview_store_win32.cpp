@@ -49,7 +49,7 @@ void TImagingMView::StoreEntryImage(std::int32_t Index, TIEBitmap* Bitmap) {
   TIEMViewEntry* Entry = GetEntry(Index);
   if (Entry == nullptr || Bitmap == nullptr) return;
   {
-    TLockScope Lock(FLock);
+    TIELockScope Lock(FLock);
     if (Entry->StoreSlot) {
       // The selected image taken out of the old slot goes with it.
       if (Index == FSelectedImage) ReturnSelectedBitmap(false);
@@ -89,21 +89,25 @@ void TImagingMView::StoreEntryTBitmap(std::int32_t Index, TBitmap* Bitmap) {
 }
 
 void TImagingMView::StoreEntryOriginalWidth(std::int32_t Index, std::int32_t Value) {
+  TIELockScope Lock(FLock);
   const TIEMViewEntry* Entry = GetEntry(Index);
   if (Entry != nullptr && Entry->StoreSlot) FImageList->SetOriginalWidth(Entry->StoreSlot, Value);
 }
 
 void TImagingMView::StoreEntryOriginalHeight(std::int32_t Index, std::int32_t Value) {
+  TIELockScope Lock(FLock);
   const TIEMViewEntry* Entry = GetEntry(Index);
   if (Entry != nullptr && Entry->StoreSlot) FImageList->SetOriginalHeight(Entry->StoreSlot, Value);
 }
 
 std::int32_t TImagingMView::GetEntryOriginalWidth(std::int32_t Index) const {
+  TIELockScope Lock(FLock);
   const TIEMViewEntry* Entry = GetEntry(Index);
   return Entry != nullptr && Entry->StoreSlot ? FImageList->GetOriginalWidth(Entry->StoreSlot) : 0;
 }
 
 std::int32_t TImagingMView::GetEntryOriginalHeight(std::int32_t Index) const {
+  TIELockScope Lock(FLock);
   const TIEMViewEntry* Entry = GetEntry(Index);
   return Entry != nullptr && Entry->StoreSlot ? FImageList->GetOriginalHeight(Entry->StoreSlot) : 0;
 }
@@ -112,12 +116,12 @@ TIEBitmap* TImagingMView::GetEntryBitmap(std::int32_t Index) {
   TIEMViewEntry* Entry = GetEntry(Index);
   if (Entry == nullptr) return nullptr;
   if (!Entry->StoreSlot) LoadEntryImageNow(Index);
-  TLockScope Lock(FLock);
+  TIELockScope Lock(FLock);
   return Entry->StoreSlot ? FImageList->CheckoutBitmap(Entry->StoreSlot) : nullptr;
 }
 
 void TImagingMView::ReleaseEntryBitmap(TIEBitmap* Bitmap, bool WriteBack) {
-  TLockScope Lock(FLock);
+  TIELockScope Lock(FLock);
   FImageList->ReturnBitmap(Bitmap, WriteBack);
 }
 
@@ -133,12 +137,14 @@ void TImagingMView::DropAllDisplayCopies() {
 }
 
 void TImagingMView::ReturnSelectedBitmap(bool WriteBack) {
+  TIELockScope Lock(FLock);
   if (FSelectedBitmap == nullptr) return;
   FImageList->ReturnBitmap(FSelectedBitmap, WriteBack);
   FSelectedBitmap = nullptr;
 }
 
 TIEBitmap* TImagingMView::GetDisplayedBitmap() {
+  TIELockScope Lock(FLock);
   const TIEMViewEntry* Entry = GetEntry(FSelectedImage);
   if (Entry == nullptr) return nullptr;
   if (FSelectedBitmap == nullptr && Entry->StoreSlot) FSelectedBitmap = FImageList->CheckoutBitmap(Entry->StoreSlot);

@@ -1,10 +1,10 @@
-// The thumbnail view's life cycle, settings, companions, messages and the
-// painting of its background.
+// The thumbnail view's life cycle, settings, companions and messages.
 #include <windows.h>
 
 #include <utility>
 
 #include "ieflatscrollbars.h"
+#include "iemio.h"
 #include "iemview.h"
 #include "iewinhelpers.h"
 #include "imagingio.h"
@@ -28,6 +28,9 @@ TImagingMView::~TImagingMView() {
   MarkDestroying();
   ClearSelectionInternal();
   CancelAllLoads();
+  // The companions go before the entries, so that they follow no removal.
+  delete FMIOCompanion;
+  FMIOCompanion = nullptr;
   delete FProcCompanion;
   FProcCompanion = nullptr;
   for (std::int32_t I = GetEntryCount() - 1; I >= 0; --I) RemoveImageEntry(I);
@@ -42,6 +45,7 @@ TImagingMView::~TImagingMView() {
 }
 
 void TImagingMView::RecreateStores() {
+  TIELockScope Lock(FLock);
   // The display cache holds copies of the store's images: it goes first.
   FCacheList.reset();
   FImageList = std::make_unique<TIEVirtualImageList>("ILIST");
@@ -65,11 +69,13 @@ TImagingProc& TImagingMView::GetProcCompanion() {
 void TImagingMView::SetOnProgress(TIEProgressEvent Value) {
   FOnProgress = std::move(Value);
   if (FProcCompanion != nullptr) FProcCompanion->OnProgress = FOnProgress;
+  if (FMIOCompanion != nullptr) FMIOCompanion->OnProgress = FOnProgress;
 }
 
 void TImagingMView::SetOnFinishWork(TNotifyEvent Value) {
   FOnFinishWork = std::move(Value);
   if (FProcCompanion != nullptr) FProcCompanion->OnFinishWork = FOnFinishWork;
+  if (FMIOCompanion != nullptr) FMIOCompanion->OnFinishWork = FOnFinishWork;
 }
 
 void TImagingMView::SetOnIOProgress(TIEProgressEvent Value) { FIO->OnProgress = std::move(Value); }
@@ -109,8 +115,15 @@ void TImagingMView::SetThumbHeight(std::int32_t Value) {
 
 void TImagingMView::SetHorizBorder(std::int32_t Value) { SetAndUpdate(FHorizBorder, Value); }
 void TImagingMView::SetVertBorder(std::int32_t Value) { SetAndUpdate(FVertBorder, Value); }
-void TImagingMView::SetBottomGap(std::int32_t Value) { SetAndUpdate(FBottomGap, Value); }
-void TImagingMView::SetUpperGap(std::int32_t Value) { SetAndUpdate(FUpperGap, Value); }
+void TImagingMView::SetBottomGap(std::int32_t Value) {
+  FGivenBottomGap = Value;
+  SetAndUpdate(FBottomGap, Value);
+}
+
+void TImagingMView::SetUpperGap(std::int32_t Value) {
+  FGivenUpperGap = Value;
+  SetAndUpdate(FUpperGap, Value);
+}
 void TImagingMView::SetGridWidth(std::int32_t Value) { SetAndUpdate(FGridWidth, Value); }
 void TImagingMView::SetSelectionWidth(std::int32_t Value) { SetAndUpdate(FSelectionWidth, Value); }
 
@@ -256,20 +269,8 @@ TIEViewBackground TImagingMView::BackgroundSettings() const {
 
 TBitmap* TImagingMView::GetBackBufferTBitmap() { return FBackBuffer->AsTBitmap(); }
 
-void TImagingMView::Paint() {
-  if (FPaintLock > 0 || (ComponentState() & csDestroying) != 0 || !HandleAllocated()) return;
-  const std::int32_t W = ClientWidth(), H = ClientHeight();
-  if (W <= 0 || H <= 0) return;
-  if (FBackBuffer->GetWidth() != W || FBackBuffer->GetHeight() != H) FBackBuffer->AllocatePixels(W, H, ie24RGB);
-  TBitmap* Host = FBackBuffer->AsTBitmap();
-  const TRect Whole{0, 0, W, H};
-  PaintViewBackground(ComponentState(), Host->Canvas(), Host, BackgroundSettings(), TRect{}, Whole);
-  PaintCells(*FBackBuffer);
-  GdiFlush();
-  BitBlt(Canvas().Handle(), 0, 0, W, H, Host->Canvas().Handle(), 0, 0, SRCCOPY);
-}
-
 void TImagingMView::Dispatch(TMessage& Message) {
+  if (DispatchInputMessage(Message)) return;
   switch (Message.Msg) {
     case WM_SIZE:
       TIEView::Dispatch(Message);
@@ -277,6 +278,7 @@ void TImagingMView::Dispatch(TMessage& Message) {
       return;
     // The back buffer covers the whole client area.
     case WM_ERASEBKGND: Message.Result = 0; return;
+    case WM_PALETTECHANGED: RealizeDrawDibPalette(); return;
     case WM_MOUSEWHEEL:
       TIEView::Dispatch(Message);
       WheelMessage(Message);

@@ -25,3 +25,4 @@ TCustomForm* BuildControlsScene(TComponent* Owner);
 TCustomForm* BuildPaletteScene(TComponent* Owner);
 TCustomForm* BuildCursorsScene(TComponent* Owner);
 TCustomForm* BuildViewScene(TComponent* Owner);
+TCustomForm* BuildThumbnailsScene(TComponent* Owner);

@@ -9,6 +9,8 @@ const TScene SceneTable[] = {
     {"palette", "the palette dialog with a 256-colour palette", BuildPaletteScene},
     {"cursors", "the image views' cursors 1778-1814, each with its number", BuildCursorsScene},
     {"view", "the image view at fit zoom with a photo, a second layer, a magnifier and a selection", BuildViewScene},
+    {"thumbnails", "the thumbnail view: 12 photos captioned with their file names, three of them selected",
+     BuildThumbnailsScene},
 };
 
 }  // namespace

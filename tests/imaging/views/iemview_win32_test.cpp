@@ -14,27 +14,18 @@
 #include "framework/guitesting.h"
 #include "iebitmap.h"
 #include "iemview.h"
+#include "mviewfixture_win32.h"
 
 namespace {
 
-class MViewTest : public GuiTest {
+class MViewTest : public MViewFixture {
  protected:
   void SetUp() override {
-    GuiTest::SetUp();
-    Form = new TForm(Application);
-    Form->SetBounds(0, 0, 800, 700);
-    View = new TImagingMView(Form);
-    View->SetParent(Form);
-    View->SetBorderStyle(bsNone);
+    MViewFixture::SetUp();
     View->HandleNeeded();
     View->AddChangeListener([this](TIEAttachableView*, std::int32_t Kind) {
       if (Kind == IEViewImageChanged) Heard.push_back({View->GetLastChangeKind(), View->GetLastChangeIndex()});
     });
-  }
-
-  void TearDown() override {
-    delete Form;
-    GuiTest::TearDown();
   }
 
   // Entries named "0", "1", ... without selecting any.
@@ -57,8 +48,6 @@ class MViewTest : public GuiTest {
     bool operator==(const TChange&) const = default;
   };
 
-  TForm* Form = nullptr;
-  TImagingMView* View = nullptr;
   std::vector<TChange> Heard;
 };
 

@@ -1,0 +1,228 @@
+// The thumbnail view's loading of entry images: the choice between a load on
+// the calling thread and the loader pool, the load on the calling thread, the
+// cancelling of loads, and the placeholder of an unreadable file.
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "graphics.h"
+#include "iemio.h"
+#include "iemview.h"
+#include "iemviewloaderpool.h"
+#include "ieshellicon.h"
+#include "imagingio.h"
+#include "ioparams.h"
+#include "platform.h"
+
+namespace {
+
+// Entries of frames of multi-image files carry this in their names; frames
+// are read on the calling thread.
+constexpr const wchar_t* FrameNameSeparator = L"::";
+constexpr TColor PlaceholderShadowColor = 0x808080;
+constexpr TColor PlaceholderMarkColor = 0xFF0000;
+constexpr std::int32_t PlaceholderShadowOffset = 3;
+// CancelAllLoaders waits at most this many times this long for running loads.
+constexpr int CancelWaitSteps = 10;
+constexpr std::uint32_t CancelWaitStepMs = 100;
+
+// A white Width x Height image with a large "?" and its grey shadow.
+void DrawQuestionMark(TIEBitmap& Bitmap, std::int32_t Width, std::int32_t Height) {
+  TIEBitmap Mark(Width, Height, ie24RGB);
+  Mark.SetLocation(ieTBitmap);
+  TCanvas& Canvas = Mark.AsTBitmap()->Canvas();
+  Canvas.Brush().SetStyle(bsSolid);
+  Canvas.Brush().SetColor(clWhite);
+  Canvas.FillRect(TRect{0, 0, Width, Height});
+  Canvas.Font().SetName(L"Arial");
+  Canvas.Font().SetSize(Height);
+  Canvas.Font().SetStyle(FontStyleBit(fsBold));
+  Canvas.Brush().SetStyle(bsClear);
+  const std::wstring Text = L"?";
+  const std::int32_t X = (Width - Canvas.TextWidth(Text)) / 2, Y = (Height - Canvas.TextHeight(Text)) / 2;
+  Canvas.Font().SetColor(PlaceholderShadowColor);
+  Canvas.TextOut(X + PlaceholderShadowOffset, Y + PlaceholderShadowOffset, Text);
+  Canvas.Font().SetColor(PlaceholderMarkColor);
+  Canvas.TextOut(X, Y, Text);
+  GdiFlush();
+  Bitmap.Assign(&Mark);
+}
+
+}  // namespace
+
+void TIEMViewLoaderPoolDeleter::operator()(TIEMViewLoaderPool* Pool) const { delete Pool; }
+
+TIEMViewLoaderPool& TImagingMView::LoaderPool() {
+  if (!FLoaderPool) FLoaderPool.reset(new TIEMViewLoaderPool(*this));
+  return *FLoaderPool;
+}
+
+bool TImagingMView::IsEntryVisible(const TIEMViewEntry& Entry) {
+  const std::int32_t Left = Entry.CellX - FOriginX, Top = Entry.CellY - FOriginY;
+  return Left <= Width() - 1 && Left + FThumbWidth - 1 >= 0 && Top <= Height() - 1 && Top + FThumbHeight - 1 >= 0;
+}
+
+bool TImagingMView::IsThumbnailVisible(std::int32_t Index) {
+  const TIEMViewEntry* Entry = GetEntry(Index);
+  return Entry != nullptr && IsEntryVisible(*Entry);
+}
+
+void TImagingMView::DropHiddenLoads() {
+  // Cells move only on this thread, so visibility is decided here.
+  if (FLoaderPool) FLoaderPool->DropLoads([this](const TIEMViewEntry& Entry) { return IsEntryVisible(Entry); });
+}
+
+void TImagingMView::AddToPriorityList(std::int32_t Index) {
+  if (const TIEMViewEntry* Entry = GetEntry(Index)) {
+    TIELockScope Lock(FLock);
+    LoaderPool().AddPriority(Entry);
+  }
+}
+
+void TImagingMView::ClearPriorityList() {
+  TIELockScope Lock(FLock);
+  if (FLoaderPool) FLoaderPool->ClearPriority();
+}
+
+bool TImagingMView::IsInPriorityList(std::int32_t Index) {
+  const TIEMViewEntry* Entry = GetEntry(Index);
+  TIELockScope Lock(FLock);
+  return Entry != nullptr && FLoaderPool && FLoaderPool->IsPriority(Entry);
+}
+
+bool TImagingMView::HasImageSource(std::int32_t Index) const {
+  const TIEMViewEntry* Entry = GetEntry(Index);
+  if (Entry == nullptr) return false;
+  return Entry->FileName.has_value() || (Entry->ImageID >= 0 && (OnImageIDRequest || OnImageIDRequestEx));
+}
+
+std::int32_t TImagingMView::PendingLoadCount() {
+  TIELockScope Lock(FLock);
+  return FLoaderPool ? FLoaderPool->PendingCount() : 0;
+}
+
+bool TImagingMView::RequestImage(std::int32_t Index) {
+  TIEMViewEntry* Entry = GetEntry(Index);
+  if (Entry == nullptr) return false;
+  if (Entry->FileName && Entry->FileName->find(FrameNameSeparator) != std::wstring::npos) return false;
+  TIELockScope Lock(FLock);
+  if (Entry->StoreSlot) return true;
+  DropHiddenLoads();
+  if (FLoaderPool && FLoaderPool->Holds(Entry)) return true;
+  if (Entry->ImageID >= 0 && (OnImageIDRequest || OnImageIDRequestEx)) return false;
+  if (!Entry->FileName) return false;
+  TIEMViewLoadRequest Request;
+  Request.Entry = Entry;
+  Request.Index = Index;
+  Request.FileName = *Entry->FileName;
+  Request.Background = Entry->Background;
+  Request.Settings = TIEMViewLoadSettings{FStoreType,      FThumbWidth,      FThumbHeight, EmbeddedPreviews,
+                                          ExifOrientation, ScaleSmallImages, StoreFilter};
+  LoaderPool().Enqueue(std::move(Request), FThreadPoolSize);
+  return true;
+}
+
+bool TImagingMView::LoadImageNow(std::int32_t Index) {
+  TIEMViewEntry* Entry = GetEntry(Index);
+  if (Entry == nullptr) return false;
+  TIELockScope Lock(FLock);
+  if (Entry->ImageID >= 0 && OnImageIDRequest) {
+    TBitmap* Bitmap = nullptr;
+    OnImageIDRequest(this, Entry->ImageID, Bitmap);
+    StoreEntryTBitmap(Index, Bitmap);
+    return true;
+  }
+  if (Entry->ImageID >= 0 && OnImageIDRequestEx) {
+    TIEBitmap* Bitmap = nullptr;
+    OnImageIDRequestEx(this, Entry->ImageID, Bitmap);
+    StoreEntryImage(Index, Bitmap);
+    return true;
+  }
+  if (!Entry->FileName) return true;
+  const std::wstring FileName = *Entry->FileName;
+  TIEBitmap Bitmap;
+  FIO->BindBitmap(&Bitmap);
+  ApplyLoadSettings(*FIO,
+                    TIEMViewLoadSettings{FStoreType, FThumbWidth, FThumbHeight, EmbeddedPreviews, ExifOrientation,
+                                         ScaleSmallImages, StoreFilter},
+                    Entry->Background);
+  if (FMIOCompanion != nullptr) FIO->SetAutoAdjustDPI(FMIOCompanion->AutoAdjustDPI());
+  try {
+    LoadThumbnailSource(*FIO, FileName);
+  } catch (...) {
+    FIO->SetAborting(true);
+  }
+  const bool Loaded = !FIO->Aborting();
+  if (!Loaded) DrawWrongImage(Bitmap, Index, FileName);
+  GetMIOCompanion().AssignParams(Index, FIO->Params());
+  Entry->Background = FIO->GetBackground();
+  StoreEntryImage(Index, &Bitmap);
+  if (Loaded) {
+    StoreEntryOriginalWidth(Index, FIO->Params().OriginalWidth);
+    StoreEntryOriginalHeight(Index, FIO->Params().OriginalHeight);
+  }
+  FIO->BindBitmap(nullptr);
+  return Loaded;
+}
+
+void TImagingMView::AdoptLoadedImage(TIEMViewEntry& Entry, TIEBitmap& Image, const TIOParamsVals& Params,
+                                     std::int32_t OriginalWidth, std::int32_t OriginalHeight, TColor Background) {
+  Entry.Background = Background;
+  // An image stored meanwhile (a load on the calling thread) stays.
+  if (Entry.StoreSlot) return;
+  Entry.StoreSlot = FImageList->StoreBitmap(Image);
+  if (!Entry.StoreSlot) return;
+  FImageList->SetOriginalWidth(Entry.StoreSlot, OriginalWidth);
+  FImageList->SetOriginalHeight(Entry.StoreSlot, OriginalHeight);
+  // The companion's parameters change with the entries, under this same
+  // lock, so the entry's place now is its place there. A companion is made
+  // on the GUI thread only: without one there is nothing to keep.
+  if (FMIOCompanion == nullptr) return;
+  const auto Place = std::find_if(FEntries.begin(), FEntries.end(), [&](const auto& E) { return E.get() == &Entry; });
+  if (Place != FEntries.end()) FMIOCompanion->AssignParams(static_cast<std::int32_t>(Place - FEntries.begin()), Params);
+}
+
+void TImagingMView::CancelLoad(std::int32_t Index) {
+  const TIEMViewEntry* Entry = GetEntry(Index);
+  TIELockScope Lock(FLock);
+  if (Entry != nullptr && FLoaderPool) FLoaderPool->Cancel(Entry);
+}
+
+void TImagingMView::CancelAllLoaders() {
+  {
+    TIELockScope Lock(FLock);
+    if (!FLoaderPool) return;
+    FLoaderPool->CancelAll();
+  }
+  for (int Step = 0; Step < CancelWaitSteps; ++Step) {
+    {
+      TIELockScope Lock(FLock);
+      if (FLoaderPool->RunningCount() == 0) return;
+    }
+    platform::Sleep(CancelWaitStepMs);
+  }
+}
+
+void TImagingMView::CancelAllLoads() {
+  if ((ComponentState() & csDestroying) == 0) {
+    CancelAllLoaders();
+    return;
+  }
+  // The pool's destructor waits for every load; completions that run
+  // meanwhile need the lock, so it is not held here.
+  FLoaderPool.reset();
+}
+
+void TImagingMView::DrawWrongImage(TIEBitmap& Bitmap, std::int32_t Index, const std::wstring& FileName) {
+  if (OnWrongImage) {
+    Bitmap.AllocatePixels(FThumbWidth, FThumbHeight, ie24RGB);
+    bool Handled = false;
+    OnWrongImage(this, Bitmap, Index, Handled);
+    if (Handled) return;
+  }
+  if (IconForUnreadable && LoadShellFileIcon(FileName, Bitmap)) return;
+  // Without an icon from the shell the mark stands in for it.
+  DrawQuestionMark(Bitmap, FThumbWidth, FThumbHeight);
+}

@@ -1,0 +1,73 @@
+// The thumbnail view with a grid of public test photos stored into its
+// entries, their file names as bottom captions, and three cells selected.
+#include <string>
+
+#include "iemview.h"
+#include "imagingio.h"
+#include "scenes.h"
+#include "testdata.h"
+
+namespace {
+
+struct TPhoto {
+  const char* Set;
+  const char* File;
+};
+
+const TPhoto Photos[] = {
+    {"jpeg-testimages", "testorig.jpg"},       {"exiftool-images", "NikonD70.jpg"},
+    {"jpeg-testimages", "testimgint.jpg"},     {"tiff-images", "rgb-3c-8b.tiff"},
+    {"tiff-images", "minisblack-1c-16b.tiff"}, {"tiff-images", "ojpeg_chewey_subsamp21_multi_strip.tiff"},
+    {"tiff-images", "minisblack-1c-8b.tiff"},  {"jpeg-testimages", "testimgari.jpg"},
+    {"tiff-images", "palette-1c-8b.tiff"},     {"tiff-images", "quad-tile.jpg.tiff"},
+    {"tiff-images", "miniswhite-1c-1b.tiff"},  {"tiff-images", "rgb-3c-16b.tiff"},
+};
+
+constexpr std::int32_t Columns = 4;
+constexpr std::int32_t CellWidth = 132, CellHeight = 118, Spacing = 8;
+
+}  // namespace
+
+TCustomForm* BuildThumbnailsScene(TComponent* Owner) {
+  auto* Form = new TForm(Owner);
+  Form->SetCaption(L"Thumbnails");
+  Form->SetClientWidth(Columns * (CellWidth + Spacing) + Spacing);
+  Form->SetClientHeight(3 * (CellHeight + Spacing) + Spacing);
+  auto* View = new TImagingMView(Form);
+  View->SetParent(Form);
+  View->SetAlign(alClient);
+  View->SetBorderStyle(bsNone);
+  View->SetScrollBars(ssNone);
+  View->HandleNeeded();
+  View->SetStoreType(ietThumb);
+  View->SetThumbWidth(CellWidth);
+  View->SetThumbHeight(CellHeight);
+  View->SetHorizBorder(Spacing);
+  View->SetVertBorder(Spacing);
+  View->SetGridWidth(Columns);
+  View->SetBackground(0x404040);
+  View->SetThumbnailsBackground(0xE8E8E8);
+  // The highlighted cells of the program's photo list.
+  View->SetSelectionStyle(iessACD);
+  View->SetEnableMultiSelect(true);
+  TIEBitmap Photo;
+  TImagingIO Reader(nullptr);
+  Reader.BindBitmap(&Photo);
+  for (const TPhoto& Source : Photos) {
+    Reader.LoadImageFile(TestDataPath(Source.Set, Source.File));
+    // A photo this build cannot read is left out rather than shown empty.
+    if (Reader.Aborting()) continue;
+    const std::int32_t Index = View->GetEntryCount();
+    View->InsertImageEntry(Index);
+    View->StoreEntryImage(Index, &Photo);
+    TIEMText& Caption = *View->GetEntryBottomCaption(Index);
+    Caption.AssignText(std::wstring(Source.File, Source.File + std::char_traits<char>::length(Source.File)));
+    Caption.Background = 0xF0F0F0;
+  }
+  View->Refresh(false);
+  for (const std::int32_t Index : {1, 6, 8}) {
+    const TIEMViewEntry* Entry = View->GetEntry(Index);
+    if (Entry != nullptr) View->SelectAtPos(Entry->CellX + 2, Entry->CellY + 2, ShiftBit(ssCtrl));
+  }
+  return Form;
+}
