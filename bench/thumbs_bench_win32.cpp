@@ -1,0 +1,145 @@
+// The thumbnail view filling its grid: every JPEG of a folder (scripts/bench
+// puts 100 copies of the 24-megapixel camera photo there) becomes an entry
+// of a view large enough to show them all, as the program's photo list holds
+// them (thumbnails stored at 100 x 100, loads on the loader pool), and the
+// time is taken from the first paint until every entry has its thumbnail.
+// One process per loader count, so that its peak working set is its own.
+#include <windows.h>
+// The memory counters need the base declarations first.
+#include <psapi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "application.h"
+#include "benchlibrary.h"
+#include "benchtiming.h"
+#include "forms.h"
+#include "iemview.h"
+#include "ieviewsinstall.h"
+#include "platform.h"
+#include "screen.h"
+
+namespace {
+
+constexpr std::int32_t Thumb = 100, Border = 4, Columns = 10;
+
+struct TThumbsBenchArguments {
+  int Runs;
+  std::wstring Folder;
+  std::int32_t Loaders;
+};
+
+TThumbsBenchArguments ThumbsBenchArguments(int ArgCount, char** Arguments) {
+  const char* Usage = "RUNS PHOTO-FOLDER OUTPUT-DIRECTORY LOADERS";
+  const int Runs = RunsArgument(ArgCount, Arguments, Usage);
+  if (ArgCount != 5 || std::atoi(Arguments[4]) < 1) {
+    std::fprintf(stderr, "usage: %s %s\n", Arguments[0], Usage);
+    std::exit(2);
+  }
+  return {Runs, platform::AnsiToWide(Arguments[2]), std::atoi(Arguments[4])};
+}
+
+std::vector<std::wstring> JpegsIn(const std::wstring& Folder) {
+  std::vector<std::wstring> Files;
+  WIN32_FIND_DATAW Found;
+  const HANDLE Search = FindFirstFileW((Folder + L"\\*.jpg").c_str(), &Found);
+  if (Search == INVALID_HANDLE_VALUE) return Files;
+  do {
+    Files.push_back(Folder + L"\\" + Found.cFileName);
+  } while (FindNextFileW(Search, &Found));
+  FindClose(Search);
+  std::sort(Files.begin(), Files.end());
+  return Files;
+}
+
+bool AllStored(TImagingMView& View) {
+  for (std::int32_t I = 0; I < View.GetEntryCount(); ++I) {
+    if (View.GetEntryOriginalWidth(I) <= 0) return false;
+  }
+  return true;
+}
+
+// Seconds from the first paint of a new grid of Files until every entry
+// holds its thumbnail.
+double FillGrid(const std::vector<std::wstring>& Files, std::int32_t Loaders) {
+  auto* Form = new TForm(Application);
+  auto* View = new TImagingMView(Form);
+  View->SetParent(Form);
+  View->SetBorderStyle(bsNone);
+  View->SetScrollBars(ssNone);
+  const auto Count = static_cast<std::int32_t>(Files.size());
+  const std::int32_t Rows = (Count + Columns - 1) / Columns;
+  View->SetBounds(0, 0, Columns * (Thumb + Border) + Border, Rows * (Thumb + Border) + Border);
+  View->HandleNeeded();
+  View->SetStoreType(ietThumb);
+  View->SetThumbWidth(Thumb);
+  View->SetThumbHeight(Thumb);
+  View->SetGridWidth(Columns);
+  View->SetThreadPoolSize(Loaders);
+  View->SetImageCacheSize(30);
+  View->BeginPaintLock();
+  for (std::int32_t I = 0; I < Count; ++I) {
+    View->InsertImageEntry(I);
+    View->SetEntryFileName(I, Files[static_cast<std::size_t>(I)]);
+  }
+  View->EndPaintLock();
+  TBitmap Window;
+  Window.SetSize(View->ClientWidth(), View->ClientHeight());
+  const auto Start = std::chrono::steady_clock::now();
+  // A paint asks for every visible cell's image; the loads' completions ask
+  // for another paint, as they do on screen.
+  View->PaintTo(Window);
+  while (!AllStored(*View)) {
+    if (View->PendingLoadCount() == 0) View->PaintTo(Window);
+    MSG Message;
+    while (PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&Message);
+    Sleep(1);
+  }
+  const std::chrono::duration<double> Took = std::chrono::steady_clock::now() - Start;
+  delete Form;
+  return Took.count();
+}
+
+void Measure(const TThumbsBenchArguments& Bench) {
+  Application = new TApplication(nullptr);
+  Screen = new TScreen(nullptr);
+  Application->Initialize();
+  const std::vector<std::wstring> Files = JpegsIn(Bench.Folder);
+  if (Files.empty()) {
+    std::fprintf(stderr, "no JPEG files in the folder\n");
+    std::exit(1);
+  }
+  const std::string Group = "thumbnails";
+  if (Bench.Loaders == 1) {
+    ReportGroup(Group.c_str(), (std::to_string(Files.size()) +
+                                " camera JPEGs of 24 megapixels into a grid of 100 x 100 thumbnails, until every "
+                                "thumbnail is in place")
+                                   .c_str());
+  }
+  std::vector<double> Seconds;
+  for (int Run = 0; Run < Bench.Runs; ++Run) Seconds.push_back(FillGrid(Files, Bench.Loaders));
+  const std::string Name = std::to_string(Bench.Loaders) + (Bench.Loaders == 1 ? " loader" : " loaders");
+  ReportTime(Group.c_str(), Name.c_str(), SummarizeRuns(std::move(Seconds)));
+  PROCESS_MEMORY_COUNTERS Counters{};
+  Counters.cb = sizeof(Counters);
+  if (GetProcessMemoryInfo(GetCurrentProcess(), &Counters, sizeof(Counters))) {
+    std::printf("memory\t%s\t%s\t%.1f\n", Group.c_str(), Name.c_str(),
+                static_cast<double>(Counters.PeakWorkingSetSize) / (1024.0 * 1024.0));
+  }
+  delete Application;
+  Application = nullptr;
+  delete Screen;
+  Screen = nullptr;
+}
+
+}  // namespace
+
+int main(int ArgCount, char** Arguments) {
+  const TThumbsBenchArguments Bench = ThumbsBenchArguments(ArgCount, Arguments);
+  return RunWithImagingLibrary([&Bench] { Measure(Bench); }, InstallImagingViews);
+}
