@@ -15,14 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "application.h"
 #include "benchlibrary.h"
 #include "benchtiming.h"
+#include "benchwindows_win32.h"
 #include "forms.h"
 #include "iemview.h"
 #include "ieviewsinstall.h"
 #include "platform.h"
-#include "screen.h"
 
 namespace {
 
@@ -106,9 +105,6 @@ double FillGrid(const std::vector<std::wstring>& Files, std::int32_t Loaders) {
 }
 
 void Measure(const TThumbsBenchArguments& Bench) {
-  Application = new TApplication(nullptr);
-  Screen = new TScreen(nullptr);
-  Application->Initialize();
   const std::vector<std::wstring> Files = JpegsIn(Bench.Folder);
   if (Files.empty()) {
     std::fprintf(stderr, "no JPEG files in the folder\n");
@@ -131,15 +127,11 @@ void Measure(const TThumbsBenchArguments& Bench) {
     std::printf("memory\t%s\t%s\t%.1f\n", Group.c_str(), Name.c_str(),
                 static_cast<double>(Counters.PeakWorkingSetSize) / (1024.0 * 1024.0));
   }
-  delete Application;
-  Application = nullptr;
-  delete Screen;
-  Screen = nullptr;
 }
 
 }  // namespace
 
 int main(int ArgCount, char** Arguments) {
   const TThumbsBenchArguments Bench = ThumbsBenchArguments(ArgCount, Arguments);
-  return RunWithImagingLibrary([&Bench] { Measure(Bench); }, InstallImagingViews);
+  return RunWithImagingLibrary([&Bench] { WithApplication([&Bench] { Measure(Bench); }); }, InstallImagingViews);
 }

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "application.h"
 #include "benchlibrary.h"
 #include "benchphoto.h"
 #include "benchppm.h"
 #include "benchtiming.h"
+#include "benchwindows_win32.h"
 #include "forms.h"
 #include "iebitmap.h"
 #include "ienearest.h"
@@ -26,7 +26,6 @@
 #include "imagingio.h"
 #include "imagingproc.h"
 #include "imagingview.h"
-#include "screen.h"
 
 namespace {
 
@@ -121,9 +120,6 @@ void MeasureDateStamp(const TPhotoBenchArguments& Bench, TImagingView& View, TIE
 }
 
 void Measure(const TPhotoBenchArguments& Bench) {
-  Application = new TApplication(nullptr);
-  Screen = new TScreen(nullptr);
-  Application->Initialize();
   auto* Form = new TForm(Application);
   Form->SetBounds(0, 0, 800, 700);
   auto* View = new TImagingView(Form);
@@ -146,15 +142,11 @@ void Measure(const TPhotoBenchArguments& Bench) {
   MeasureRepaints(Bench, *View, Photo);
   MeasureDateStamp(Bench, *View, Photo);
   delete Form;
-  delete Application;
-  Application = nullptr;
-  delete Screen;
-  Screen = nullptr;
 }
 
 }  // namespace
 
 int main(int ArgCount, char** Arguments) {
   const TPhotoBenchArguments Bench = PhotoBenchArguments(ArgCount, Arguments);
-  return RunWithImagingLibrary([&Bench] { Measure(Bench); }, InstallImagingViews);
+  return RunWithImagingLibrary([&Bench] { WithApplication([&Bench] { Measure(Bench); }); }, InstallImagingViews);
 }
