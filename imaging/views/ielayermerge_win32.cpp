@@ -60,6 +60,16 @@ class TMergeSource {
       for (std::int32_t I = 0; I < FWidth; ++I) FRow[static_cast<std::size_t>(I)] = FBitmap.GetPixelAsBGR(I, Row);
     }
   }
+  // Whether row Y (merged coordinates) is wholly transparent: no opacity,
+  // or an alpha channel of zeros there.
+  bool RowTransparent(std::int32_t Y) const {
+    if (FOpacity <= 0) return true;
+    if (FAlpha == nullptr) return false;
+    const std::uint8_t* Row = FAlpha->GetRow(Y - FY);
+    return std::all_of(Row, Row + FWidth, [](std::uint8_t A) { return A == 0; });
+  }
+  // Whether every pixel is opaque.
+  bool Opaque() const { return FAlpha == nullptr && FOpacity >= 255; }
   TIEColorBGR Pixel(std::int32_t X) const { return FRow[static_cast<std::size_t>(X - FX)]; }
   // The alpha of the loaded row at X, limited by the opacity.
   std::int32_t Alpha(std::int32_t X) const {
@@ -155,7 +165,13 @@ void MergeLayerPair(TIELayer& Lower, TIELayer& Upper, TIELayer* Mask, bool UseMi
   const TColor BackRGB = ColorToRGB(Background);
   const TIEColorBGR Back{static_cast<std::uint8_t>(BackRGB >> 16), static_cast<std::uint8_t>(BackRGB >> 8),
                          static_cast<std::uint8_t>(BackRGB)};
+  // Written over an opaque lower bitmap, a row that the upper layer leaves
+  // wholly transparent is the lower row, opaque: it is left as it is. A text
+  // keyed over a photo touches few rows.
+  const bool KeepsUntouchedRows = &Target == Lower.LayerBitmap && MaskBitmap == nullptr && L.Opaque() &&
+                                  Left == L.X() && Top == L.Y() && Right == L.Right() && Bottom == L.Bottom();
   for (std::int32_t Y = Top; Y < Bottom; ++Y) {
+    if (KeepsUntouchedRows && (!U.RowIn(Y) || U.RowTransparent(Y))) continue;
     // Both rows are read before the target's row is written: the target may be the lower bitmap.
     L.LoadRow(Y);
     U.LoadRow(Y);
