@@ -416,8 +416,8 @@ class TImagingMView : public TIEView {
   void WheelMessage(TMessage& Message);
   bool RefreshAllowed() const;
   TIEViewBackground BackgroundSettings() const;
-  // Playback of frames plugs in here.
-  void StopPlayback() {}
+  // SetPlaybackActive(false): list changes end playback first.
+  void StopPlayback();
   void CancelEntryLoad(std::int32_t Index) { CancelLoad(Index); }
   // CancelAllLoaders; once the view's destruction has begun, also stops the
   // pool and waits for every load to end.
@@ -540,6 +540,40 @@ class TImagingMView : public TIEView {
   // The gaps last given to their setters, which the cells keep without captions.
   std::int32_t FGivenBottomGap = 0;
   std::int32_t FGivenUpperGap = 0;
+
+  // Frames of one multi-image file as entries, and their playback in one
+  // cell (iemview_frames_win32.cpp).
+ public:
+  // Entries of frames are named file name, this, frame number.
+  static constexpr const wchar_t* FrameNameSeparator = L"::";
+  // Replaces the entries by the frames of FileName, none when its frames
+  // cannot be counted.
+  void LoadAllFrames(const std::wstring& FileName);
+  // The loader of the file that the frame entry name Name refers to, made on
+  // first use and kept until FreeFrameLoaders; Frame gets the frame number
+  // (0 when it is not a number).
+  TImagingIO& GetFrameLoader(const std::wstring& Name, std::int32_t& Frame);
+  // Reads frame Frame of the loader's file into its bitmap; Duration gets the
+  // milliseconds the frame shows (0 when the file says nothing).
+  void LoadEntryFrame(TImagingIO& IO, std::int32_t Frame, std::int32_t& Duration);
+  void FreeFrameLoaders();
+  // Playing shows the entries one after another in a single cell, each for
+  // its duration (at least 10 ms); stopping brings back the display mode and
+  // the selection of before.
+  void SetPlaybackActive(bool Active);
+  bool PlaybackActive() const { return FPlaying; }
+  // The entry playback shows next.
+  std::int32_t PlayIndex() const { return FPlayIndex; }
+  // Shows the play index and sets the timer for the next frame.
+  void PlaybackStep();
+
+ private:
+  std::vector<TImagingIO*> FFrameLoaders;
+  std::int32_t FPlayIndex = 0;
+  bool FPlaybackTimerSet = false;
+  bool FInPlaybackStep = false;
+  TIEMDisplayMode FModeBeforePlayback = mdGrid;
+  std::int32_t FSelectionBeforePlayback = -1;
 
   // The multi-image I/O companion: one set of image parameters per entry.
  public:

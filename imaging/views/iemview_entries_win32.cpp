@@ -127,6 +127,7 @@ void TImagingMView::RemoveAllImages() {
   Refresh(false);
   CancelAllLoads();
   for (std::int32_t I = GetEntryCount() - 1; I >= 0; --I) RemoveImageEntry(I);
+  FreeFrameLoaders();
   RecreateStores();
   Update();
 }

@@ -18,9 +18,6 @@
 
 namespace {
 
-// Entries of frames of multi-image files carry this in their names; frames
-// are read on the calling thread.
-constexpr const wchar_t* FrameNameSeparator = L"::";
 constexpr TColor PlaceholderShadowColor = 0x808080;
 constexpr TColor PlaceholderMarkColor = 0xFF0000;
 constexpr std::int32_t PlaceholderShadowOffset = 3;
@@ -106,6 +103,7 @@ std::int32_t TImagingMView::PendingLoadCount() {
 bool TImagingMView::RequestImage(std::int32_t Index) {
   TIEMViewEntry* Entry = GetEntry(Index);
   if (Entry == nullptr) return false;
+  // Frames are read on the calling thread, by their files' own loaders.
   if (Entry->FileName && Entry->FileName->find(FrameNameSeparator) != std::wstring::npos) return false;
   TIELockScope Lock(FLock);
   if (Entry->StoreSlot) return true;
@@ -142,28 +140,36 @@ bool TImagingMView::LoadImageNow(std::int32_t Index) {
   }
   if (!Entry->FileName) return true;
   const std::wstring FileName = *Entry->FileName;
+  const bool IsFrame = FileName.find(FrameNameSeparator) != std::wstring::npos;
+  std::int32_t Frame = 0;
+  TImagingIO& IO = IsFrame ? GetFrameLoader(FileName, Frame) : *FIO;
+  IO.OnProgress = FIO->OnProgress;
   TIEBitmap Bitmap;
-  FIO->BindBitmap(&Bitmap);
-  ApplyLoadSettings(*FIO,
+  IO.BindBitmap(&Bitmap);
+  ApplyLoadSettings(IO,
                     TIEMViewLoadSettings{FStoreType, FThumbWidth, FThumbHeight, EmbeddedPreviews, ExifOrientation,
                                          ScaleSmallImages, StoreFilter},
                     Entry->Background);
-  if (FMIOCompanion != nullptr) FIO->SetAutoAdjustDPI(FMIOCompanion->AutoAdjustDPI());
+  if (FMIOCompanion != nullptr) IO.SetAutoAdjustDPI(FMIOCompanion->AutoAdjustDPI());
   try {
-    LoadThumbnailSource(*FIO, FileName);
+    if (IsFrame) {
+      LoadEntryFrame(IO, Frame, Entry->Duration);
+    } else {
+      LoadThumbnailSource(IO, FileName);
+    }
   } catch (...) {
-    FIO->SetAborting(true);
+    IO.SetAborting(true);
   }
-  const bool Loaded = !FIO->Aborting();
+  const bool Loaded = !IO.Aborting();
   if (!Loaded) DrawWrongImage(Bitmap, Index, FileName);
-  GetMIOCompanion().AssignParams(Index, FIO->Params());
-  Entry->Background = FIO->GetBackground();
+  GetMIOCompanion().AssignParams(Index, IO.Params());
+  Entry->Background = IO.GetBackground();
   StoreEntryImage(Index, &Bitmap);
   if (Loaded) {
-    StoreEntryOriginalWidth(Index, FIO->Params().OriginalWidth);
-    StoreEntryOriginalHeight(Index, FIO->Params().OriginalHeight);
+    StoreEntryOriginalWidth(Index, IO.Params().OriginalWidth);
+    StoreEntryOriginalHeight(Index, IO.Params().OriginalHeight);
   }
-  FIO->BindBitmap(nullptr);
+  IO.BindBitmap(nullptr);
   return Loaded;
 }
 

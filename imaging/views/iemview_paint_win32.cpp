@@ -104,12 +104,16 @@ bool TImagingMView::PaintCellsOnce(TBitmap& Bitmap, TCellPass& Pass) {
     TIELockScope Lock(FLock);
     return static_cast<bool>(Entry.StoreSlot) || static_cast<bool>(Entry.DisplaySlot);
   };
+  // The single cell of playback shows the frame being played.
+  const std::int32_t First =
+      FDisplayMode == mdSingle && FPlaying && Count > 0 ? std::clamp(FPlayIndex, 0, Count - 1) : 0;
   Pass = TCellPass{};
   Pass.HadAllDisplayed = FAllDisplayed;
   FAllDisplayed = true;
-  for (std::int32_t Index = 0; Index < Cells; ++Index) {
+  for (std::int32_t Step = 0; Step < Cells; ++Step) {
+    const std::int32_t Index = (First + Step) % Count;
     if (OnDrawProgress && Cells > 1) {
-      OnDrawProgress(this, static_cast<std::int32_t>(static_cast<long double>(Index) / Cells * 100), Index);
+      OnDrawProgress(this, static_cast<std::int32_t>(static_cast<long double>(Step) / Cells * 100), Index);
     }
     if (!IsThumbnailVisible(Index)) {
       if (Pass.FirstVisible >= 0 && Pass.LastVisible < 0) Pass.LastVisible = Index - 1;
@@ -131,7 +135,7 @@ bool TImagingMView::PaintCellsOnce(TBitmap& Bitmap, TCellPass& Pass) {
     if (!HasImage(Entry)) FAllDisplayed = false;
     PaintThumbnail(Bitmap, Entry, Index, Listed && FVisibleSelection && FDisplayMode == mdGrid);
   }
-  if (Pass.FirstVisible >= 0 && Pass.LastVisible < 0) Pass.LastVisible = Cells - 1;
+  if (Pass.FirstVisible >= 0 && Pass.LastVisible < 0) Pass.LastVisible = First + Cells - 1;
   return true;
 }
 

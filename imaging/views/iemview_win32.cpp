@@ -28,6 +28,7 @@ TImagingMView::~TImagingMView() {
   MarkDestroying();
   ClearSelectionInternal();
   CancelAllLoads();
+  FreeFrameLoaders();
   // The companions go before the entries, so that they follow no removal.
   delete FMIOCompanion;
   FMIOCompanion = nullptr;
@@ -128,6 +129,11 @@ void TImagingMView::SetGridWidth(std::int32_t Value) { SetAndUpdate(FGridWidth, 
 void TImagingMView::SetSelectionWidth(std::int32_t Value) { SetAndUpdate(FSelectionWidth, Value); }
 
 void TImagingMView::SetDisplayMode(TIEMDisplayMode Value) {
+  // Playback shows one cell; the mode asked for meanwhile is the one it ends in.
+  if (FPlaying) {
+    FModeBeforePlayback = Value;
+    return;
+  }
   FDisplayMode = Value;
   Update();
 }
@@ -279,6 +285,8 @@ void TImagingMView::Dispatch(TMessage& Message) {
     // The back buffer covers the whole client area.
     case WM_ERASEBKGND: Message.Result = 0; return;
     case WM_PALETTECHANGED: RealizeDrawDibPalette(); return;
+    // The view's only timer is playback's.
+    case WM_TIMER: PlaybackStep(); return;
     case WM_MOUSEWHEEL:
       TIEView::Dispatch(Message);
       WheelMessage(Message);

@@ -24,13 +24,12 @@
 #include "imagingproc.h"
 #include "imagingviewstatekeeper.h"
 #include "memorystream.h"
+#include "stdctrls.h"
 #include "timer.h"
 
 class TImagingIO;
 class TIELayer;
 class TIECanvas;
-
-enum TScrollStyle : std::uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 // What the mouse does in the view, as a set.
 enum TIEMouseInteractItem : std::uint8_t {

@@ -12,63 +12,13 @@
 
 #include "dialogs.h"
 #include "fontstyles.h"
+#include "framework/dialoganswer_win32.h"
 #include "graphics.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-// Presses a button of the first dialog box that the calling thread opens,
-// from a thread of its own, as a user would once the dialog is up (and, when
-// Ready is given, once it says the dialog shows what the test set up).
-class TDialogAnswer {
- public:
-  explicit TDialogAnswer(int Button, std::function<bool(HWND)> Ready = nullptr)
-      : FThread(GetCurrentThreadId()), FButton(Button), FReady(std::move(Ready)) {
-    FWorker = std::thread([this] { Run(); });
-  }
-  ~TDialogAnswer() {
-    FStop = true;
-    FWorker.join();
-  }
-  TDialogAnswer(const TDialogAnswer&) = delete;
-  TDialogAnswer& operator=(const TDialogAnswer&) = delete;
-
-  bool Answered() const { return FAnswered; }
-
- private:
-  static BOOL CALLBACK Find(HWND Window, LPARAM Found) {
-    wchar_t Class[16] = {};
-    GetClassNameW(Window, Class, 16);
-    if (std::wcscmp(Class, L"#32770") != 0 || !IsWindowVisible(Window)) return TRUE;
-    *reinterpret_cast<HWND*>(Found) = Window;
-    return FALSE;
-  }
-
-  void Run() {
-    const auto Deadline = std::chrono::steady_clock::now() + 20s;
-    while (!FStop && std::chrono::steady_clock::now() < Deadline) {
-      HWND Dialog = nullptr;
-      EnumThreadWindows(FThread, Find, reinterpret_cast<LPARAM>(&Dialog));
-      if (Dialog != nullptr && (!FReady || FReady(Dialog))) {
-        // Posted messages wait until the dialog's own loop runs, after its set-up.
-        PostMessageW(Dialog, WM_COMMAND, MAKEWPARAM(FButton, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(Dialog, FButton)));
-        FAnswered = true;
-        return;
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-  }
-
-  DWORD FThread;
-  int FButton;
-  std::function<bool(HWND)> FReady;
-  std::atomic<bool> FStop{false};
-  std::atomic<bool> FAnswered{false};
-  std::thread FWorker;
-};
 
 class TScratchFolder {
  public:

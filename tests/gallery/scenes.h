@@ -26,3 +26,4 @@ TCustomForm* BuildPaletteScene(TComponent* Owner);
 TCustomForm* BuildCursorsScene(TComponent* Owner);
 TCustomForm* BuildViewScene(TComponent* Owner);
 TCustomForm* BuildThumbnailsScene(TComponent* Owner);
+TCustomForm* BuildOpenDialogScene(TComponent* Owner);

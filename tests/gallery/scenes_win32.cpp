@@ -11,6 +11,8 @@ const TScene SceneTable[] = {
     {"view", "the image view at fit zoom with a photo, a second layer, a magnifier and a selection", BuildViewScene},
     {"thumbnails", "the thumbnail view: 12 photos captioned with their file names, three of them selected",
      BuildThumbnailsScene},
+    {"opendialog", "the image open dialog in a folder of test photos, one selected: its preview and file information",
+     BuildOpenDialogScene},
 };
 
 }  // namespace

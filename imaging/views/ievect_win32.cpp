@@ -1,0 +1,8 @@
+#include "ievect.h"
+
+TImagingVect::TImagingVect(TComponent* AOwner) : TImagingView(AOwner) {}
+
+void TImagingVect::RemoveAllShapes() {
+  FShapes.clear();
+  Update();
+}

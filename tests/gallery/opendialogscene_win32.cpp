@@ -1,0 +1,77 @@
+// The image open dialog in the folder of libjpeg-turbo's test photos with one
+// photo selected, so that its preview and its file information show. The
+// dialog closes by itself after a few seconds, and the scene with it.
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
+#include <string>
+
+#include "ieopensavedlg.h"
+#include "scenes.h"
+#include "testdata.h"
+#include "timer.h"
+
+namespace {
+
+constexpr const wchar_t* SelectedPhoto = L"testorig.jpg";
+constexpr std::uint32_t ShownMilliseconds = 5000;
+
+BOOL CALLBACK FindListView(HWND Window, LPARAM Found) {
+  wchar_t Class[32] = {};
+  GetClassNameW(Window, Class, 32);
+  if (std::wstring(Class) != WC_LISTVIEWW) return TRUE;
+  *reinterpret_cast<HWND*>(Found) = Window;
+  return FALSE;
+}
+
+// Selects the photo in the dialog's file list once the list holds it.
+bool SelectPhoto(HWND Explorer) {
+  HWND List = nullptr;
+  EnumChildWindows(Explorer, FindListView, reinterpret_cast<LPARAM>(&List));
+  if (List == nullptr) return false;
+  LVFINDINFOW Find{};
+  Find.flags = LVFI_STRING;
+  Find.psz = SelectedPhoto;
+  const auto Index = SendMessageW(List, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&Find));
+  if (Index < 0) return false;
+  LVITEMW Item{};
+  Item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  Item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(List, LVM_SETITEMSTATE, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&Item));
+  return true;
+}
+
+}  // namespace
+
+TCustomForm* BuildOpenDialogScene(TComponent* Owner) {
+  auto* Form = new TForm(Owner);
+  Form->SetCaption(L"Open dialog");
+  Form->SetBounds(0, 0, 200, 80);
+  auto* Dialog = new TOpenImagingDialog(Form);
+  Dialog->SetInitialDir(TestDataPath("jpeg-testimages", ""));
+  Dialog->Options |= ofAllowMultiSelect;
+  auto* Selecting = new TTimer(Form);
+  Selecting->SetEnabled(false);
+  Selecting->SetInterval(200);
+  Selecting->SetOnTimer([Dialog, Selecting](TObject*) {
+    if (Dialog->Handle() != nullptr && SelectPhoto(GetParent(Dialog->Handle()))) Selecting->SetEnabled(false);
+  });
+  auto* Closing = new TTimer(Form);
+  Closing->SetEnabled(false);
+  Closing->SetInterval(ShownMilliseconds);
+  Closing->SetOnTimer([Dialog, Closing](TObject*) {
+    Closing->SetEnabled(false);
+    if (Dialog->Handle() != nullptr) PostMessageW(GetParent(Dialog->Handle()), WM_COMMAND, IDCANCEL, 0);
+  });
+  auto* Opening = new TTimer(Form);
+  Opening->SetInterval(100);
+  Opening->SetOnTimer([Form, Dialog, Opening, Selecting, Closing](TObject*) {
+    Opening->SetEnabled(false);
+    Selecting->SetEnabled(true);
+    Closing->SetEnabled(true);
+    Dialog->Execute();
+    Form->Close();
+  });
+  return Form;
+}

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+// After windows.h, which they need.
+#include <commctrl.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "buttons.h"
+#include "formatregistry.h"
+#include "framework/dialoganswer_win32.h"
+#include "framework/guitesting.h"
+#include "ieopensavedlg.h"
+#include "stdctrls.h"
+#include "testdata.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+BOOL CALLBACK FindListView(HWND Window, LPARAM Found) {
+  wchar_t Class[32] = {};
+  GetClassNameW(Window, Class, 32);
+  if (std::wcscmp(Class, WC_LISTVIEWW) != 0) return TRUE;
+  *reinterpret_cast<HWND*>(Found) = Window;
+  return FALSE;
+}
+
+// Selects item Index (-1: every item) of the dialog's file list; false while
+// the list is not there or empty.
+bool SelectListItem(HWND Dialog, int Index) {
+  HWND List = nullptr;
+  EnumChildWindows(Dialog, FindListView, reinterpret_cast<LPARAM>(&List));
+  if (List == nullptr || SendMessageW(List, LVM_GETITEMCOUNT, 0, 0) == 0) return false;
+  LVITEMW Item{};
+  Item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  Item.state = LVIS_SELECTED | (Index >= 0 ? LVIS_FOCUSED : 0);
+  SendMessageW(List, LVM_SETITEMSTATE, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&Item));
+  return true;
+}
+
+class TPhotoFolder {
+ public:
+  TPhotoFolder() {
+    FPath = fs::temp_directory_path() / ("opendlg-" + std::to_string(GetCurrentProcessId()));
+    fs::remove_all(FPath);
+    fs::create_directories(FPath);
+  }
+  ~TPhotoFolder() {
+    std::error_code Ignored;
+    fs::remove_all(FPath, Ignored);
+  }
+  TPhotoFolder(const TPhotoFolder&) = delete;
+  TPhotoFolder& operator=(const TPhotoFolder&) = delete;
+
+  std::wstring Path() const { return FPath.wstring(); }
+  // A copy of a public test photo under Name; its full path.
+  std::wstring Photo(const std::wstring& Name) const {
+    const fs::path Full = FPath / Name;
+    fs::copy_file(fs::path(TestDataPath("jpeg-testimages", "testorig.jpg")), Full);
+    return Full.wstring();
+  }
+  std::wstring Blank(const std::wstring& Name) const {
+    const fs::path Full = FPath / Name;
+    std::ofstream(Full) << "x";
+    return Full.wstring();
+  }
+
+ private:
+  fs::path FPath;
+};
+
+class OpenImagingDialogTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    Dialog = std::make_unique<TOpenImagingDialog>(nullptr);
+    Dialog->MsgLanguage = msEnglish;
+  }
+  void TearDown() override {
+    Dialog.reset();
+    GuiTest::TearDown();
+  }
+  std::unique_ptr<TOpenImagingDialog> Dialog;
+};
+
+// Every readable registry row in order with its patterns, the first pattern
+// of each built-in row in the all-formats entry, then the video types.
+// The GIF row is left out while no GIF decoder is set.
+const std::wstring BuiltInFilter =
+    L"Common Graphic Files (*.tif;*.jpg;*.pcx;*.bmp;*.ico;*.cur;*.png;*.dcm;*.wmf;*.emf;*.tga;*.pxm;*.wbmp;*.jp2;"
+    L"*.j2k;*.dcx;*.crw;*.psd;*.iev;*.lyr;*.all;*.avi;*.mpg;*.wmv)|"
+    L"*.tif;*.jpg;*.pcx;*.bmp;*.ico;*.cur;*.png;*.dcm;*.wmf;*.emf;*.tga;*.pxm;*.wbmp;*.jp2;*.j2k;*.dcx;*.crw;*.psd;"
+    L"*.iev;*.lyr;*.all;*.avi;*.mpg;*.wmv|All Files (*.*)|*.*|";
+
+TEST_F(OpenImagingDialogTest, FilterListsTheRegistryAndStaysTheSameOnASecondCall) {
+  const std::wstring First = Dialog->BuildFilter();
+  EXPECT_EQ(First.substr(0, BuiltInFilter.size()), BuiltInFilter);
+  EXPECT_NE(First.find(L"|JPEG Bitmap (*.jpg;*.jpeg;*.jpe;*.jif)|*.jpg;*.jpeg;*.jpe;*.jif|"), std::wstring::npos)
+      << "a row's entry lists all its extensions";
+  EXPECT_NE(First.find(L"|Video for Windows (*.avi)|*.avi|Mpeg (*.mpeg;*.mpg)|*.mpeg;*.mpg|"
+                       L"Windows Media Video (*.wmv)|*.wmv"),
+            std::wstring::npos);
+  EXPECT_EQ(Dialog->BuildFilter(), First);
+  EXPECT_EQ(Dialog->Filter(), First) << "the constructor builds the filter";
+}
+
+void ReadNothing(TStream&, TIEBitmap&, TIOParamsVals&, TCodecProgress&, bool) {}
+
+TEST_F(OpenImagingDialogTest, OpeningShowsFormatsRegisteredOrRemovedSince) {
+  constexpr std::int32_t PlugIn = 20001;
+  auto Row = std::make_unique<TIEFileFormatInfo>();
+  Row->FileType = PlugIn;
+  Row->Description = L"Stamp sheet";
+  Row->Extensions = L"STS;STX";
+  Row->ReadHook = ReadNothing;
+  RegisterFormatInfo(std::move(Row));
+  Dialog->SetFilter(L"JPG|*.jpg|JPEG|*.jpeg");
+  {
+    TDialogAnswer Answer(IDCANCEL);
+    EXPECT_FALSE(Dialog->Execute());
+  }
+  EXPECT_NE(Dialog->Filter().find(L"|Stamp sheet (*.sts;*.stx)|*.sts;*.stx|"), std::wstring::npos);
+  EXPECT_EQ(Dialog->Filter().find(L"JPG|*.jpg|JPEG"), std::wstring::npos) << "a stored filter never shows";
+  UnregisterFormat(PlugIn);
+  TDialogAnswer Answer(IDCANCEL);
+  EXPECT_FALSE(Dialog->Execute());
+  EXPECT_EQ(Dialog->Filter().find(L"Stamp sheet"), std::wstring::npos);
+}
+
+TEST_F(OpenImagingDialogTest, ChosenFilesComeBackAsFullPathsInOrderAndCancelGivesNone) {
+  TPhotoFolder Folder;
+  const std::wstring Summer = Folder.Photo(L"un \u00e9t\u00e9 au lac.jpg");
+  const std::wstring Second = Folder.Photo(L"b.jpg");
+  const std::wstring Third = Folder.Photo(L"c.jpg");
+  const std::wstring Before = fs::current_path().wstring();
+  Dialog->SetInitialDir(Folder.Path());
+  Dialog->SetFileName(L"un \u00e9t\u00e9 au lac.jpg");
+  {
+    TDialogAnswer Answer(IDOK);
+    ASSERT_TRUE(Dialog->Execute());
+  }
+  ASSERT_EQ(Dialog->ChosenFiles().size(), 1u);
+  EXPECT_EQ(fs::path(Dialog->ChosenFiles()[0]), fs::path(Summer));
+  EXPECT_EQ(fs::path(Dialog->FileName()), fs::path(Summer));
+  EXPECT_EQ(fs::current_path().wstring(), Before) << "the dialog leaves the current directory";
+
+  Dialog->Options |= ofAllowMultiSelect;
+  Dialog->SetFileName(L"\"c.jpg\" \"un \u00e9t\u00e9 au lac.jpg\" \"b.jpg\"");
+  {
+    TDialogAnswer Answer(IDOK);
+    ASSERT_TRUE(Dialog->Execute());
+  }
+  ASSERT_EQ(Dialog->ChosenFiles().size(), 3u);
+  EXPECT_EQ(fs::path(Dialog->ChosenFiles()[0]), fs::path(Third));
+  EXPECT_EQ(fs::path(Dialog->ChosenFiles()[1]), fs::path(Summer));
+  EXPECT_EQ(fs::path(Dialog->ChosenFiles()[2]), fs::path(Second));
+  EXPECT_EQ(Dialog->FileName(), Dialog->ChosenFiles()[0]);
+
+  Dialog->SetFileName(L"b.jpg");
+  {
+    TDialogAnswer Answer(IDOK);
+    ASSERT_TRUE(Dialog->Execute());
+  }
+  ASSERT_EQ(Dialog->ChosenFiles().size(), 1u) << "one file with multiple selection on";
+  EXPECT_EQ(fs::path(Dialog->ChosenFiles()[0]), fs::path(Second));
+
+  TDialogAnswer Answer(IDCANCEL);
+  EXPECT_FALSE(Dialog->Execute());
+  EXPECT_TRUE(Dialog->ChosenFiles().empty());
+  EXPECT_EQ(fs::path(Dialog->FileName()), fs::path(Second)) << "cancel keeps the file name";
+  EXPECT_EQ(fs::current_path().wstring(), Before);
+}
+
+TEST_F(OpenImagingDialogTest, ASelectionLongerThanTheBufferIsChosenWhole) {
+  TPhotoFolder Folder;
+  // 300 names of 240 characters: more than the 65519 characters the
+  // dialog's buffer starts with.
+  constexpr int Count = 300;
+  for (int I = 0; I < Count; ++I) {
+    wchar_t Number[8];
+    swprintf(Number, 8, L"%03d", I);
+    Folder.Blank(Number + std::wstring(232, L'n') + L".jpg");
+  }
+  Dialog->SetInitialDir(Folder.Path());
+  Dialog->Options |= ofAllowMultiSelect;
+  std::atomic<int> Changes{0};
+  Dialog->OnSelectionChange = [&Changes](TObject*) { ++Changes; };
+  bool Selected = false;
+  TDialogAnswer Answer(IDOK, [&](HWND Window) {
+    if (!Selected) Selected = SelectListItem(Window, -1);
+    return Selected && Changes > 0;
+  });
+  ASSERT_TRUE(Dialog->Execute());
+  ASSERT_EQ(Dialog->ChosenFiles().size(), static_cast<std::size_t>(Count));
+  for (const std::wstring& File : Dialog->ChosenFiles()) EXPECT_TRUE(fs::exists(File)) << fs::path(File);
+}
+
+TEST_F(OpenImagingDialogTest, SelectingAPhotoPreviewsItAndDescribesIt) {
+  TPhotoFolder Folder;
+  const std::wstring Photo = Folder.Photo(L"lake.jpg");
+  Dialog->SetInitialDir(Folder.Path());
+  bool PreviewShown = false;
+  std::atomic<bool> Described{false};
+  Dialog->OnSelectionChange = [&](TObject*) {
+    // The large-preview button works once a picture is shown.
+    PreviewShown = Dialog->PreviewButton->Enabled();
+    Described = Dialog->PicLabel1->Caption() != L"";
+  };
+  bool Selected = false;
+  {
+    TDialogAnswer Answer(IDCANCEL, [&](HWND Window) {
+      if (!Selected) Selected = SelectListItem(Window, 0);
+      return Described.load();
+    });
+    EXPECT_FALSE(Dialog->Execute());
+  }
+  ASSERT_TRUE(Described);
+  EXPECT_TRUE(PreviewShown);
+  EXPECT_EQ(Dialog->PicLabel1->Caption(), L"227 x 149 pixel");
+  EXPECT_EQ(Dialog->PicLabel2->Caption(), L"16777216 Colors (24 bit)");
+  const std::uintmax_t Bytes = fs::file_size(Photo);
+  // Rows of 227 x 3 bytes padded to 684, 149 of them: 101916 bytes.
+  EXPECT_EQ(Dialog->InfoLabel2->Caption(), L"File: " + std::to_wstring(Bytes / 1024) + L" KB   Mem: 99 KB");
+  EXPECT_NE(Dialog->PicLabel3->Caption().find(L" dpi"), std::wstring::npos);
+  EXPECT_NE(Dialog->InfoLabel1->Caption(), L"");
+}
+
+TEST(OpenDialogFileInfo, TextsOfSizesColoursAndMemory) {
+  EXPECT_EQ(IEPixelSizeText(640, 480, 1, msEnglish), L"640 x 480 pixel");
+  EXPECT_EQ(IEPixelSizeText(640, 480, 3, msEnglish), L"640 x 480 pixel   3 frames");
+  EXPECT_EQ(IEPixelSizeText(0, 0, 3, msEnglish), L"3 frames");
+  EXPECT_EQ(IEColorCountText(3, 8, msEnglish), L"16777216 Colors (24 bit)");
+  EXPECT_EQ(IEColorCountText(4, 8, msEnglish), L"16777216 Colors (32 bit)");
+  EXPECT_EQ(IEColorCountText(3, 16, msEnglish), L"2^48 Colors (48 bit)");
+  EXPECT_EQ(IEColorCountText(1, 1, msEnglish), L"2 Colors (1 bit)");
+  EXPECT_EQ(IEColorCountText(1, 8, msEnglish), L"256 Colors (8 bit)");
+  EXPECT_EQ(IEByteSizeText(50000, msEnglish), L"48 KB");
+  EXPECT_EQ(IEByteSizeText(1023, msEnglish), L"1023 byte");
+  // Past 4 GB the size is still whole.
+  EXPECT_EQ(IEByteSizeText(5'000'000'000ULL, msEnglish), L"4882812 KB");
+  EXPECT_EQ(IEDecodedMemorySize(640, 480, 3, 8), 921600u);
+  EXPECT_EQ(IEDecodedMemorySize(100, 100, 1, 1), 1600u);
+  EXPECT_EQ(IEByteSizeText(IEDecodedMemorySize(100, 100, 1, 1), msEnglish), L"1 KB");
+  // 40000 x 40000 at 24 bits: 4.8 GB, past what 32 bits hold.
+  EXPECT_EQ(IEDecodedMemorySize(40000, 40000, 3, 8), 4'800'000'000ULL);
+}
+
+}  // namespace
