@@ -23,8 +23,32 @@ enum TOpenOption : std::uint32_t {
   ofCreatePrompt = 1u << 5,
   ofNoValidate = 1u << 6,
   ofEnableSizing = 1u << 7,
+  // The read-only box: checked when the dialog opens, and its state when the
+  // user confirmed.
+  ofReadOnly = 1u << 8,
+  // Set on return when the chosen name's extension differs from the default
+  // extension.
+  ofExtensionDifferent = 1u << 9,
+  // The platform's older dialog with its own lists of folders and files in
+  // place of the explorer-style one.
+  ofOldStyleDialog = 1u << 10,
 };
 using TOpenOptions = std::uint32_t;
+
+// The platform's open-file flags of Options; the dialog never changes the
+// process's current directory.
+std::uint32_t PlatformFileOptions(TOpenOptions Options);
+// Options after the dialog returned Flags for the chosen FileName: the
+// read-only box's state in ofReadOnly, and ofExtensionDifferent set exactly
+// when FileName's extension is not DefaultExt (with or without its dot).
+TOpenOptions ReturnedFileOptions(TOpenOptions Options, std::uint32_t Flags, const std::wstring& FileName,
+                                 const std::wstring& DefaultExt);
+// The full paths in the first Length characters of a buffer that the
+// open-file dialog run with Options filled: one path, or with
+// ofAllowMultiSelect a folder followed by names (relative to it unless
+// absolute), separated by zero characters, or by blanks in the old-style
+// dialog.
+std::vector<std::wstring> ReturnedFileNames(const wchar_t* Buffer, std::size_t Length, TOpenOptions Options);
 
 class TOpenDialog : public TComponent {
  public:

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwctype>
+#include <string_view>
+#include <utility>
 
 #include "dialogs.h"
 #include "exceptions.h"
@@ -28,33 +31,6 @@ std::wstring PlatformFilter(const std::wstring& Filter) {
   return Result;
 }
 
-// A buffer as the explorer-style dialog fills it: one full path, or a folder
-// followed by names, each ended by a zero character, the list by a second one.
-std::vector<std::wstring> ChosenFiles(const wchar_t* Buffer) {
-  std::vector<std::wstring> Parts;
-  for (const wchar_t* Part = Buffer; *Part != L'\0'; Part += std::wcslen(Part) + 1) Parts.emplace_back(Part);
-  if (Parts.size() <= 1) return Parts;
-  std::wstring Folder = Parts.front();
-  if (Folder.back() != L'\\') Folder.push_back(L'\\');
-  std::vector<std::wstring> Files;
-  for (std::size_t I = 1; I < Parts.size(); ++I) Files.push_back(Folder + Parts[I]);
-  return Files;
-}
-
-DWORD PlatformFileOptions(TOpenOptions Options) {
-  // The dialog never changes the process's current directory.
-  DWORD Flags = OFN_EXPLORER | OFN_NOCHANGEDIR;
-  if ((Options & ofOverwritePrompt) != 0) Flags |= OFN_OVERWRITEPROMPT;
-  if ((Options & ofHideReadOnly) != 0) Flags |= OFN_HIDEREADONLY;
-  if ((Options & ofAllowMultiSelect) != 0) Flags |= OFN_ALLOWMULTISELECT;
-  if ((Options & ofPathMustExist) != 0) Flags |= OFN_PATHMUSTEXIST;
-  if ((Options & ofFileMustExist) != 0) Flags |= OFN_FILEMUSTEXIST;
-  if ((Options & ofCreatePrompt) != 0) Flags |= OFN_CREATEPROMPT;
-  if ((Options & ofNoValidate) != 0) Flags |= OFN_NOVALIDATE;
-  if ((Options & ofEnableSizing) != 0) Flags |= OFN_ENABLESIZING;
-  return Flags;
-}
-
 const wchar_t* NullIfEmpty(const std::wstring& Text) { return Text.empty() ? nullptr : Text.c_str(); }
 
 TFontStyles StylesOf(const LOGFONTW& Font) {
@@ -71,7 +47,79 @@ int CALLBACK SelectInitialFolder(HWND Window, UINT Message, LPARAM, LPARAM Folde
   return 0;
 }
 
+// "\name" and "C:\name" are absolute, the rest is relative to the folder.
+bool IsAbsolutePath(const std::wstring& Name) {
+  return (!Name.empty() && Name[0] == L'\\') || (Name.size() >= 4 && Name.compare(1, 2, L":\\") == 0);
+}
+
+std::wstring LowerCase(std::wstring Text) {
+  for (wchar_t& C : Text) C = static_cast<wchar_t>(std::towlower(C));
+  return Text;
+}
+
 }  // namespace
+
+std::uint32_t PlatformFileOptions(TOpenOptions Options) {
+  DWORD Flags = OFN_NOCHANGEDIR;
+  if ((Options & ofOldStyleDialog) == 0) Flags |= OFN_EXPLORER;
+  const std::pair<TOpenOption, DWORD> Pairs[] = {
+      {ofOverwritePrompt, OFN_OVERWRITEPROMPT},
+      {ofHideReadOnly, OFN_HIDEREADONLY},
+      {ofAllowMultiSelect, OFN_ALLOWMULTISELECT},
+      {ofPathMustExist, OFN_PATHMUSTEXIST},
+      {ofFileMustExist, OFN_FILEMUSTEXIST},
+      {ofCreatePrompt, OFN_CREATEPROMPT},
+      {ofNoValidate, OFN_NOVALIDATE},
+      {ofEnableSizing, OFN_ENABLESIZING},
+      {ofReadOnly, OFN_READONLY},
+      {ofExtensionDifferent, OFN_EXTENSIONDIFFERENT},
+  };
+  for (const auto& [Option, Flag] : Pairs) {
+    if ((Options & Option) != 0) Flags |= Flag;
+  }
+  return Flags;
+}
+
+TOpenOptions ReturnedFileOptions(TOpenOptions Options, std::uint32_t Flags, const std::wstring& FileName,
+                                 const std::wstring& DefaultExt) {
+  Options &= ~(ofReadOnly | ofExtensionDifferent);
+  if ((Flags & OFN_READONLY) != 0) Options |= ofReadOnly;
+  // Decided from the name, whichever way the platform reports it.
+  const std::wstring Default = !DefaultExt.empty() && DefaultExt[0] == L'.' ? DefaultExt.substr(1) : DefaultExt;
+  const std::size_t Dot = FileName.rfind(L'.');
+  const std::size_t Slash = FileName.find_last_of(L"\\/");
+  const std::wstring Extension = Dot == std::wstring::npos || (Slash != std::wstring::npos && Dot < Slash)
+                                     ? std::wstring()
+                                     : FileName.substr(Dot + 1);
+  if (!Default.empty() && LowerCase(Extension) != LowerCase(Default)) Options |= ofExtensionDifferent;
+  return Options;
+}
+
+std::vector<std::wstring> ReturnedFileNames(const wchar_t* Buffer, std::size_t Length, TOpenOptions Options) {
+  const std::wstring_view Text(Buffer, Length);
+  if ((Options & ofAllowMultiSelect) == 0) {
+    const std::wstring_view Path = Text.substr(0, Text.find(L'\0'));
+    if (Path.empty()) return {};
+    return {std::wstring(Path)};
+  }
+  // The explorer-style list ends with a second zero character.
+  const bool OldStyle = (Options & ofOldStyleDialog) != 0;
+  const std::wstring_view List = Text.substr(0, OldStyle ? Text.find(L'\0') : Text.find(std::wstring_view(L"\0\0", 2)));
+  std::vector<std::wstring> Parts;
+  const wchar_t Separator = OldStyle ? L' ' : L'\0';
+  for (std::size_t Start = 0; Start < List.size();) {
+    const std::size_t End = std::min(List.find(Separator, Start), List.size());
+    if (End > Start) Parts.emplace_back(List.substr(Start, End - Start));
+    Start = End + 1;
+  }
+  if (Parts.size() <= 1) return Parts;
+  std::wstring Folder = Parts.front();
+  if (Folder.back() != L'\\') Folder.push_back(L'\\');
+  std::vector<std::wstring> Files;
+  for (std::size_t I = 1; I < Parts.size(); ++I)
+    Files.push_back(IsAbsolutePath(Parts[I]) ? Parts[I] : Folder + Parts[I]);
+  return Files;
+}
 
 bool TOpenDialog::Execute() { return Run(false); }
 
@@ -97,9 +145,10 @@ bool TOpenDialog::Run(bool ForSaving) {
     if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) throw Exception("Too many files were selected at once");
     return false;
   }
-  FFiles = ChosenFiles(Buffer.data());
+  FFiles = ReturnedFileNames(Buffer.data(), Buffer.size(), FOptions);
   FFileName = FFiles.empty() ? std::wstring() : FFiles.front();
   FFilterIndex = static_cast<std::int32_t>(Dialog.nFilterIndex);
+  FOptions = ReturnedFileOptions(FOptions, Dialog.Flags, FFileName, FDefaultExt);
   return true;
 }
 

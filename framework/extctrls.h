@@ -17,9 +17,12 @@ class TPanel : public TCustomControl {
   void SetBevelInner(TBevelCut Value);
   std::int32_t BevelWidth() const { return FBevelWidth; }
   void SetBevelWidth(std::int32_t Value);
+  // Pixels of the panel's colour between the outer and the inner bevel.
+  std::int32_t BorderWidth() const { return FBorderWidth; }
+  void SetBorderWidth(std::int32_t Value);
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment Value);
-  // Aligned children stay inside the bevels.
+  // Aligned children stay inside the bevels and the border.
   TRect ClientRect() const override;
 
  protected:
@@ -27,11 +30,13 @@ class TPanel : public TCustomControl {
   void SetTextValue(const std::wstring& Value) override;
 
  private:
-  std::int32_t BevelSize() const;
+  // The bevels and the border on each side.
+  std::int32_t FrameSize() const;
 
   TBevelCut FBevelOuter = bvRaised;
   TBevelCut FBevelInner = bvNone;
   std::int32_t FBevelWidth = 1;
+  std::int32_t FBorderWidth = 0;
   TAlignment FAlignment = taCenter;
 };
 

@@ -50,6 +50,12 @@ void TPanel::SetBevelWidth(std::int32_t Value) {
   Invalidate();
 }
 
+void TPanel::SetBorderWidth(std::int32_t Value) {
+  FBorderWidth = Value;
+  Realign();
+  Invalidate();
+}
+
 void TPanel::SetAlignment(TAlignment Value) {
   FAlignment = Value;
   Invalidate();
@@ -60,13 +66,13 @@ void TPanel::SetTextValue(const std::wstring& Value) {
   Invalidate();
 }
 
-std::int32_t TPanel::BevelSize() const {
-  return (FBevelOuter != bvNone ? FBevelWidth : 0) + (FBevelInner != bvNone ? FBevelWidth : 0);
+std::int32_t TPanel::FrameSize() const {
+  return (FBevelOuter != bvNone ? FBevelWidth : 0) + FBorderWidth + (FBevelInner != bvNone ? FBevelWidth : 0);
 }
 
 TRect TPanel::ClientRect() const {
   const TRect Rect = TCustomControl::ClientRect();
-  const std::int32_t Size = BevelSize();
+  const std::int32_t Size = FrameSize();
   return TRect{Rect.Left + Size, Rect.Top + Size, Rect.Right - Size, Rect.Bottom - Size};
 }
 
@@ -74,8 +80,11 @@ void TPanel::Paint() {
   TCanvas& Target = Canvas();
   TRect Rect{0, 0, Width(), Height()};
   Bevel(Target, Rect, FBevelOuter, FBevelWidth);
-  Bevel(Target, Rect, FBevelInner, FBevelWidth);
   Target.Brush().SetColor(Color());
+  Target.FillRect(Rect);
+  Rect =
+      TRect{Rect.Left + FBorderWidth, Rect.Top + FBorderWidth, Rect.Right - FBorderWidth, Rect.Bottom - FBorderWidth};
+  Bevel(Target, Rect, FBevelInner, FBevelWidth);
   Target.FillRect(Rect);
   const std::wstring Text = Caption();
   if (Text.empty()) return;

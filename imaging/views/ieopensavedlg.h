@@ -177,6 +177,9 @@ class TOpenImagingDialog : public TIECommonDialog {
   std::int32_t FilterIndexOfExtension(const std::wstring& Extension) const;
   // Grows the file-name buffer when the selection needs more room.
   void FitFileBufferToSelection();
+  bool OldStyle() const;
+  // The platform's explorer dialog around the template window; nullptr
+  // while none runs and for the old-style dialog.
   HWND ExplorerWindow() const;
 
   // The panels and their standard controls (ieopensavedlg_panels_win32.cpp).

@@ -103,6 +103,7 @@ void TOpenImagingDialog::CreatePanelControls() {
   InfoPanel = Info;
   InfoPanel->SetBounds(204, 5, 169, 200);
   InfoPanel->SetBevelOuter(bvNone);
+  InfoPanel->SetBorderWidth(PanelMargin);
   InfoLabel1 = MakeLabel(this, InfoPanel, 6);
   InfoLabel2 = MakeLabel(this, InfoPanel, 29);
   AdvancedButton = new TButton(this);
@@ -120,6 +121,7 @@ void TOpenImagingDialog::CreatePanelControls() {
   PicturePanel = Picture;
   PicturePanel->SetBounds(204, 5, 169, 200);
   PicturePanel->SetBevelOuter(bvNone);
+  PicturePanel->SetBorderWidth(PanelMargin);
   PicLabel1 = MakeLabel(this, PicturePanel, 260);
   PicLabel2 = MakeLabel(this, PicturePanel, 283);
   PicLabel3 = MakeLabel(this, PicturePanel, 306);

@@ -134,7 +134,7 @@ void TOpenImagingDialog::DoClose() {
 }
 
 std::wstring TOpenImagingDialog::SelectedFileName() const {
-  const HWND Explorer = Handle() != nullptr ? GetParent(Handle()) : nullptr;
+  const HWND Explorer = ExplorerWindow();
   if (Explorer == nullptr) return std::wstring();
   wchar_t Path[MAX_PATH] = {};
   SendMessageW(Explorer, CDM_GETFILEPATH, MAX_PATH, reinterpret_cast<LPARAM>(Path));

@@ -3,7 +3,6 @@
 #include <cderr.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cwctype>
 
 #include "application.h"
@@ -39,31 +38,6 @@ std::vector<std::wstring> SplitText(const std::wstring& Text, wchar_t Separator)
     if (End == std::wstring::npos) return Pieces;
     Start = End + 1;
   }
-}
-
-// "\name" and "C:\name" are absolute, the rest is relative to the folder.
-bool IsAbsolutePath(const std::wstring& Name) {
-  return (!Name.empty() && Name[0] == L'\\') || (Name.size() >= 4 && Name.compare(1, 2, L":\\") == 0);
-}
-
-DWORD PlatformFlags(TOpenOptions Options) {
-  // The current directory stays: the dialog would otherwise change it to the
-  // folder of the chosen files.
-  DWORD Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_NOCHANGEDIR;
-  const std::pair<TOpenOption, DWORD> Pairs[] = {
-      {ofOverwritePrompt, OFN_OVERWRITEPROMPT},
-      {ofHideReadOnly, OFN_HIDEREADONLY},
-      {ofAllowMultiSelect, OFN_ALLOWMULTISELECT},
-      {ofPathMustExist, OFN_PATHMUSTEXIST},
-      {ofFileMustExist, OFN_FILEMUSTEXIST},
-      {ofCreatePrompt, OFN_CREATEPROMPT},
-      {ofNoValidate, OFN_NOVALIDATE},
-      {ofEnableSizing, OFN_ENABLESIZING},
-  };
-  for (const auto& [Option, Flag] : Pairs) {
-    if ((Options & Option) != 0) Flags |= Flag;
-  }
-  return Flags;
 }
 
 }  // namespace
@@ -177,7 +151,11 @@ void TOpenImagingDialog::SetAlwaysAnimate(bool Value) {
   if (Value) ShowAllFrames = true;
 }
 
-HWND TOpenImagingDialog::ExplorerWindow() const { return Handle() != nullptr ? GetParent(Handle()) : nullptr; }
+bool TOpenImagingDialog::OldStyle() const { return (Options & ofOldStyleDialog) != 0; }
+
+HWND TOpenImagingDialog::ExplorerWindow() const {
+  return Handle() != nullptr && !OldStyle() ? GetParent(Handle()) : nullptr;
+}
 
 std::wstring TOpenImagingDialog::FileName() const {
   const HWND Explorer = ExplorerWindow();
@@ -191,6 +169,10 @@ std::int32_t TOpenImagingDialog::FilterIndex() const { return FRunning != nullpt
 
 RECT TOpenImagingDialog::GetStaticRect() const {
   RECT Rect{0, 0, 0, 0};
+  if (Handle() != nullptr && OldStyle()) {
+    GetClientRect(Handle(), &Rect);
+    return Rect;
+  }
   const HWND Placeholder = Handle() != nullptr ? GetDlgItem(Handle(), StandardControlsPlaceholder) : nullptr;
   if (Placeholder == nullptr) return Rect;
   GetWindowRect(Placeholder, &Rect);
@@ -249,14 +231,21 @@ bool TOpenImagingDialog::DoExecute() {
   Data.nMaxFile = static_cast<DWORD>(FFileBuffer.size());
   Data.lpstrInitialDir = FInitialDir.empty() ? nullptr : FInitialDir.c_str();
   Data.lpstrTitle = Title.empty() ? nullptr : Title.c_str();
-  Data.Flags = PlatformFlags(Options) | OFN_ENABLETEMPLATE;
+  Data.Flags = PlatformFileOptions(Options) | OFN_ENABLEHOOK;
   // The platform adds the dot itself.
-  FRunningDefaultExt = !DefaultExt.empty() ? DefaultExt : FilterEntryExtension(FLiveFilterIndex);
+  FRunningDefaultExt = DefaultExt;
+  if (FRunningDefaultExt.empty() && OldStyle() && Dot != std::wstring::npos) FRunningDefaultExt = FFileName.substr(Dot);
+  if (FRunningDefaultExt.empty()) FRunningDefaultExt = FilterEntryExtension(FLiveFilterIndex);
   if (!FRunningDefaultExt.empty() && FRunningDefaultExt[0] == L'.') FRunningDefaultExt.erase(0, 1);
   Data.lpstrDefExt = FRunningDefaultExt.empty() ? nullptr : FRunningDefaultExt.c_str();
   Data.lpfnHook = ExplorerHook;
   Data.lCustData = reinterpret_cast<LPARAM>(static_cast<TIECommonDialog*>(this));
-  Data.lpTemplateName = FTemplateName.c_str();
+  // The template adds to the explorer dialog; the old-style dialog would take
+  // it for its whole window.
+  if (!OldStyle() && !FTemplateName.empty()) {
+    Data.Flags |= OFN_ENABLETEMPLATE;
+    Data.lpTemplateName = FTemplateName.c_str();
+  }
   Data.hwndOwner = Application != nullptr ? Application->Handle() : GetActiveWindow();
   Data.FlagsEx = ShowPlacesBar ? 0 : OFN_EX_NOPLACESBAR;
 
@@ -274,31 +263,13 @@ bool TOpenImagingDialog::DoExecute() {
     return false;
   }
   ReadChosenFiles(Data);
+  Options = ReturnedFileOptions(Options, Data.Flags, FFileName, DefaultExt);
   FFilterIndex = static_cast<std::int32_t>(Data.nFilterIndex);
   return true;
 }
 
 void TOpenImagingDialog::ReadChosenFiles(const OPENFILENAMEW& Data) {
-  FChosenFiles.clear();
-  if ((Options & ofAllowMultiSelect) == 0) {
-    FFileName = Data.lpstrFile;
-    FChosenFiles.push_back(FFileName);
-    return;
-  }
-  std::vector<std::wstring> Parts;
-  const wchar_t* End = Data.lpstrFile + Data.nMaxFile;
-  for (const wchar_t* Part = Data.lpstrFile; Part < End && *Part != L'\0'; Part += std::wcslen(Part) + 1) {
-    Parts.emplace_back(Part);
-  }
-  if (Parts.size() > 1) {
-    std::wstring Folder = Parts.front();
-    if (Folder.back() != L'\\') Folder += L'\\';
-    for (std::size_t I = 1; I < Parts.size(); ++I) {
-      FChosenFiles.push_back(IsAbsolutePath(Parts[I]) ? Parts[I] : Folder + Parts[I]);
-    }
-  } else if (!Parts.empty()) {
-    FChosenFiles.push_back(Parts.front());
-  }
+  FChosenFiles = ReturnedFileNames(Data.lpstrFile, Data.nMaxFile, Options);
   if (!FChosenFiles.empty()) FFileName = FChosenFiles.front();
 }
 
@@ -318,8 +289,12 @@ void TOpenImagingDialog::FitFileBufferToSelection() {
 }
 
 void TOpenImagingDialog::DialogWindowProc(TMessage& Message) {
-  // The explorer dialog's set-up ends with its initialisation notification.
-  if (Message.Msg == WM_INITDIALOG) return;
+  if (Message.Msg == WM_INITDIALOG) {
+    // The explorer dialog's set-up ends with its initialisation notification;
+    // the old-style dialog's window is the dialog itself, set up by now.
+    if (!OldStyle()) return;
+    CenterDialogWindow(Handle());
+  }
   if (Message.Msg == WM_NOTIFY) {
     const auto& Notify = *reinterpret_cast<const OFNOTIFYW*>(Message.LParam);
     switch (Notify.hdr.code) {

@@ -2,13 +2,16 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
+#include <commdlg.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 #include "dialogs.h"
 #include "fontstyles.h"
@@ -78,6 +81,22 @@ TEST(FileDialogs, SeveralChosenFilesComeBackInOrderWithTheirFolder) {
   EXPECT_EQ(fs::path(Dialog.Files()[0]), fs::path(First));
   EXPECT_EQ(fs::path(Dialog.Files()[1]), fs::path(Second));
   EXPECT_EQ(Dialog.FileName(), Dialog.Files()[0]);
+}
+
+TEST(FileDialogs, ReturnedNamesAndOptions) {
+  const wchar_t Explorer[] = L"C:\\a\0one.jpg\0D:\\two.jpg\0\0";
+  EXPECT_EQ(ReturnedFileNames(Explorer, std::size(Explorer), ofAllowMultiSelect),
+            (std::vector<std::wstring>{L"C:\\a\\one.jpg", L"D:\\two.jpg"}));
+  const wchar_t OldStyle[] = L"C:\\A ONE.JPG TWO.JPG\0";
+  EXPECT_EQ(ReturnedFileNames(OldStyle, std::size(OldStyle), ofAllowMultiSelect | ofOldStyleDialog),
+            (std::vector<std::wstring>{L"C:\\A\\ONE.JPG", L"C:\\A\\TWO.JPG"}));
+  const wchar_t Single[] = L"C:\\a b\\c d.jpg\0";
+  EXPECT_EQ(ReturnedFileNames(Single, std::size(Single), ofOldStyleDialog),
+            (std::vector<std::wstring>{L"C:\\a b\\c d.jpg"}));
+  EXPECT_EQ(ReturnedFileOptions(ofReadOnly | ofHideReadOnly, 0, L"C:\\a.PNG", L".png"), TOpenOptions{ofHideReadOnly});
+  EXPECT_EQ(ReturnedFileOptions(0, OFN_READONLY, L"C:\\b.jpg\\c", L"png"),
+            TOpenOptions{ofReadOnly | ofExtensionDifferent});
+  EXPECT_EQ(ReturnedFileOptions(ofExtensionDifferent, 0, L"C:\\c", L""), TOpenOptions{0});
 }
 
 TEST(FileDialogs, CancellingChangesNothing) {

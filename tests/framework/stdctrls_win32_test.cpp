@@ -207,4 +207,30 @@ TEST_F(StandardControls, APanelPaintsItsBevelsAndKeepsChildrenInside) {
   EXPECT_EQ(Canvas.Pixels(117, 57), Light);
 }
 
+TEST_F(StandardControls, APanelsBorderLiesBetweenItsBevelsAndAlsoKeepsChildrenInside) {
+  Form->SetBorderStyle(bsNone);
+  auto* Panel = Add<TPanel>(0, 0);
+  Panel->SetBounds(0, 0, 120, 60);
+  Panel->SetBevelInner(bvLowered);
+  Panel->SetBevelWidth(2);
+  Panel->SetBorderWidth(3);
+  EXPECT_EQ(Panel->ClientRect(), (TRect{7, 7, 113, 53}));
+  auto* Inner = Add<TWinControl>(0, 0, Panel);
+  Inner->SetAlign(alClient);
+  EXPECT_EQ(Inner->BoundsRect(), (TRect{7, 7, 113, 53}));
+  Panel->SetBorderWidth(6);
+  EXPECT_EQ(Inner->BoundsRect(), (TRect{10, 10, 110, 50})) << "a new border realigns the children";
+  Inner->SetVisible(false);
+  Form->Show();
+  UpdateWindow(Panel->Handle());
+  TCanvas& Canvas = Panel->Canvas();
+  const TColor Face = ColorToRGB(Panel->Color()), Light = ColorToRGB(clBtnHighlight), Dark = ColorToRGB(clBtnShadow);
+  EXPECT_EQ(Canvas.Pixels(0, 0), Light);
+  EXPECT_EQ(Canvas.Pixels(2, 2), Face) << "the border between the bevels";
+  EXPECT_EQ(Canvas.Pixels(7, 7), Face);
+  EXPECT_EQ(Canvas.Pixels(8, 8), Dark) << "the inner bevel inside the border";
+  EXPECT_EQ(Canvas.Pixels(111, 51), Light);
+  EXPECT_EQ(Canvas.Pixels(60, 30), Face);
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 #include <windows.h>
 // After windows.h, which they need.
 #include <commctrl.h>
+#include <dlgs.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -11,12 +13,20 @@
 #include <thread>
 
 #include "buttons.h"
+#include "codecprogress.h"
 #include "formatregistry.h"
 #include "framework/dialoganswer_win32.h"
 #include "framework/guitesting.h"
+#include "ieabortflag.h"
+#include "iebitmap.h"
+#include "iemview.h"
 #include "ieopensavedlg.h"
+#include "ievect.h"
+#include "ioparams.h"
+#include "memorystream.h"
 #include "stdctrls.h"
 #include "testdata.h"
+#include "tiffilt.h"
 
 namespace {
 
@@ -44,6 +54,44 @@ bool SelectListItem(HWND Dialog, int Index) {
   return true;
 }
 
+// Picks entry Index (0-based) of the dialog's file-type box as a user would.
+void ChooseFileType(HWND Dialog, int Index) {
+  const HWND Types = GetDlgItem(Dialog, cmb1);
+  SendMessageW(Types, CB_SETCURSEL, static_cast<WPARAM>(Index), 0);
+  SendMessageW(Dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELENDOK), reinterpret_cast<LPARAM>(Types));
+}
+
+// A click on the middle of Control, through its parent's window.
+void ClickControl(TControl& Control) {
+  const LPARAM At = MAKELPARAM(Control.Left() + Control.Width() / 2, Control.Top() + Control.Height() / 2);
+  PostMessageW(Control.Parent()->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At);
+  PostMessageW(Control.Parent()->Handle(), WM_LBUTTONUP, 0, At);
+}
+
+// Chooses item Index of a zoom box as a user would.
+void ChooseItem(TComboBox& Box, int Index) {
+  SendMessageW(Box.Handle(), CB_SETCURSEL, static_cast<WPARAM>(Index), 0);
+  SendMessageW(Box.Parent()->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Box.Handle()), CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(Box.Handle()));
+}
+
+// A test's steps in the running dialog, each taken once the one before says
+// it is done; the dialog is answered after the last.
+class TDialogSteps {
+ public:
+  using TStep = std::function<bool(HWND)>;
+  explicit TDialogSteps(std::vector<TStep> Steps) : FSteps(std::move(Steps)) {}
+  bool operator()(HWND Window) {
+    while (FNext < FSteps.size() && FSteps[FNext](Window)) ++FNext;
+    return FNext == FSteps.size();
+  }
+  std::size_t Done() const { return FNext; }
+
+ private:
+  std::vector<TStep> FSteps;
+  std::size_t FNext = 0;
+};
+
 class TPhotoFolder {
  public:
   TPhotoFolder() {
@@ -63,6 +111,26 @@ class TPhotoFolder {
   std::wstring Photo(const std::wstring& Name) const {
     const fs::path Full = FPath / Name;
     fs::copy_file(fs::path(TestDataPath("jpeg-testimages", "testorig.jpg")), Full);
+    return Full.wstring();
+  }
+  // A TIFF of Pages pages of 40 x 30 pixels, each appended to the file
+  // made so far.
+  std::wstring Pages(const std::wstring& Name, int Pages) const {
+    TMemoryStream Stream;
+    for (int Page = 0; Page < Pages; ++Page) {
+      TIEBitmap Bitmap(40, 30, ie24RGB);
+      Bitmap.FillAll(static_cast<double>(Page * 60));
+      TIOParamsVals Params(nullptr);
+      Params.SetImageIndex(Page);
+      TIEAbortFlag Aborted = false;
+      TCodecProgress Progress;
+      Progress.Aborting = &Aborted;
+      Stream.SetPosition(0);
+      WriteTiffStream(Stream, Page > 0, &Bitmap, Params, Progress);
+    }
+    const fs::path Full = FPath / Name;
+    std::ofstream(Full, std::ios::binary)
+        .write(static_cast<const char*>(Stream.Memory()), static_cast<std::streamsize>(Stream.Size()));
     return Full.wstring();
   }
   std::wstring Blank(const std::wstring& Name) const {
@@ -229,6 +297,198 @@ TEST_F(OpenImagingDialogTest, SelectingAPhotoPreviewsItAndDescribesIt) {
   EXPECT_EQ(Dialog->InfoLabel2->Caption(), L"File: " + std::to_wstring(Bytes / 1024) + L" KB   Mem: 99 KB");
   EXPECT_NE(Dialog->PicLabel3->Caption().find(L" dpi"), std::wstring::npos);
   EXPECT_NE(Dialog->InfoLabel1->Caption(), L"");
+}
+
+TEST_F(OpenImagingDialogTest, AnotherFileTypeGivesItsExtensionToANameTypedWithoutOne) {
+  TPhotoFolder Folder;
+  const std::wstring Photo = Folder.Photo(L"lake.jpg");
+  Folder.Blank(L"lake.tif");
+  Dialog->SetInitialDir(Folder.Path());
+  Dialog->SetFileName(L"lake");
+  const std::wstring& Filter = Dialog->Filter();
+  const std::size_t Jpeg = Filter.find(L"|JPEG Bitmap (");
+  ASSERT_NE(Jpeg, std::wstring::npos);
+  const int JpegEntry =
+      static_cast<int>(std::count(Filter.begin(), Filter.begin() + static_cast<long>(Jpeg) + 1, L'|') / 2);
+  std::atomic<int> TypeChanges{0};
+  Dialog->OnTypeChange = [&TypeChanges](TObject*) { ++TypeChanges; };
+  bool Chosen = false;
+  {
+    TDialogAnswer Answer(IDOK, [&](HWND Window) {
+      if (!Chosen) ChooseFileType(Window, JpegEntry);
+      Chosen = true;
+      return TypeChanges > 0;
+    });
+    ASSERT_TRUE(Dialog->Execute());
+  }
+  EXPECT_EQ(TypeChanges, 1);
+  EXPECT_EQ(Dialog->FilterIndex(), JpegEntry + 1);
+  EXPECT_EQ(fs::path(Dialog->FileName()), fs::path(Photo)) << "the first entry would have made lake.tif";
+}
+
+TEST_F(OpenImagingDialogTest, ARefusalToCloseKeepsTheDialogOpenWithTheChoiceReadFirst) {
+  TPhotoFolder Folder;
+  const std::wstring Photo = Folder.Photo(L"lake.jpg");
+  Dialog->SetInitialDir(Folder.Path());
+  Dialog->SetFileName(L"lake.jpg");
+  std::atomic<int> Asked{0};
+  std::vector<std::wstring> SeenWhenAsked;
+  Dialog->OnCanClose = [&](TObject*, bool& CanClose) {
+    EXPECT_TRUE(CanClose);
+    SeenWhenAsked = Dialog->ChosenFiles();
+    // The first confirmation is refused.
+    CanClose = ++Asked > 1;
+  };
+  {
+    TDialogAnswer First(IDOK);
+    TDialogAnswer Second(IDOK, [&Asked](HWND) { return Asked == 1; });
+    ASSERT_TRUE(Dialog->Execute());
+    EXPECT_TRUE(Second.Answered()) << "the dialog stayed open after the refusal";
+  }
+  EXPECT_EQ(Asked, 2);
+  ASSERT_EQ(SeenWhenAsked.size(), 1u);
+  EXPECT_EQ(fs::path(SeenWhenAsked[0]), fs::path(Photo));
+  ASSERT_EQ(Dialog->ChosenFiles().size(), 1u);
+}
+
+TEST_F(OpenImagingDialogTest, TheReadOnlyBoxAndADifferentExtensionComeBackInTheOptions) {
+  TPhotoFolder Folder;
+  Folder.Photo(L"lake.jpg");
+  Folder.Photo(L"lake.png");
+  Dialog->SetInitialDir(Folder.Path());
+  Dialog->DefaultExt = L"png";
+  struct TCase {
+    const wchar_t* Name;
+    bool CheckReadOnly;
+    bool ExtensionDifferent;
+  };
+  for (const TCase& Case : {TCase{L"lake.jpg", true, true}, TCase{L"lake.png", false, false}}) {
+    // The box shows only without ofHideReadOnly; options of before are replaced.
+    Dialog->Options = ofReadOnly | ofExtensionDifferent;
+    Dialog->SetFileName(Case.Name);
+    {
+      TDialogAnswer Answer(IDOK, [&Case](HWND Window) {
+        SendMessageW(GetDlgItem(Window, chx1), BM_SETCHECK, Case.CheckReadOnly ? BST_CHECKED : BST_UNCHECKED, 0);
+        return true;
+      });
+      ASSERT_TRUE(Dialog->Execute());
+    }
+    EXPECT_EQ((Dialog->Options & ofReadOnly) != 0, Case.CheckReadOnly) << fs::path(Case.Name);
+    EXPECT_EQ((Dialog->Options & ofExtensionDifferent) != 0, Case.ExtensionDifferent) << fs::path(Case.Name);
+  }
+}
+
+TEST_F(OpenImagingDialogTest, ThePreviewSwitchZoomChoicesAndLargePreviewActOnTheSelectedPhoto) {
+  TPhotoFolder Folder;
+  const std::wstring Photo = Folder.Photo(L"lake.jpg");
+  Dialog->SetInitialDir(Folder.Path());
+  std::atomic<bool> Described{false};
+  Dialog->OnSelectionChange = [&](TObject*) { Described = Dialog->PicLabel1->Caption() != L""; };
+  TImagingVect& View = *Dialog->ImagingView;
+  bool Selected = false, Emptied = false, Back = false, Zoomed = false, Fitted = false;
+  HWND Large = nullptr;
+  RECT LargeClient{};
+  TDialogSteps Steps({
+      [&](HWND Window) {
+        if (!Selected) Selected = SelectListItem(Window, 0);
+        return Described.load();
+      },
+      [&](HWND) {
+        SendMessageW(Dialog->PreviewCheck->Handle(), BM_CLICK, 0, 0);
+        Emptied = View.ImageWidth() <= 1 && Dialog->PicLabel1->Caption().empty() && !Dialog->PreviewButton->Enabled() &&
+                  !Dialog->ZoomCombo->Enabled();
+        SendMessageW(Dialog->PreviewCheck->Handle(), BM_CLICK, 0, 0);
+        Back = View.ImageWidth() == 227 && Dialog->PicLabel1->Caption() == L"227 x 149 pixel" &&
+               Dialog->PreviewButton->Enabled();
+        return true;
+      },
+      [&](HWND) {
+        ChooseItem(*Dialog->ZoomCombo, 8);
+        Zoomed = !View.AutoFit() && View.Zoom() == 200;
+        ChooseItem(*Dialog->ZoomCombo, 0);
+        Fitted = View.AutoFit() && View.Zoom() != 200;
+        ClickControl(*Dialog->PreviewButton);
+        return true;
+      },
+      [&](HWND) {
+        Large = FindWindowW(nullptr, Photo.c_str());
+        if (Large == nullptr || !IsWindowVisible(Large)) return false;
+        GetClientRect(Large, &LargeClient);
+        PostMessageW(Large, WM_KEYDOWN, VK_ESCAPE, 0);
+        return true;
+      },
+      [&](HWND) { return !IsWindow(Large); },
+  });
+  {
+    TDialogAnswer Answer(IDCANCEL, std::ref(Steps));
+    EXPECT_FALSE(Dialog->Execute());
+  }
+  ASSERT_EQ(Steps.Done(), 5u);
+  EXPECT_TRUE(Emptied) << "unchecking the switch empties the preview";
+  EXPECT_TRUE(Back) << "checking it previews the selected file again";
+  EXPECT_TRUE(Zoomed) << "200% stops fitting";
+  EXPECT_TRUE(Fitted) << "Fit fits again";
+  EXPECT_EQ(LargeClient.right, 227) << "the large preview is the picture's size";
+  EXPECT_EQ(LargeClient.bottom, 149);
+}
+
+TEST_F(OpenImagingDialogTest, AMultiPageTiffListsItsFramesAndPlaysThem) {
+  TPhotoFolder Folder;
+  Folder.Pages(L"sheets.tif", 3);
+  Dialog->SetInitialDir(Folder.Path());
+  std::atomic<bool> Listed{false};
+  Dialog->OnSelectionChange = [&](TObject*) {
+    Listed = Dialog->ImagingMView->Visible() && !Dialog->ImagingView->Visible() &&
+             Dialog->ImagingMView->GetEntryCount() == 3;
+  };
+  std::vector<std::int32_t> Played;
+  std::atomic<std::size_t> PlayedCount{0};
+  Dialog->ImagingMView->OnPlayFrame = [&](TObject*, std::int32_t Frame) {
+    Played.push_back(Frame);
+    PlayedCount = Played.size();
+  };
+  bool Selected = false, PlayEnabled = false, Playing = false, Stopped = false;
+  std::wstring Label;
+  TDialogSteps Steps({
+      [&](HWND Window) {
+        if (!Selected) Selected = SelectListItem(Window, 0);
+        return Listed.load();
+      },
+      [&](HWND) {
+        // The first frame is described once it is read.
+        Label = Dialog->PicLabel1->Caption();
+        return Label.find(L"pixel") != std::wstring::npos;
+      },
+      [&](HWND) {
+        PlayEnabled = Dialog->PlayButton->Enabled() && !Dialog->ZoomCombo->Enabled();
+        ClickControl(*Dialog->PlayButton);
+        return true;
+      },
+      [&](HWND) {
+        Playing = Dialog->ImagingMView->PlaybackActive() && !Dialog->PreviewButton->Enabled();
+        return Playing;
+      },
+      [&](HWND) { return PlayedCount >= 4; },
+      [&](HWND) {
+        ClickControl(*Dialog->PlayButton);
+        return true;
+      },
+      [&](HWND) {
+        Stopped = !Dialog->ImagingMView->PlaybackActive() && Dialog->PreviewButton->Enabled();
+        return Stopped;
+      },
+  });
+  {
+    TDialogAnswer Answer(IDCANCEL, std::ref(Steps));
+    EXPECT_FALSE(Dialog->Execute());
+  }
+  ASSERT_TRUE(Listed) << "three pages give three frames";
+  EXPECT_EQ(Label, L"40 x 30 pixel   3 frames");
+  EXPECT_TRUE(PlayEnabled);
+  EXPECT_TRUE(Playing);
+  ASSERT_GE(Played.size(), 4u);
+  EXPECT_EQ(std::vector<std::int32_t>(Played.begin(), Played.begin() + 4), (std::vector<std::int32_t>{0, 1, 2, 0}));
+  EXPECT_TRUE(Stopped);
 }
 
 TEST(OpenDialogFileInfo, TextsOfSizesColoursAndMemory) {
