@@ -49,6 +49,18 @@ bool RemoveDir(const std::wstring& Path);
 std::wstring ExpandFileName(const std::wstring& FileName);
 // Size of a file in bytes, or -1 when it cannot be opened.
 std::int64_t FileSizeByName(const std::wstring& FileName);
+// A calendar date and time of the system's local time zone.
+struct TLocalDateTime {
+  std::int32_t Year;
+  std::int32_t Month;  // 1..12
+  std::int32_t Day;    // 1..31
+  std::int32_t Hour;
+  std::int32_t Minute;
+  std::int32_t Second;
+};
+// The last-write time of an open file in local time, to the second (with the
+// time zone's rules for that date); false when the system cannot tell.
+bool FileLastWriteTime(THandle Handle, TLocalDateTime& Time);
 constexpr wchar_t PathDelimiter =
 #ifdef _WIN32
     L'\\';

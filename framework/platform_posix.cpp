@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <limits>
 
 #include "platform.h"
@@ -158,6 +159,15 @@ std::int64_t FileSizeByName(const std::wstring& FileName) {
   struct stat Info;
   if (stat(NativeName(FileName).c_str(), &Info) != 0) return -1;
   return Info.st_size;
+}
+
+bool FileLastWriteTime(THandle Handle, TLocalDateTime& Time) {
+  struct stat Info;
+  if (fstat(static_cast<int>(Handle), &Info) != 0) return false;
+  std::tm Local{};
+  if (localtime_r(&Info.st_mtime, &Local) == nullptr) return false;
+  Time = {Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday, Local.tm_hour, Local.tm_min, Local.tm_sec};
+  return true;
 }
 
 std::wstring TempDirectory() {

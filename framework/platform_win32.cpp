@@ -96,6 +96,17 @@ std::int64_t FileSizeByName(const std::wstring& FileName) {
   return (static_cast<std::int64_t>(Data.nFileSizeHigh) << 32) | Data.nFileSizeLow;
 }
 
+bool FileLastWriteTime(THandle Handle, TLocalDateTime& Time) {
+  FILETIME Written;
+  SYSTEMTIME Universal;
+  SYSTEMTIME Local;
+  if (!GetFileTime(AsHandle(Handle), nullptr, nullptr, &Written) || !FileTimeToSystemTime(&Written, &Universal) ||
+      !SystemTimeToTzSpecificLocalTime(nullptr, &Universal, &Local))
+    return false;
+  Time = {Local.wYear, Local.wMonth, Local.wDay, Local.wHour, Local.wMinute, Local.wSecond};
+  return true;
+}
+
 std::wstring TempDirectory() {
   wchar_t Path[MAX_PATH + 1];
   const DWORD Length = GetTempPathW(MAX_PATH + 1, Path);
