@@ -1,7 +1,7 @@
 # import_probe: every object of the product's libraries linked as the product
 # links, so that scripts/check-imports sees each DLL the product's code imports
-# and a call into a library that nothing links fails to link here. It stands
-# in for the program until the program exists.
+# and a call into a library that nothing links fails to link here, also in
+# code that the program itself does not use yet.
 
 # The static libraries defined under DIR, leaving out the tests, benchmarks and
 # fuzz harnesses.

@@ -18,6 +18,9 @@
 class TCustomForm;
 
 using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
+// Answers a help request (a WinHelp command and its data); clearing CallHelp
+// keeps the application from passing the request to WinHelp itself.
+using THelpEvent = std::function<bool(std::uint16_t Command, std::intptr_t Data, bool& CallHelp)>;
 
 class TApplication : public TComponent {
  public:
@@ -79,9 +82,19 @@ class TApplication : public TComponent {
   // The hidden window that receives the application's own messages.
   HWND Handle() const { return FHandle; }
 
+  // The program's WinHelp file, used when OnHelp leaves a request to the
+  // application.
+  const std::wstring& HelpFile() const { return FHelpFile; }
+  void SetHelpFile(const std::wstring& Value) { FHelpFile = Value; }
+  // Runs OnHelp for a help request; when there is none, or it leaves
+  // CallHelp set, WinHelp gets the request with HelpFile (nothing happens
+  // without one). Answers whether the request was served.
+  bool HelpCommand(std::uint16_t Command, std::intptr_t Data);
+
   TExceptionEvent OnException;
   TNotifyEvent OnHint;
   TNotifyEvent OnIdle;
+  THelpEvent OnHelp;
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -103,6 +116,7 @@ class TApplication : public TComponent {
   THintWindow FHintWindow;
   std::wstring FTitle;
   std::wstring FHint;
+  std::wstring FHelpFile;
   HICON FIcon = nullptr;
 };
 
@@ -113,6 +127,10 @@ extern TApplication* Application;
 // The exception being handled goes to Application's HandleException, or
 // straight to a message box while there is no application object.
 void HandleApplicationException(TObject* Sender);
+
+// The program file's name without its folder and extension: the
+// application's title until the program sets one.
+std::wstring ProgramFileTitle();
 
 // The part of a hint after its first '|', the whole hint when it has none.
 std::wstring GetLongHint(const std::wstring& Hint);

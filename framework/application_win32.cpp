@@ -46,12 +46,16 @@ void PostWake() {
 
 }  // namespace
 
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
+std::wstring ProgramFileTitle() {
   wchar_t Path[MAX_PATH];
   const DWORD Length = GetModuleFileNameW(nullptr, Path, MAX_PATH);
-  std::wstring Name(Path, Length);
-  Name = Name.substr(Name.find_last_of(L"\\/") + 1);
-  FTitle = Name.substr(0, Name.find_last_of(L'.'));
+  const std::wstring File(Path, Length);
+  const std::wstring Name = File.substr(File.find_last_of(L"\\/") + 1);
+  return Name.substr(0, Name.find_last_of(L'.'));
+}
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
+  FTitle = ProgramFileTitle();
   FHandle = AllocateHWnd([this](TMessage& Message) { WndProc(Message); });
   SetMainThreadWakeHook(PostWake);
 }
@@ -186,6 +190,16 @@ void TApplication::CancelHint() {
 void TApplication::SetShowHint(bool Value) {
   FShowHint = Value;
   if (!Value) CancelHint();
+}
+
+bool TApplication::HelpCommand(std::uint16_t Command, std::intptr_t Data) {
+  bool CallHelp = true;
+  bool Result = false;
+  if (OnHelp) Result = OnHelp(Command, Data, CallHelp);
+  if (CallHelp && !FHelpFile.empty()) {
+    Result = WinHelpW(FHandle, FHelpFile.c_str(), Command, static_cast<ULONG_PTR>(Data)) != FALSE;
+  }
+  return Result;
 }
 
 void HandleApplicationException(TObject* Sender) {

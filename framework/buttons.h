@@ -1,8 +1,9 @@
-// Buttons painted on their parent: speed buttons with a glyph, alone or in
-// groups where one is down at a time.
+// Buttons with a glyph: speed buttons painted on their parent, alone or in
+// groups where one is down at a time, and push buttons with a picture.
 #pragma once
 
 #include "controls.h"
+#include "stdctrls.h"
 
 class TSpeedButton : public TGraphicControl {
  public:
@@ -42,4 +43,40 @@ class TSpeedButton : public TGraphicControl {
   bool FFlat = false;
   bool FPressed = false;
   bool FMouseInControl = false;
+};
+
+// A push button that shows a glyph left of its caption, the two centred as
+// a group Spacing pixels apart. It acts as a TButton (ModalResult, Default,
+// Cancel, OnClick) and draws itself as the platform's push button, with
+// its pressed, focused and default states.
+class TBitBtn : public TButton {
+ public:
+  explicit TBitBtn(TComponent* AOwner);
+
+  // The picture, its bottom-left colour transparent. With NumGlyphs of 2 or
+  // more it is a strip of equal pictures: the first for the enabled button,
+  // the second for the disabled one. Changes show at the next painting
+  // (Invalidate).
+  TBitmap& Glyph() { return FGlyph; }
+  std::int32_t NumGlyphs() const { return FNumGlyphs; }
+  void SetNumGlyphs(std::int32_t Value);
+  std::int32_t Spacing() const { return FSpacing; }
+  void SetSpacing(std::int32_t Value);
+
+  void Dispatch(TMessage& Message) override;
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+
+ private:
+  void DrawItem(const DRAWITEMSTRUCT& Item);
+  // The glyph's picture of the given frame (0: enabled, 1: disabled) at X, Y.
+  void DrawGlyphFrame(HDC DC, std::int32_t Frame, std::int32_t X, std::int32_t Y);
+  // The enabled picture embossed in the system's light and dark shades.
+  void DrawDisabledGlyph(HDC DC, std::int32_t X, std::int32_t Y);
+
+  TBitmap FGlyph;
+  std::int32_t FNumGlyphs = 1;
+  std::int32_t FSpacing = 4;
 };

@@ -211,7 +211,9 @@ class TToolButton : public TComponent {
 };
 
 // A row of buttons along the top of its parent, with the pictures of Images
-// and their hints as tips.
+// and their hints as tips. Window controls placed on the bar (without an
+// alignment of their own) follow its buttons from left to right in the
+// order they were put on it, each centred on the bar's height.
 class TToolBar : public TWinControl {
  public:
   explicit TToolBar(TComponent* AOwner);
@@ -232,15 +234,20 @@ class TToolBar : public TWinControl {
   void CreateParams(TCreateParams& Params) override;
   void InitializeWindow() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void AlignControls(TRect Rect) override;
 
  private:
   friend class TToolButton;
   // Gives the window the buttons as they are now.
   void UpdateButtons();
+  // Where the buttons end: the right edge of the last one, 0 without any.
+  std::int32_t ButtonsRight();
 
   std::vector<TToolButton*> FButtons;
   TImageList* FImages = nullptr;
   std::int32_t FButtonWidth = 23;
   std::int32_t FButtonHeight = 22;
   bool FFlat = false;
+  // Set while AlignControls moves the controls, whose moves ask for it again.
+  bool FPlacingControls = false;
 };

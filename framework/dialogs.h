@@ -1,5 +1,5 @@
 // The platform's common dialogs: open and save file names, font, colour and
-// folder. Each runs modally over the active window and answers whether the
+// folder, and the plain message box. Each runs modally over the active window and answers whether the
 // user confirmed; the values given before the call are what the dialog shows.
 #pragma once
 
@@ -131,3 +131,8 @@ class TColorDialog : public TComponent {
 // Directory when it names a folder; on confirmation Directory becomes the
 // chosen folder's path and the answer is true.
 bool SelectDirectory(const std::wstring& Caption, std::wstring& Directory);
+
+// The platform's message box with Text and an OK button, titled with the
+// application's title (the program file's name without its extension when
+// the title is empty), over the active window; returns once it is closed.
+void ShowMessage(const std::wstring& Text);

@@ -1,4 +1,5 @@
-// Containers and pictures: panels with bevels, a scrolling box, images.
+// Containers and pictures: panels with bevels, a scrolling box, images, and
+// the bar that resizes an aligned neighbour.
 #pragma once
 
 #include "controls.h"
@@ -95,4 +96,47 @@ class TScrollBox : public TWinControl {
 
   TPoint FPosition{0, 0};
   bool FUpdating = false;
+};
+
+// A thin bar aligned like the control it resizes: dragging it moves the
+// edge of the neighbour on its aligned side (the one to its left for
+// alLeft, above it for alTop, ...). Both that neighbour and the space on
+// the bar's other side keep at least MinSize pixels. OnMoved follows a drag
+// that changed the neighbour's size.
+class TSplitter : public TGraphicControl {
+ public:
+  explicit TSplitter(TComponent* AOwner);
+
+  std::int32_t MinSize() const { return FMinSize; }
+  void SetMinSize(std::int32_t Value) { FMinSize = Value; }
+
+  TNotifyEvent OnMoved;
+
+ protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override;
+  void MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override;
+  // The pointer follows the direction the bar moves in.
+  void BoundsChanged() override;
+
+ private:
+  bool Horizontal() const { return Align() == alLeft || Align() == alRight; }
+  // The visible sibling aligned like the bar whose edge touches the bar's
+  // aligned side; nullptr when none.
+  TControl* FindNeighbour() const;
+  // The neighbour's largest size: the parent's extent along the bar's axis
+  // less every other control aligned to that axis's ends and MinSize.
+  std::int32_t MaxNeighbourSize() const;
+  std::int32_t NeighbourSize() const;
+  void SetNeighbourSize(std::int32_t Value);
+
+  std::int32_t FMinSize = 30;
+  // During a drag: the neighbour, its size when the drag began, the
+  // pointer's position then (in the parent's client coordinates, along the
+  // axis) and the largest size allowed.
+  TControl* FNeighbour = nullptr;
+  std::int32_t FStartSize = 0;
+  std::int32_t FStartPosition = 0;
+  std::int32_t FMaxSize = 0;
 };

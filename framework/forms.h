@@ -44,6 +44,10 @@ class TCustomForm : public TCustomControl {
   // A modal form's loop ends once this is not mrNone.
   void SetModalResult(TModalResult Value) { FModalResult = Value; }
   bool Modal() const { return FModal; }
+  // The help file that help requests use, in place of the application's,
+  // while this form is active.
+  const std::wstring& HelpFile() const { return FHelpFile; }
+  void SetHelpFile(const std::wstring& Value) { FHelpFile = Value; }
   // The menu bar; its menu's choices reach their items through the form.
   TMainMenu* Menu() const { return FMenu; }
   void SetMenu(TMainMenu* Value);
@@ -103,6 +107,7 @@ class TCustomForm : public TCustomControl {
   TWinControl* FActiveControl = nullptr;
   TMainMenu* FMenu = nullptr;
   TModalResult FModalResult = mrNone;
+  std::wstring FHelpFile;
 };
 
 // A form whose layout is built by code in its constructor, between

@@ -12,6 +12,7 @@
 #include "controls.h"
 
 class TCustomForm;
+class TForm;
 
 class TScreen : public TComponent {
  public:
@@ -45,6 +46,11 @@ class TScreen : public TComponent {
   TCustomForm* Forms(int Index) const { return FForms.at(Index); }
   void AddForm(TCustomForm* Form) { FForms.push_back(Form); }
   void RemoveForm(TCustomForm* Form);
+  // The form whose window is active, or that owns the active window (a
+  // dialog it opened); nullptr when the active window is none of ours.
+  TCustomForm* ActiveCustomForm() const;
+  // The same, when that form is a TForm.
+  TForm* ActiveForm() const;
 
  private:
   std::map<TCursor, HCURSOR> FCursors;

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "forms.h"
 #include "screen.h"
 #include "screendc.h"
 
@@ -86,3 +87,14 @@ TRect TScreen::WorkAreaRect() const {
 }
 
 void TScreen::RemoveForm(TCustomForm* Form) { std::erase(FForms, Form); }
+
+TCustomForm* TScreen::ActiveCustomForm() const {
+  for (HWND Window = GetActiveWindow(); Window != nullptr; Window = GetWindow(Window, GW_OWNER)) {
+    for (TCustomForm* Form : FForms) {
+      if (Form->HandleAllocated() && Form->Handle() == Window) return Form;
+    }
+  }
+  return nullptr;
+}
+
+TForm* TScreen::ActiveForm() const { return dynamic_cast<TForm*>(ActiveCustomForm()); }

@@ -1,5 +1,6 @@
-// The platform's standard controls as framework controls: labels, edits,
-// buttons, check boxes, radio buttons, group boxes, combo and list boxes.
+// The platform's standard controls as framework controls: labels, static
+// texts, edits, buttons, check boxes, radio buttons, group boxes, combo and
+// list boxes.
 #pragma once
 
 #include <string>
@@ -44,6 +45,33 @@ class TLabel : public TGraphicControl {
   bool FWordWrap = false;
   TAlignment FAlignment = taLeftJustify;
   TWinControl* FFocusControl = nullptr;
+};
+
+enum TStaticBorderStyle : std::uint8_t { sbsNone, sbsSingle, sbsSunken };
+
+// Text in a window of its own, the platform's static control. With AutoSize
+// (on by default) it takes the size of its text in its font, border
+// included.
+class TStaticText : public TWinControl {
+ public:
+  explicit TStaticText(TComponent* AOwner);
+
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  TStaticBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TStaticBorderStyle Value);
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void SetTextValue(const std::wstring& Value) override;
+  void FontChanged() override;
+  void Loaded() override;
+
+ private:
+  void AdjustBounds();
+
+  bool FAutoSize = true;
+  TStaticBorderStyle FBorderStyle = sbsNone;
 };
 
 // A single-line edit; OnChange follows every change of its text.

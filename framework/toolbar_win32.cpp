@@ -138,6 +138,30 @@ void TToolBar::UpdateButtons() {
     SendMessageW(Window, TB_ADDBUTTONSW, Buttons.size(), reinterpret_cast<LPARAM>(Buttons.data()));
   }
   SendMessageW(Window, TB_SETBUTTONSIZE, 0, MAKELPARAM(FButtonWidth, FButtonHeight));
+  // The controls after the buttons move with the buttons' end.
+  Realign();
+}
+
+std::int32_t TToolBar::ButtonsRight() {
+  if (!HandleAllocated()) return 0;
+  const auto Count = static_cast<WPARAM>(SendMessageW(Handle(), TB_BUTTONCOUNT, 0, 0));
+  RECT Item{0, 0, 0, 0};
+  if (Count == 0 || SendMessageW(Handle(), TB_GETITEMRECT, Count - 1, reinterpret_cast<LPARAM>(&Item)) == 0) return 0;
+  return Item.right;
+}
+
+void TToolBar::AlignControls(TRect Rect) {
+  TWinControl::AlignControls(Rect);
+  if (FPlacingControls) return;
+  FPlacingControls = true;
+  std::int32_t X = ButtonsRight();
+  for (int Index = 0; Index < ControlCount(); ++Index) {
+    TControl* Child = Controls(Index);
+    if (Child->Align() != alNone || !Child->Visible()) continue;
+    Child->SetBounds(X, Rect.Top + (Rect.Bottom - Rect.Top - Child->Height()) / 2, Child->Width(), Child->Height());
+    X += Child->Width();
+  }
+  FPlacingControls = false;
 }
 
 void TToolBar::Dispatch(TMessage& Message) {

@@ -79,3 +79,49 @@ fetch_source() {
   echo "fetch_source: could not fetch the source of $1" >&2
   return 1
 }
+
+# The prefix of programs shown on a display: a copy of the test prefix, which
+# keeps the null display driver, with Wine's X11 driver. Named after the test
+# prefix, so that a new test prefix gets a new copy. Prints its path; the
+# caller holds "$STAMPORA_CACHE/display-prefix.lock" (one Wine server at a
+# time uses it). display_prefix ARCH
+display_prefix() {
+  local test_prefix prefix loader
+  test_prefix=$(readlink -f "$STAMPORA_WINEPREFIX_LINK")
+  prefix=$STAMPORA_CACHE/screenshot-$(basename "$test_prefix")
+  loader=$(wine_loader "$1")
+  if [ ! -f "$prefix/.complete" ]; then
+    log "creating the display prefix $prefix"
+    rm -rf "$prefix" "$prefix.partial"
+    cp -a "$test_prefix" "$prefix.partial"
+    rm -f "$prefix.partial/.complete"
+    WINEPREFIX=$prefix.partial "$loader" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f \
+      </dev/null >/dev/null 2>&1 9>&-
+    # The registry reaches its files only when the server ends.
+    WINEPREFIX=$prefix.partial wineserver -w
+    mv "$prefix.partial" "$prefix"
+    touch "$prefix/.complete"
+  fi
+  echo "$prefix"
+}
+
+# Starts Xvfb on a free display of SIZE (WxH) and sets DISPLAY and
+# XVFB_PID; its log goes to WORK/xvfb.log. start_virtual_screen SIZE WORK
+start_virtual_screen() {
+  local tries
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$2/display" </dev/null >"$2/xvfb.log" 2>&1 9>&- &
+  XVFB_PID=$!
+  # Xvfb writes the display's number once it accepts clients.
+  for ((tries = 0; tries < 100; tries++)); do
+    [ -s "$2/display" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ ! -s "$2/display" ]; then
+    cat "$2/xvfb.log" >&2
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  DISPLAY=:$(head -n1 "$2/display")
+  export DISPLAY XVFB_PID
+}

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 #include "buttons.h"
 #include "comctrls.h"
@@ -97,9 +98,14 @@ void AddToolBar(TForm* Form, TBitmap (&Glyphs)[3]) {
   Strip.SetSize(GlyphSize * 3, GlyphSize);
   for (std::int32_t Index = 0; Index < 3; ++Index) Strip.Canvas().Draw(GlyphSize * Index, 0, Glyphs[Index]);
   Images->AddMasked(Strip, GlyphGround);
+  // As the main form's: flat, 25 pixels high, 32-pixel buttons with tips.
   auto* Bar = new TToolBar(Form);
   Bar->SetParent(Form);
+  Bar->SetHeight(25);
+  Bar->SetFlat(true);
+  Bar->SetShowHint(true);
   Bar->SetImages(Images);
+  Bar->SetButtonSize(32, 22);
   const struct {
     int Image;
     TToolButtonStyle Style;
@@ -109,8 +115,16 @@ void AddToolBar(TForm* Form, TBitmap (&Glyphs)[3]) {
     Button->SetToolBar(Bar);
     Button->SetStyle(Shown.Style);
     Button->SetImageIndex(Shown.Image);
+    Button->SetHint(L"Tool " + std::to_wstring(Bar->ButtonCount()));
   }
   Bar->Buttons(3)->SetDown(true);
+  // Push buttons on the bar follow its tool buttons.
+  for (const auto& [Caption, Width] : {std::pair{L"Help", 57}, std::pair{L"About", 47}}) {
+    auto* Button = new TButton(Form);
+    Button->SetParent(Bar);
+    Button->SetCaption(Caption);
+    Button->SetWidth(Width);
+  }
 }
 
 // Left column: texts and choices.
@@ -210,6 +224,38 @@ void AddContainers(TForm* Form) {
   Cancel->SetModalResult(mrCancel);
 }
 
+// Bottom row: a splitter between two panels, glyph buttons and static texts.
+void AddSplitAndGlyphButtons(TForm* Form, TBitmap (&Glyphs)[3]) {
+  auto* Frame = Place<TPanel>(Form, Form, 8, 402, 220, 80);
+  Frame->SetBevelOuter(bvLowered);
+  auto* Left = Place<TPanel>(Form, Frame, 0, 0, 90, 0);
+  Left->SetAlign(alLeft);
+  Left->SetColor(clWhite);
+  Left->SetCaption(L"Thumbnails");
+  auto* Splitter = new TSplitter(Form);
+  Splitter->SetParent(Frame);
+  Splitter->SetWidth(8);
+  auto* Rest = Place<TPanel>(Form, Frame, 0, 0, 0, 0);
+  Rest->SetAlign(alClient);
+  Rest->SetColor(clGray);
+  Rest->SetCaption(L"Photo");
+  auto* Ok = Place<TBitBtn>(Form, Form, 240, 402, 129, 33);
+  Ok->SetCaption(L"&Ok");
+  Ok->Glyph().Assign(&Glyphs[2]);
+  Ok->SetDefault(true);
+  auto* WhatsThis = Place<TBitBtn>(Form, Form, 380, 406, 73, 25);
+  WhatsThis->SetCaption(L"What's this?");
+  WhatsThis->Glyph().Assign(&Glyphs[0]);
+  auto* Disabled = Place<TBitBtn>(Form, Form, 464, 406, 73, 25);
+  Disabled->SetCaption(L"Play");
+  Disabled->Glyph().Assign(&Glyphs[1]);
+  Disabled->SetEnabled(false);
+  Place<TStaticText>(Form, Form, 240, 446, 0, 0)->SetCaption(L"If you want to export your pictures,");
+  auto* Bordered = Place<TStaticText>(Form, Form, 240, 464, 0, 0);
+  Bordered->SetCaption(L"some areas can not be displayed on the output pictures.");
+  Bordered->SetBorderStyle(sbsSunken);
+}
+
 }  // namespace
 
 TCustomForm* BuildControlsScene(TComponent* Owner) {
@@ -223,7 +269,8 @@ TCustomForm* BuildControlsScene(TComponent* Owner) {
   AddTextControls(Form);
   AddRangeControls(Form, Glyphs);
   AddContainers(Form);
+  AddSplitAndGlyphButtons(Form, Glyphs);
   Form->SetClientWidth(640);
-  Form->SetClientHeight(400);
+  Form->SetClientHeight(490);
   return Form;
 }

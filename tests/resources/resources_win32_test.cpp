@@ -2,6 +2,8 @@
 // the module that links them.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <commctrl.h>
 
 #include <cstdint>
 #include <cstring>
@@ -91,28 +93,121 @@ TEST(Resources, EveryViewCursorLoadsByNameAsA32PixelMonochromeCursorWithItsHotSp
   EXPECT_EQ(Names.size(), 35u);
 }
 
-TEST(Resources, TheSpeedButtonGlyphsAre16PixelsOnAGroundThatTheFiguresDoNotUse) {
-  for (const wchar_t* Name : {L"IDB_PREVIEW", L"IDB_PLAY"}) {
-    SCOPED_TRACE(testing::Message() << Name);
-    HBITMAP Glyph = LoadBitmapW(ThisModule(), Name);
-    ASSERT_NE(Glyph, nullptr);
-    BITMAP Size{};
-    ASSERT_NE(GetObjectW(Glyph, sizeof(Size), &Size), 0);
-    EXPECT_EQ(Size.bmWidth, 16);
-    EXPECT_EQ(Size.bmHeight, 16);
-    HDC Memory = CreateCompatibleDC(nullptr);
-    HGDIOBJ Previous = SelectObject(Memory, Glyph);
-    // The speed button takes the bottom-left pixel's colour as transparent.
-    const COLORREF Ground = GetPixel(Memory, 0, 15);
-    EXPECT_EQ(Ground, RGB(255, 0, 255));
-    int Figure = 0;
-    for (int Y = 0; Y < 16; ++Y) {
-      for (int X = 0; X < 16; ++X) Figure += GetPixel(Memory, X, Y) != Ground;
+// A bitmap resource selected into a memory context, to read its pixels.
+class TLoadedBitmap {
+ public:
+  explicit TLoadedBitmap(const wchar_t* Name)
+      : Bitmap_(LoadBitmapW(ThisModule(), Name)), Memory_(CreateCompatibleDC(nullptr)) {
+    if (Bitmap_ != nullptr) {
+      Previous_ = SelectObject(Memory_, Bitmap_);
+      GetObjectW(Bitmap_, sizeof(Size_), &Size_);
     }
-    EXPECT_GT(Figure, 40);
-    SelectObject(Memory, Previous);
-    DeleteDC(Memory);
-    DeleteObject(Glyph);
+  }
+  ~TLoadedBitmap() {
+    if (Bitmap_ != nullptr) SelectObject(Memory_, Previous_);
+    DeleteDC(Memory_);
+    if (Bitmap_ != nullptr) DeleteObject(Bitmap_);
+  }
+  TLoadedBitmap(const TLoadedBitmap&) = delete;
+  TLoadedBitmap& operator=(const TLoadedBitmap&) = delete;
+
+  HBITMAP Handle() const { return Bitmap_; }
+  int Width() const { return Size_.bmWidth; }
+  int Height() const { return Size_.bmHeight; }
+  COLORREF Pixel(int X, int Y) const { return GetPixel(Memory_, X, Y); }
+  // The pixels of a rectangle that differ from a colour.
+  int CountOtherThan(COLORREF Colour, int Left, int Top, int Width, int Height) const {
+    int Count = 0;
+    for (int Y = Top; Y < Top + Height; ++Y) {
+      for (int X = Left; X < Left + Width; ++X) Count += Pixel(X, Y) != Colour;
+    }
+    return Count;
+  }
+
+ private:
+  HBITMAP Bitmap_;
+  HDC Memory_;
+  HGDIOBJ Previous_ = nullptr;
+  BITMAP Size_{};
+};
+
+const COLORREF GlyphGround = RGB(255, 0, 255);
+
+TEST(Resources, TheButtonGlyphsAre16PixelsOnAGroundThatTheFiguresDoNotUse) {
+  for (const wchar_t* Name : {L"IDB_PREVIEW", L"IDB_PLAY", L"WHATSTHIS", L"OKCHECK"}) {
+    SCOPED_TRACE(testing::Message() << Name);
+    TLoadedBitmap Glyph(Name);
+    ASSERT_NE(Glyph.Handle(), nullptr);
+    EXPECT_EQ(Glyph.Width(), 16);
+    EXPECT_EQ(Glyph.Height(), 16);
+    // A button takes the bottom-left pixel's colour as transparent.
+    EXPECT_EQ(Glyph.Pixel(0, 15), GlyphGround);
+    EXPECT_GT(Glyph.CountOtherThan(GlyphGround, 0, 0, 16, 16), 40);
+  }
+}
+
+TEST(Resources, TheToolBarStripCutsIntoEightDistinctMaskedGlyphs) {
+  TLoadedBitmap Strip(L"TOOLBAR");
+  ASSERT_NE(Strip.Handle(), nullptr);
+  EXPECT_EQ(Strip.Width(), 8 * 16);
+  EXPECT_EQ(Strip.Height(), 16);
+  EXPECT_EQ(Strip.Pixel(0, 15), GlyphGround);
+  std::set<std::vector<COLORREF>> Glyphs;
+  for (int Index = 0; Index < 8; ++Index) {
+    SCOPED_TRACE(Index);
+    // Each glyph shows a figure and leaves ground around it for the mask.
+    const int Figure = Strip.CountOtherThan(GlyphGround, Index * 16, 0, 16, 16);
+    EXPECT_GT(Figure, 60);
+    EXPECT_LT(Figure, 16 * 16);
+    std::vector<COLORREF> Pixels;
+    for (int Y = 0; Y < 16; ++Y) {
+      for (int X = 0; X < 16; ++X) Pixels.push_back(Strip.Pixel(Index * 16 + X, Y));
+    }
+    Glyphs.insert(Pixels);
+  }
+  EXPECT_EQ(Glyphs.size(), 8u);
+
+  // The platform's image list, as the tool bar uses it, cuts the strip into eight.
+  HIMAGELIST List = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 8, 0);
+  ASSERT_NE(List, nullptr);
+  HBITMAP Loose = LoadBitmapW(ThisModule(), L"TOOLBAR");
+  EXPECT_EQ(ImageList_AddMasked(List, Loose, GlyphGround), 0);
+  EXPECT_EQ(ImageList_GetImageCount(List), 8);
+  DeleteObject(Loose);
+  ImageList_Destroy(List);
+}
+
+struct TPictureCase {
+  const wchar_t* Name;
+  int Width, Height;
+  // Where the picture draws the top line of the safety area (lime green), as
+  // the preview places it: 83 % of the short side and 95 % of the long side,
+  // centred; -1 for a picture without one at its full size.
+  int SafeLeft, SafeTop, SafeWidth;
+};
+
+TEST(Resources, TheSafetyAreaPicturesHaveTheirPageSizesAndMarkTheSafetyAreaAsThePreviewDoes) {
+  const TPictureCase Pictures[] = {
+      {L"SAFETY_PORTRAIT", 201, 329, 17, 8, 166},
+      {L"SAFETY_LANDSCAPE", 305, 201, 8, 17, 289},
+      {L"SAFETY_KIOSK", 193, 57, -1, -1, 0},
+      {L"SAFETY_CHECKBOX", 89, 33, -1, -1, 0},
+  };
+  for (const TPictureCase& Case : Pictures) {
+    SCOPED_TRACE(testing::Message() << Case.Name);
+    TLoadedBitmap Picture(Case.Name);
+    ASSERT_NE(Picture.Handle(), nullptr);
+    EXPECT_EQ(Picture.Width(), Case.Width);
+    EXPECT_EQ(Picture.Height(), Case.Height);
+    // A drawing, not a flat colour.
+    EXPECT_GT(Picture.CountOtherThan(Picture.Pixel(0, 0), 0, 0, Case.Width, Case.Height),
+              Case.Width * Case.Height / 10);
+    if (Case.SafeTop < 0) continue;
+    const COLORREF Lime = RGB(0, 255, 0);
+    EXPECT_EQ(Picture.CountOtherThan(Lime, Case.SafeLeft, Case.SafeTop, Case.SafeWidth, 2), 0);
+    // Nothing lime-green above the line: it is drawn where the safe area starts.
+    EXPECT_NE(Picture.Pixel(Case.SafeLeft + Case.SafeWidth / 2, Case.SafeTop - 1), Lime);
+    EXPECT_NE(Picture.Pixel(Case.SafeLeft + Case.SafeWidth / 2, Case.SafeTop + 2), Lime);
   }
 }
 

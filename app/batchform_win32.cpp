@@ -1,0 +1,197 @@
+#include <windows.h>
+// The shell's declarations need the base ones first.
+#include <shellapi.h>
+
+#include "application.h"
+#include "batchform.h"
+#include "exceptions.h"
+#include "formbuilding.h"
+#include "iepixelhelpers.h"
+#include "iesystem.h"
+#include "ioparams.h"
+#include "platform.h"
+#include "stampdate.h"
+#include "stampoutput.h"
+#include "textsplit.h"
+#include "zizizarengine.h"
+
+namespace {
+
+// Where each control sits in the dialog's client area; a size of -1 keeps
+// the control's own.
+struct TPlacement {
+  TControl* Control;
+  std::int32_t Left, Top, Width, Height;
+  const wchar_t* Caption;
+  bool Visible;
+};
+
+const wchar_t* const BesideThePhotos =
+    L"The output files have the name format '*-dated.jpg' and are stored in the same directory.";
+
+// Windows compares file names without regard to case.
+std::wstring FileNameKey(const std::wstring& FileName) {
+  std::wstring Key = platform::ExpandFileName(FileName);
+  if (!Key.empty()) CharUpperBuffW(Key.data(), static_cast<DWORD>(Key.size()));
+  return Key;
+}
+
+}  // namespace
+
+TForm2::TForm2(TComponent* AOwner) : TForm(AOwner) {
+  BeginLoading();
+  SetUpDialogForm(*this, L"Processing", 457, 176);
+  SetBorderIcons(BorderIconBit(biSystemMenu));
+  OnShow = [this](TObject* Sender) { FormShow(Sender); };
+
+  Label1 = new TLabel(this);
+  ProgressBar1 = new TProgressBar(this);
+  Button1 = new TButton(this);
+  Button1->SetModalResult(mrOk);
+  Button2 = new TButton(this);
+  Button2->OnClick = [this](TObject* Sender) { Button2Click(Sender); };
+  SkippedList = new TListBox(this);
+  ImagingView1 = new TImagingView(this);
+  ImagingView1->SetAutoStretch(true);
+  // Nothing is ever undone here: a copy of each photo before every step would only cost time.
+  ImagingView1->GetProcCompanion().SetAutoUndo(false);
+  const TPlacement Layout[] = {
+      {Label1, 24, 8, -1, -1, nullptr, false},         {ProgressBar1, 24, 32, 417, 17, nullptr, true},
+      {Button1, 344, 64, 89, 25, L"Done", true},       {Button2, 160, 64, 137, 25, L"Launch Output Directory", false},
+      {SkippedList, 24, 100, 417, 68, nullptr, false}, {ImagingView1, 72, 128, 241, 97, nullptr, false},
+  };
+  for (const TPlacement& Place : Layout) {
+    Place.Control->SetParent(this);
+    Place.Control->SetBounds(Place.Left, Place.Top, Place.Width < 0 ? Place.Control->Width() : Place.Width,
+                             Place.Height < 0 ? Place.Control->Height() : Place.Height);
+    if (Place.Caption != nullptr) Place.Control->SetCaption(Place.Caption);
+    Place.Control->SetVisible(Place.Visible);
+  }
+
+  Timer1 = new TTimer(this);
+  Timer1->SetEnabled(false);
+  Timer1->SetInterval(100);
+  Timer1->SetOnTimer([this](TObject* Sender) { Timer1Timer(Sender); });
+  ImagingIO1 = new TImagingIO(this);
+  ImagingIO1->SetBackground(clBtnFace);
+  zizIzarEngine1 = new TzizIzarEngine(this);
+  zizIzarEngine1->SetActive(false);
+  EndLoading();
+}
+
+void TForm2::FormShow(TObject*) {
+  Timer1->SetEnabled(true);
+  Button2->SetVisible(false);
+}
+
+void TForm2::Timer1Timer(TObject*) {
+  Label1->SetCaption(FSettings.SaveToNewDirectory ? L"" : BesideThePhotos);
+  Application->ProcessMessages();
+  Timer1->SetEnabled(false);
+  Button1->SetEnabled(false);
+  const auto Count = static_cast<std::int32_t>(FSettings.FileNames.size());
+  ProgressBar1->SetMax(Count);
+  for (std::int32_t Index = 0; Index < Count; ++Index) {
+    ProgressBar1->SetPosition(Index + 1);
+    const std::wstring Reason = StampPhoto(Index);
+    if (!Reason.empty()) ReportSkipped(FSettings.FileNames[static_cast<std::size_t>(Index)], Reason);
+  }
+  Button2->SetVisible(FSettings.SaveToNewDirectory);
+  Button1->SetEnabled(true);
+}
+
+void TForm2::Button2Click(TObject*) {
+  ShellExecuteW(Handle(), L"open", FSettings.OutputDirectory.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+std::wstring TForm2::StampPhoto(std::int32_t Index) {
+  const std::wstring& FileName = FSettings.FileNames.at(static_cast<std::size_t>(Index));
+  const std::wstring OutputName =
+      StampOutputFileName(FileName, FSettings.SaveToNewDirectory, FSettings.OutputDirectory);
+  // A stamped copy never takes a photo's place, its own or another's.
+  if (ReplacesListedPhoto(OutputName)) return L"its output " + OutputName + L" would replace a listed photo";
+
+  ImagingIO1->ReadFileParams(FileName);
+  TImagingIO& IO = ImagingView1->GetIOCompanion();
+  // What the view holds after a failed load is another photo's picture, or
+  // part of this one: nothing to write under this photo's name.
+  try {
+    IO.LoadImageFile(FileName);
+  } catch (const Exception& E) {
+    return platform::AnsiToWide(E.Message());
+  }
+  if (IO.Aborting()) return L"the picture could not be read";
+  StepDone(ssLoad);
+
+  const std::wstring Text = StampText(Index);
+  StepDone(ssDate);
+
+  ImagingView1->AddLayer();
+  StepDone(ssAddLayer);
+  ImagingView1->GetProcCompanion().Fill(MakeColorBGR(255, 255, 255));
+  StepDone(ssFill);
+
+  // The face is left to the canvas; Size follows Height, as it replaces it.
+  TCanvas& Canvas = *ImagingView1->GetDisplayedBitmap()->AsCanvas();
+  TFont& Font = Canvas.Font();
+  Font.SetHeight(FSettings.Font.Height);
+  Font.SetSize(FSettings.Font.Size);
+  Font.SetColor(FSettings.Font.Color);
+  Font.SetCharset(FSettings.Font.Charset);
+  Font.SetStyle(FSettings.Font.Style);
+  const TPoint Position = MapFrameToPicture(FSettings);
+  Canvas.TextOut(Position.X, Position.Y, Text);
+  // The pixels that GDI drew are read directly from here on.
+  GdiFlush();
+  StepDone(ssText);
+
+  // The layer's white goes, so that only the text covers the photo.
+  ImagingView1->GetProcCompanion().SetTransparentColors(MakeColorBGR(255, 255, 255), MakeColorBGR(255, 255, 255), 0);
+  StepDone(ssKey);
+  ImagingView1->MergeLayers(0, 1, true);
+  StepDone(ssMerge);
+
+  if (FSettings.SaveToNewDirectory) Label1->SetCaption(OutputName);
+  IO.SaveJpegFile(OutputName);
+  // An encoder that fails says so only through Aborting; the batch stops as
+  // for any other failed save.
+  if (IO.Aborting()) throw EFCreateError("Cannot create file \"" + platform::WideToAnsi(OutputName) + "\".");
+  StepDone(ssSave);
+  return std::wstring();
+}
+
+std::wstring TForm2::StampText(std::int32_t Index) {
+  const std::wstring& FileName = FSettings.FileNames[static_cast<std::size_t>(Index)];
+  if (FSettings.DateSource == sdsOwnText) return FSettings.OwnText;
+  const std::string Exif = IETrim(ImagingIO1->Params().ExifDateTimeOriginal);
+  const std::string DateTime = StampDateTimeText(Exif, FileName);
+  std::wstring Text;
+  if (FSettings.DateSource == sdsFromFileWithTime) {
+    StampDate = ParseStampDateTime(DateTime);
+    ComposeStampText(2, Text);
+  } else if (DateTime == Exif) {
+    StampDate = ParseStampDateTime(DateTime);
+    ComposeStampText(1, Text);
+  } else {
+    // The file's own date goes unformatted, whatever the date type.
+    Text = platform::AnsiToWide(TextBeforeFirstBlank(DateTime));
+  }
+  return Text;
+}
+
+bool TForm2::ReplacesListedPhoto(const std::wstring& OutputName) const {
+  const std::wstring Output = FileNameKey(OutputName);
+  for (const std::wstring& Photo : FSettings.FileNames) {
+    if (FileNameKey(Photo) == Output) return true;
+  }
+  return false;
+}
+
+void TForm2::StepDone(TStampStep Step) {
+  if (OnStampStep) OnStampStep(this, Step);
+}
+
+void TForm2::ReportSkipped(const std::wstring& FileName, const std::wstring& Reason) {
+  SkippedList->Items().Add(FileName + L": " + Reason);
+  SkippedList->SetVisible(true);
+}

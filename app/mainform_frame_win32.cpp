@@ -1,0 +1,102 @@
+// The stamp frame on the preview: the layout that fits the picture and sizes
+// and places the frame, the standard positions, dragging, and the stamp font.
+#include "aframek.h"
+#include "application.h"
+#include "autosizelabel.h"
+#include "dialogs.h"
+#include "extctrls.h"
+#include "imagingview.h"
+#include "mainform.h"
+#include "previewlayout.h"
+#include "stdctrls.h"
+#include "timer.h"
+
+namespace {
+
+// The stamp label sits this far left of and below the frame's corner.
+constexpr std::int32_t StampLabelLeft = -2;
+constexpr std::int32_t StampLabelTop = 6;
+
+// The font values that the stamp font hands on: character set, face (when
+// asked), style, size and colour.
+void CopyStampFont(const TFont& Source, TFont& Target, bool WithFaceName) {
+  Target.SetCharset(Source.Charset());
+  if (WithFaceName) Target.SetName(Source.Name());
+  Target.SetStyle(Source.Style());
+  Target.SetSize(Source.Size());
+  Target.SetColor(Source.Color());
+}
+
+void SetBevels(TPanel* Panel, TBevelCut Cut) {
+  Panel->SetBevelInner(Cut);
+  Panel->SetBevelOuter(Cut);
+}
+
+}  // namespace
+
+void TForm1::LayoutPreview() {
+  CopyStampFont(Label2->Font(), AutoSizeLabel2->Font(), true);
+  PreviewLayout.ViewWidth = ImagingView1->Width();
+  PreviewLayout.ViewHeight = ImagingView1->Height();
+  FitPictureInView(PreviewLayout, PictureWidth, PictureHeight, SafetyAreaOn);
+
+  const TPreviewLayout& L = PreviewLayout;
+  Panel11->SetBounds(L.SafeLeft, L.SafeTop, L.SafeWidth, Panel11->Height());
+  Panel12->SetBounds(L.SafeLeft, L.SafeTop, Panel12->Width(), L.SafeHeight);
+  Panel13->SetBounds(L.SafeLeft, L.SafeTop + L.SafeHeight, L.SafeWidth, Panel13->Height());
+  Panel14->SetBounds(L.SafeLeft + L.SafeWidth, L.SafeTop, Panel14->Width(), L.SafeHeight);
+
+  // The stamp label takes its new text's size first.
+  Application->ProcessMessages();
+  if (const auto Size = StampFrameSize(L, Label2->Width(), Label2->Height(), PictureWidth, PictureHeight)) {
+    Aframe1->SetBounds(Aframe1->Left(), Aframe1->Top(), Size->X, Size->Y);
+    AutoSizeLabel2->SetBounds(StampLabelLeft, StampLabelTop, Size->X, Size->Y);
+  }
+
+  if (RadioButton3->Checked()) {
+    PlaceFrameAtStandardPosition(0);
+  } else {
+    ClampFrame();
+  }
+}
+
+void TForm1::PlaceFrameAtStandardPosition(std::int32_t Position) {
+  const auto TopLeft = StandardFramePosition(PreviewLayout, Position, Aframe1->Width(), Aframe1->Height(),
+                                             ImagingView1->Width(), ImagingView1->Height());
+  if (TopLeft) {
+    Aframe1->SetBounds(TopLeft->X, TopLeft->Y, Aframe1->Width(), Aframe1->Height());
+    MarkPositionPanel(Position);
+  }
+  RadioButton3->SetChecked(true);
+}
+
+void TForm1::MarkPositionPanel(std::int32_t Position) {
+  TPanel* const Panels[] = {Panel4, Panel6, Panel5, Panel7, Panel8};
+  for (std::int32_t I = 0; I < 5; ++I) SetBevels(Panels[I], I == Position ? bvLowered : bvRaised);
+}
+
+void TForm1::ClampFrame() {
+  const TPoint TopLeft = ClampFrameIntoSafeArea(PreviewLayout, TPoint{Aframe1->Left(), Aframe1->Top()},
+                                                Aframe1->Width(), Aframe1->Height());
+  Aframe1->SetBounds(TopLeft.X, TopLeft.Y, Aframe1->Width(), Aframe1->Height());
+}
+
+void TForm1::FrameMouseMove() {
+  MarkPositionPanel(-1);
+  RadioButton4->SetChecked(true);
+  ClampFrame();
+}
+
+void TForm1::FrameMouseUp() { Timer2->SetEnabled(true); }
+
+void TForm1::FrameTimerTick() {
+  Timer2->SetEnabled(false);
+  Aframe1->SetBounds(0, 0, Aframe1->Width(), Aframe1->Height());
+}
+
+void TForm1::ChooseStampFont(bool WithFaceName) {
+  CopyStampFont(Label2->Font(), FontDialog1->Font(), WithFaceName);
+  if (!FontDialog1->Execute()) return;
+  CopyStampFont(FontDialog1->Font(), Label2->Font(), WithFaceName);
+  LayoutPreview();
+}

@@ -1,0 +1,179 @@
+// The main form's photo list, the preview of the selected photo, and the
+// stamp text that the date source gives it.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "aframek.h"
+#include "application.h"
+#include "autosizelabel.h"
+#include "iemview.h"
+#include "ieopensavedlg.h"
+#include "imagingio.h"
+#include "imagingview.h"
+#include "ioparams.h"
+#include "mainform.h"
+#include "platform.h"
+#include "stampdate.h"
+#include "stdctrls.h"
+#include "textsplit.h"
+
+namespace {
+
+// The background of a thumbnail's file name band.
+constexpr TColor CaptionBandColor = 0x00EFEFD0;
+// The stamp texts the date-source buttons keep as they are: the placeholder
+// date, with and without its time.
+const std::wstring PlaceholderDate = L"0000:00:00";
+const std::wstring PlaceholderDateTime = L"0000:00:00 00:00:00";
+
+std::wstring FileNameWithoutDirectory(const std::wstring& Path) {
+  const std::size_t Slash = Path.find_last_of(L"\\/");
+  return Slash == std::wstring::npos ? Path : Path.substr(Slash + 1);
+}
+
+// "640x480x24b": the size and the bits per pixel.
+std::wstring SizeCaption(const TIOParamsVals& Params) {
+  return std::to_wstring(Params.Width) + L"x" + std::to_wstring(Params.Height) + L"x" +
+         std::to_wstring(Params.BitsPerSample * Params.SamplesPerPixel) + L"b";
+}
+
+// Empty after trimming: nothing above the blank.
+bool IsBlank(const std::wstring& Text) {
+  return std::all_of(Text.begin(), Text.end(), [](wchar_t C) { return C <= L' '; });
+}
+
+}  // namespace
+
+void TForm1::AddPhotos() {
+  if (OpenImagingDialog1->Execute()) {
+    for (const std::wstring& Path : OpenImagingDialog1->ChosenFiles()) {
+      ImagingIO1->ReadFileParams(Path);
+      const TIOParamsVals& Params = ImagingIO1->Params();
+      // Not a picture the library reads.
+      if (Params.FileType == 0) continue;
+      const std::int32_t Index = ImagingMView1->AddImageEntry();
+      ImagingMView1->SetEntryFileName(Index, Path);
+      TIEMText* Name = ImagingMView1->GetEntryBottomCaption(Index);
+      Name->AssignText(FileNameWithoutDirectory(Path));
+      Name->Background = CaptionBandColor;
+      ImagingMView1->GetEntryInfoCaption(Index)->AssignText(SizeCaption(Params));
+    }
+  }
+  Application->ProcessMessages();
+  ImagingView1->FillWithBackground();
+  ShowPhoto(ImagingMView1->SelectedImage());
+}
+
+std::string TForm1::PhotoDateTimeText(const std::wstring& FileName) const {
+  return StampDateTimeText(ImagingIO1->Params().ExifDateTimeOriginal, FileName);
+}
+
+void TForm1::ShowPhoto(std::int32_t Index) {
+  if (ImagingMView1->GetEntryCount() == 0 || Index == -1) return;
+  const std::wstring FileName = ImagingMView1->GetEntryFileName(Index);
+  ImagingIO1->ReadFileParams(FileName);
+  CurrentPhotoIndex = Index;
+  PictureWidth = ImagingIO1->Params().OriginalWidth;
+  PictureHeight = ImagingIO1->Params().OriginalHeight;
+  ImagingView1->GetIOCompanion().LoadImageFile(FileName);
+  std::wstring Text = AutoSizeLabel2->Text();
+  if (RadioButton6->Checked()) {
+    Text = Edit1->Text();
+  } else {
+    StampDate = ParseStampDateTime(PhotoDateTimeText(FileName));
+    ComposeStampText(RadioButton1->Checked() ? 2 : 1, Text);
+  }
+  SetStampText(Text);
+  LayoutPreview();
+}
+
+void TForm1::SetStampText(const std::wstring& Text) {
+  AutoSizeLabel2->SetText(Text);
+  Label2->SetCaption(Text);
+}
+
+void TForm1::RemoveSelectedPhotos() {
+  if (ImagingMView1->GetEntryCount() == 0) return;
+  std::vector<std::int32_t> Selected;
+  for (std::int32_t I = 0; I < ImagingMView1->GetSelectionListCount(); ++I) {
+    Selected.push_back(ImagingMView1->GetSelectionListItem(I));
+  }
+  // Highest first, by number, so that the indexes not yet removed stay valid.
+  std::sort(Selected.begin(), Selected.end(), std::greater<>());
+  Selected.erase(std::unique(Selected.begin(), Selected.end()), Selected.end());
+  for (const std::int32_t Index : Selected) temlist->Items().Add(std::to_wstring(Index));
+  for (int I = 0; I < temlist->Items().Count(); ++I) {
+    ImagingMView1->RemoveImage(std::stoi(temlist->Items().Strings(I)));
+  }
+  temlist->Items().Clear();
+  ImagingView1->FillWithBackground();
+  ShowPhoto(ImagingMView1->SelectedImage());
+}
+
+void TForm1::SelectAll() {
+  if (ImagingMView1->GetEntryCount() != 0) ImagingMView1->SelectAllImages();
+}
+
+void TForm1::Deselect() {
+  if (ImagingMView1->GetEntryCount() == 0) return;
+  ImagingMView1->ClearImageSelection();
+  ImagingView1->FillWithBackground();
+}
+
+void TForm1::ClearAll() {
+  ImagingMView1->RemoveAllImages();
+  ImagingView1->FillWithBackground();
+  Aframe1->SetVisible(false);
+  AutoSizeLabel2->SetText(L"Time Here");
+  AutoSizeLabel2->SetWidth(209);
+}
+
+void TForm1::ClearList() {
+  ImagingMView1->RemoveAllImages();
+  ImagingView1->FillWithBackground();
+}
+
+std::optional<std::string> TForm1::ReloadCurrentPhoto() {
+  if (ImagingMView1->GetEntryCount() == 0 || CurrentPhotoIndex == -1) return std::nullopt;
+  const std::wstring FileName = ImagingMView1->GetEntryFileName(CurrentPhotoIndex);
+  ImagingIO1->ReadFileParams(FileName);
+  PictureWidth = ImagingIO1->Params().OriginalWidth;
+  PictureHeight = ImagingIO1->Params().OriginalHeight;
+  ImagingView1->GetIOCompanion().LoadImageFile(FileName);
+  return PhotoDateTimeText(FileName);
+}
+
+void TForm1::FromFileClick() {
+  if (AutoSizeLabel2->Text() == PlaceholderDateTime) {
+    SetStampText(PlaceholderDate);
+    LayoutPreview();
+    return;
+  }
+  Edit1->SetColor(clBtnFace);
+  Edit1->SetEnabled(false);
+  // The date as the photo stores it, unformatted.
+  if (const auto DateTime = ReloadCurrentPhoto()) SetStampText(platform::AnsiToWide(TextBeforeFirstBlank(*DateTime)));
+  LayoutPreview();
+}
+
+void TForm1::FromFileWithTimeClick() {
+  if (AutoSizeLabel2->Text() == PlaceholderDate) {
+    SetStampText(PlaceholderDateTime);
+    LayoutPreview();
+    return;
+  }
+  Edit1->SetColor(clBtnFace);
+  Edit1->SetEnabled(false);
+  if (const auto DateTime = ReloadCurrentPhoto()) SetStampText(platform::AnsiToWide(*DateTime));
+  LayoutPreview();
+}
+
+void TForm1::OwnTextClick() {
+  // An emptied box starts again from the current stamp text.
+  if (IsBlank(Edit1->Text())) Edit1->SetText(Label2->Caption());
+  Edit1->SetColor(clWhite);
+  Edit1->SetEnabled(true);
+  SetStampText(Edit1->Text());
+}

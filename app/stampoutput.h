@@ -1,0 +1,23 @@
+// Where the stamping batch writes a photo, and where on the picture it draws
+// the stamp text that the user placed on the preview.
+#pragma once
+
+#include <string>
+
+#include "stampsettings.h"
+#include "types.h"
+
+// The stamped copy's path. The base name is the photo's name (after its last
+// "\") cut before its first ".". Into a new directory: the directory trimmed
+// of blanks, "\", the base name and ".jpg"; otherwise beside the photo: its
+// directory (up to and including the last "\"), the base name and
+// "-dated.jpg".
+std::wstring StampOutputFileName(const std::wstring& Source, bool SaveToNewDirectory,
+                                 const std::wstring& OutputDirectory);
+
+// The frame's top-left corner on the preview mapped to picture pixels:
+// Trunc((FrameLeft - DisplayedLeft) * PictureWidth / (DisplayedRight -
+// DisplayedLeft)), likewise for y; the products are 32-bit integer products.
+// An axis whose displayed extent is zero (no picture shown or laid out yet)
+// maps to 0.
+TPoint MapFrameToPicture(const TStampSettings& Settings);

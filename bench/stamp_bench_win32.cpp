@@ -1,0 +1,132 @@
+// The date-stamp program's batch on 20 camera photos of 24 megapixels, each
+// stamped exactly as the batch dialog's timer stamps it (loaded, the date
+// read, a layer added and filled white, the text drawn, white keyed away,
+// the layer merged down, saved as JPEG with the photo's metadata), against
+// the floor of our own decoding and encoding of the same photos with their
+// metadata. Every figure is seconds for the whole set of photos; the steps
+// of the batch are also reported one by one, summed over the set.
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "batchform.h"
+#include "benchlibrary.h"
+#include "benchtiming.h"
+#include "benchwindows_win32.h"
+#include "ieviewsinstall.h"
+#include "imagingio.h"
+#include "platform.h"
+
+namespace {
+
+constexpr const char* Group = "stamp";
+constexpr std::array<const char*, 8> StepNames = {"step: load (params + decode)",
+                                                  "step: date text",
+                                                  "step: AddLayer",
+                                                  "step: Fill white",
+                                                  "step: TextOut",
+                                                  "step: key white",
+                                                  "step: MergeLayers",
+                                                  "step: SaveJpegFile"};
+
+// The photos of the set, in name order, by their Windows paths.
+std::vector<std::wstring> PhotosIn(const std::string& Folder) {
+  std::vector<std::wstring> Photos;
+  for (const auto& Entry : std::filesystem::directory_iterator(Folder)) {
+    if (Entry.path().extension() == ".jpg") Photos.push_back(Entry.path().wstring());
+  }
+  std::sort(Photos.begin(), Photos.end());
+  return Photos;
+}
+
+// The program's stamp as its main form gives it for a 6000 x 4000 photo
+// previewed in a 570 x 453 view (570 x 380 at 0, 36): the frame at the
+// top-left standard place, the stamp font's default red bold, 67 pixels high.
+TStampSettings Settings(const std::vector<std::wstring>& Photos, const std::string& Output) {
+  TStampSettings S;
+  S.FileNames = Photos;
+  S.DateSource = sdsFromFileWithTime;
+  S.Font = TStampFontValues{-67, 50, 0x0000FF, 0, FontStyleBit(fsBold)};
+  S.FrameLeft = 10;
+  S.FrameTop = 46;
+  S.PictureWidth = 6000;
+  S.PictureHeight = 4000;
+  S.DisplayedLeft = 0;
+  S.DisplayedRight = 570;
+  S.DisplayedTop = 36;
+  S.DisplayedBottom = 416;
+  S.SaveToNewDirectory = true;
+  S.OutputDirectory = platform::AnsiToWide(Output);
+  return S;
+}
+
+void Measure(int Runs, const std::string& Folder, const std::string& Output) {
+  const std::vector<std::wstring> Photos = PhotosIn(Folder);
+  if (Photos.empty()) {
+    std::fprintf(stderr, "no photos in %s\n", Folder.c_str());
+    std::exit(1);
+  }
+  const std::string FloorOutput = Output + "\\floor", BatchOutput = Output + "\\stamped";
+  std::filesystem::create_directories(FloorOutput);
+  std::filesystem::create_directories(BatchOutput);
+  ReportGroup(Group, (std::to_string(Photos.size()) +
+                      " camera photos 6000 x 4000 (4:2:2, EXIF, IPTC, XMP) stamped with date and time, seconds for "
+                      "the set; floor: our decode + encode of the set with its metadata")
+                         .c_str());
+
+  // One component for the set, as the batch keeps one view.
+  TImagingIO IO(nullptr);
+  ReportTime(Group, "floor", TimeRuns(Runs, [&] {
+               for (const std::wstring& Photo : Photos) {
+                 IO.LoadImageFile(Photo);
+                 IO.SaveJpegFile(platform::AnsiToWide(FloorOutput) + L"\\" +
+                                 std::filesystem::path(Photo).filename().wstring());
+               }
+             }));
+
+  auto* Dialog = new TForm2(Application);
+  Dialog->SetStampSettings(Settings(Photos, BatchOutput));
+  std::array<std::vector<double>, StepNames.size()> StepSeconds;
+  std::array<double, StepNames.size()> RunSteps{};
+  auto Mark = std::chrono::steady_clock::now();
+  Dialog->OnStampStep = [&](TObject*, TStampStep Step) {
+    const auto Now = std::chrono::steady_clock::now();
+    RunSteps[Step] += std::chrono::duration<double>(Now - Mark).count();
+    Mark = Now;
+  };
+  ReportTime(Group, "TForm2::StampPhoto, as the batch runs it", TimeRuns(Runs, [&] {
+               RunSteps.fill(0);
+               for (std::int32_t Index = 0; Index < static_cast<std::int32_t>(Photos.size()); ++Index) {
+                 Mark = std::chrono::steady_clock::now();
+                 const std::wstring Skipped = Dialog->StampPhoto(Index);
+                 if (!Skipped.empty()) {
+                   std::fprintf(stderr, "a photo was skipped: %s\n", platform::WideToAnsi(Skipped).c_str());
+                   std::exit(1);
+                 }
+               }
+               for (std::size_t Step = 0; Step < StepNames.size(); ++Step) StepSeconds[Step].push_back(RunSteps[Step]);
+             }));
+  for (std::size_t Step = 0; Step < StepNames.size(); ++Step) {
+    ReportTime(Group, StepNames[Step], SummarizeRuns(StepSeconds[Step]));
+  }
+  delete Dialog;
+}
+
+}  // namespace
+
+int main(int ArgCount, char** Arguments) {
+  const char* Usage = "RUNS PHOTO-FOLDER OUTPUT-DIRECTORY";
+  const int Runs = RunsArgument(ArgCount, Arguments, Usage);
+  if (ArgCount != 4) {
+    std::fprintf(stderr, "usage: %s %s\n", Arguments[0], Usage);
+    return 2;
+  }
+  const std::string Folder = Arguments[2], Output = Arguments[3];
+  return RunWithImagingLibrary([&] { WithApplication([&] { Measure(Runs, Folder, Output); }); }, InstallImagingViews);
+}

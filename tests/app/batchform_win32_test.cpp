@@ -1,0 +1,387 @@
+// The stamping batch run as the user runs it: the dialog shown modally with
+// the settings of a run, the photos written, what the reference tools read
+// in them, and the photos the batch must not write.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "batchform.h"
+#include "filetimes.h"
+#include "framework/guitesting.h"
+#include "imagingio.h"
+#include "referencetools_win32.h"
+#include "stampdate.h"
+#include "stampoutput.h"
+#include "testdata.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr TColor Red = 0x0000FF;
+constexpr TColor White = 0xFFFFFF;
+
+// What the dialog showed once its batch had ended.
+struct TBatchRun {
+  TModalResult Result = mrNone;
+  std::int32_t Position = 0;
+  std::int32_t Max = 0;
+  bool DoneEnabled = false;
+  bool LaunchVisible = false;
+  std::vector<std::wstring> Skipped;
+  int Messages = 0;
+  std::wstring Message;
+};
+
+std::vector<std::uint8_t> FileBytes(const std::wstring& Path) {
+  std::ifstream In(fs::path(Path), std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+std::unique_ptr<TIEBitmap> Decoded(const std::wstring& Path) {
+  TImagingIO IO(nullptr);
+  IO.LoadImageFile(Path);
+  EXPECT_FALSE(IO.Aborting()) << platform::WideToAnsi(Path);
+  auto Picture = std::make_unique<TIEBitmap>();
+  Picture->Assign(IO.WorkingBitmap());
+  return Picture;
+}
+
+bool Reddish(TIEColorBGR C) { return C.r > 170 && C.g < 110 && C.b < 110; }
+
+int Difference(TIEColorBGR A, TIEColorBGR B) {
+  return std::max({std::abs(A.r - B.r), std::abs(A.g - B.g), std::abs(A.b - B.b)});
+}
+
+class StampBatch : public GuiTest {
+ protected:
+  // A copy of a public photo in the scratch folder; its Windows path.
+  std::wstring AddPhoto(const std::string& Set, const std::string& File, const std::string& Name) {
+    const std::wstring Path = Folder.Path(Name);
+    fs::copy_file(fs::path(TestDataPath(Set, File)), fs::path(Path), fs::copy_options::overwrite_existing);
+    return Path;
+  }
+
+  // A photo previewed 570 x 453 (a 227 x 149 picture fills the width: 570 x
+  // 374 at 0, 39), with the frame at 200, 150 and a big red bold font.
+  static TStampSettings Settings(std::vector<std::wstring> Photos) {
+    TStampSettings S;
+    S.FileNames = std::move(Photos);
+    S.Font = TStampFontValues{-40, 30, Red, 0, FontStyleBit(fsBold)};
+    S.FrameLeft = 200;
+    S.FrameTop = 150;
+    S.PictureWidth = 227;
+    S.PictureHeight = 149;
+    S.DisplayedLeft = 0;
+    S.DisplayedRight = 570;
+    S.DisplayedTop = 39;
+    S.DisplayedBottom = 413;
+    return S;
+  }
+
+  // Shows the dialog modally until its batch has ended ("Done" enabled, or
+  // the message of an error answered), then presses "Done" or closes it.
+  static TBatchRun Run(const TStampSettings& S) {
+    TBatchRun Run;
+    auto* Dialog = new TForm2(Application);
+    Dialog->SetStampSettings(S);
+    bool Ended = false;
+    const TNotifyEvent Batch = Dialog->Timer1->OnTimer();
+    Dialog->Timer1->SetOnTimer([&Ended, Batch](TObject* Sender) {
+      try {
+        Batch(Sender);
+      } catch (...) {
+        Ended = true;
+        throw;
+      }
+      Ended = true;
+    });
+    TMessageBoxAnswerer Answerer;
+    TTimer Watch(nullptr);
+    Watch.SetInterval(20);
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    Watch.SetOnTimer([&](TObject*) {
+      const bool Late = std::chrono::steady_clock::now() > Deadline;
+      if (!Late && !(Ended && (Dialog->Button1->Enabled() || Answerer.Answered() > 0))) return;
+      Watch.SetEnabled(false);
+      Run.Position = Dialog->ProgressBar1->Position();
+      Run.Max = Dialog->ProgressBar1->Max();
+      Run.DoneEnabled = Dialog->Button1->Enabled();
+      Run.LaunchVisible = Dialog->Button2->Visible();
+      for (int I = 0; I < Dialog->SkippedList->Items().Count(); ++I) {
+        Run.Skipped.push_back(Dialog->SkippedList->Items().Strings(I));
+      }
+      EXPECT_EQ(Dialog->SkippedList->Visible(), !Run.Skipped.empty());
+      if (Run.DoneEnabled) {
+        PostMessageW(Dialog->Button1->Handle(), BM_CLICK, 0, 0);
+      } else {
+        Dialog->Close();
+      }
+    });
+    Run.Result = Dialog->ShowModal();
+    Run.Messages = Answerer.Answered();
+    Run.Message = Answerer.Text();
+    delete Dialog;
+    EXPECT_TRUE(Ended) << "the batch did not run";
+    return Run;
+  }
+
+  TUnixScratchFolder Folder;
+};
+
+// The photo's own date, 2009:11:08 07:06:04, for photos without a camera date.
+void DateFile(const std::wstring& Path) { SetFileLastWriteTime(Path, platform::TLocalDateTime{2009, 11, 8, 7, 6, 4}); }
+
+// The pixels where the stamp lands, as the text drawn alone in the stamp font
+// on white: the pixels that are not white.
+std::set<std::pair<int, int>> TextPixels(const TStampSettings& S, const std::wstring& Text, std::int32_t W,
+                                         std::int32_t H) {
+  TIEBitmap Paper(W, H, ie24RGB);
+  TCanvas& Canvas = *Paper.AsCanvas();
+  Canvas.Brush().SetColor(White);
+  Canvas.FillRect(TRect{0, 0, W, H});
+  Canvas.Font().SetHeight(S.Font.Height);
+  Canvas.Font().SetSize(S.Font.Size);
+  Canvas.Font().SetColor(Red);
+  Canvas.Font().SetCharset(S.Font.Charset);
+  Canvas.Font().SetStyle(S.Font.Style);
+  const TPoint At = MapFrameToPicture(S);
+  Canvas.TextOut(At.X, At.Y, Text);
+  GdiFlush();
+  std::set<std::pair<int, int>> Pixels;
+  for (std::int32_t Y = 0; Y < H; ++Y) {
+    for (std::int32_t X = 0; X < W; ++X) {
+      if (Reddish(Paper.GetPixelBGR(X, Y))) Pixels.insert({X, Y});
+    }
+  }
+  return Pixels;
+}
+
+// Stamped against the photo: the pixels of Text turned red, every other
+// pixel as it was apart from the noise of a new JPEG encoding.
+void ExpectStamped(const std::wstring& Source, const std::wstring& Output, const TStampSettings& S,
+                   const std::wstring& Text) {
+  const auto PhotoBitmap = Decoded(Source), StampedBitmap = Decoded(Output);
+  const TIEBitmap &Photo = *PhotoBitmap, &Stamped = *StampedBitmap;
+  ASSERT_EQ(Stamped.GetWidth(), Photo.GetWidth());
+  ASSERT_EQ(Stamped.GetHeight(), Photo.GetHeight());
+  const auto Glyphs = TextPixels(S, Text, Photo.GetWidth(), Photo.GetHeight());
+  ASSERT_GT(Glyphs.size(), 100u) << "the text falls outside the photo";
+  std::size_t RedText = 0, Changed = 0, Others = 0;
+  for (std::int32_t Y = 0; Y < Photo.GetHeight(); ++Y) {
+    for (std::int32_t X = 0; X < Photo.GetWidth(); ++X) {
+      const bool Glyph = Glyphs.count({X, Y}) != 0;
+      if (Glyph) {
+        if (Reddish(Stamped.GetPixelBGR(X, Y))) ++RedText;
+        continue;
+      }
+      // A glyph's smoothed edge and the encoding's blocks reach a few pixels out.
+      bool NearGlyph = false;
+      for (int DY = -4; DY <= 4 && !NearGlyph; ++DY) {
+        for (int DX = -4; DX <= 4 && !NearGlyph; ++DX) NearGlyph = Glyphs.count({X + DX, Y + DY}) != 0;
+      }
+      if (NearGlyph) continue;
+      ++Others;
+      if (Difference(Photo.GetPixelBGR(X, Y), Stamped.GetPixelBGR(X, Y)) > 48) ++Changed;
+    }
+  }
+  EXPECT_GT(RedText * 10, Glyphs.size() * 8) << "of " << Glyphs.size() << " text pixels";
+  EXPECT_LT(Changed * 200, Others) << Changed << " of " << Others << " other pixels changed";
+}
+
+TEST_F(StampBatch, StampsEveryPhotoIntoItsOwnJpegKeepingTheMetadata) {
+  const std::wstring Gps = AddPhoto("exiftool-images", "GPS.jpg", "gps.jpg");
+  const std::wstring Plain = AddPhoto("jpeg-testimages", "testorig.jpg", "plain.photo.jpg");
+  const std::wstring Tagged = AddPhoto("exiftool-images", "ExifTool.jpg", "tagged.jpg");
+  DateFile(Plain);
+  // An earlier run's output is replaced without a question.
+  std::ofstream(fs::path(Folder.Path("plain-dated.jpg"))) << "an earlier output";
+  const TStampSettings S = Settings({Gps, Plain, Tagged});
+  DateType = 4;
+  const TBatchRun Done = Run(S);
+  DateType = 1;
+
+  EXPECT_EQ(Done.Result, mrOk);
+  EXPECT_EQ(Done.Messages, 0) << platform::WideToAnsi(Done.Message);
+  EXPECT_EQ(Done.Position, 3);
+  EXPECT_EQ(Done.Max, 3);
+  EXPECT_TRUE(Done.DoneEnabled);
+  EXPECT_FALSE(Done.LaunchVisible);
+  EXPECT_TRUE(Done.Skipped.empty());
+  // The last photo's camera date stays the current date.
+  EXPECT_EQ(StampDate, (TStampDateTime{2001, 5, 19, 41, 36, 18}));
+  // Without a camera date the file's date goes unformatted, whatever the date type.
+  ExpectStamped(Plain, Folder.Path("plain-dated.jpg"), S, L"2009:11:08");
+
+  for (const char* Name : {"gps-dated.jpg", "plain-dated.jpg", "tagged-dated.jpg"}) {
+    SCOPED_TRACE(Name);
+    EXPECT_EQ(RunUnixTool(Folder, "identify -format %Q " + ShellQuoted(Folder.UnixPath(Name))), "80");
+  }
+  // Every camera, GPS, IPTC and XMP field of the photos is carried over,
+  // but those that the saver's rebuilt EXIF block writes anew (the resolution
+  // from the picture's, the sizes, the thumbnail's directory) and those it
+  // does not keep yet: the components configuration, and rationals that it
+  // writes back with six decimals.
+  const std::string Fields =
+      "exiftool -s -G -EXIF:all -GPS:all -IPTC:all -XMP:all -x XResolution -x YResolution -x ExifImageWidth "
+      "-x ExifImageHeight -x Compression -x ThumbnailImage -x ThumbnailOffset -x ThumbnailLength "
+      "-x ComponentsConfiguration -x BrightnessValue -x FocalPlaneXResolution -x FocalPlaneYResolution ";
+  for (const auto& [Source, Output] :
+       {std::pair{"gps.jpg", "gps-dated.jpg"}, std::pair{"tagged.jpg", "tagged-dated.jpg"}}) {
+    SCOPED_TRACE(Output);
+    std::istringstream Original(RunUnixTool(Folder, Fields + ShellQuoted(Folder.UnixPath(Source))));
+    const std::string Copied = RunUnixTool(Folder, Fields + ShellQuoted(Folder.UnixPath(Output)));
+    int Lines = 0;
+    for (std::string Line; std::getline(Original, Line); ++Lines) {
+      EXPECT_NE(Copied.find(Line), std::string::npos) << Line;
+    }
+    EXPECT_GT(Lines, 20);
+    EXPECT_NE(Copied.find("DateTimeOriginal"), std::string::npos);
+  }
+}
+
+TEST_F(StampBatch, WritesTheTextOfEachDateSource) {
+  const std::wstring Camera = AddPhoto("jpeg-testimages", "testorig.jpg", "camera.jpg");
+  // The camera's date written into the photo with the reference tool.
+  RunUnixTool(Folder, "exiftool -overwrite_original '-EXIF:DateTimeOriginal=2008:03:15 15:30:55' " +
+                          ShellQuoted(Folder.UnixPath("camera.jpg")));
+  const std::wstring Plain = AddPhoto("jpeg-testimages", "testorig.jpg", "plain.jpg");
+  DateFile(Plain);
+  struct Case {
+    TStampDateSource Source;
+    const wchar_t* Photo;
+    const wchar_t* Text;
+  };
+  const std::wstring Own = L"Summer 08";
+  const Case Cases[] = {
+      {sdsFromFile, Camera.c_str(), L"March 15, 2008"},
+      {sdsFromFileWithTime, Camera.c_str(), L"March 15, 2008 3:30:55 PM"},
+      {sdsFromFile, Plain.c_str(), L"2009:11:08"},
+      {sdsFromFileWithTime, Plain.c_str(), L"November 8, 2009 7:6:4 AM"},
+      {sdsOwnText, Plain.c_str(), Own.c_str()},
+  };
+  DateType = 4;
+  TimeType = 2;
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(platform::WideToAnsi(C.Text));
+    TStampSettings S = Settings({C.Photo});
+    S.DateSource = C.Source;
+    S.OwnText = Own;
+    const TBatchRun Done = Run(S);
+    EXPECT_TRUE(Done.DoneEnabled);
+    ExpectStamped(C.Photo, StampOutputFileName(C.Photo, false, L""), S, C.Text);
+  }
+  DateType = 1;
+  TimeType = 1;
+}
+
+TEST_F(StampBatch, APureWhiteStampLeavesThePhotoAsItWas) {
+  const std::wstring Photo = AddPhoto("jpeg-testimages", "testorig.jpg", "photo.jpg");
+  TStampSettings S = Settings({Photo});
+  S.Font.Color = White;
+  ASSERT_TRUE(Run(S).DoneEnabled);
+  const auto OriginalBitmap = Decoded(Photo), StampedBitmap = Decoded(Folder.Path("photo-dated.jpg"));
+  const TIEBitmap &Original = *OriginalBitmap, &Stamped = *StampedBitmap;
+  int Changed = 0;
+  for (std::int32_t Y = 0; Y < Original.GetHeight(); ++Y) {
+    for (std::int32_t X = 0; X < Original.GetWidth(); ++X) {
+      if (Difference(Original.GetPixelBGR(X, Y), Stamped.GetPixelBGR(X, Y)) > 48) ++Changed;
+    }
+  }
+  EXPECT_LT(Changed, 10);
+}
+
+TEST_F(StampBatch, IntoANewDirectoryTheLaunchButtonShows) {
+  const std::wstring Photo = AddPhoto("jpeg-testimages", "testorig.jpg", "photo.jpg");
+  fs::create_directories(fs::path(Folder.Path("out")));
+  TStampSettings S = Settings({Photo});
+  S.SaveToNewDirectory = true;
+  S.OutputDirectory = L" " + Folder.Path("out") + L" ";
+  const TBatchRun Done = Run(S);
+  EXPECT_TRUE(Done.DoneEnabled);
+  EXPECT_TRUE(Done.LaunchVisible);
+  EXPECT_TRUE(fs::exists(fs::path(Folder.Path("out/photo.jpg"))));
+  EXPECT_FALSE(fs::exists(fs::path(Folder.Path("photo-dated.jpg"))));
+}
+
+// A photo that does not load gets no output (the view still holds the photo
+// before it) and is listed with its reason; the others are written.
+TEST_F(StampBatch, APhotoThatDoesNotLoadIsListedAndWritesNothing) {
+  const std::wstring First = AddPhoto("jpeg-testimages", "testorig.jpg", "first.jpg");
+  const std::wstring Missing = Folder.Path("missing.jpg");
+  const std::wstring Damaged = Folder.Path("damaged.jpg");
+  std::ofstream(fs::path(Damaged)) << "no picture here";
+  const std::wstring Last = AddPhoto("jpeg-testimages", "testorig.jpg", "last.jpg");
+  const TBatchRun Done = Run(Settings({First, Missing, Damaged, Last}));
+  EXPECT_TRUE(Done.DoneEnabled);
+  EXPECT_EQ(Done.Position, 4);
+  EXPECT_EQ(Done.Messages, 0);
+  ASSERT_EQ(Done.Skipped.size(), 2u);
+  EXPECT_EQ(Done.Skipped[0].rfind(Missing + L": ", 0), 0u);
+  EXPECT_EQ(Done.Skipped[1], Damaged + L": the picture could not be read");
+  EXPECT_TRUE(fs::exists(fs::path(Folder.Path("first-dated.jpg"))));
+  EXPECT_FALSE(fs::exists(fs::path(Folder.Path("missing-dated.jpg"))));
+  EXPECT_FALSE(fs::exists(fs::path(Folder.Path("damaged-dated.jpg"))));
+  EXPECT_TRUE(fs::exists(fs::path(Folder.Path("last-dated.jpg"))));
+}
+
+// Into the photos' own folder, or beside a photo whose stamped name is
+// another listed photo, the batch would write over a photo: it refuses.
+TEST_F(StampBatch, NeverWritesOverAListedPhoto) {
+  const std::wstring Upper = AddPhoto("jpeg-testimages", "testorig.jpg", "UPPER.JPG");
+  const std::wstring Lower = AddPhoto("jpeg-testimages", "testimgint.jpg", "lower.jpg");
+  const std::wstring Dated = AddPhoto("jpeg-testimages", "testimgint.jpg", "lower-dated.jpg");
+  const auto UpperBytes = FileBytes(Upper), DatedBytes = FileBytes(Dated);
+
+  TStampSettings Same = Settings({Upper});
+  Same.SaveToNewDirectory = true;
+  Same.OutputDirectory = Folder.Path();
+  const TBatchRun IntoOwnFolder = Run(Same);
+  EXPECT_TRUE(IntoOwnFolder.DoneEnabled);
+  ASSERT_EQ(IntoOwnFolder.Skipped.size(), 1u);
+  EXPECT_EQ(IntoOwnFolder.Skipped[0].rfind(Upper + L": ", 0), 0u);
+  EXPECT_EQ(FileBytes(Upper), UpperBytes);
+
+  const TBatchRun Beside = Run(Settings({Lower, Dated}));
+  EXPECT_TRUE(Beside.DoneEnabled);
+  ASSERT_EQ(Beside.Skipped.size(), 1u);
+  EXPECT_EQ(Beside.Skipped[0].rfind(Lower + L": ", 0), 0u);
+  EXPECT_EQ(FileBytes(Dated), DatedBytes);
+  EXPECT_TRUE(fs::exists(fs::path(Folder.Path("lower-dated-dated.jpg"))));
+}
+
+// A save that fails stops the batch with its message and leaves "Done"
+// disabled; the file that was there stays whole and nothing is left beside it.
+TEST_F(StampBatch, AFailedSaveStopsTheBatchAndKeepsThePreviousFile) {
+  const std::wstring A = AddPhoto("jpeg-testimages", "testorig.jpg", "a.jpg");
+  const std::wstring B = AddPhoto("jpeg-testimages", "testorig.jpg", "b.jpg");
+  const std::wstring C = AddPhoto("jpeg-testimages", "testorig.jpg", "c.jpg");
+  const std::wstring Held = Folder.Path("b-dated.jpg");
+  std::ofstream(fs::path(Held)) << "the previous output";
+  // Another program holds the output open without sharing it.
+  const HANDLE Holder = CreateFileW(Held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(Holder, INVALID_HANDLE_VALUE);
+  const TBatchRun Stopped = Run(Settings({A, B, C}));
+  CloseHandle(Holder);
+  EXPECT_EQ(Stopped.Messages, 1);
+  EXPECT_EQ(Stopped.Message.rfind(L"Cannot create file", 0), 0u) << platform::WideToAnsi(Stopped.Message);
+  EXPECT_FALSE(Stopped.DoneEnabled);
+  EXPECT_FALSE(Stopped.LaunchVisible);
+  EXPECT_EQ(Stopped.Position, 2);
+  EXPECT_TRUE(fs::exists(fs::path(Folder.Path("a-dated.jpg"))));
+  EXPECT_FALSE(fs::exists(fs::path(Folder.Path("c-dated.jpg"))));
+  const auto Previous = FileBytes(Held);
+  EXPECT_EQ(std::string(Previous.begin(), Previous.end()), "the previous output");
+  for (const auto& Entry : fs::directory_iterator(fs::path(Folder.Path()))) {
+    EXPECT_NE(Entry.path().extension(), ".tmp") << Entry.path().string();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// The program end to end, as a user runs it: photos added through the open
+// dialog, the date source and output chosen on the main form, the batch run
+// from the run button; the outputs checked with the reference tools.
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "batchform.h"
+#include "comctrls.h"
+#include "framework/dialoganswer_win32.h"
+#include "framework/guitesting.h"
+#include "iemview.h"
+#include "ieopensavedlg.h"
+#include "mainform.h"
+#include "previewlayout.h"
+#include "referencetools_win32.h"
+#include "stampdate.h"
+#include "stampoutput.h"
+#include "stdctrls.h"
+#include "testdata.h"
+#include "timer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFileBytes(const fs::path& Path) {
+  std::ifstream File(Path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(File), {});
+}
+
+// The Linux path of a file that Wine names on drive Z:.
+std::string UnixPathOf(const fs::path& Path) {
+  std::string Unix = platform::WideToAnsi(Path.wstring()).substr(2);
+  for (char& C : Unix) {
+    if (C == '\\') C = '/';
+  }
+  return ShellQuoted(Unix);
+}
+
+class StamporaTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    Scratch = std::make_unique<TUnixScratchFolder>();
+    // The photos' own folder: the tools' files stay beside it.
+    Folder = fs::path(Scratch->Path()) / "photos";
+    fs::create_directories(Folder / "out");
+    Form = Application->CreateForm<TForm1>();
+    Form->Show();
+  }
+
+  void TearDown() override {
+    delete Form;
+    Tool("chattr -i " + UnixPathOf(Folder) + " 2>/dev/null || true");
+    Scratch.reset();
+    GuiTest::TearDown();
+  }
+
+  std::string Tool(const std::string& Command) { return RunUnixTool(*Scratch, Command); }
+
+  // The metadata that a stamped copy must keep, as exiftool lists it: the
+  // date, the GPS position, the IPTC and XMP tags written by CameraPhoto.
+  std::string KeptMetadata(const fs::path& Photo) {
+    return Tool("exiftool -s -sort -DateTimeOriginal -Make -GPS:all -IPTC:all -XMP:all " + UnixPathOf(Photo));
+  }
+
+  // A camera-like photo: libjpeg-turbo's test picture with a date, GPS,
+  // IPTC and XMP written by exiftool.
+  fs::path CameraPhoto(const std::string& Name, const std::string& Date) {
+    const fs::path Photo = Folder / Name;
+    fs::copy_file(fs::path(TestDataPath("jpeg-testimages", "testorig.jpg")), Photo);
+    Tool("exiftool -q -overwrite_original -DateTimeOriginal='" + Date +
+         "' -GPSLatitude=48.8584 -GPSLatitudeRef=N -GPSLongitude=2.2945 -GPSLongitudeRef=E "
+         "-IPTC:Keywords=tower -IPTC:City=Paris -XMP:Title='A bridge' -Make=Stamptest " +
+         UnixPathOf(Photo));
+    return Photo;
+  }
+
+  // Adds files of the folder through the open dialog, as the tool button does.
+  void AddThroughOpenDialog(const std::vector<std::string>& Names) {
+    std::wstring Chosen;
+    for (const std::string& Name : Names) Chosen += L"\"" + platform::AnsiToWide(Name) + L"\" ";
+    Form->OpenImagingDialog1->SetInitialDir(Folder.wstring());
+    Form->OpenImagingDialog1->SetFileName(Chosen);
+    TDialogAnswer Answer(IDOK);
+    Form->ToolButton1->Click();
+    ASSERT_TRUE(Answer.Answered());
+  }
+
+  struct TBatchEnd {
+    bool DoneEnabled = false;
+    std::int32_t Progress = 0;
+    std::int32_t ProgressMax = 0;
+    std::wstring Status;
+    std::vector<std::wstring> Problems;
+  };
+
+  // Presses "Run >>" and waits for the batch dialog to end: "Done" enabled,
+  // or, with StopsWithMessage, a message box answered; then closes it.
+  TBatchEnd RunBatch(bool StopsWithMessage = false) {
+    TBatchEnd End;
+    TMessageBoxAnswerer Boxes;
+    TTimer Watch(nullptr);
+    Watch.SetInterval(50);
+    Watch.SetOnTimer([&](TObject*) {
+      for (int I = 0; I < Screen->FormCount(); ++I) {
+        auto* Batch = dynamic_cast<TForm2*>(Screen->Forms(I));
+        if (Batch == nullptr || !Batch->Visible()) continue;
+        // The batch disables its timer when it starts.
+        const bool Ended =
+            !Batch->Timer1->Enabled() && (Batch->Button1->Enabled() || (StopsWithMessage && Boxes.Answered() > 0));
+        if (!Ended) continue;
+        Watch.SetEnabled(false);
+        End.DoneEnabled = Batch->Button1->Enabled();
+        End.Progress = Batch->ProgressBar1->Position();
+        End.ProgressMax = Batch->ProgressBar1->Max();
+        End.Status = Batch->Label1->Caption();
+        for (int Line = 0; Line < Batch->SkippedList->Items().Count(); ++Line) {
+          End.Problems.push_back(Batch->SkippedList->Items().Strings(Line));
+        }
+        Batch->Close();
+      }
+    });
+    Watch.SetEnabled(true);
+    Form->Button3->Click();
+    if (StopsWithMessage) {
+      EXPECT_EQ(Boxes.Answered(), 1);
+      LastMessage = Boxes.Text();
+    }
+    return End;
+  }
+
+  std::unique_ptr<TUnixScratchFolder> Scratch;
+  fs::path Folder;
+  TForm1* Form = nullptr;
+  std::wstring LastMessage;
+};
+
+TEST_F(StamporaTest, AddingListsEveryPictureWithItsSizeAndSkipsOtherFiles) {
+  CameraPhoto("one.jpg", "2008:03:15 10:20:30");
+  CameraPhoto("two.jpg", "2009:11:02 00:00:00");
+  std::ofstream(Folder / "notes.jpg") << "not a picture";
+  AddThroughOpenDialog({"one.jpg", "notes.jpg", "two.jpg"});
+  ASSERT_EQ(Form->ImagingMView1->GetEntryCount(), 2);
+  EXPECT_EQ(Form->ImagingMView1->GetEntryBottomCaption(0)->Text, L"one.jpg");
+  EXPECT_EQ(Form->ImagingMView1->GetEntryInfoCaption(1)->Text, L"227x149x24b");
+  // The last one added is selected and shown, its date in date type 1.
+  EXPECT_EQ(CurrentPhotoIndex, 1);
+  EXPECT_EQ(PictureWidth, 227);
+  EXPECT_EQ(PictureHeight, 149);
+  EXPECT_EQ(Form->Label2->Caption(), L"2009:11:2");
+}
+
+TEST_F(StamporaTest, RunRefusesAnEmptyListAndAMissingOutputDirectory) {
+  {
+    TMessageBoxAnswerer Boxes;
+    Form->Button3->Click();
+    ASSERT_TRUE(RunUntil([&] { return Boxes.Answered() == 1; }));
+    EXPECT_EQ(Boxes.Text(), L"There is no picture to add time stamp!");
+  }
+  CameraPhoto("one.jpg", "2008:03:15 10:20:30");
+  AddThroughOpenDialog({"one.jpg"});
+  Form->CheckBox2->SetChecked(true);
+  for (const std::wstring& Directory : {std::wstring(), (Folder / "missing").wstring()}) {
+    Form->Edit2->SetText(Directory);
+    TMessageBoxAnswerer Boxes;
+    Form->Button3->Click();
+    ASSERT_TRUE(RunUntil([&] { return Boxes.Answered() == 1; }));
+    EXPECT_EQ(Boxes.Text(), L"The output directory does not exist.");
+  }
+  EXPECT_FALSE(fs::exists(Folder / "one-dated.jpg"));
+}
+
+// Each date source with each output choice: one stamped copy per photo with
+// the name the choice gives, the stamp text in red where the frame maps to,
+// quality 80, and every tag of the source kept.
+TEST_F(StamporaTest, TheBatchStampsEveryPhotoForEachDateSourceAndOutput) {
+  const fs::path First = CameraPhoto("first.photo.jpg", "2008:03:15 10:20:30");
+  const fs::path Second = CameraPhoto("second.jpg", "2011:12:31 23:59:59");
+  AddThroughOpenDialog({"first.photo.jpg", "second.jpg"});
+  struct TCase {
+    TRadioButton* Source;
+    bool NewDirectory;
+    std::wstring FirstText;
+  };
+  const TCase Cases[] = {
+      {Form->RadioButton5, false, L"2008:3:15"},
+      {Form->RadioButton1, true, L"2008:3:15 10:20:30"},
+      {Form->RadioButton6, false, L"Holiday"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.FirstText);
+    Case.Source->SetChecked(true);
+    if (Case.Source == Form->RadioButton6) Form->Edit1->SetText(L"Holiday");
+    Form->CheckBox2->SetChecked(Case.NewDirectory);
+    Form->Edit2->SetText((Folder / "out").wstring());
+    // Shown again so that the stamp text is composed as selecting does.
+    Form->ShowPhoto(0);
+    const TBatchEnd End = RunBatch();
+    EXPECT_TRUE(End.DoneEnabled);
+    EXPECT_EQ(End.Progress, 2);
+    EXPECT_EQ(End.ProgressMax, 2);
+    EXPECT_TRUE(End.Problems.empty());
+    for (const fs::path& Source : {First, Second}) {
+      const fs::path Output = StampOutputFileName(Source.wstring(), Case.NewDirectory, (Folder / "out").wstring());
+      ASSERT_TRUE(fs::exists(Output)) << Output;
+      EXPECT_EQ(Tool("identify -format %Q " + UnixPathOf(Output)), "80");
+      EXPECT_EQ(KeptMetadata(Output), KeptMetadata(Source));
+    }
+    const fs::path FirstOutput = StampOutputFileName(First.wstring(), Case.NewDirectory, (Folder / "out").wstring());
+    EXPECT_EQ(FirstOutput.filename(), Case.NewDirectory ? "first.jpg" : "first-dated.jpg");
+    // The stamp's red where the frame's corner maps to on the photo.
+    const TPoint At = MapFrameToPicture(Form->StampSettings());
+    const std::string Reds =
+        Tool("convert " + UnixPathOf(FirstOutput) + " -crop " + std::to_string(Form->Label2->Width()) + "x" +
+             std::to_string(Form->Label2->Height()) + "+" + std::to_string(At.X) + "+" + std::to_string(At.Y) +
+             " +repage -fx 'r>0.6&&g<0.35&&b<0.35' -format '%[fx:mean*w*h]' info:");
+    EXPECT_GT(std::stod(Reds), 20.0) << "no red text at " << At.X << "," << At.Y;
+    fs::remove(FirstOutput);
+    fs::remove(StampOutputFileName(Second.wstring(), Case.NewDirectory, (Folder / "out").wstring()));
+  }
+}
+
+TEST_F(StamporaTest, AnUnreadablePhotoIsReportedAndSkippedAndAReadOnlyFolderStopsTheBatch) {
+  const fs::path Good = CameraPhoto("good.jpg", "2008:03:15 10:20:30");
+  const fs::path Broken = CameraPhoto("broken.jpg", "2008:03:15 10:20:30");
+  AddThroughOpenDialog({"good.jpg", "broken.jpg"});
+  // Damaged after it was listed.
+  std::ofstream(Broken, std::ios::binary | std::ios::trunc) << "no longer a picture";
+  TBatchEnd End = RunBatch();
+  EXPECT_TRUE(End.DoneEnabled);
+  EXPECT_TRUE(fs::exists(Folder / "good-dated.jpg"));
+  EXPECT_FALSE(fs::exists(Folder / "broken-dated.jpg"));
+  ASSERT_EQ(End.Problems.size(), 1u);
+  EXPECT_NE(End.Problems[0].find(L"broken.jpg"), std::wstring::npos);
+
+  // A folder the batch may not write to (immutable, since the tests may run
+  // as root): the first save stops it with its message, and nothing there or
+  // among the photos is lost.
+  const std::string Sources = ReadFileBytes(Good);
+  const std::string Earlier = ReadFileBytes(Folder / "good-dated.jpg");
+  Tool("chattr +i " + UnixPathOf(Folder));
+  End = RunBatch(true);
+  EXPECT_FALSE(End.DoneEnabled);
+  EXPECT_FALSE(LastMessage.empty());
+  EXPECT_EQ(ReadFileBytes(Good), Sources);
+  EXPECT_EQ(ReadFileBytes(Folder / "good-dated.jpg"), Earlier);
+  std::vector<std::string> Names;
+  for (const auto& Entry : fs::directory_iterator(Folder)) Names.push_back(Entry.path().filename().string());
+  std::sort(Names.begin(), Names.end());
+  EXPECT_EQ(Names, (std::vector<std::string>{"broken.jpg", "good-dated.jpg", "good.jpg", "out"}));
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include "stampoutput.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StampOutputFileName, BesideThePhotoOrInTheChosenDirectory) {
+  struct Case {
+    const wchar_t* Source;
+    bool NewDirectory;
+    const wchar_t* Directory;
+    const wchar_t* Expected;
+  };
+  const Case Cases[] = {
+      {L"C:\\Photos\\img_001.jpg", false, L"", L"C:\\Photos\\img_001-dated.jpg"},
+      {L"C:\\Photos\\img_001.jpg", true, L"D:\\Out", L"D:\\Out\\img_001.jpg"},
+      // The name is cut at its first dot; dots in the folders do not count.
+      {L"C:\\My.Photos\\img.v2.jpg", false, L"", L"C:\\My.Photos\\img-dated.jpg"},
+      {L"C:\\My.Photos\\img.v2.jpg", true, L"D:\\Out", L"D:\\Out\\img.jpg"},
+      // The directory is trimmed but taken as typed otherwise.
+      {L"C:\\Photos\\img_001.JPG", true, L"  D:\\Out \t", L"D:\\Out\\img_001.jpg"},
+      {L"C:\\Photos\\img_001.jpg", true, L"D:", L"D:\\img_001.jpg"},
+      // A name without a dot is whole; a name that starts with one is empty.
+      {L"C:\\Photos\\scan", false, L"", L"C:\\Photos\\scan-dated.jpg"},
+      {L"C:\\Photos\\.hidden.jpg", false, L"", L"C:\\Photos\\-dated.jpg"},
+      // Without a folder the output has none either.
+      {L"img.jpg", false, L"", L"img-dated.jpg"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(C.Source)) + (C.NewDirectory ? " new" : " beside"));
+    EXPECT_EQ(StampOutputFileName(C.Source, C.NewDirectory, C.Directory), C.Expected);
+  }
+}
+
+TEST(MapFrameToPicture, ScalesTheFrameCornerFromTheDisplayedRectangle) {
+  struct Case {
+    std::int32_t FrameLeft, FrameTop;
+    std::int32_t PictureWidth, PictureHeight;
+    std::int32_t Left, Right, Top, Bottom;
+    TPoint Expected;
+  };
+  const Case Cases[] = {
+      // A 4000 x 3000 photo shown 570 x 427 at 0, 13; the frame at the top-left standard place.
+      {10, 23, 4000, 3000, 0, 570, 13, 440, {70, 70}},
+      {0, 13, 4000, 3000, 0, 570, 13, 440, {0, 0}},
+      // 559 * 4000 / 570 = 3922.8... and 426 * 3000 / 427 = 2992.9...: truncated.
+      {559, 439, 4000, 3000, 0, 570, 13, 440, {3922, 2992}},
+      // Left of and above the picture the quotient is negative and cut toward zero.
+      {-1, 12, 4000, 3000, 0, 570, 13, 440, {-7, -7}},
+      {-10, 3, 4000, 3000, 0, 570, 13, 440, {-70, -70}},
+      // A portrait picture fills the height and is centred across.
+      {150, 10, 3000, 4000, 115, 455, 0, 453, {308, 88}},
+      // Nothing laid out yet: no division by zero, the axis maps to 0.
+      {10, 23, 0, 0, 0, 0, 0, 0, {0, 0}},
+      {10, 23, 4000, 3000, 0, 570, 13, 13, {70, 0}},
+      {10, 23, 4000, 3000, 5, 5, 13, 440, {0, 70}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.FrameLeft) + ", " + std::to_string(C.FrameTop));
+    TStampSettings Settings;
+    Settings.FrameLeft = C.FrameLeft;
+    Settings.FrameTop = C.FrameTop;
+    Settings.PictureWidth = C.PictureWidth;
+    Settings.PictureHeight = C.PictureHeight;
+    Settings.DisplayedLeft = C.Left;
+    Settings.DisplayedRight = C.Right;
+    Settings.DisplayedTop = C.Top;
+    Settings.DisplayedBottom = C.Bottom;
+    const TPoint Mapped = MapFrameToPicture(Settings);
+    EXPECT_EQ(Mapped.X, C.Expected.X);
+    EXPECT_EQ(Mapped.Y, C.Expected.Y);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "forms.h"
+#include "framework/guitesting.h"
+#include "platform.h"
+#include "stdctrls.h"
+#include "zizizarengine.h"
+
+namespace {
+
+class SkinEngine : public GuiTest {};
+
+std::string RaisedMessage(const std::function<void()>& Action) {
+  try {
+    Action();
+  } catch (const Exception& E) {
+    return E.Message();
+  }
+  return "(nothing raised)";
+}
+
+TEST_F(SkinEngine, ANewEngineIsInactiveWithTheDefaultCaptionsAndServesTheHook) {
+  TForm Form(nullptr);
+  auto* Engine = new TzizIzarEngine(&Form);
+  EXPECT_FALSE(Engine->Active());
+  EXPECT_FALSE(Engine->Ready());
+  EXPECT_FALSE(Engine->IsSkinning());
+  EXPECT_EQ(Engine->SkinFile(), L"");
+  EXPECT_EQ(Engine->ResSysMenuMin(), L"Mi&nimize");
+  EXPECT_EQ(Engine->ResSysMenuMax(), L"Ma&ximize/Restore");
+  EXPECT_EQ(Engine->ResSysMenuClose(), L"&Close");
+  EXPECT_EQ(Engine->DisabledTag(), 9999);
+  EXPECT_TRUE(Engine->DrawScrollBar());
+  EXPECT_EQ(Engine->Version(), L"3.1");
+  EXPECT_FALSE(Engine->BuiltIn());
+  EXPECT_TRUE(Engine->SkinDialogs());
+  EXPECT_TRUE(Engine->SkinAllForms());
+  EXPECT_FALSE(Engine->OnSkinChanged);
+  EXPECT_EQ(TzizIzarEngine::HookEngine(), Engine);
+
+  TMenuItem& Items = Engine->GetSystemMenu()->Items();
+  ASSERT_EQ(Items.Count(), 4);
+  EXPECT_EQ(Items.Items(0)->Caption(), L"Mi&nimize");
+  EXPECT_EQ(Items.Items(1)->Caption(), L"Ma&ximize/Restore");
+  EXPECT_TRUE(Items.Items(2)->IsLine());
+  EXPECT_EQ(Items.Items(3)->Caption(), L"&Close");
+
+  // Active alone does not skin: no skin is loaded.
+  Engine->SetActive(true);
+  EXPECT_TRUE(Engine->Active());
+  EXPECT_FALSE(Engine->IsSkinning());
+}
+
+TEST_F(SkinEngine, TheSystemMenuCaptionsFollowTheirProperties) {
+  TForm Form(nullptr);
+  TzizIzarEngine Engine(&Form);
+  Engine.SetResSysMenuMin(L"&Verkleinern");
+  Engine.SetResSysMenuMax(L"Ver&größern");
+  Engine.SetResSysMenuClose(L"&Schließen");
+  TMenuItem& Items = Engine.GetSystemMenu()->Items();
+  EXPECT_EQ(Items.Items(0)->Caption(), L"&Verkleinern");
+  EXPECT_EQ(Items.Items(1)->Caption(), L"Ver&größern");
+  EXPECT_TRUE(Items.Items(2)->IsLine());
+  EXPECT_EQ(Items.Items(3)->Caption(), L"&Schließen");
+  EXPECT_EQ(Engine.ResSysMenuMin(), L"&Verkleinern");
+  EXPECT_EQ(Engine.ResSysMenuMax(), L"Ver&größern");
+  EXPECT_EQ(Engine.ResSysMenuClose(), L"&Schließen");
+}
+
+TEST_F(SkinEngine, AFormCarriesOneEngineAndOnlyAFormCarriesOne) {
+  TForm Form(nullptr);
+  auto* First = new TzizIzarEngine(&Form);
+  const int Components = Form.ComponentCount();
+  EXPECT_EQ(RaisedMessage([&] { new TzizIzarEngine(&Form); }), "One form can only catch one TzizIzarEngine!");
+  // The refused engine left the form, and the first one still serves.
+  EXPECT_EQ(Form.ComponentCount(), Components);
+  EXPECT_EQ(Form.Components(Components - 1), First);
+  EXPECT_EQ(TzizIzarEngine::HookEngine(), First);
+  // Another form takes its own.
+  TForm Other(nullptr);
+  EXPECT_NO_THROW(new TzizIzarEngine(&Other));
+
+  TComponent Plain(nullptr);
+  TButton Button(nullptr);
+  EXPECT_EQ(RaisedMessage([&] { new TzizIzarEngine(nullptr); }), "Must be placed on a Form");
+  EXPECT_EQ(RaisedMessage([&] { new TzizIzarEngine(&Plain); }), "Must be placed on a Form");
+  EXPECT_EQ(RaisedMessage([&] { new TzizIzarEngine(&Button); }), "Must be placed on a Form");
+  EXPECT_EQ(Plain.ComponentCount(), 0);
+  EXPECT_EQ(Button.ComponentCount(), 0);
+}
+
+TEST_F(SkinEngine, AnInactiveEngineLetsEveryWindowAndMessageThrough) {
+  TForm Form(nullptr);
+  new TzizIzarEngine(&Form);
+  ASSERT_NE(TzizIzarEngine::HookEngine(), nullptr);
+  // Everything below is created, activated and used with the hook installed.
+  auto* Button = new TButton(&Form);
+  Button->SetParent(&Form);
+  int Clicks = 0;
+  Button->OnClick = [&](TObject*) { ++Clicks; };
+  auto* Edit = new TEdit(&Form);
+  Edit->SetParent(&Form);
+  Edit->SetTop(40);
+  int Changes = 0;
+  Edit->OnChange = [&](TObject*) { ++Changes; };
+  Form.Show();
+  ASSERT_TRUE(IsWindow(Button->Handle()));
+  ASSERT_TRUE(IsWindow(Edit->Handle()));
+  EXPECT_EQ(GetActiveWindow(), Form.Handle());
+
+  SendMessageW(Button->Handle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(Clicks, 1);
+  SendMessageW(Edit->Handle(), WM_CHAR, L'a', 1);
+  SendMessageW(Edit->Handle(), WM_CHAR, L'b', 1);
+  EXPECT_EQ(Edit->Text(), L"ab");
+  EXPECT_EQ(Changes, 2);
+
+  // A dialog box of the platform is created, shown and answered.
+  TMessageBoxAnswerer Answerer;
+  EXPECT_EQ(MessageBoxW(Form.Handle(), L"Passed through", L"Skin test", MB_OK), IDOK);
+  // The answerer counts the box once it has gone.
+  EXPECT_TRUE(RunUntil([&] { return Answerer.Answered() == 1; }));
+  EXPECT_EQ(Answerer.Text(), L"Passed through");
+
+  // A modal form created under the hook runs its loop and ends it.
+  TForm Dialog(nullptr);
+  auto* Ok = new TButton(&Dialog);
+  Ok->SetParent(&Dialog);
+  Ok->SetModalResult(mrOk);
+  Ok->OnClick = [&](TObject*) { ++Clicks; };
+  PostMessageW(Ok->Handle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(Dialog.ShowModal(), mrOk);
+  EXPECT_EQ(Clicks, 2);
+}
+
+TEST_F(SkinEngine, TheHookGoesWithTheEngineThatInstalledItAndTheNextEngineInstallsItAgain) {
+  auto First = std::make_unique<TForm>(nullptr);
+  auto* FirstEngine = new TzizIzarEngine(First.get());
+  EXPECT_EQ(TzizIzarEngine::HookEngine(), FirstEngine);
+  TForm Second(nullptr);
+  new TzizIzarEngine(&Second);
+  // The engine that came second does not take over the hook.
+  EXPECT_EQ(TzizIzarEngine::HookEngine(), FirstEngine);
+  First.reset();
+  EXPECT_EQ(TzizIzarEngine::HookEngine(), nullptr);
+
+  TForm Third(nullptr);
+  auto* ThirdEngine = new TzizIzarEngine(&Third);
+  EXPECT_EQ(TzizIzarEngine::HookEngine(), ThirdEngine);
+  // Windows created under the new hook work as before.
+  auto* Button = new TButton(&Third);
+  Button->SetParent(&Third);
+  int Clicks = 0;
+  Button->OnClick = [&](TObject*) { ++Clicks; };
+  SendMessageW(Button->Handle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(Clicks, 1);
+  delete ThirdEngine;
+  EXPECT_EQ(TzizIzarEngine::HookEngine(), nullptr);
+}
+
+std::wstring ExecutableDirectory() {
+  wchar_t Path[MAX_PATH];
+  const std::wstring Module(Path, GetModuleFileNameW(nullptr, Path, MAX_PATH));
+  return Module.substr(0, Module.find_last_of(L'\\') + 1);
+}
+
+std::wstring WithBackslash(std::wstring Directory) {
+  if (Directory.back() != L'\\') Directory += L'\\';
+  return Directory;
+}
+
+std::wstring WindowsDirectory() {
+  wchar_t Path[MAX_PATH];
+  return WithBackslash(std::wstring(Path, GetWindowsDirectoryW(Path, MAX_PATH)));
+}
+
+std::wstring SystemDirectory() {
+  wchar_t Path[MAX_PATH];
+  return WithBackslash(std::wstring(Path, GetSystemDirectoryW(Path, MAX_PATH)));
+}
+
+// Runs in another current directory, so that a bare name is not found there.
+class TCurrentDirectory {
+ public:
+  explicit TCurrentDirectory(const std::wstring& Directory) {
+    wchar_t Path[MAX_PATH];
+    FBefore.assign(Path, GetCurrentDirectoryW(MAX_PATH, Path));
+    SetCurrentDirectoryW(Directory.c_str());
+  }
+  ~TCurrentDirectory() { SetCurrentDirectoryW(FBefore.c_str()); }
+  TCurrentDirectory(const TCurrentDirectory&) = delete;
+  TCurrentDirectory& operator=(const TCurrentDirectory&) = delete;
+
+ private:
+  std::wstring FBefore;
+};
+
+TEST_F(SkinEngine, TheSkinFileIsLookedForAsGivenThenBesideTheProgramThenInTheSystemFolders) {
+  const std::wstring Name = L"skinengine-test-" + std::to_wstring(GetCurrentProcessId()) + L".ziz";
+  const std::wstring BesideProgram = ExecutableDirectory() + Name;
+  platform::THandle Made = platform::FileCreate(BesideProgram);
+  ASSERT_NE(Made, platform::InvalidHandle);
+  platform::FileClose(Made);
+  const std::wstring Elsewhere = platform::TempDirectory() + Name;
+  Made = platform::FileCreate(Elsewhere);
+  ASSERT_NE(Made, platform::InvalidHandle);
+  platform::FileClose(Made);
+  TCurrentDirectory InParentFolder(ExecutableDirectory() + L"..");
+  ASSERT_FALSE(platform::FileExists(Name));
+
+  struct TCase {
+    std::wstring Value;
+    std::wstring Expected;
+  };
+  const TCase Cases[] = {
+      {Name, BesideProgram},
+      // A path that exists wins over the program's folder.
+      {Elsewhere, Elsewhere},
+      // A folder that does not hold it: its name is looked for in the others.
+      {L"C:\\no such folder\\" + Name, BesideProgram},
+      {L"notepad.exe", WindowsDirectory() + L"notepad.exe"},
+      {L"kernel32.dll", SystemDirectory() + L"kernel32.dll"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(platform::WideToAnsi(Case.Value));
+    TForm Form(nullptr);
+    TzizIzarEngine Engine(&Form);
+    Engine.SetSkinFile(Case.Value);
+    EXPECT_EQ(Engine.SkinFile(), Case.Expected);
+    // Loading the skin is not done: nothing is ready.
+    EXPECT_FALSE(Engine.Ready());
+  }
+
+  // A name found nowhere, and an empty one, change nothing.
+  TForm Form(nullptr);
+  TzizIzarEngine Engine(&Form);
+  Engine.SetSkinFile(Name);
+  Engine.SetSkinFile(L"no-such-skin.ziz");
+  EXPECT_EQ(Engine.SkinFile(), BesideProgram);
+  Engine.SetSkinFile(L"");
+  EXPECT_EQ(Engine.SkinFile(), BesideProgram);
+
+  platform::RemoveFile(BesideProgram);
+  platform::RemoveFile(Elsewhere);
+}
+
+TEST_F(SkinEngine, BuiltInIsSetOnlyWhileTheFormIsBuiltAndAfterTheEnginesLoadingOnlyWithASkinFile) {
+  const std::wstring Existing = SystemDirectory() + L"kernel32.dll";
+  TForm Form(nullptr);
+  Form.BeginLoading();
+  auto* Engine = new TzizIzarEngine(&Form);
+  // While the engine's own values are read, anything goes.
+  Engine->SetBuiltIn(true);
+  EXPECT_TRUE(Engine->BuiltIn());
+  Engine->SetBuiltIn(false);
+  Engine->EndLoading();
+  // The form is still being built, the engine no longer loads.
+  EXPECT_EQ(RaisedMessage([&] { Engine->SetBuiltIn(true); }), "Please specify the SkinFile property first!");
+  EXPECT_FALSE(Engine->BuiltIn());
+  Engine->SetSkinFile(Existing);
+  Engine->SetBuiltIn(true);
+  EXPECT_TRUE(Engine->BuiltIn());
+  Form.EndLoading();
+  // Once the form is built, neither value can be set.
+  EXPECT_EQ(RaisedMessage([&] { Engine->SetBuiltIn(false); }),
+            "BuiltIn property only can be specified at design time!");
+  EXPECT_EQ(RaisedMessage([&] { Engine->SetBuiltIn(true); }), "BuiltIn property only can be specified at design time!");
+  EXPECT_TRUE(Engine->BuiltIn());
+}
+
+}  // namespace
