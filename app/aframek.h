@@ -58,8 +58,13 @@ class TAframek : public TCustomControl {
   void ColorChanged() override;
 
  private:
+  // Has the parent paint the area beneath the frame's pending painting.
+  void RefreshBeneath();
+
   // Set when a drag starts; the next move of the window ends it.
   bool FMoving = false;
+  // Set while the parent paints beneath the frame.
+  bool FRefreshingBeneath = false;
   TAframekStyle FStyle = gsSrcAnd;
   bool FCtl3D = true;
   // Where the picture is composed before it goes to the window in one piece.

@@ -53,6 +53,10 @@ void TAframek::Dispatch(TMessage& Message) {
       Invalidate();
       TCustomControl::Dispatch(Message);
       return;
+    case WM_PAINT:
+      RefreshBeneath();
+      TCustomControl::Dispatch(Message);
+      return;
     case WM_ERASEBKGND:
       // Erasing would hide what lies beneath.
       Message.Result = 0;
@@ -67,6 +71,18 @@ void TAframek::Dispatch(TMessage& Message) {
       return;
     default: TCustomControl::Dispatch(Message);
   }
+}
+
+void TAframek::RefreshBeneath() {
+  // The parent paints what it shows beneath its own painting first; the
+  // frame's own earlier picture would otherwise count as what lies beneath.
+  if (FRefreshingBeneath || Parent() == nullptr || !Parent()->HandleAllocated()) return;
+  RECT Update;
+  if (!GetUpdateRect(Handle(), &Update, FALSE)) return;
+  MapWindowPoints(Handle(), Parent()->Handle(), reinterpret_cast<POINT*>(&Update), 2);
+  FRefreshingBeneath = true;
+  RedrawWindow(Parent()->Handle(), &Update, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
+  FRefreshingBeneath = false;
 }
 
 void TAframek::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {

@@ -638,24 +638,30 @@ void TWinControl::AlignControls(TRect Rect) {
       if (Child->Align() != Side || !Child->Visible()) continue;
       const std::int32_t W = Child->Width(), H = Child->Height();
       TRect Place = Rect;
+      // A child keeps its own height (or width) where the space left is too
+      // small, as a parent that is not yet laid out is: it may reach past
+      // the edge, and is placed right when the parent grows.
       switch (Side) {
         case alTop:
-          Place.Bottom = std::min(Rect.Bottom, Rect.Top + H);
-          Rect.Top = Place.Bottom;
+          Place.Bottom = Rect.Top + H;
+          Rect.Top = std::min(Rect.Bottom, Place.Bottom);
           break;
         case alBottom:
-          Place.Top = std::max(Rect.Top, Rect.Bottom - H);
-          Rect.Bottom = Place.Top;
+          Place.Top = Rect.Bottom - H;
+          Rect.Bottom = std::max(Rect.Top, Place.Top);
           break;
         case alLeft:
-          Place.Right = std::min(Rect.Right, Rect.Left + W);
-          Rect.Left = Place.Right;
+          Place.Right = Rect.Left + W;
+          Rect.Left = std::min(Rect.Right, Place.Right);
           break;
         case alRight:
-          Place.Left = std::max(Rect.Left, Rect.Right - W);
-          Rect.Right = Place.Left;
+          Place.Left = Rect.Right - W;
+          Rect.Right = std::max(Rect.Left, Place.Left);
           break;
-        default: break;
+        default:
+          Place.Right = std::max(Place.Left, Place.Right);
+          Place.Bottom = std::max(Place.Top, Place.Bottom);
+          break;
       }
       // Placed directly: the child's own SetBounds would ask for this alignment again.
       if (Child->BoundsRect() == Place) continue;

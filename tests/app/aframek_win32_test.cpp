@@ -98,6 +98,23 @@ TEST_F(StampFrame, DrawsARaisedEdgeWhileCtl3DIsOn) {
   EXPECT_EQ(FramePixel(99, 59), Picture);
 }
 
+TEST_F(StampFrame, RepaintingAloneShowsNoTraceOfItsEarlierPicture) {
+  Frame->SetCtl3D(false);
+  // The first painting leaves a mark on the frame, as a stamp text does.
+  bool Mark = true;
+  Frame->OnPaint = [&](TObject*) {
+    if (!Mark) return;
+    Frame->Canvas().Brush().SetColor(clRed);
+    Frame->Canvas().FillRect(TRect{10, 10, 60, 40});
+  };
+  EXPECT_EQ(FramePixel(20, 20), clRed);
+  // Painted again by itself, without its parent: the mark is gone, the
+  // picture beneath shows.
+  Mark = false;
+  Frame->Repaint();
+  EXPECT_EQ(Frame->Canvas().Pixels(20, 20), Picture);
+}
+
 TEST_F(StampFrame, ANewLookMakesANewWindow) {
   HWND Window = Frame->Handle();
   EXPECT_NE(GetWindowLongW(Window, GWL_EXSTYLE) & WS_EX_TRANSPARENT, 0);

@@ -329,6 +329,28 @@ TEST_F(ControlTree, AlignedChildrenShareTheClientAreaAndAnchoredOnesFollowItsEdg
   EXPECT_EQ(Client->BoundsRect(), (TRect{50, 0, 500, 350}));
 }
 
+TEST_F(ControlTree, AnAlignedChildKeepsItsSizeWhileItsParentIsTooSmall) {
+  TForm Form(nullptr);
+  Form.SetBorderStyle(bsNone);
+  Form.SetBounds(0, 0, 400, 300);
+  // A panel laid out inside a parent that has not grown yet.
+  auto* Parent = new TWinControl(&Form);
+  Parent->SetParent(&Form);
+  Parent->SetBounds(0, 0, 100, 40);
+  auto* Bottom = new TWinControl(&Form);
+  Bottom->SetParent(Parent);
+  Bottom->SetHeight(120);
+  Bottom->SetAlign(alBottom);
+  auto* Rest = new TWinControl(&Form);
+  Rest->SetParent(Parent);
+  Rest->SetAlign(alClient);
+  EXPECT_EQ(Bottom->Height(), 120);
+  EXPECT_EQ(Rest->Height(), 0);
+  Parent->SetAlign(alClient);
+  EXPECT_EQ(Bottom->BoundsRect(), (TRect{0, 180, 400, 300}));
+  EXPECT_EQ(Rest->BoundsRect(), (TRect{0, 0, 400, 180}));
+}
+
 TEST_F(ControlTree, WhileLoadingBoundsAreOnlyKeptAndApplyWhenLoadingEnds) {
   TForm Form(nullptr);
   Form.SetBounds(0, 0, 300, 200);

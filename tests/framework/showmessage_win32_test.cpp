@@ -32,9 +32,10 @@ TEST_F(Messages, ShowMessageShowsThePlainBoxOverTheActiveFormTitledWithTheApplic
     SetActiveWindow(Form->Handle());
     ASSERT_EQ(GetActiveWindow(), Form->Handle());
     Application->SetTitle(Case.Title);
-    // Looked at from within the box's own message loop, before the answer.
+    // Looked at and answered from within the box's own message loop.
     HWND Owner = nullptr;
     LONG Style = 0;
+    std::wstring Text, Title;
     // The sum of the ids of the buttons shown.
     int Buttons = 0;
     TTimer Inspect(nullptr);
@@ -42,20 +43,24 @@ TEST_F(Messages, ShowMessageShowsThePlainBoxOverTheActiveFormTitledWithTheApplic
     Inspect.SetOnTimer([&](TObject*) {
       HWND Box = nullptr;
       EnumThreadWindows(GetCurrentThreadId(), FindMessageBox, reinterpret_cast<LPARAM>(&Box));
-      if (Box == nullptr) return;
+      if (Box == nullptr || !IsWindowVisible(Box)) return;
       Inspect.SetEnabled(false);
       Owner = GetWindow(Box, GW_OWNER);
       Style = GetWindowLongW(Box, GWL_STYLE);
+      wchar_t Buffer[256] = {};
+      GetWindowTextW(GetDlgItem(Box, 0xFFFF), Buffer, 256);
+      Text = Buffer;
+      GetWindowTextW(Box, Buffer, 256);
+      Title = Buffer;
       for (const int Id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO}) {
         const HWND Item = GetDlgItem(Box, Id);
         Buttons += Item != nullptr && IsWindowVisible(Item) ? Id : 0;
       }
+      PostMessageW(Box, WM_COMMAND, IDOK, 0);
     });
-    TMessageBoxAnswerer Answerer;
     ShowMessage(L"The date could not be read.");
-    EXPECT_TRUE(RunUntil([&] { return Answerer.Answered() == 1; }));
-    EXPECT_EQ(Answerer.Text(), L"The date could not be read.");
-    EXPECT_EQ(Answerer.Title(), Case.Expected);
+    EXPECT_EQ(Text, L"The date could not be read.");
+    EXPECT_EQ(Title, Case.Expected);
     EXPECT_EQ(Owner, Form->Handle());
     EXPECT_EQ(Buttons, IDOK) << "OK alone";
     EXPECT_NE(Style & WS_VISIBLE, 0);
