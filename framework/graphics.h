@@ -80,7 +80,7 @@ class TFont : public TGraphicsObject {
   HGDIOBJ CreateHandle() const override;
 
  private:
-  std::wstring FName = L"MS Sans Serif";
+  std::wstring FName = L"Tahoma";
   std::int32_t FPixelsPerInch;
   std::int32_t FHeight;
   TColor FColor = clWindowText;

@@ -52,7 +52,9 @@ struct TIEExifFields {
   TOptionalDouble ExifFNumber;
   TOptionalInt ExifExposureProgram;
   std::array<TOptionalInt, 2> ExifISOSpeedRatings;
-  std::string ExifVersion;           // the four characters, "0220" for one
+  std::string ExifVersion;  // the four characters, "0220" for one
+  // Tag 37121, the order of the components as its bytes (1, 2, 3, 0 for Y, Cb, Cr).
+  std::string ExifComponentsConfiguration;
   std::string ExifDateTimeOriginal;  // "YYYY:MM:DD HH:MM:SS" as the file stores it
   std::string ExifDateTimeDigitized;
   TOptionalDouble ExifCompressedBitsPerPixel;

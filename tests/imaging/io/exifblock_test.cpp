@@ -406,8 +406,8 @@ TEST(ExifBlock, RoundTripKeepsEveryField) {
   EXPECT_EQ(Read.ExifUserCommentCode, Source.ExifUserCommentCode);
   EXPECT_EQ(Read.ExifUserComment, Source.ExifUserComment);
   EXPECT_EQ(Read.ExifPixelXDimension, 70000);
-  // Large values keep fewer decimals: 441818182 / 100000.
-  EXPECT_DOUBLE_EQ(Read.ExifFocalPlaneXResolution.value_or(0), 4418.18182);
+  // A value that millionths cannot hold is written as a fraction that reads back the same.
+  EXPECT_EQ(Read.ExifFocalPlaneXResolution, Source.ExifFocalPlaneXResolution);
   EXPECT_EQ(Read.ExifDigitalZoomRatio, 0.0);
   EXPECT_EQ(Read.ExifSubjectDistanceRange, 3);
   EXPECT_EQ(Read.ExifImageUniqueID, Source.ExifImageUniqueID);

@@ -124,9 +124,14 @@ TEST(TiffWriteRational, ScalesTheDenominatorToFitTheNumerator) {
       {1.5L, 1500000, 1000000},
       {72.0L, 72000000, 1000000},
       {3000.0L, 300000000, 100000},
-      {0.0009765625L, 977, 1000000},
+      // Values that millionths would change get the fraction they are.
+      {0.0009765625L, 1, 1024},
+      {0.26015625L, 333, 1280},
+      {static_cast<double>(1.0L / 3), 1, 3},
+      {static_cast<double>(-2.0L / 3), -2, 3},
       {2147483640.0L, 2147483640, 1},
-      {2147483641.0L, 0, 0},
+      {2147483641.0L, 2147483641, 1},
+      {3000000000.0L, 0, 0},
       {-2.5L, -2500000, 1000000},
       // Large negative values scale like positive ones rather than overflow.
       {-5000.0L, -500000000, 100000},
@@ -137,6 +142,22 @@ TEST(TiffWriteRational, ScalesTheDenominatorToFitTheNumerator) {
     std::int32_t Denominator = -7;
     EXPECT_EQ(FloatToTiffRational(Case.Value, Denominator), Case.Numerator) << static_cast<double>(Case.Value);
     EXPECT_EQ(Denominator, Case.Denominator) << static_cast<double>(Case.Value);
+  }
+}
+
+// A value read from a rational (numerator / denominator as a double) is
+// written as a fraction that reads back as the same double.
+TEST(TiffWriteRational, KeepsTheValueOfARationalRead) {
+  const std::int32_t Fractions[][2] = {{10, 21339},           {2043017806, 500000000}, {-1300000013, 2000000000},
+                                       {1234567, 2147483647}, {2147483647, 3},         {1, 2147483647},
+                                       {771, 1000000000}};
+  for (const auto& [Numerator, Denominator] : Fractions) {
+    const auto Value = static_cast<double>(static_cast<long double>(Numerator) / Denominator);
+    std::int32_t WrittenDenominator = 0;
+    const std::int32_t WrittenNumerator = FloatToTiffRational(Value, WrittenDenominator);
+    ASSERT_NE(WrittenDenominator, 0) << Numerator << "/" << Denominator;
+    EXPECT_EQ(static_cast<double>(static_cast<long double>(WrittenNumerator) / WrittenDenominator), Value)
+        << Numerator << "/" << Denominator << " written as " << WrittenNumerator << "/" << WrittenDenominator;
   }
 }
 

@@ -37,6 +37,10 @@ struct TTextField {
 struct TWideTextField {
   std::wstring TIEExifFields::*Member;
 };
+// UNDEFINED bytes, kept and written back as they are; empty is absent.
+struct TUndefinedBytesField {
+  std::string TIEExifFields::*Member;
+};
 // One integer (SHORT, or LONG when it does not fit 16 bits).
 struct TIntegerField {
   TOptionalInt TIEExifFields::*Member;
@@ -86,10 +90,11 @@ struct TUserCommentField {};
 // Tag 37500, through the maker-note store.
 struct TMakerNoteField {};
 
-using TExifField = std::variant<TTextField, TWideTextField, TIntegerField, TIntegerOrNegativeField, TRationalField,
-                                TRationalOrMinusOneField, TIntegerItemsField, TRationalItemsField, TDottedBytesField,
-                                TDecimalByteField, TImageDescriptionField, TOrientationField, TResolutionUnitField,
-                                TResolutionField, TUserCommentField, TMakerNoteField>;
+using TExifField =
+    std::variant<TTextField, TWideTextField, TUndefinedBytesField, TIntegerField, TIntegerOrNegativeField,
+                 TRationalField, TRationalOrMinusOneField, TIntegerItemsField, TRationalItemsField, TDottedBytesField,
+                 TDecimalByteField, TImageDescriptionField, TOrientationField, TResolutionUnitField, TResolutionField,
+                 TUserCommentField, TMakerNoteField>;
 
 struct TExifTagRow {
   std::uint16_t Tag;
@@ -134,6 +139,7 @@ const TExifTagRow ExifTagTable[] = {
     {36864, IE, TTextField{&F::ExifVersion}},
     {36867, IE, TTextField{&F::ExifDateTimeOriginal}},
     {36868, IE, TTextField{&F::ExifDateTimeDigitized}},
+    {37121, IE, TUndefinedBytesField{&F::ExifComponentsConfiguration}},
     {37122, IE, TRationalField{&F::ExifCompressedBitsPerPixel}},
     {37377, IE, TRationalField{&F::ExifShutterSpeedValue, true}},
     {37378, IE, TRationalField{&F::ExifApertureValue}},
@@ -218,6 +224,9 @@ class TExifTagReader {
     // writer adds one, and keeping it would add a character at every save.
     while (!Value.empty() && Value.back() == L'\0') Value.pop_back();
     FParams.*Field.Member = Value;
+  }
+  void operator()(const TUndefinedBytesField& Field) {
+    FParams.*Field.Member = Present() ? GetTiffTagInlineText(*FIfd, FTag) : std::string();
   }
   void operator()(const TIntegerField& Field) {
     FParams.*Field.Member = Present() ? TOptionalInt(Integer()) : std::nullopt;
@@ -343,6 +352,12 @@ class TExifTagWriter {
   void operator()(const TTextField& Field) { AddText(FParams.*Field.Member); }
   void operator()(const TWideTextField& Field) {
     AddTiffWideTextTag(FTagList, FStream, FTag, FParams.*Field.Member, FAborting);
+  }
+  void operator()(const TUndefinedBytesField& Field) {
+    const std::string& Bytes = FParams.*Field.Member;
+    if (Bytes.empty()) return;
+    AddTiffDataTag(FTagList, FStream, FTag, TiffTypeUndefined, static_cast<std::uint32_t>(Bytes.size()),
+                   reinterpret_cast<const std::uint8_t*>(Bytes.data()), FAborting);
   }
   void operator()(const TIntegerField& Field) {
     if (const TOptionalInt& Value = FParams.*Field.Member) AddIntegerTag(FTagList, FTag, *Value);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "exceptions.h"
 #include "iebytereader.h"
@@ -83,6 +84,42 @@ std::vector<std::uint8_t> Utf16LeBytes(const std::wstring& Text) {
   return Bytes;
 }
 
+// Whether a reader gets Value back from Numerator / Denominator: readers keep
+// rationals as doubles.
+bool ReadsBackAs(long double Numerator, long double Denominator, long double Value) {
+  return static_cast<double>(Numerator / Denominator) == static_cast<double>(Value);
+}
+
+// The convergents of Value's continued fraction, up to the first that reads
+// back as Value or the last whose terms fit 32 bits: a value read from a
+// rational becomes that rational again (in lowest terms), any other the
+// nearest fraction found. 0 / 0 when not even the whole part fits.
+std::int32_t ContinuedFraction(long double Value, std::int32_t& Denominator) {
+  constexpr auto Largest = static_cast<long double>(std::numeric_limits<std::int32_t>::max());
+  // Every step at least doubles the denominator, so 64 steps pass any 32-bit one.
+  constexpr int MaxSteps = 64;
+  const long double Sign = Value < 0 ? -1.0L : 1.0L;
+  long double Rest = std::fabs(Value);
+  long double Numerator = 1, PreviousNumerator = 0;
+  long double Divisor = 0, PreviousDivisor = 1;
+  for (int Step = 0; Step < MaxSteps && std::isfinite(Rest); ++Step) {
+    const long double Term = std::floor(Rest);
+    const long double NextNumerator = Term * Numerator + PreviousNumerator;
+    const long double NextDivisor = Term * Divisor + PreviousDivisor;
+    if (NextNumerator > Largest || NextDivisor > Largest) break;
+    PreviousNumerator = std::exchange(Numerator, NextNumerator);
+    PreviousDivisor = std::exchange(Divisor, NextDivisor);
+    if (ReadsBackAs(Sign * Numerator, Divisor, Value) || Rest == Term) break;
+    Rest = 1 / (Rest - Term);
+  }
+  if (Divisor == 0) {
+    Denominator = 0;
+    return 0;
+  }
+  Denominator = static_cast<std::int32_t>(Divisor);
+  return static_cast<std::int32_t>(Sign * Numerator);
+}
+
 }  // namespace
 
 std::int32_t FloatToTiffRational(long double Value, std::int32_t& Denominator) {
@@ -94,8 +131,13 @@ std::int32_t FloatToTiffRational(long double Value, std::int32_t& Denominator) {
   // The magnitude decides, so that a large negative value cannot overflow the numerator.
   const long double Magnitude = std::fabs(Value);
   while (Magnitude * Denominator > RationalLimit) Denominator /= 10;
-  if (Denominator == 0) return 0;
-  return static_cast<std::int32_t>(std::nearbyint(Value * Denominator));
+  if (Denominator != 0) {
+    const auto Numerator = static_cast<std::int32_t>(std::nearbyint(Value * Denominator));
+    if (ReadsBackAs(Numerator, Denominator, Value)) return Numerator;
+  }
+  // Millionths would change the value (0.26015625, 1/3): a value is metadata
+  // that a copy must keep as it was.
+  return ContinuedFraction(Value, Denominator);
 }
 
 void AddTiffLongTag(TTiffTagList& TagList, std::uint16_t Tag, std::uint32_t Value) {

@@ -14,8 +14,9 @@
 class TStream;
 
 // Value x denominator, rounded, with the denominator 1,000,000 divided by 10
-// until the product is at most 2,147,483,640 (a value above that ends with
-// 0 / 0; a negative value keeps 1,000,000).
+// until the product is at most 2,147,483,640, when that fraction reads back as
+// Value (as a double); otherwise the fraction of 32-bit terms nearest to Value,
+// its own fraction for a value read from one. 0 / 0 when no fraction holds it.
 std::int32_t FloatToTiffRational(long double Value, std::int32_t& Denominator);
 
 void AddTiffLongTag(TTiffTagList& TagList, std::uint16_t Tag, std::uint32_t Value);

@@ -1,0 +1,148 @@
+// A photo loaded and saved as JPEG again keeps its metadata: exiftool reads
+// from the copy what it reads from the photo.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "iebitmap.h"
+#include "imagingio.h"
+#include "platform.h"
+#include "referencetools_posix.h"
+#include "testdata.h"
+
+namespace {
+
+std::string SamplePath(const std::string& Name) { return platform::WideToAnsi(TestDataPath("exiftool-images", Name)); }
+
+// exiftool's reading of a file, "Group:Tag" to value, every occurrence (-a)
+// and plain numbers (-n).
+std::map<std::string, std::string> ExiftoolTags(const std::string& Path) {
+  std::map<std::string, std::string> Tags;
+  std::stringstream Lines(RunReferenceTool("exiftool -a -G1 -n -args " + ShellQuoted(Path)));
+  std::string Line;
+  while (std::getline(Lines, Line)) {
+    const std::size_t Equals = Line.find('=');
+    if (Line.empty() || Line[0] != '-' || Equals == std::string::npos) continue;
+    std::string Key = Line.substr(1, Equals - 1);
+    while (Tags.count(Key) != 0) Key += "+";
+    Tags[Key] = Line.substr(Equals + 1);
+  }
+  return Tags;
+}
+
+// Loads Source as the stamping batch does, marks the picture and saves it as Copy.
+void SaveMarkedCopy(const std::string& Source, const std::string& Copy) {
+  TImagingIO IO(nullptr);
+  IO.LoadImageFile(platform::AnsiToWide(Source));
+  ASSERT_FALSE(IO.Aborting()) << Source;
+  TIEBitmap& Picture = *IO.WorkingBitmap();
+  for (std::int32_t Y = 0; Y < std::min(Picture.GetHeight(), 8); ++Y) {
+    std::uint8_t* Row = Picture.GetRow(Y);
+    std::fill(Row, Row + std::min(Picture.GetWidth(), 8) * 3, 0xFF);
+  }
+  IO.SaveJpegFile(platform::AnsiToWide(Copy));
+  ASSERT_FALSE(IO.Aborting()) << Copy;
+}
+
+// Why a tag of a photo is not in its copy as it was, by "Group:Tag", or by
+// group alone for every tag of the group. Every other tag must be kept.
+const std::map<std::string, std::string> LeftOut = {
+    {"ExifTool", "exiftool's own notes"},
+    {"System", "the file, not its content"},
+    {"File", "the new picture's encoding"},
+    {"Composite", "made by exiftool from other tags"},
+    {"JFIF", "the header of the new picture, written by the encoder"},
+    {"Adobe", "the header of the new picture, written by the encoder"},
+    {"IFD1",
+     "the thumbnail is decoded and encoded anew (ExifThumbnailTravelsWithTheCopy); the samples' thumbnails are "
+     "28-byte placeholders that are no JPEG, so there is no thumbnail to carry"},
+    {"FlashPix", "its APP2 segments are saved in the marker list's order, which is not theirs (Kodak's screen nail)"},
+    {"InteropIFD", "not among the EXIF fields the library keeps"},
+    {"PreviewIFD", "inside a maker note"},
+    {"ExifIFD:CustomRendered", "not among the EXIF fields the library keeps"},
+    {"ExifIFD:SubjectArea", "not among the EXIF fields the library keeps"},
+    {"ExifIFD:CFAPattern", "not among the EXIF fields the library keeps"},
+    {"ExifIFD:Gamma", "not among the EXIF fields the library keeps"},
+    {"ExifIFD:LensInfo", "not among the EXIF fields the library keeps"},
+    {"ExifIFD:LensMake", "not among the EXIF fields the library keeps"},
+    {"ExifIFD:LensModel", "not among the EXIF fields the library keeps"},
+    {"GPS:GPSHPositioningError", "not among the EXIF fields the library keeps"},
+    {"ExifIFD:UserComment", "a comment of zero bytes only reads as empty, and an empty comment is not written"},
+    {"ExifIFD:FileSource", "kept as one integer: Sigma's several bytes become their first"},
+    {"IFD0:XResolution", "NikonD70's EXIF and JFIF resolutions differ: the copy states the one the picture has"},
+    {"IFD0:YResolution", "NikonD70's EXIF and JFIF resolutions differ: the copy states the one the picture has"},
+};
+
+// The maker notes: a note of more than 1,024 bytes is not written back, to keep
+// the EXIF marker small, and the one written may point at data outside it.
+const char* const MakerNoteGroups[] = {"Canon",    "CanonVRD",  "Nikon", "Olympus",  "Pentax",  "Sony",
+                                       "FujiFilm", "Panasonic", "Casio", "Kodak",    "Minolta", "Ricoh",
+                                       "Sanyo",    "Sigma",     "Apple", "Motorola", "PrintIM", "FLIR"};
+
+std::string WhyLeftOut(const std::string& Key) {
+  const std::string Group = Key.substr(0, Key.find(':'));
+  for (const std::string& Name : {Key, Group}) {
+    if (const auto Found = LeftOut.find(Name); Found != LeftOut.end()) return Found->second;
+  }
+  for (const char* MakerNote : MakerNoteGroups) {
+    if (Group == MakerNote) return "maker note";
+  }
+  return std::string();
+}
+
+// The stamping batch's path: the photo loaded, drawn on and saved as JPEG.
+// Every tag exiftool reads from the photo is in the copy with the same value,
+// read as plain numbers (so a rational must keep its value, not six decimals).
+TEST(JpegCopyMetadata, CopyKeepsEveryTagOfThePhoto) {
+  TScratchDirectory Scratch;
+  for (const std::string Name :
+       {"Canon.jpg", "Nikon.jpg", "Olympus.jpg", "Pentax.jpg",  "Sony.jpg",     "FujiFilm.jpg",     "Panasonic.jpg",
+        "GPS.jpg",   "Casio.jpg", "Kodak.jpg",   "Minolta.jpg", "NikonD70.jpg", "Canon1DmkIII.jpg", "Ricoh.jpg",
+        "Sanyo.jpg", "Sigma.jpg", "Apple.jpg",   "IPTC.jpg",    "XMP.jpg",      "FLIR.jpg",         "Motorola.jpg"}) {
+    const std::string Copy = Scratch.File(Name);
+    SaveMarkedCopy(SamplePath(Name), Copy);
+    const std::map<std::string, std::string> Before = ExiftoolTags(SamplePath(Name));
+    const std::map<std::string, std::string> After = ExiftoolTags(Copy);
+    ASSERT_GT(Before.size(), 20u) << Name;
+    for (const auto& [Key, Value] : Before) {
+      if (!WhyLeftOut(Key).empty()) continue;
+      const auto Kept = After.find(Key);
+      EXPECT_TRUE(Kept != After.end() && Kept->second == Value)
+          << Name << " " << Key << ": " << Value << " became " << (Kept == After.end() ? "absent" : Kept->second);
+    }
+  }
+}
+
+// A photo's EXIF thumbnail is in the copy: the same size, the same picture
+// up to the encoding.
+TEST(JpegCopyMetadata, ExifThumbnailTravelsWithTheCopy) {
+  TScratchDirectory Scratch;
+  std::string Thumbnail = "P6 64 48 255\n";
+  for (int Y = 0; Y < 48; ++Y) {
+    for (int X = 0; X < 64; ++X) Thumbnail += {static_cast<char>(X * 4), static_cast<char>(Y * 5), '\x80'};
+  }
+  std::ofstream(Scratch.File("thumbnail.ppm"), std::ios::binary) << Thumbnail;
+  const std::string Photo = Scratch.File("photo.jpg");
+  std::filesystem::copy_file(SamplePath("GPS.jpg"), Photo);
+  RunReferenceTool("cjpeg -quality 95 " + ShellQuoted(Scratch.File("thumbnail.ppm")) + " > " +
+                   ShellQuoted(Scratch.File("thumbnail.jpg")));
+  RunReferenceTool("exiftool -q -overwrite_original '-ThumbnailImage<=" + Scratch.File("thumbnail.jpg") + "' " +
+                   ShellQuoted(Photo));
+  const std::string Copy = Scratch.File("copy.jpg");
+  SaveMarkedCopy(Photo, Copy);
+  RunReferenceTool("exiftool -b -ThumbnailImage " + ShellQuoted(Copy) + " > " + ShellQuoted(Scratch.File("kept.jpg")));
+  EXPECT_EQ(RunReferenceTool("identify -format '%w %h' " + ShellQuoted(Scratch.File("kept.jpg"))), "64 48");
+  // Mean absolute error over the channels, on a scale of 0 to 1.
+  const std::string Difference = RunReferenceTool("compare -metric MAE " + ShellQuoted(Scratch.File("thumbnail.ppm")) +
+                                                  " " + ShellQuoted(Scratch.File("kept.jpg")) + " null: 2>&1 || true");
+  const std::size_t Open = Difference.find('(');
+  ASSERT_NE(Open, std::string::npos) << Difference;
+  EXPECT_LT(std::stod(Difference.substr(Open + 1)), 0.02) << Difference;
+}
+
+}  // namespace
