@@ -73,10 +73,12 @@ class StamporaTest : public GuiTest {
   }
 
   // A camera-like photo: libjpeg-turbo's test picture with a date, GPS,
-  // IPTC and XMP written by exiftool.
+  // IPTC and XMP written by exiftool. Its colours are taken out (it is a red
+  // rose), so that the stamp's red is the only red.
   fs::path CameraPhoto(const std::string& Name, const std::string& Date) {
     const fs::path Photo = Folder / Name;
-    fs::copy_file(fs::path(TestDataPath("jpeg-testimages", "testorig.jpg")), Photo);
+    Tool("convert " + UnixPathOf(fs::path(TestDataPath("jpeg-testimages", "testorig.jpg"))) +
+         " -modulate 100,0 -type TrueColor -quality 90 " + UnixPathOf(Photo));
     Tool("exiftool -q -overwrite_original -DateTimeOriginal='" + Date +
          "' -GPSLatitude=48.8584 -GPSLatitudeRef=N -GPSLongitude=2.2945 -GPSLongitudeRef=E "
          "-IPTC:Keywords=tower -IPTC:City=Paris -XMP:Title='A bridge' -Make=Stamptest " +
@@ -224,6 +226,14 @@ TEST_F(StamporaTest, TheBatchStampsEveryPhotoForEachDateSourceAndOutput) {
              std::to_string(Form->Label2->Height()) + "+" + std::to_string(At.X) + "+" + std::to_string(At.Y) +
              " +repage -fx 'r>0.6&&g<0.35&&b<0.35' -format '%[fx:mean*w*h]' info:");
     EXPECT_GT(std::stod(Reds), 20.0) << "no red text at " << At.X << "," << At.Y;
+    // Drawn at the stamp font's size: the red ink is more than half as tall
+    // as the font's characters (a face that does not scale would give a few
+    // pixels).
+    const std::string InkHeight =
+        Tool("convert " + UnixPathOf(FirstOutput) + " -crop " + std::to_string(Form->Label2->Width()) + "x" +
+             std::to_string(Form->Label2->Height()) + "+" + std::to_string(At.X) + "+" + std::to_string(At.Y) +
+             " +repage -fx 'r>0.6&&g<0.35&&b<0.35' -trim -format '%h' info:");
+    EXPECT_GT(std::stoi(InkHeight), -Form->Label2->Font().Height() / 2);
     fs::remove(FirstOutput);
     fs::remove(StampOutputFileName(Second.wstring(), Case.NewDirectory, (Folder / "out").wstring()));
   }
