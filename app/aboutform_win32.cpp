@@ -27,7 +27,7 @@ void DrawProgramIcon(TBitmap& Picture) {
 
 TAboutForm::TAboutForm(TComponent* AOwner) : TForm(AOwner) {
   BeginLoading();
-  SetUpDialogForm(*this, L"About Stampora", 329, 177);
+  SetUpDialogForm(*this, L"About Stampora", 329, 197);
   ProgramIcon = Place<TImage>(*this, this, 16, 16, IconSize, IconSize);
   DrawProgramIcon(ProgramIcon->Picture());
   ProductName = PlaceCaptioned<TLabel>(*this, this, L"Stampora", 64, 16, 0, 0);
@@ -40,10 +40,10 @@ TAboutForm::TAboutForm(TComponent* AOwner) : TForm(AOwner) {
                                   L"Stamps the date a photo was taken, or a text of your own, onto copies of your "
                                   L"photos. Your photos themselves are never changed.\r\n\r\nThis program is "
                                   L"provided as it is, without warranty of any kind.",
-                                  64, 66, 249, 64);
+                                  64, 66, 249, 84);
   Notice->SetAutoSize(false);
   Notice->SetWordWrap(true);
-  OKButton = PlaceCaptioned<TButton>(*this, this, L"OK", 240, 140, 73, 25);
+  OKButton = PlaceCaptioned<TButton>(*this, this, L"OK", 240, 160, 73, 25);
   OKButton->SetModalResult(mrOk);
   OKButton->SetDefault(true);
   OKButton->SetCancel(true);

@@ -9,10 +9,14 @@
 // A block of at least Size bytes: from the heap below 1 MiB, else (or when the
 // heap has none) zero-filled global memory. nullptr on failure. The byte just
 // before the block tells IEFreeMem how to release it; the block keeps the
-// alignment of the allocator it came from.
+// alignment of the allocator it came from. The last few freed blocks of 8 MiB
+// and more are kept and come back, zeroed, for a request of the same size.
 void* IEAllocMem(std::size_t Size);
 // Releases a block of IEAllocMem (nothing for nullptr); P becomes nullptr.
 void IEFreeMem(void*& P);
+// Hands the kept freed blocks back to the system; IEAllocMem does this itself
+// before it gives up on a request.
+void IEReleaseRecycledMemory();
 
 // Zero-filled fixed global memory; nullptr on failure.
 void* IEGlobalAllocZero(std::size_t Size);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "iegeometry.h"
@@ -45,11 +46,69 @@ class TRowProgress {
   double FStep;
 };
 
-bool InRange(std::uint8_t Value, std::uint8_t Min, std::uint8_t Max) { return Value >= Min && Value <= Max; }
+// The pixels of an ie24RGB row whose blue, green and red each lie in a range.
+class TColorRange {
+ public:
+  TColorRange(TIEColorBGR Min, TIEColorBGR Max)
+      : FMin(Min),
+        FSpan{static_cast<std::uint8_t>(Max.b - Min.b), static_cast<std::uint8_t>(Max.g - Min.g),
+              static_cast<std::uint8_t>(Max.r - Min.r)},
+        FEmpty(Max.b < Min.b || Max.g < Min.g || Max.r < Min.r),
+        FSingle(!FEmpty && FSpan.b == 0 && FSpan.g == 0 && FSpan.r == 0) {
+    for (std::size_t I = 0; I < BlockPixels; ++I) std::memcpy(reinterpret_cast<std::uint8_t*>(FBlock) + 3 * I, &Min, 3);
+  }
 
-bool ColorInRange(const TIEColorBGR& Pixel, const TIEColorBGR& Min, const TIEColorBGR& Max) {
-  return InRange(Pixel.r, Min.r, Max.r) && InRange(Pixel.g, Min.g, Max.g) && InRange(Pixel.b, Min.b, Max.b);
-}
+  bool Empty() const { return FEmpty; }
+
+  // Gives Alpha to the matching pixels of Pixels[X1 .. X2 - 1] in AlphaRow.
+  void Apply(const std::uint8_t* Pixels, std::uint8_t* AlphaRow, std::int32_t X1, std::int32_t X2,
+             std::uint8_t Alpha) const {
+    std::int32_t X = X1;
+    // A single colour is compared a block of pixels at a time: a keyed layer
+    // is mostly that colour.
+    if (FSingle) {
+      for (; X + static_cast<std::int32_t>(BlockPixels) <= X2; X += static_cast<std::int32_t>(BlockPixels)) {
+        if (SameBlock(Pixels + 3 * static_cast<std::ptrdiff_t>(X))) {
+          std::memset(AlphaRow + X, Alpha, BlockPixels);
+        } else {
+          ApplyEach(Pixels, AlphaRow, X, X + static_cast<std::int32_t>(BlockPixels), Alpha);
+        }
+      }
+    }
+    ApplyEach(Pixels, AlphaRow, X, X2, Alpha);
+  }
+
+ private:
+  static constexpr std::size_t BlockPixels = 8;
+  static constexpr std::size_t BlockWords = 3 * BlockPixels / sizeof(std::uint64_t);
+
+  bool SameBlock(const std::uint8_t* Pixels) const {
+    std::uint64_t Differs = 0;
+    for (std::size_t I = 0; I < BlockWords; ++I) {
+      std::uint64_t Word = 0;
+      std::memcpy(&Word, Pixels + I * sizeof(Word), sizeof(Word));
+      Differs |= Word ^ FBlock[I];
+    }
+    return Differs == 0;
+  }
+
+  void ApplyEach(const std::uint8_t* Pixels, std::uint8_t* AlphaRow, std::int32_t X1, std::int32_t X2,
+                 std::uint8_t Alpha) const {
+    for (std::int32_t X = X1; X < X2; ++X) {
+      const std::uint8_t* P = Pixels + 3 * static_cast<std::ptrdiff_t>(X);
+      // Unsigned wrap-around puts values below the minimum above the span.
+      const bool Matches = static_cast<std::uint8_t>(P[0] - FMin.b) <= FSpan.b &&
+                           static_cast<std::uint8_t>(P[1] - FMin.g) <= FSpan.g &&
+                           static_cast<std::uint8_t>(P[2] - FMin.r) <= FSpan.r;
+      if (Matches) AlphaRow[X] = Alpha;
+    }
+  }
+
+  TIEColorBGR FMin;
+  TIEColorBGR FSpan;
+  bool FEmpty, FSingle;
+  std::uint64_t FBlock[BlockWords];  // BlockPixels pixels of the single colour
+};
 
 // Gives alpha 0 to the pixels X = 0 .. Reach[Y] of every row Y that has a
 // reach (−1 for none), and to their mirrors across the vertical centre line.
@@ -87,9 +146,13 @@ void FillBitmapArea(TIEBitmap& Bitmap, std::int32_t X1, std::int32_t Y1, std::in
   switch (Bitmap.GetPixelFormat()) {
     case ie24RGB: {
       const TRowProgress Progress(OnProgress, Sender, Area);
+      // One span is painted, then copied into every row: a block copy runs
+      // at memory speed, a loop of three-byte pixels does not.
+      const std::vector<TIEColorBGR> Span(static_cast<std::size_t>(Area.X2 - Area.X1), Color);
+      const std::size_t SpanBytes = Span.size() * sizeof(TIEColorBGR);
       for (std::int32_t Y = Area.Y1; Y < Area.Y2; ++Y) {
         auto* Pixels = reinterpret_cast<TIEColorBGR*>(Bitmap.GetRow(Y));
-        if (Pixels != nullptr) std::fill(Pixels + Area.X1, Pixels + Area.X2, Color);
+        if (Pixels != nullptr) std::memcpy(Pixels + Area.X1, Span.data(), SpanBytes);
         Progress.RowDone(Y);
       }
       break;
@@ -118,17 +181,19 @@ void ApplyTransparentColors(TIEBitmap& Bitmap, std::int32_t X1, std::int32_t Y1,
   if (!Area.IsEmpty() && (Format == ie24RGB || Format == ie1g)) {
     const TRowProgress Progress(OnProgress, Sender, Area);
     const bool WhiteMatches = MinColor.r != 0;
+    const TColorRange Range(MinColor, MaxColor);
     const TIERowAccessScope PixelAccess(Bitmap, ieraRead);
     for (std::int32_t Y = Area.Y1; Y < Area.Y2; ++Y) {
       const std::uint8_t* Row = Bitmap.GetRow(Y);
       std::uint8_t* AlphaRow = AlphaChannel->GetRow(Y);
       // A row that cannot be had (memory short for a file-backed image) stays as it is.
       if (Row != nullptr && AlphaRow != nullptr) {
-        for (std::int32_t X = Area.X1; X < Area.X2; ++X) {
-          const bool Matches = Format == ie24RGB
-                                   ? ColorInRange(reinterpret_cast<const TIEColorBGR*>(Row)[X], MinColor, MaxColor)
-                                   : (GetRowBit(Row, X) != 0) == WhiteMatches;
-          if (Matches) AlphaRow[X] = Alpha;
+        if (Format == ie1g) {
+          for (std::int32_t X = Area.X1; X < Area.X2; ++X) {
+            if ((GetRowBit(Row, X) != 0) == WhiteMatches) AlphaRow[X] = Alpha;
+          }
+        } else if (!Range.Empty()) {
+          Range.Apply(Row, AlphaRow, Area.X1, Area.X2, Alpha);
         }
       }
       Progress.RowDone(Y);

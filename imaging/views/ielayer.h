@@ -19,8 +19,9 @@ class TIELayer : public TObject, public TIELayerSettings {
  public:
   // UseGivenBitmap: the layer takes Bitmap as its own. Otherwise it makes
   // a bitmap of Bitmap's storage kind, size and pixel format (pixels not
-  // copied; empty for a nil Bitmap). The layer owns its bitmap either way.
-  TIELayer(TImagingView* View, bool UseGivenBitmap, TIEBitmap* Bitmap);
+  // copied; empty for a nil Bitmap), on the storage of Recycled when that is
+  // of the same kind, size and layout. The layer owns its bitmap either way.
+  TIELayer(TImagingView* View, bool UseGivenBitmap, TIEBitmap* Bitmap, std::unique_ptr<TIEBitmap> Recycled = nullptr);
   // Frees the bitmap when the layer owns it, with the framework bitmap it wraps.
   ~TIELayer() override;
   TIELayer(const TIELayer&) = delete;

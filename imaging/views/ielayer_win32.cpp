@@ -7,7 +7,22 @@
 #include "ielayer.h"
 #include "imagingview.h"
 
-TIELayer::TIELayer(TImagingView* View, bool UseGivenBitmap, TIEBitmap* Bitmap) : OwnerView(View) {
+namespace {
+
+// Whether Storage can hold the pixels of a new bitmap Fresh shaped like
+// Model: same storage kind, size, format and row layout, its own pixels, and
+// no palette that a freshly allocated bitmap would not have.
+bool StorageFits(TIEBitmap& Storage, const TIEBitmap& Fresh, const TIEBitmap& Model) {
+  return Storage.Location() == Model.Location() && Storage.GetWidth() == Model.GetWidth() &&
+         Storage.GetHeight() == Model.GetHeight() && Storage.GetPixelFormat() == Model.GetPixelFormat() &&
+         Storage.RowAlignment() == Fresh.RowAlignment() && Storage.GetPaletteCount() == 0 &&
+         !Storage.WrapsHostBitmap() && !Storage.WrapsMemory() && !Storage.IsVoid();
+}
+
+}  // namespace
+
+TIELayer::TIELayer(TImagingView* View, bool UseGivenBitmap, TIEBitmap* Bitmap, std::unique_ptr<TIEBitmap> Recycled)
+    : OwnerView(View) {
   GUID Guid{};
   CoCreateGuid(&Guid);
   static_assert(sizeof(Guid) == sizeof(LayerGuid));
@@ -18,7 +33,16 @@ TIELayer::TIELayer(TImagingView* View, bool UseGivenBitmap, TIEBitmap* Bitmap) :
     LayerBitmap = new TIEBitmap();
     if (Bitmap != nullptr) {
       LayerBitmap->SetLocation(Bitmap->Location());
-      LayerBitmap->AllocatePixels(Bitmap->GetWidth(), Bitmap->GetHeight(), Bitmap->GetPixelFormat());
+      if (Recycled && StorageFits(*Recycled, *LayerBitmap, *Bitmap)) {
+        // Only the storage is taken over: the settings stay a new bitmap's.
+        const std::uint8_t Dither = LayerBitmap->DitherMethod;
+        Recycled->MoveTo(*LayerBitmap);
+        LayerBitmap->DitherMethod = Dither;
+        LayerBitmap->Solid = false;
+        LayerBitmap->DropAlpha(false, 0);
+      } else {
+        LayerBitmap->AllocatePixels(Bitmap->GetWidth(), Bitmap->GetHeight(), Bitmap->GetPixelFormat());
+      }
     }
   }
   OwnsBitmap = true;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -66,7 +67,14 @@ class TMergeSource {
     if (FOpacity <= 0) return true;
     if (FAlpha == nullptr) return false;
     const std::uint8_t* Row = FAlpha->GetRow(Y - FY);
-    return std::all_of(Row, Row + FWidth, [](std::uint8_t A) { return A == 0; });
+    // Eight values at a time: every row of a keyed layer is looked at.
+    std::int32_t X = 0;
+    for (; X + 8 <= FWidth; X += 8) {
+      std::uint64_t Values = 0;
+      std::memcpy(&Values, Row + X, sizeof(Values));
+      if (Values != 0) return false;
+    }
+    return std::all_of(Row + X, Row + FWidth, [](std::uint8_t A) { return A == 0; });
   }
   // Whether every pixel is opaque.
   bool Opaque() const { return FAlpha == nullptr && FOpacity >= 255; }

@@ -563,9 +563,15 @@ class TImagingView : public TIEView {
   void DrawLayer(TIELayer& Layer, TIEBitmap& Target, TIEDestRowTable& Rows, bool Simple, const TRect* Clip);
   void PaintRenderBackground(TIEBitmap& Target, const TRect* Clip);
   TIEViewBackground BackgroundSettings() const;
+  // Keeps the storage of a layer about to be removed for the next AddLayer.
+  void KeepLayerStorage(TIELayer& Layer);
 
   // The image.
   std::vector<std::unique_ptr<TIELayer>> FLayers;
+  // The bitmap of the layer removed last: an AddLayer of its size and format
+  // builds on its storage rather than on fresh memory, so that stamping photo
+  // after photo reuses one layer's memory.
+  std::unique_ptr<TIEBitmap> FSpareLayerBitmap;
   std::int32_t FCurrentLayer = 0;
   TIEBitmap* FCurrentBitmap = nullptr;
   bool FLegacyBitmapOn = true;

@@ -1,6 +1,7 @@
 // The view's stack of layers: the current layer, adding, removing and
 // selecting layers, and finding the layer under a window point.
 #include <algorithm>
+#include <utility>
 
 #include "iegeometry.h"
 #include "ielayer.h"
@@ -26,8 +27,18 @@ void TImagingView::SelectLayer(std::int32_t Index) {
   Update();
 }
 
+void TImagingView::KeepLayerStorage(TIELayer& Layer) {
+  // A bitmap that only wraps storage of someone else's is not the layer's to keep.
+  if (!Layer.OwnsBitmap || Layer.LayerBitmap == nullptr || Layer.LayerBitmap->WrapsHostBitmap() ||
+      Layer.LayerBitmap->WrapsMemory()) {
+    return;
+  }
+  FSpareLayerBitmap.reset(Layer.LayerBitmap);
+  Layer.OwnsBitmap = false;
+}
+
 std::int32_t TImagingView::AddLayer() {
-  FLayers.push_back(std::make_unique<TIELayer>(this, false, FCurrentBitmap));
+  FLayers.push_back(std::make_unique<TIELayer>(this, false, FCurrentBitmap, std::move(FSpareLayerBitmap)));
   const std::int32_t Index = GetLayerCount() - 1;
   SelectLayer(Index);
   FillWithBackground();
@@ -42,6 +53,7 @@ void TImagingView::RemoveLayer(std::int32_t Index) {
   const std::int32_t Removed = MaskAbove ? 2 : 1;
   TIELayer* Current = FLayers[static_cast<std::size_t>(FCurrentLayer)].get();
   const bool CurrentRemoved = FCurrentLayer == Index || (MaskAbove && FCurrentLayer == Index + 1);
+  KeepLayerStorage(GetLayer(Index));
   FLayers.erase(FLayers.begin() + Index, FLayers.begin() + Index + Removed);
   // The current index is found again among the layers that are left.
   std::int32_t Next = 0;

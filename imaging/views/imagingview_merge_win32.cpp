@@ -1,6 +1,7 @@
 // Merging two layers of the view into one, at full resolution.
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "ielayer.h"
 #include "ielayermerge.h"
@@ -28,7 +29,9 @@ void TImagingView::MergeLayers(std::int32_t I, std::int32_t J, bool RemoveUpper)
   const bool InPlace = LowerLayer.OwnsBitmap &&
                        GetLayer(I).LayerBitmap->Location() == LowerLayer.LayerBitmap->Location() &&
                        MergeFitsLowerBitmap(LowerLayer, GetLayer(Upper), Lower > 0);
-  auto Merged = std::make_unique<TIELayer>(this, InPlace, InPlace ? LowerLayer.LayerBitmap : GetLayer(I).LayerBitmap);
+  auto Merged = InPlace
+                    ? std::make_unique<TIELayer>(this, true, LowerLayer.LayerBitmap)
+                    : std::make_unique<TIELayer>(this, false, GetLayer(I).LayerBitmap, std::move(FSpareLayerBitmap));
   if (InPlace) LowerLayer.OwnsBitmap = false;
   MergeLayersToBitmap(I, J, *Merged->LayerBitmap);
   if (Lower > 0) {
@@ -41,6 +44,7 @@ void TImagingView::MergeLayers(std::int32_t I, std::int32_t J, bool RemoveUpper)
   const auto At = [this](std::int32_t Index) { return FLayers.begin() + Index; };
   if (RemoveUpper) {
     const bool MaskAbove = Upper + 1 < GetLayerCount() && GetLayer(Upper + 1).MasksLayerBelow;
+    KeepLayerStorage(GetLayer(Upper));
     FLayers.erase(At(Upper), At(Upper + (MaskAbove ? 2 : 1)));
   }
   *At(Lower) = std::move(Merged);

@@ -49,6 +49,7 @@ TImagingView::~TImagingView() {
   if (FDrawDib != nullptr) IEDrawDibClose(FDrawDib);
   // Each layer frees the bitmap it owns with the framework bitmap it wraps.
   FLayers.clear();
+  FSpareLayerBitmap.reset();
   FCurrentBitmap = nullptr;
   GdiPlusRelease();
 }

@@ -42,6 +42,29 @@ TEST(Memory, IEAllocMemTakesSmallBlocksFromTheHeapAndLargeOnesFromZeroedGlobalMe
   EXPECT_EQ(Nothing, nullptr);
 }
 
+// A photo-sized block freed comes back for the next request of its size,
+// zeroed as fresh memory is; a request of another size does not get it.
+TEST(Memory, AFreedLargeBlockComesBackZeroedForTheSameSize) {
+  constexpr std::size_t Size = 9u << 20;
+  IEReleaseRecycledMemory();
+  void* Block = IEAllocMem(Size);
+  ASSERT_NE(Block, nullptr);
+  std::memset(Block, 0xA5, Size);
+  const void* Address = Block;
+  IEFreeMem(Block);
+  void* Other = IEAllocMem(Size + 4096);
+  ASSERT_NE(Other, nullptr);
+  EXPECT_NE(Other, Address);
+  void* Again = IEAllocMem(Size);
+  ASSERT_NE(Again, nullptr);
+  EXPECT_EQ(Again, Address);
+  EXPECT_TRUE(AllZero(Again, Size));
+  EXPECT_EQ(TagOf(Again), 1);
+  IEFreeMem(Again);
+  IEFreeMem(Other);
+  IEReleaseRecycledMemory();
+}
+
 TEST(Memory, IEAllocMemRefusesSizesThatOverflowItsHeader) {
   EXPECT_EQ(IEAllocMem(std::numeric_limits<std::size_t>::max()), nullptr);
   EXPECT_EQ(IEAllocMem(std::numeric_limits<std::size_t>::max() - 3), nullptr);

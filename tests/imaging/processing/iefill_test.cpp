@@ -136,6 +136,33 @@ TEST(ApplyTransparentColors, MatchesAnInclusiveRangeChannelByChannel) {
   }
 }
 
+// Rows of every width around the block size, each mostly the keyed colour
+// with a few pixels off by one in a channel scattered through it: the result
+// is the pixel-by-pixel one, for a single colour and for a range.
+TEST(ApplyTransparentColors, RowsOfOneColourWithStrayPixelsMatchPixelByPixel) {
+  const TIEColorBGR Key = MakeColorBGR(200, 100, 50);
+  const TIEColorBGR Strays[] = {MakeColorBGR(201, 100, 50), MakeColorBGR(200, 99, 50), MakeColorBGR(200, 100, 51),
+                                MakeColorBGR(0, 0, 0)};
+  for (std::int32_t Width = 1; Width <= 27; ++Width) {
+    for (const bool Range : {false, true}) {
+      TIEBitmap Bitmap(Width, 3, ie24RGB);
+      Bitmap.FillAll(ColorBGRToTColor(Key));
+      for (std::int32_t Y = 0; Y < 3; ++Y) {
+        for (std::int32_t X = Y; X < Width; X += 5 + Y) Bitmap.SetPixelBGR(X, Y, Strays[(X + Y) % 4]);
+      }
+      const TIEColorBGR Max = Range ? MakeColorBGR(201, 100, 50) : Key;
+      ApplyTransparentColors(Bitmap, 0, 0, Width, 3, Key, Max, 9);
+      for (std::int32_t Y = 0; Y < 3; ++Y) {
+        for (std::int32_t X = 0; X < Width; ++X) {
+          const TIEColorBGR P = Bitmap.GetPixelBGR(X, Y);
+          const bool Matches = P == Key || (Range && P == Max);
+          ASSERT_EQ(Bitmap.GetAlphaAt(X, Y), Matches ? 9 : 255) << Width << " " << X << "," << Y << " " << Range;
+        }
+      }
+    }
+  }
+}
+
 TEST(ApplyTransparentColors, UnmatchedPixelsKeepTheirAlpha) {
   TIEBitmap Bitmap(3, 1, ie24RGB);
   Bitmap.SetPixelBGR(0, 0, White);

@@ -35,6 +35,57 @@ TEST_F(ViewLayers, AddLayerMakesACurrentFrameworkBitmapFilledWithTheBackground) 
   EXPECT_THROW(View->GetLayer(2), Exception);
 }
 
+// A layer merged away or removed leaves its storage for the next AddLayer of
+// the same size and format, which then looks exactly like a fresh layer: the
+// background everywhere, no alpha channel, none of the old layer's pixels.
+TEST_F(ViewLayers, AddLayerReusesTheStorageOfTheLayerRemovedLastWhenItFits) {
+  View->SetBounds(0, 0, 700, 520);
+  ShowGradient(64, 48);
+  View->SetBackground(0x123456);
+  const auto Scribble = [this] {
+    TIEBitmap& Layer = *View->GetDisplayedBitmap();
+    Layer.SetPixelBGR(3, 4, MakeColorBGR(1, 2, 3));
+    Layer.GetAlphaBitmap()->FillAll(0);
+    Layer.SetAlphaAt(3, 4, 255);
+  };
+  View->AddLayer();
+  const std::uint8_t* FirstPixels = View->GetDisplayedBitmap()->GetRow(0);
+  Scribble();
+  View->MergeLayers(0, 1, true);
+  EXPECT_EQ(View->GetLayer(0).LayerBitmap->GetPixelBGR(3, 4), MakeColorBGR(1, 2, 3));
+
+  const auto ExpectFreshLayer = [this](std::int32_t Width, std::int32_t Height) {
+    TIEBitmap& Bitmap = *View->GetLayer(1).LayerBitmap;
+    EXPECT_EQ(View->GetDisplayedBitmap(), &Bitmap);
+    EXPECT_EQ(View->GetVclBitmap(), Bitmap.AsTBitmap());
+    EXPECT_EQ(Bitmap.GetWidth(), Width);
+    EXPECT_EQ(Bitmap.GetHeight(), Height);
+    EXPECT_EQ(Bitmap.GetPixelFormat(), ie24RGB);
+    EXPECT_FALSE(Bitmap.HasAlpha());
+    for (std::int32_t Y = 0; Y < Height; ++Y) {
+      for (std::int32_t X = 0; X < Width; ++X) {
+        ASSERT_EQ(Bitmap.GetPixelBGR(X, Y), MakeColorBGR(0x56, 0x34, 0x12)) << X << "," << Y;
+      }
+    }
+  };
+  View->AddLayer();
+  EXPECT_EQ(View->GetDisplayedBitmap()->GetRow(0), FirstPixels);
+  ExpectFreshLayer(64, 48);
+
+  // Removed rather than merged: the same.
+  Scribble();
+  View->RemoveLayer(1);
+  View->AddLayer();
+  EXPECT_EQ(View->GetDisplayedBitmap()->GetRow(0), FirstPixels);
+  ExpectFreshLayer(64, 48);
+
+  // A picture of another size gets a layer of its own size.
+  View->RemoveLayer(1);
+  ShowGradient(30, 20);
+  View->AddLayer();
+  ExpectFreshLayer(30, 20);
+}
+
 TEST_F(ViewLayers, SelectingAnUnpickableLayerFallsBackToTheNextPickableOne) {
   ShowGradient(20, 20);
   View->AddLayer();
