@@ -161,6 +161,38 @@ TEST_F(StamporaTest, AddingListsEveryPictureWithItsSizeAndSkipsOtherFiles) {
   EXPECT_EQ(Form->Label2->Caption(), L"2009:11:2");
 }
 
+// Photos 2, 5 and 10 chosen with Ctrl: exactly those go, although "10"
+// sorts before "2" and "5" as a text (removing 5 and 2 first would have
+// moved the tenth photo).
+TEST_F(StamporaTest, RemovingTheSelectedPhotosRemovesExactlyThose) {
+  const fs::path First = CameraPhoto("p00.jpg", "2008:03:15 10:20:30");
+  std::vector<std::string> Names{"p00.jpg"};
+  for (int I = 1; I < 12; ++I) {
+    Names.push_back((I < 10 ? "p0" : "p") + std::to_string(I) + ".jpg");
+    fs::copy_file(First, Folder / Names.back());
+  }
+  AddThroughOpenDialog(Names);
+  ASSERT_EQ(Form->ImagingMView1->GetEntryCount(), 12);
+  Form->ImagingMView1->ClearImageSelection();
+  for (const int Index : {10, 2, 5}) {
+    const TIEMViewEntry* Entry = Form->ImagingMView1->GetEntry(Index);
+    // Scrolled as far as the cell or the list's end allows.
+    std::int32_t MaxX = 0, MaxY = 0;
+    Form->ImagingMView1->GetMaxScrollOrigin(MaxX, MaxY);
+    const std::int32_t Origin = std::min(Entry->CellY, MaxY);
+    Form->ImagingMView1->SetScrollOrigin(0, Origin);
+    Form->ImagingMView1->SelectAtPos(Entry->CellX + 5, Entry->CellY - Origin + 5, ShiftBit(ssCtrl));
+  }
+  ASSERT_EQ(Form->ImagingMView1->GetSelectionListCount(), 3);
+  Form->ToolButton2->Click();
+  std::vector<std::wstring> Left;
+  for (int I = 0; I < Form->ImagingMView1->GetEntryCount(); ++I) {
+    Left.push_back(fs::path(Form->ImagingMView1->GetEntryFileName(I)).filename().wstring());
+  }
+  EXPECT_EQ(Left, (std::vector<std::wstring>{L"p00.jpg", L"p01.jpg", L"p03.jpg", L"p04.jpg", L"p06.jpg", L"p07.jpg",
+                                             L"p08.jpg", L"p09.jpg", L"p11.jpg"}));
+}
+
 TEST_F(StamporaTest, RunRefusesAnEmptyListAndAMissingOutputDirectory) {
   {
     TMessageBoxAnswerer Boxes;
