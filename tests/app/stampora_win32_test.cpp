@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "aframek.h"
+#include "autosizelabel.h"
 #include "batchform.h"
 #include "comctrls.h"
+#include "extctrls.h"
 #include "framework/dialoganswer_win32.h"
 #include "framework/guitesting.h"
 #include "iemview.h"
@@ -21,11 +24,13 @@
 #include "mainform.h"
 #include "previewlayout.h"
 #include "referencetools_win32.h"
+#include "screen.h"
 #include "stampdate.h"
 #include "stampoutput.h"
 #include "stdctrls.h"
 #include "testdata.h"
 #include "timer.h"
+#include "typeform.h"
 
 namespace fs = std::filesystem;
 
@@ -191,6 +196,93 @@ TEST_F(StamporaTest, RemovingTheSelectedPhotosRemovesExactlyThose) {
   }
   EXPECT_EQ(Left, (std::vector<std::wstring>{L"p00.jpg", L"p01.jpg", L"p03.jpg", L"p04.jpg", L"p06.jpg", L"p07.jpg",
                                              L"p08.jpg", L"p09.jpg", L"p11.jpg"}));
+}
+
+TEST_F(StamporaTest, TheDateSourcesGiveTheStampText) {
+  CameraPhoto("one.jpg", "2008:03:15 10:20:30");
+  AddThroughOpenDialog({"one.jpg"});
+  // Selecting formats by the date type; the button shows the date as stored.
+  EXPECT_EQ(Form->Label2->Caption(), L"2008:3:15");
+  Form->RadioButton1->SetChecked(true);
+  EXPECT_EQ(Form->AutoSizeLabel2->Text(), L"2008:03:15 10:20:30");
+  Form->RadioButton5->SetChecked(true);
+  EXPECT_EQ(Form->AutoSizeLabel2->Text(), L"2008:03:15");
+  EXPECT_FALSE(Form->Edit1->Enabled());
+  // One's own text starts from the stamp text, and an emptied box is refilled.
+  Form->RadioButton6->SetChecked(true);
+  EXPECT_TRUE(Form->Edit1->Enabled());
+  EXPECT_EQ(Form->Edit1->Text(), L"2008:03:15");
+  Form->Edit1->SetText(L"Summer");
+  EXPECT_EQ(Form->Label2->Caption(), L"Summer");
+  Form->Edit1->SetText(L"");
+  EXPECT_EQ(Form->Edit1->Text(), L"Summer");
+  EXPECT_EQ(Form->AutoSizeLabel2->Text(), L"Summer");
+}
+
+// The type dialog shows the current types; "Cancel" keeps them, "Ok" stores
+// the checked ones; either way a date source recomposes the stamp from the
+// date parsed last, and one's own text stays.
+TEST_F(StamporaTest, TheTypeDialogSetsTheTypesAndTheStampFollows) {
+  CameraPhoto("one.jpg", "2008:03:15 10:20:30");
+  AddThroughOpenDialog({"one.jpg"});
+  const auto Answer = [&](bool Confirm, bool& ShownType3) {
+    TTimer Watch(nullptr);
+    Watch.SetInterval(20);
+    Watch.SetOnTimer([&](TObject*) {
+      for (int I = 0; I < Screen->FormCount(); ++I) {
+        auto* Types = dynamic_cast<TForm31*>(Screen->Forms(I));
+        if (Types == nullptr || !Types->Visible()) continue;
+        Watch.SetEnabled(false);
+        ShownType3 = Types->RadioButton3->Checked();
+        Types->RadioButton4->SetChecked(true);
+        (Confirm ? Types->Button1 : Types->Button2)->Click();
+      }
+    });
+    Form->Button2->Click();
+  };
+  DateType = 3;
+  bool ShownType3 = false;
+  Answer(false, ShownType3);
+  EXPECT_TRUE(ShownType3);
+  EXPECT_EQ(DateType, 3);
+  EXPECT_EQ(Form->Label2->Caption(), L"15-Mar-2008");
+  Answer(true, ShownType3);
+  EXPECT_EQ(DateType, 4);
+  EXPECT_EQ(Form->Label2->Caption(), L"March 15, 2008");
+  Form->RadioButton6->SetChecked(true);
+  Form->Edit1->SetText(L"Mine");
+  Answer(false, ShownType3);
+  EXPECT_EQ(Form->Label2->Caption(), L"Mine");
+}
+
+// The standard positions sit 10 pixels inside the safe area and mark their
+// square; a mouse move over the frame turns it custom and pulls it inside.
+TEST_F(StamporaTest, TheFrameTakesAStandardPositionOrIsKeptInsideTheSafeArea) {
+  CameraPhoto("one.jpg", "2008:03:15 10:20:30");
+  AddThroughOpenDialog({"one.jpg"});
+  Form->CheckBox3->SetChecked(true);
+  const TPreviewLayout& L = PreviewLayout;
+  TAframek* Frame = Form->Aframe1;
+  EXPECT_EQ(Frame->Left(), L.SafeLeft + 10);
+  EXPECT_EQ(Frame->Top(), L.SafeTop + 10);
+  Form->Panel8->OnClick(Form->Panel8);
+  EXPECT_EQ(Frame->Left(), L.SafeRight - Frame->Width() - 10);
+  EXPECT_EQ(Frame->Top(), L.SafeBottom - Frame->Height() - 10);
+  EXPECT_EQ(Form->Panel8->BevelOuter(), bvLowered);
+  EXPECT_EQ(Form->Panel4->BevelOuter(), bvRaised);
+  // The next layout in standard mode goes back to the top left.
+  Form->LayoutPreview();
+  EXPECT_EQ(Frame->Left(), L.SafeLeft + 10);
+
+  Frame->SetBounds(L.SafeRight + 40, L.SafeTop + 5, Frame->Width(), Frame->Height());
+  Frame->OnMouseMove(Frame, 0, 1, 1);
+  EXPECT_TRUE(Form->RadioButton4->Checked());
+  EXPECT_EQ(Form->Panel4->BevelOuter(), bvRaised);
+  EXPECT_EQ(Frame->Left() + Frame->Width(), L.SafeRight);
+  EXPECT_EQ(Frame->Top(), L.SafeTop + 5);
+  // A custom frame stays where it is at the next layout.
+  Form->LayoutPreview();
+  EXPECT_EQ(Frame->Left() + Frame->Width(), L.SafeRight);
 }
 
 TEST_F(StamporaTest, RunRefusesAnEmptyListAndAMissingOutputDirectory) {
