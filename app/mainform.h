@@ -145,7 +145,6 @@ class TForm1 : public TForm {
   // The current photo read and shown again for the date-source buttons;
   // answers its date-time text, or nothing without a current photo.
   std::optional<std::string> ReloadCurrentPhoto();
-  void ClearPreview();
   void ClearAll();
   void ClearList();
   void SelectAll();
