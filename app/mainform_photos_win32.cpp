@@ -10,6 +10,7 @@
 #include "autosizelabel.h"
 #include "iemview.h"
 #include "ieopensavedlg.h"
+#include "iesystem.h"
 #include "imagingio.h"
 #include "imagingview.h"
 #include "ioparams.h"
@@ -37,11 +38,6 @@ std::wstring FileNameWithoutDirectory(const std::wstring& Path) {
 std::wstring SizeCaption(const TIOParamsVals& Params) {
   return std::to_wstring(Params.Width) + L"x" + std::to_wstring(Params.Height) + L"x" +
          std::to_wstring(Params.BitsPerSample * Params.SamplesPerPixel) + L"b";
-}
-
-// Empty after trimming: nothing above the blank.
-bool IsBlank(const std::wstring& Text) {
-  return std::all_of(Text.begin(), Text.end(), [](wchar_t C) { return C <= L' '; });
 }
 
 }  // namespace
@@ -172,7 +168,7 @@ void TForm1::FromFileWithTimeClick() {
 
 void TForm1::OwnTextClick() {
   // An emptied box starts again from the current stamp text.
-  if (IsBlank(Edit1->Text())) Edit1->SetText(Label2->Caption());
+  if (IETrim(Edit1->Text()).empty()) Edit1->SetText(Label2->Caption());
   Edit1->SetColor(clWhite);
   Edit1->SetEnabled(true);
   SetStampText(Edit1->Text());

@@ -1,12 +1,10 @@
 // The main form's settings panel: the safety area, the output directory, the
 // run button, and the dialogs the form opens.
-#include <windows.h>
-
-#include <algorithm>
 #include <memory>
 
 #include "aboutform.h"
 #include "aframek.h"
+#include "application.h"
 #include "autosizelabel.h"
 #include "batchform.h"
 #include "dialogs.h"
@@ -14,6 +12,7 @@
 #include "helppaths.h"
 #include "helprouter.h"
 #include "iemview.h"
+#include "iesystem.h"
 #include "mainform.h"
 #include "platform.h"
 #include "previewlayout.h"
@@ -23,19 +22,6 @@
 #include "typeform.h"
 
 namespace {
-
-std::wstring Trimmed(const std::wstring& Text) {
-  const auto IsBlank = [](wchar_t C) { return C <= L' '; };
-  const auto First = std::find_if_not(Text.begin(), Text.end(), IsBlank);
-  const auto Last = std::find_if_not(Text.rbegin(), Text.rend(), IsBlank).base();
-  return First < Last ? std::wstring(First, Last) : std::wstring();
-}
-
-std::wstring ExecutablePath() {
-  wchar_t Path[MAX_PATH] = {};
-  const DWORD Length = GetModuleFileNameW(nullptr, Path, MAX_PATH);
-  return std::wstring(Path, Length);
-}
 
 // Creates a dialog for one showing, shows it modally and frees it.
 template <typename TDialog>
@@ -74,7 +60,7 @@ void TForm1::BrowseOutputDirectory() {
 }
 
 void TForm1::Run() {
-  if (CheckBox2->Checked() && !platform::DirectoryExists(Trimmed(Edit2->Text()))) {
+  if (CheckBox2->Checked() && !platform::DirectoryExists(IETrim(Edit2->Text()))) {
     ShowMessage(L"The output directory does not exist.");
     Edit2->SetFocus();
     return;
@@ -128,6 +114,6 @@ void TForm1::ShowAbout() { ShowDialogOnce<TAboutForm>(this); }
 void TForm1::ShowSafetyAreaExplanation() { ShowDialogOnce<ToutputForm>(this); }
 
 void TForm1::ShowHelp() {
-  HelpRouter1->SetHelpfile(AddTrailingBackslash(DirectoryOfFile(ExecutablePath())) + L"stampora.chm");
+  HelpRouter1->SetHelpfile(AddTrailingBackslash(DirectoryOfFile(ProgramFilePath())) + L"stampora.chm");
   HelpRouter1->ShowTableOfContents();
 }

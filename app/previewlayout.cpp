@@ -5,22 +5,18 @@
 
 TPreviewLayout PreviewLayout;
 
-namespace {
-
-// The layout's products are 32-bit and wrap on overflow, as its arithmetic
-// always has.
 std::int32_t WrappingProduct(std::int32_t A, std::int32_t B) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(A) * static_cast<std::uint32_t>(B));
 }
 
-// Trunc of Numerator / Denominator taken in extended precision; nothing when
-// the quotient is undefined or does not fit.
 std::optional<std::int32_t> TruncatedQuotient(std::int32_t Numerator, std::int32_t Denominator) {
   if (Denominator == 0) return std::nullopt;
   const long double Quotient = static_cast<long double>(Numerator) / Denominator;
   if (Quotient >= 2147483648.0L) return std::nullopt;  // the minimum divided by -1
   return static_cast<std::int32_t>(Quotient);
 }
+
+namespace {
 
 std::int32_t TruncatedScale(std::int32_t Value, long double Factor) {
   return static_cast<std::int32_t>(std::trunc(Value * Factor));

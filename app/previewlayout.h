@@ -25,6 +25,13 @@ struct TPreviewLayout {
   std::int32_t SafeBottom = 0;
 };
 
+// The preview's arithmetic, shared by the layout and the batch's mapping:
+// 32-bit products that wrap on overflow, as they always have, and Trunc of
+// a quotient taken in extended precision (nothing when it is undefined or
+// does not fit).
+std::int32_t WrappingProduct(std::int32_t A, std::int32_t B);
+std::optional<std::int32_t> TruncatedQuotient(std::int32_t Numerator, std::int32_t Denominator);
+
 // The last layout of the main form's preview.
 extern TPreviewLayout PreviewLayout;
 

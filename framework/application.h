@@ -128,6 +128,8 @@ extern TApplication* Application;
 // straight to a message box while there is no application object.
 void HandleApplicationException(TObject* Sender);
 
+// The program file's full path, however long.
+std::wstring ProgramFilePath();
 // The program file's name without its folder and extension: the
 // application's title until the program sets one.
 std::wstring ProgramFileTitle();

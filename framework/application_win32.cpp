@@ -2,6 +2,8 @@
 // After windows.h, whose types it uses.
 #include <commctrl.h>
 
+#include <vector>
+
 #include "application.h"
 #include "forms.h"
 #include "messagewindow.h"
@@ -46,10 +48,19 @@ void PostWake() {
 
 }  // namespace
 
+std::wstring ProgramFilePath() {
+  std::vector<wchar_t> Buffer(MAX_PATH);
+  for (;;) {
+    const DWORD Length = GetModuleFileNameW(nullptr, Buffer.data(), static_cast<DWORD>(Buffer.size()));
+    if (Length == 0) return std::wstring();
+    // A path that fills the buffer may have been cut short.
+    if (Length < Buffer.size()) return std::wstring(Buffer.data(), Length);
+    Buffer.resize(Buffer.size() * 2);
+  }
+}
+
 std::wstring ProgramFileTitle() {
-  wchar_t Path[MAX_PATH];
-  const DWORD Length = GetModuleFileNameW(nullptr, Path, MAX_PATH);
-  const std::wstring File(Path, Length);
+  const std::wstring File = ProgramFilePath();
   const std::wstring Name = File.substr(File.find_last_of(L"\\/") + 1);
   return Name.substr(0, Name.find_last_of(L'.'));
 }

@@ -1,7 +1,6 @@
 #include <windows.h>
 
-#include <vector>
-
+#include "application.h"
 #include "exceptions.h"
 #include "forms.h"
 #include "platform.h"
@@ -35,16 +34,8 @@ std::wstring FileNamePart(const std::wstring& Path) {
 }
 
 std::wstring ExecutableDirectory() {
-  std::vector<wchar_t> Buffer(MAX_PATH);
-  for (;;) {
-    const DWORD Length = GetModuleFileNameW(nullptr, Buffer.data(), static_cast<DWORD>(Buffer.size()));
-    if (Length == 0) return std::wstring();
-    if (Length < Buffer.size()) {
-      const std::wstring Path(Buffer.data(), Length);
-      return Path.substr(0, Path.find_last_of(L'\\') + 1);
-    }
-    Buffer.resize(Buffer.size() * 2);
-  }
+  const std::wstring Path = ProgramFilePath();
+  return Path.substr(0, Path.find_last_of(L'\\') + 1);
 }
 
 std::wstring WindowsDirectory() {

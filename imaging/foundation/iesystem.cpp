@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "exceptions.h"
 #include "platform.h"
@@ -69,13 +70,23 @@ std::unique_ptr<char[]> IEStrNew(const char* Text) {
   return Copy;
 }
 
-std::string IETrim(const std::string& S) {
-  const auto Blank = [](char C) { return static_cast<unsigned char>(C) <= ' '; };
+namespace {
+
+// Without the characters up to the blank at either end.
+template <typename TText>
+TText TrimmedText(const TText& S) {
+  const auto Blank = [](auto C) { return static_cast<std::make_unsigned_t<decltype(C)>>(C) <= ' '; };
   std::size_t First = 0, End = S.size();
   while (First < End && Blank(S[First])) ++First;
   while (End > First && Blank(S[End - 1])) --End;
   return S.substr(First, End - First);
 }
+
+}  // namespace
+
+std::string IETrim(const std::string& S) { return TrimmedText(S); }
+
+std::wstring IETrim(const std::wstring& S) { return TrimmedText(S); }
 
 std::string IEUpperCase(const std::string& S) {
   std::string R = S;

@@ -31,6 +31,7 @@ std::unique_ptr<char[]> IEStrNew(const char* Text);
 
 // Text helpers with the framework's meaning. Positions count from 1.
 std::string IETrim(const std::string& S);
+std::wstring IETrim(const std::wstring& S);
 std::string IEUpperCase(const std::string& S);
 std::string IELowerCase(const std::string& S);
 std::string IEIntToStr(std::int64_t Value);
