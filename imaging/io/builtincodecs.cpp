@@ -3,9 +3,13 @@
 #include "codecprogress.h"
 #include "codectable.h"
 #include "formatregistry.h"
+#include "iebitmap.h"
 #include "iemask.h"
+#include "ietgafil.h"
 #include "ioparams.h"
 #include "jpegfilt.h"
+#include "pcxfilter.h"
+#include "streamprobe.h"
 #include "tiffilt.h"
 
 namespace {
@@ -37,6 +41,50 @@ TIECodec TiffCodec() {
   return Codec;
 }
 
+// A PCX image takes the rest of the stream.
+TIECodec PcxCodec() {
+  TIECodec Codec;
+  Codec.Read = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress, bool ParamsOnly,
+                  std::unique_ptr<TIEMask>&) {
+    ReadPcxStream(Stream, Bitmap, Params, BytesLeft(Stream), Progress, ParamsOnly);
+  };
+  Codec.Write = WritePcxStream;
+  Codec.PassesDpiToView = true;
+  Codec.WritesRGBOrBilevel = true;
+  return Codec;
+}
+
+TIECodec DcxCodec() {
+  TIECodec Codec;
+  Codec.Read = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress, bool ParamsOnly,
+                  std::unique_ptr<TIEMask>&) { ReadDcxStream(Stream, Bitmap, Params, Progress, ParamsOnly); };
+  Codec.Write = WriteDcxStream;
+  Codec.PassesDpiToView = true;
+  Codec.WritesRGBOrBilevel = true;
+  return Codec;
+}
+
+// Alpha travels as a mask: read unless only the parameters are wanted, and
+// written from the bitmap's alpha channel.
+TIECodec TgaCodec() {
+  TIECodec Codec;
+  Codec.Read = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress, bool ParamsOnly,
+                  std::unique_ptr<TIEMask>& Mask) {
+    ReadTgaStream(Stream, Bitmap, Params, Progress, ParamsOnly, Mask, ParamsOnly);
+  };
+  Codec.Write = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress) {
+    std::unique_ptr<TIEMask> Alpha;
+    if (Bitmap.HasAlpha()) {
+      Alpha = std::make_unique<TIEMask>();
+      Bitmap.GetAlphaBitmap()->CopyPlaneToMask(*Alpha);
+    }
+    WriteTgaStream(Stream, Bitmap, Params, Progress, Alpha.get());
+  };
+  Codec.PassesDpiToView = true;
+  Codec.WritesRGBOrBilevel = true;
+  return Codec;
+}
+
 }  // namespace
 
 void ReadJpegAsLoaded(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress,
@@ -52,9 +100,15 @@ void ReadJpegAsLoaded(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params,
 void RegisterBuiltinCodecs() {
   RegisterCodec(ioJPEG, JpegCodec());
   RegisterCodec(ioTIFF, TiffCodec());
+  RegisterCodec(ioPCX, PcxCodec());
+  RegisterCodec(ioDCX, DcxCodec());
+  RegisterCodec(ioTGA, TgaCodec());
 }
 
 void UnregisterBuiltinCodecs() {
   UnregisterCodec(ioJPEG);
   UnregisterCodec(ioTIFF);
+  UnregisterCodec(ioPCX);
+  UnregisterCodec(ioDCX);
+  UnregisterCodec(ioTGA);
 }

@@ -54,12 +54,14 @@ using TIEDoPreviewsEvent = std::function<void(TObject* Sender, bool& Handled)>;
 using TIEIOPreviewEvent = std::function<void(TObject* Sender, TObject* Dialog)>;
 using TIEAcquireBitmapEvent = std::function<void(TObject* Sender, TIEBitmap* Bitmap, bool& Handled)>;
 
-// The number of images of a file by its extension: pages of a TIFF, 1 for
+// The number of images of a file by its extension: pages of a TIFF or DCX, 1 for
 // every other known format that holds one image; 0 when the file cannot be
 // counted.
 std::int32_t GetFileImageCount(const std::wstring& FileName);
 // The pages of a TIFF file; a file that cannot be opened raises its error.
 std::int32_t GetTiffPageCountOfFile(const std::wstring& FileName);
+// The pages of a DCX file; a file that cannot be opened raises its error.
+std::int32_t GetDcxPageCountOfFile(const std::wstring& FileName);
 
 // The same adjustment on a free bitmap, through the resolution setters of
 // Params: Bitmap itself when nothing is to be done (nil for nil), else a new
@@ -211,6 +213,33 @@ class TImagingIO : public TComponent {
   virtual void LoadJpegStream(TStream& Stream);
   virtual void SaveJpegFile(const std::wstring& FileName);
   virtual void SaveJpegStream(TStream& Stream);
+
+  // PCX and DCX. With a header (LoadPcxStream: StreamHeaders) a PCX stream
+  // starts with 12 bytes: "PCX2", a zero byte and the data length, behind
+  // which the stream is left; or a 4-byte "PCX" header before data that runs
+  // to the stream's end. A header of another kind sets Aborting. The PCX
+  // stream save writes a "PCX2" header with StreamHeaders on, filled in only
+  // when the page was written. A DCX load reads the page of the image index;
+  // SaveDcxStreamEx inserts the page before that index into the DCX file the
+  // stream holds, while SaveDcxStream and SaveDcxFile write a one-page file.
+  virtual void LoadPcxFile(const std::wstring& FileName);
+  virtual void LoadPcxStream(TStream& Stream);
+  virtual void LoadPcxStreamEx(TStream& Stream, bool WithHeader);
+  virtual void SavePcxFile(const std::wstring& FileName);
+  virtual void SavePcxStream(TStream& Stream);
+  virtual void LoadDcxFile(const std::wstring& FileName);
+  virtual void LoadDcxStream(TStream& Stream);
+  virtual void LoadDcxStreamEx(TStream& Stream);
+  virtual void SaveDcxFile(const std::wstring& FileName);
+  virtual void SaveDcxStream(TStream& Stream);
+  virtual void SaveDcxStreamEx(TStream& Stream);
+
+  // TGA. The file's alpha becomes the alpha channel, and the alpha channel is
+  // written as 32-bit pixels.
+  virtual void LoadTgaFile(const std::wstring& FileName);
+  virtual void LoadTgaStream(TStream& Stream);
+  virtual void SaveTgaFile(const std::wstring& FileName);
+  virtual void SaveTgaStream(TStream& Stream);
 
   // Dispatch. Loads and saves by extension, by content or by file type;
   // built-in formats go to their wrappers, plug-in formats through their

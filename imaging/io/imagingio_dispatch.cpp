@@ -95,6 +95,12 @@ bool TImagingIO::LoadFileOfType(std::int32_t FileType, const std::wstring& FileN
   if (!HasFileLoader(FileType)) return false;
   if (FileType == ioJPEG) {
     LoadJpegFile(FileName);
+  } else if (FileType == ioPCX) {
+    LoadPcxFile(FileName);
+  } else if (FileType == ioDCX) {
+    LoadDcxFile(FileName);
+  } else if (FileType == ioTGA) {
+    LoadTgaFile(FileName);
   } else if (IsVectorType(FileType)) {
     LoadVectorFile(FileName, FileType);
   } else {
@@ -107,6 +113,12 @@ bool TImagingIO::LoadStreamOfType(std::int32_t FileType, TStream& Stream) {
   if (!HasStreamLoader(FileType)) return false;
   if (FileType == ioJPEG) {
     LoadJpegStream(Stream);
+  } else if (FileType == ioPCX) {
+    LoadPcxStream(Stream);
+  } else if (FileType == ioDCX) {
+    LoadDcxStream(Stream);
+  } else if (FileType == ioTGA) {
+    LoadTgaStream(Stream);
   } else if (IsVectorType(FileType)) {
     LoadVectorStream(Stream, FileType);
   } else {
@@ -119,6 +131,12 @@ bool TImagingIO::SaveStreamOfType(std::int32_t FileType, TStream& Stream) {
   if (!HasStreamSaver(FileType)) return false;
   if (FileType == ioJPEG) {
     SaveJpegStream(Stream);
+  } else if (FileType == ioPCX) {
+    SavePcxStream(Stream);
+  } else if (FileType == ioDCX) {
+    SaveDcxStream(Stream);
+  } else if (FileType == ioTGA) {
+    SaveTgaStream(Stream);
   } else {
     SaveCodecStream(FileType, Stream);
   }
@@ -318,6 +336,12 @@ void TImagingIO::SaveImageFile(const std::wstring& FileName) {
   const std::int32_t FileType = SaveTypeOfExtension(Extension);
   if (FileType == ioJPEG) {
     SaveJpegFile(FileName);
+  } else if (FileType == ioPCX) {
+    SavePcxFile(FileName);
+  } else if (FileType == ioDCX) {
+    SaveDcxFile(FileName);
+  } else if (FileType == ioTGA) {
+    SaveTgaFile(FileName);
   } else if (FileType != ioUnknown) {
     SaveCodecFile(FileType, FileName);
   } else if (Extension == L".lyr") {
@@ -431,10 +455,10 @@ std::int32_t GetFileImageCount(const std::wstring& FileName) {
   if (Row == nullptr || Row->FileType == ioUnknown || Row->FileType == ioAVI) return 0;
   switch (Row->FileType) {
     case ioTIFF: return GetTiffPageCountOfFile(FileName);
-    // The GIF, ICO, DCX and DICOM counters come with their codecs.
+    case ioDCX: return GetDcxPageCountOfFile(FileName);
+    // The GIF, ICO and DICOM counters come with their codecs.
     case ioGIF:
     case ioICO:
-    case ioDCX:
     case ioDICOM: return 0;
     default: return 1;
   }
