@@ -3,6 +3,7 @@
 #include "codecprogress.h"
 #include "codectable.h"
 #include "formatregistry.h"
+#include "giffilt.h"
 #include "iebitmap.h"
 #include "iemask.h"
 #include "ietgafil.h"
@@ -85,6 +86,19 @@ TIECodec TgaCodec() {
   return Codec;
 }
 
+// What the parameter-only reads reach; loads and saves go through the GIF
+// wrappers, which compose frames.
+TIECodec GifCodec() {
+  TIECodec Codec;
+  Codec.Read = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress, bool ParamsOnly,
+                  std::unique_ptr<TIEMask>& Mask) {
+    std::int32_t ImageCount = 0;
+    ReadGifStream(Stream, Bitmap, ImageCount, Params, Progress, ParamsOnly, Mask, ParamsOnly);
+  };
+  Codec.Write = WriteGifStream;
+  return Codec;
+}
+
 }  // namespace
 
 void ReadJpegAsLoaded(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress,
@@ -103,6 +117,7 @@ void RegisterBuiltinCodecs() {
   RegisterCodec(ioPCX, PcxCodec());
   RegisterCodec(ioDCX, DcxCodec());
   RegisterCodec(ioTGA, TgaCodec());
+  RegisterCodec(ioGIF, GifCodec());
 }
 
 void UnregisterBuiltinCodecs() {
@@ -111,4 +126,5 @@ void UnregisterBuiltinCodecs() {
   UnregisterCodec(ioPCX);
   UnregisterCodec(ioDCX);
   UnregisterCodec(ioTGA);
+  UnregisterCodec(ioGIF);
 }

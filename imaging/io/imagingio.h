@@ -62,6 +62,8 @@ std::int32_t GetFileImageCount(const std::wstring& FileName);
 std::int32_t GetTiffPageCountOfFile(const std::wstring& FileName);
 // The pages of a DCX file; a file that cannot be opened raises its error.
 std::int32_t GetDcxPageCountOfFile(const std::wstring& FileName);
+// The images of a GIF file; 0 when it cannot be read.
+std::int32_t GetGifFrameCountOfFile(const std::wstring& FileName);
 
 // The same adjustment on a free bitmap, through the resolution setters of
 // Params: Bitmap itself when nothing is to be done (nil for nil), else a new
@@ -240,6 +242,18 @@ class TImagingIO : public TComponent {
   virtual void LoadTgaStream(TStream& Stream);
   virtual void SaveTgaFile(const std::wstring& FileName);
   virtual void SaveTgaStream(TStream& Stream);
+  // GIF. A load decodes the frames from the first up to Params' image index
+  // and, in a file of several frames, composes them onto a canvas of the
+  // logical screen by their positions, transparency and disposal; Params then
+  // describe the composed picture. It answers the file's frame count (-1 when
+  // handed to a worker); a frame that fails stops there, the working bitmap
+  // keeping the last composition. The savers write any pixel format (it is
+  // quantized) as a one-image GIF.
+  virtual std::int32_t LoadGifFile(const std::wstring& FileName);
+  virtual std::int32_t LoadGifStream(TStream& Stream);
+  virtual std::int32_t LoadGifStreamEx(TStream& Stream);
+  virtual void SaveGifFile(const std::wstring& FileName);
+  virtual void SaveGifStream(TStream& Stream);
 
   // Dispatch. Loads and saves by extension, by content or by file type;
   // built-in formats go to their wrappers, plug-in formats through their
@@ -342,6 +356,9 @@ class TImagingIO : public TComponent {
   void EncodeJpeg(TStream& Stream);
   // The saves convert any format but ie24RGB and ie1g to ie24RGB.
   void MakeRGBOrBilevel();
+  // The GIF loader's work after the stream is open, without the finish step:
+  // answers the frame count.
+  std::int32_t ComposeGifFrames(TStream& Stream);
   // The dispatch's routes by file type: false when the type has no loader.
   bool LoadFileOfType(std::int32_t FileType, const std::wstring& FileName);
   bool LoadStreamOfType(std::int32_t FileType, TStream& Stream);

@@ -101,6 +101,8 @@ bool TImagingIO::LoadFileOfType(std::int32_t FileType, const std::wstring& FileN
     LoadDcxFile(FileName);
   } else if (FileType == ioTGA) {
     LoadTgaFile(FileName);
+  } else if (FileType == ioGIF) {
+    LoadGifFile(FileName);
   } else if (IsVectorType(FileType)) {
     LoadVectorFile(FileName, FileType);
   } else {
@@ -119,6 +121,8 @@ bool TImagingIO::LoadStreamOfType(std::int32_t FileType, TStream& Stream) {
     LoadDcxStream(Stream);
   } else if (FileType == ioTGA) {
     LoadTgaStream(Stream);
+  } else if (FileType == ioGIF) {
+    LoadGifStream(Stream);
   } else if (IsVectorType(FileType)) {
     LoadVectorStream(Stream, FileType);
   } else {
@@ -137,6 +141,8 @@ bool TImagingIO::SaveStreamOfType(std::int32_t FileType, TStream& Stream) {
     SaveDcxStream(Stream);
   } else if (FileType == ioTGA) {
     SaveTgaStream(Stream);
+  } else if (FileType == ioGIF) {
+    SaveGifStream(Stream);
   } else {
     SaveCodecStream(FileType, Stream);
   }
@@ -342,6 +348,8 @@ void TImagingIO::SaveImageFile(const std::wstring& FileName) {
     SaveDcxFile(FileName);
   } else if (FileType == ioTGA) {
     SaveTgaFile(FileName);
+  } else if (FileType == ioGIF) {
+    SaveGifFile(FileName);
   } else if (FileType != ioUnknown) {
     SaveCodecFile(FileType, FileName);
   } else if (Extension == L".lyr") {
@@ -456,8 +464,8 @@ std::int32_t GetFileImageCount(const std::wstring& FileName) {
   switch (Row->FileType) {
     case ioTIFF: return GetTiffPageCountOfFile(FileName);
     case ioDCX: return GetDcxPageCountOfFile(FileName);
-    // The GIF, ICO and DICOM counters come with their codecs.
-    case ioGIF:
+    case ioGIF: return GetGifFrameCountOfFile(FileName);
+    // The ICO and DICOM counters come with their codecs.
     case ioICO:
     case ioDICOM: return 0;
     default: return 1;

@@ -7,9 +7,8 @@
 #include "iequantizer.h"
 #include "iewininet.h"
 #include "ioplugins.h"
+#include "lzwcoders.h"
 
-// No LZW coder is built in yet: until one is, GIF is neither read nor
-// written and TIFF LZW strips fail.
 TGifLzwDecoder IEGifLzwDecoder = nullptr;
 TGifLzwEncoder IEGifLzwEncoder = nullptr;
 TTiffLzwDecoder IETiffLzwDecoder = nullptr;
@@ -38,10 +37,11 @@ void UnloadIOPlugins() {
 }
 
 void ImageIOLibraryInit() {
-  IEGifLzwDecoder = nullptr;
-  IEGifLzwEncoder = nullptr;
-  IETiffLzwDecoder = nullptr;
-  IETiffLzwEncoder = nullptr;
+  // Set before the registry is built: its GIF row follows the GIF coders.
+  IEGifLzwDecoder = DecodeGifLzw;
+  IEGifLzwEncoder = EncodeGifLzw;
+  IETiffLzwDecoder = DecodeTiffLzw;
+  IETiffLzwEncoder = EncodeTiffLzw;
   IETempDirectory.clear();
   BuildFormatRegistry();
   RegisterBuiltinCodecs();

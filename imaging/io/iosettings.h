@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,10 +24,11 @@ using TGifLzwEncoder = void (*)(TStream& Stream, std::int32_t Height, std::int32
                                 const std::uint8_t* Pixels, std::int32_t BitsPerPixel);
 // TIFF: the coder makes its state on the first call of a strip (State nil)
 // and frees it when called with nil data. The decoder answers its output
-// buffer, or nil for bad data.
+// buffer, or nil for bad data; Strip is the whole strip, which bounds every
+// read of the decoder however damaged its codes are.
 struct TTiffLzwDecoderState;
 struct TTiffLzwEncoderState;
-using TTiffLzwDecoder = std::uint8_t* (*)(const std::uint8_t* Data, std::int32_t ByteCount,
+using TTiffLzwDecoder = std::uint8_t* (*)(std::span<const std::uint8_t> Strip, std::int32_t ByteCount,
                                           TTiffLzwDecoderState*& State, std::int32_t FillOrder);
 using TTiffLzwEncoder = void (*)(const std::uint8_t* Row, std::int32_t ByteCount, TStream& Stream,
                                  TTiffLzwEncoderState*& State);

@@ -16,7 +16,9 @@
 #include "iequantizer.h"
 #include "iewininet.h"
 #include "imaging/stoppedlibrary.h"
+#include "ioparams.h"
 #include "ioplugins.h"
+#include "lzwcoders.h"
 #include "platform.h"
 #include "thread.h"
 
@@ -48,11 +50,10 @@ TEST(IOSettings, StartUpSetsEverySettingToItsStartUpValue) {
   IEMetafileSizeLimit = 100;
 
   InitImagingLibrary();
-  // No LZW coder is built in.
-  EXPECT_EQ(IEGifLzwDecoder, nullptr);
-  EXPECT_EQ(IEGifLzwEncoder, nullptr);
-  EXPECT_EQ(IETiffLzwDecoder, nullptr);
-  EXPECT_EQ(IETiffLzwEncoder, nullptr);
+  EXPECT_EQ(IEGifLzwDecoder, DecodeGifLzw);
+  EXPECT_EQ(IEGifLzwEncoder, EncodeGifLzw);
+  EXPECT_EQ(IETiffLzwDecoder, DecodeTiffLzw);
+  EXPECT_EQ(IETiffLzwEncoder, EncodeTiffLzw);
   EXPECT_TRUE(IETempDirectory.empty());
   ASSERT_TRUE(FormatRegistryRows());
   EXPECT_EQ(FormatRegistryRows()->size(), 24u);
@@ -71,12 +72,16 @@ TEST(IOSettings, StartUpSetsEverySettingToItsStartUpValue) {
   DoneImagingLibrary();
 }
 
-// The registry must not offer GIF while no coder could read or write it.
-TEST(IOSettings, AfterStartUpTheGifRowFollowsTheLzwHooks) {
+TEST(IOSettings, AfterStartUpGifIsReadableAndWritableAndNewParametersHoldTheCoders) {
   const TIEFormatRow Gif = FindFormatInfo(ioGIF);
   ASSERT_NE(Gif, nullptr);
-  EXPECT_EQ(Gif->ReadHook != nullptr, IEGifLzwDecoder != nullptr);
-  EXPECT_EQ(Gif->WriteHook != nullptr, IEGifLzwEncoder != nullptr);
+  EXPECT_NE(Gif->ReadHook, nullptr);
+  EXPECT_NE(Gif->WriteHook, nullptr);
+  const TIOParamsVals Params(nullptr);
+  EXPECT_EQ(Params.GifLzwDecoder, DecodeGifLzw);
+  EXPECT_EQ(Params.GifLzwEncoder, EncodeGifLzw);
+  EXPECT_EQ(Params.TiffLzwDecompressor, DecodeTiffLzw);
+  EXPECT_EQ(Params.TiffLzwCompressor, EncodeTiffLzw);
 }
 
 TEST(IOSettings, ShutDownLeavesNoRegistryNoPluginListAndNoWinInet) {

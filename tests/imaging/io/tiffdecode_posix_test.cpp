@@ -1,6 +1,6 @@
 // Every page of every file of libtiff's test images, decoded through the TIFF
 // reader, against the pixels that tiff2rgba gives for the same page. Pages
-// whose coder is not there yet (CCITT fax, LZW) and pages of compressions the
+// whose coder is not there yet (CCITT fax) and pages of compressions the
 // reader does not know must be refused instead.
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// TiffCompression codes of the parameters: CCITT (1 to 4), LZW (5), unknown (11).
-bool CoderMissing(std::int32_t Compression) { return (Compression >= 1 && Compression <= 5) || Compression == 11; }
+// TiffCompression codes of the parameters: CCITT (1 to 4), unknown (11).
+bool CoderMissing(std::int32_t Compression) { return (Compression >= 1 && Compression <= 4) || Compression == 11; }
 // Old-style JPEG (6) and JPEG (7) go through a JPEG decoder on both sides,
 // whose upsampling may differ by a few levels.
 bool IsJpeg(std::int32_t Compression) { return Compression == 6 || Compression == 7; }
@@ -35,6 +35,14 @@ bool IsJpeg(std::int32_t Compression) { return Compression == 6 || Compression =
 // the table offset tags (519 to 521), from which no header is built.
 bool IsHeaderlessOldJpeg(const std::string& Name) {
   return Name == "ojpeg_single_strip_no_rowsperstrip.tiff" || Name == "ojpeg_zackthecat_subsamp22_single_strip.tiff";
+}
+
+// Pages refused for what they hold beyond their coding: LZW codes in the
+// pre-TIFF 6 bit order, which our decoder does not read, and 64-bit float
+// samples, which no conversion takes.
+bool IsRefusedLzwPage(const std::string& Name) {
+  return Name == "quad-lzw-compat.tiff" || Name == "test_float64_predictor2_be_lzw.tif" ||
+         Name == "test_float64_predictor2_le_lzw.tif";
 }
 
 struct TDecodedPage {
@@ -86,7 +94,8 @@ TEST(TiffDecodePosix, EveryTestImageMatchesTiff2rgba) {
       SCOPED_TRACE(File.filename().string() + " page " + std::to_string(Page));
       TDecodedPage Ours;
       ReadPage(Path, Page, Ours);
-      if (CoderMissing(Ours.Compression) || IsHeaderlessOldJpeg(File.filename().string())) {
+      if (CoderMissing(Ours.Compression) || IsHeaderlessOldJpeg(File.filename().string()) ||
+          IsRefusedLzwPage(File.filename().string())) {
         EXPECT_TRUE(Ours.Aborted);
         continue;
       }

@@ -409,7 +409,7 @@ TEST(TiffDecode, HostileTablesAreReadSafely) {
       {"huge samples per pixel", [](TTIFFVars& V) { V.SamplesPerPixel = 65535; }, false},
       {"huge bits per sample", [](TTIFFVars& V) { V.BitsPerSample = 60000; }, false},
       {"unknown planar configuration", [](TTIFFVars& V) { V.PlanarConfiguration = 7; }, false},
-      {"lzw waits for its coder", [](TTIFFVars& V) { V.Compression = 5; }, false},
+      {"lzw codes made of other data", [](TTIFFVars& V) { V.Compression = 5; }, true},
       {"ccitt waits for its coder", [](TTIFFVars& V) { V.Compression = 4; }, false},
       {"unknown compression", [](TTIFFVars& V) { V.Compression = 34676; }, false},
       {"unknown photometric", [](TTIFFVars& V) { V.Photometric = 32845; }, false},

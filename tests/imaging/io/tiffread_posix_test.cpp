@@ -139,8 +139,7 @@ TEST(TiffReadReference, ParametersAgreeWithTiffinfo) {
     EXPECT_EQ(GetTiffImageCount(Stream), Info.PageCount);
     TIOParamsVals Params(nullptr);
     std::int32_t IfdCount = 0;
-    // LZW pages report failure: no LZW decoder is installed.
-    EXPECT_EQ(ReadParams(Bytes, Params, IfdCount), CompressionCode(Info) != 5);
+    EXPECT_TRUE(ReadParams(Bytes, Params, IfdCount));
     EXPECT_EQ(IfdCount, Info.PageCount);
     EXPECT_EQ(Params.ImageCount(), Info.PageCount);
     EXPECT_EQ(Params.Width, Info.Width);
@@ -176,10 +175,9 @@ TEST(TiffReadReference, SubImagesAgreeWithTiffinfo) {
   for (auto It = std::sregex_iterator(Output.begin(), Output.end(), SubImage); It != std::sregex_iterator(); ++It) {
     const std::smatch& Match = *It;
     TIOParamsVals Params(nullptr);
-    // The sub-IFDs are LZW pages: the parameters come, then the failure.
     Params.TiffSubIndex = std::stoi(Match[1].str());
     std::int32_t IfdCount = 0;
-    ReadParams(Bytes, Params, IfdCount);
+    EXPECT_TRUE(ReadParams(Bytes, Params, IfdCount)) << Params.TiffSubIndex;
     EXPECT_EQ(Params.Width, std::stoi(Match[2].str())) << Params.TiffSubIndex;
     EXPECT_EQ(Params.Height, std::stoi(Match[3].str())) << Params.TiffSubIndex;
     ++Chains;

@@ -438,8 +438,11 @@ TEST(TiffRead, LzwPageNeedsADecoder) {
   Tiff.Short(0, 259, 5);
   TIOParamsVals Params(nullptr);
   Params.TiffLzwDecompressor = nullptr;
-  ASSERT_EQ(IETiffLzwDecoder, nullptr);
-  EXPECT_TRUE(ReadTiffParams(Tiff.Build(), Params).Aborted);
+  const TTiffLzwDecoder Installed = IETiffLzwDecoder;
+  IETiffLzwDecoder = nullptr;
+  const bool Aborted = ReadTiffParams(Tiff.Build(), Params).Aborted;
+  IETiffLzwDecoder = Installed;
+  EXPECT_TRUE(Aborted);
   EXPECT_EQ(Params.TiffCompression, 5);
 }
 

@@ -520,7 +520,10 @@ TEST(TiffWritePage, LzwWritesDifferencedRowsUnlessThereIsAlpha) {
   TIOParamsVals NoCoder(nullptr);
   NoCoder.TiffCompression = 5;
   NoCoder.TiffLzwCompressor = nullptr;
+  const TTiffLzwEncoder Installed = IETiffLzwEncoder;
+  IETiffLzwEncoder = nullptr;
   const TTiffPages Plain = SavePage(*Bitmap, NoCoder);
+  IETiffLzwEncoder = Installed;
   EXPECT_EQ(Plain.Value(0, 259), 1U);
   EXPECT_FALSE(Plain.Has(0, 317));
 }

@@ -44,7 +44,7 @@ bool ComputeTiffRowGeometry(const TTIFFVars& Vars, std::int32_t Width, std::int3
                             bool UnpackSingleBits, TTiffRowGeometry& Geometry);
 
 // Produces the rows of one strip, tile or sample plane, one after the other,
-// by the page's compression: uncompressed, PackBits or deflate. Samples
+// by the page's compression: uncompressed, PackBits, LZW or deflate. Samples
 // narrower than a byte come out one byte each (1-bit samples only when asked
 // for); grey samples of 2, 4 and 7 bits are scaled to 8 bits on the way.
 class TTiffRowDecompressor {
@@ -67,6 +67,7 @@ class TTiffRowDecompressor {
   // Each fills FPacked with one stored row; false when no byte was left.
   bool ReadUncompressedRow();
   bool ReadPackBitsRow();
+  bool ReadLzwRow();
   bool ReadDeflateRow();
   std::uint8_t NextPackBitsByte();
   void Unpack(const std::uint8_t* Packed);
@@ -80,6 +81,7 @@ class TTiffRowDecompressor {
   std::vector<std::uint8_t> FUnpacked;
   std::unique_ptr<TIEMemStream> FDeflateSource;
   std::unique_ptr<TZDecompressionStream> FInflater;
+  TTiffLzwDecoderState* FLzwState = nullptr;
   bool FDamaged = false;
 };
 

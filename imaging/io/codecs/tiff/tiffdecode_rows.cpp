@@ -38,7 +38,8 @@ std::int32_t GrayScaleFactor(const TTIFFVars& Vars) {
 
 bool IsTiffRowCompressionSupported(std::int32_t Compression) {
   return Compression == TiffCompressionNone || Compression == TiffCompressionDeflate ||
-         Compression == TiffCompressionPackBits || Compression == TiffCompressionAdobeDeflate;
+         Compression == TiffCompressionPackBits || Compression == TiffCompressionAdobeDeflate ||
+         Compression == TiffCompressionLzw;
 }
 
 bool IsTiffYCbCr422(const TTIFFVars& Vars) {
@@ -71,7 +72,9 @@ TTiffRowDecompressor::TTiffRowDecompressor(const TTIFFVars& Vars, const TTiffRow
                                            bool UnpackSingleBits, std::span<std::uint8_t> Data)
     : FVars(Vars), FGeometry(Geometry), FUnpack(UnpacksSamples(Vars.BitsPerSample, UnpackSingleBits)), FData(Data) {}
 
-TTiffRowDecompressor::~TTiffRowDecompressor() = default;
+TTiffRowDecompressor::~TTiffRowDecompressor() {
+  if (FLzwState != nullptr) FVars.LzwDecoder({}, 0, FLzwState, FVars.FillOrder);
+}
 
 std::uint8_t* TTiffRowDecompressor::NextRow() {
   const auto Length = static_cast<std::size_t>(FGeometry.PackedLength);
@@ -88,6 +91,7 @@ std::uint8_t* TTiffRowDecompressor::NextRow() {
   switch (FVars.Compression) {
     case TiffCompressionNone: Produced = ReadUncompressedRow(); break;
     case TiffCompressionPackBits: Produced = ReadPackBitsRow(); break;
+    case TiffCompressionLzw: Produced = ReadLzwRow(); break;
     case TiffCompressionDeflate:
     case TiffCompressionAdobeDeflate: Produced = ReadDeflateRow(); break;
     default: break;
@@ -141,6 +145,18 @@ bool TTiffRowDecompressor::ReadPackBitsRow() {
       }
     }
   }
+  return true;
+}
+
+bool TTiffRowDecompressor::ReadLzwRow() {
+  if (FDamaged || FVars.LzwDecoder == nullptr) return false;
+  const std::uint8_t* Row =
+      FVars.LzwDecoder(FData, static_cast<std::int32_t>(FPacked.size()), FLzwState, FVars.FillOrder);
+  if (Row == nullptr) {
+    FDamaged = true;
+    return false;
+  }
+  std::memcpy(FPacked.data(), Row, FPacked.size());
   return true;
 }
 

@@ -20,8 +20,8 @@ void TTiffStripDecoder::Abort() { CodecAbortFlag(FProgress, FAbortFallback) = tr
 bool TTiffStripDecoder::Prepare() {
   // JPEG strips are whole JPEG streams; the JPEG reader converts them.
   if (FVars.Compression == TiffCompressionJpeg) return true;
-  // CCITT fax and LZW pages wait for their coders, which arrive separately;
-  // until then such pages, like unknown compressions, are refused.
+  // CCITT fax pages wait for their coders, which arrive separately; until
+  // then such pages, like unknown compressions, are refused.
   if (!IsTiffRowCompressionSupported(FVars.Compression) ||
       !FConverter.Prepare(FContext, FVars, FBitmap.GetPixelFormat())) {
     Abort();
