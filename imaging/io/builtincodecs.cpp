@@ -4,14 +4,17 @@
 #include "codectable.h"
 #include "formatregistry.h"
 #include "giffilt.h"
+#include "icofilt.h"
 #include "iebitmap.h"
 #include "iemask.h"
 #include "ietgafil.h"
 #include "ioparams.h"
 #include "jpegfilt.h"
 #include "pcxfilter.h"
+#include "pxmfilt.h"
 #include "streamprobe.h"
 #include "tiffilt.h"
+#include "wbmpfilt.h"
 
 namespace {
 
@@ -25,8 +28,8 @@ TIECodec JpegCodec() {
   return Codec;
 }
 
-// The plain TIFF entries; the TIFF wrappers with their stream headers and
-// page handling come with their own issue.
+// TIFF is loaded and saved by its own wrappers; the table keeps its reader
+// for the parameter-only reads.
 TIECodec TiffCodec() {
   TIECodec Codec;
   Codec.Read = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress, bool ParamsOnly,
@@ -35,10 +38,6 @@ TIECodec TiffCodec() {
     ReadTiffStream(&Bitmap, Stream, PageCount, &Params, Progress, Mask,
                    {.ParamsOnly = ParamsOnly, .OffsetsFromStart = true, .IgnoreAlpha = true});
   };
-  Codec.Write = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress) {
-    WriteTiffStream(Stream, false, &Bitmap, Params, Progress);
-  };
-  Codec.PassesDpiToView = true;
   return Codec;
 }
 
@@ -99,6 +98,58 @@ TIECodec GifCodec() {
   return Codec;
 }
 
+// Icons and cursors: a parameters-only read makes no mask; a save writes the
+// sizes and depths of the icon tables that the parameters hold.
+TIECodec IcoCodec() {
+  TIECodec Codec;
+  Codec.Read = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress, bool ParamsOnly,
+                  std::unique_ptr<TIEMask>& Mask) {
+    ReadIcoStream(Stream, Bitmap, Params, ParamsOnly, Progress, Mask, ParamsOnly);
+  };
+  Codec.Write = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress) {
+    const auto Count = static_cast<std::size_t>(IcoSaveImageCount(Params));
+    WriteIcoStream(Stream, Bitmap, Params, Progress, std::span(Params.IcoSizes).first(Count),
+                   std::span(Params.IcoBitCounts).first(Count));
+  };
+  Codec.PassesDpiToView = true;
+  Codec.WritesRGBOrBilevel = true;
+  return Codec;
+}
+
+TIECodec CurCodec() {
+  TIECodec Codec;
+  Codec.Read = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress, bool ParamsOnly,
+                  std::unique_ptr<TIEMask>& Mask) {
+    ReadCurStream(Stream, Bitmap, Params, ParamsOnly, Progress, Mask, ParamsOnly);
+  };
+  Codec.PassesDpiToView = true;
+  return Codec;
+}
+
+// A save by file name keeps 16 bits a sample of an ieRGB48 image.
+TIECodec PxmCodec() {
+  TIECodec Codec;
+  Codec.Read = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress, bool ParamsOnly,
+                  std::unique_ptr<TIEMask>&) { ReadPxmStream(Stream, Bitmap, Params, Progress, ParamsOnly); };
+  Codec.Write = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress) {
+    const TIEBitmapPixelFormat Format = Bitmap.GetPixelFormat();
+    if (Format != ie24RGB && Format != ie1g && Format != ieRGB48) Bitmap.ChangePixelFormat(ie24RGB);
+    WritePxmStream(Stream, Bitmap, Params, Progress);
+  };
+  return Codec;
+}
+
+TIECodec WbmpCodec() {
+  TIECodec Codec;
+  Codec.Read = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress, bool ParamsOnly,
+                  std::unique_ptr<TIEMask>&) { ReadWbmpStream(Stream, Bitmap, Params, Progress, ParamsOnly); };
+  Codec.Write = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals&, TCodecProgress& Progress) {
+    WriteWbmpStream(Stream, Bitmap, Progress);
+  };
+  Codec.WritesRGBOrBilevel = true;
+  return Codec;
+}
+
 }  // namespace
 
 void ReadJpegAsLoaded(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress,
@@ -118,6 +169,10 @@ void RegisterBuiltinCodecs() {
   RegisterCodec(ioDCX, DcxCodec());
   RegisterCodec(ioTGA, TgaCodec());
   RegisterCodec(ioGIF, GifCodec());
+  RegisterCodec(ioICO, IcoCodec());
+  RegisterCodec(ioCUR, CurCodec());
+  RegisterCodec(ioPXM, PxmCodec());
+  RegisterCodec(ioWBMP, WbmpCodec());
 }
 
 void UnregisterBuiltinCodecs() {
@@ -127,4 +182,8 @@ void UnregisterBuiltinCodecs() {
   UnregisterCodec(ioDCX);
   UnregisterCodec(ioTGA);
   UnregisterCodec(ioGIF);
+  UnregisterCodec(ioICO);
+  UnregisterCodec(ioCUR);
+  UnregisterCodec(ioPXM);
+  UnregisterCodec(ioWBMP);
 }

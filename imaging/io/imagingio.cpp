@@ -279,6 +279,13 @@ std::optional<TIECodec> TImagingIO::CodecOrFinish(std::int32_t FileType, bool Re
   return std::nullopt;
 }
 
+void TImagingIO::TakeMaskAsAlpha(TIEMask* Mask) {
+  // The alpha channel must match the image; a mask of another size is dropped.
+  if (Mask && Mask->Width() == FWorkingBitmap->GetWidth() && Mask->Height() == FWorkingBitmap->GetHeight()) {
+    FWorkingBitmap->GetAlphaBitmap()->CopyPlaneFromMask(Mask);
+  }
+}
+
 void TImagingIO::LoadWithCodec(const TIECodec& Codec, std::int32_t FileType, TStream* Stream,
                                const std::wstring& FileName) {
   FinishAfter([&] {
@@ -300,10 +307,7 @@ void TImagingIO::LoadWithCodec(const TIECodec& Codec, std::int32_t FileType, TSt
     std::unique_ptr<TIEMask> Mask;
     Codec.Read(*Stream, *FWorkingBitmap, *FParams, Progress, false, Mask);
     ApplyDefaultDpi();
-    // The alpha channel must match the image; a mask of another size is dropped.
-    if (Mask && Mask->Width() == FWorkingBitmap->GetWidth() && Mask->Height() == FWorkingBitmap->GetHeight()) {
-      FWorkingBitmap->GetAlphaBitmap()->CopyPlaneFromMask(Mask.get());
-    }
+    TakeMaskAsAlpha(Mask.get());
     if (FAutoAdjustDPI) AdjustDpiToSquarePixels();
     FParams->FileName = File ? FileName : std::wstring();
     FParams->FileType = FileType;

@@ -31,6 +31,7 @@ class TFont;
 class TStream;
 class TIOParamsVals;
 class TIETWainParams;
+class TIEMask;
 struct TIOPrintPreviewParams;
 class TIEWia;
 struct TIEFileFormatInfo;
@@ -54,9 +55,9 @@ using TIEDoPreviewsEvent = std::function<void(TObject* Sender, bool& Handled)>;
 using TIEIOPreviewEvent = std::function<void(TObject* Sender, TObject* Dialog)>;
 using TIEAcquireBitmapEvent = std::function<void(TObject* Sender, TIEBitmap* Bitmap, bool& Handled)>;
 
-// The number of images of a file by its extension: pages of a TIFF or DCX, 1 for
-// every other known format that holds one image; 0 when the file cannot be
-// counted.
+// The number of images of a file by its extension: pages of a TIFF or DCX,
+// frames of a GIF, images of an icon, 1 for every other known format that
+// holds one image; 0 when the file cannot be counted.
 std::int32_t GetFileImageCount(const std::wstring& FileName);
 // The pages of a TIFF file; a file that cannot be opened raises its error.
 std::int32_t GetTiffPageCountOfFile(const std::wstring& FileName);
@@ -64,6 +65,8 @@ std::int32_t GetTiffPageCountOfFile(const std::wstring& FileName);
 std::int32_t GetDcxPageCountOfFile(const std::wstring& FileName);
 // The images of a GIF file; 0 when it cannot be read.
 std::int32_t GetGifFrameCountOfFile(const std::wstring& FileName);
+// The images of an icon file; a file that cannot be opened raises its error.
+std::int32_t GetIcoImageCountOfFile(const std::wstring& FileName);
 
 // The same adjustment on a free bitmap, through the resolution setters of
 // Params: Bitmap itself when nothing is to be done (nil for nil), else a new
@@ -254,6 +257,46 @@ class TImagingIO : public TComponent {
   virtual std::int32_t LoadGifStreamEx(TStream& Stream);
   virtual void SaveGifFile(const std::wstring& FileName);
   virtual void SaveGifStream(TStream& Stream);
+  // TIFF. The loaders read the page at the TIFF image index of Params, with
+  // its alpha channel, and answer the pages of the file (-1 when handed to a
+  // worker). LoadTiffStream reads a "TIFF" stream header first when
+  // StreamHeaders is on; LoadTiffStreamEx when WithHeader: a wrong header sets
+  // Aborting before any decoding (answer 0), and a right one leaves the
+  // stream just behind the data it announces. SaveTiffStream writes the
+  // header with StreamHeaders on. The savers take every pixel format.
+  virtual std::int32_t LoadTiffFile(const std::wstring& FileName);
+  virtual std::int32_t LoadTiffStream(TStream& Stream);
+  std::int32_t LoadTiffStreamEx(TStream& Stream, bool WithHeader);
+  virtual void SaveTiffFile(const std::wstring& FileName);
+  virtual void SaveTiffStream(TStream& Stream);
+
+  // Headerless raw pixels (ReadRawPixelStream): the caller sizes the working
+  // bitmap and sets the raw-pixel options of Params first; the loaders fill
+  // it and set FileType 21. An empty file name does nothing at all; a file
+  // that cannot be opened raises its error with Aborting as it was.
+  virtual void LoadHeaderlessFile(const std::wstring& FileName);
+  virtual void LoadHeaderlessStream(TStream& Stream);
+  void LoadHeaderlessStreamEx(TStream& Stream);
+  // ICO, CUR, PNM and WBMP. An icon or cursor load turns the image's
+  // transparency into the alpha channel; only its file form gives the
+  // resolution to an attached view. An icon save writes one image for each
+  // leading entry of the ICO size table with a positive width, at the depth
+  // of the bit-count table beside it. A PNM file save keeps 16 bits a sample
+  // of an ieRGB48 image; a stream save converts it to ie24RGB first.
+  virtual void LoadIcoFile(const std::wstring& FileName);
+  virtual void LoadIcoStream(TStream& Stream);
+  virtual void LoadCurFile(const std::wstring& FileName);
+  virtual void LoadCurStream(TStream& Stream);
+  virtual void SaveIcoFile(const std::wstring& FileName);
+  virtual void SaveIcoStream(TStream& Stream);
+  virtual void LoadPxmFile(const std::wstring& FileName);
+  virtual void LoadPxmStream(TStream& Stream);
+  virtual void SavePxmFile(const std::wstring& FileName);
+  virtual void SavePxmStream(TStream& Stream);
+  virtual void LoadWbmpFile(const std::wstring& FileName);
+  virtual void LoadWbmpStream(TStream& Stream);
+  virtual void SaveWbmpFile(const std::wstring& FileName);
+  virtual void SaveWbmpStream(TStream& Stream);
 
   // Dispatch. Loads and saves by extension, by content or by file type;
   // built-in formats go to their wrappers, plug-in formats through their
@@ -354,11 +397,16 @@ class TImagingIO : public TComponent {
   // marker raises, and the marker it was to replace stays), then the encoder.
   void UpdateJpegMarkers();
   void EncodeJpeg(TStream& Stream);
+  // The icon and cursor stream loads, which give no resolution to the view.
+  void LoadIconStream(std::int32_t FileType, TStream& Stream);
   // The saves convert any format but ie24RGB and ie1g to ie24RGB.
   void MakeRGBOrBilevel();
   // The GIF loader's work after the stream is open, without the finish step:
   // answers the frame count.
   std::int32_t ComposeGifFrames(TStream& Stream);
+  // The loaders' step that turns the mask a reader returned (nil: none) into
+  // the working bitmap's alpha channel.
+  void TakeMaskAsAlpha(TIEMask* Mask);
   // The dispatch's routes by file type: false when the type has no loader.
   bool LoadFileOfType(std::int32_t FileType, const std::wstring& FileName);
   bool LoadStreamOfType(std::int32_t FileType, TStream& Stream);

@@ -93,58 +93,65 @@ TIEFormatRow PluginWriteRow(TIEFormatRow Row) {
 
 bool TImagingIO::LoadFileOfType(std::int32_t FileType, const std::wstring& FileName) {
   if (!HasFileLoader(FileType)) return false;
-  if (FileType == ioJPEG) {
-    LoadJpegFile(FileName);
-  } else if (FileType == ioPCX) {
-    LoadPcxFile(FileName);
-  } else if (FileType == ioDCX) {
-    LoadDcxFile(FileName);
-  } else if (FileType == ioTGA) {
-    LoadTgaFile(FileName);
-  } else if (FileType == ioGIF) {
-    LoadGifFile(FileName);
-  } else if (IsVectorType(FileType)) {
-    LoadVectorFile(FileName, FileType);
-  } else {
-    LoadCodecFile(FileType, FileName);
+  switch (FileType) {
+    case ioJPEG: LoadJpegFile(FileName); break;
+    case ioPCX: LoadPcxFile(FileName); break;
+    case ioDCX: LoadDcxFile(FileName); break;
+    case ioTGA: LoadTgaFile(FileName); break;
+    case ioGIF: LoadGifFile(FileName); break;
+    case ioTIFF: LoadTiffFile(FileName); break;
+    case ioRawPixels: LoadHeaderlessFile(FileName); break;
+    case ioICO: LoadIcoFile(FileName); break;
+    case ioCUR: LoadCurFile(FileName); break;
+    case ioPXM: LoadPxmFile(FileName); break;
+    case ioWBMP: LoadWbmpFile(FileName); break;
+    default:
+      if (IsVectorType(FileType)) {
+        LoadVectorFile(FileName, FileType);
+      } else {
+        LoadCodecFile(FileType, FileName);
+      }
   }
   return true;
 }
 
 bool TImagingIO::LoadStreamOfType(std::int32_t FileType, TStream& Stream) {
   if (!HasStreamLoader(FileType)) return false;
-  if (FileType == ioJPEG) {
-    LoadJpegStream(Stream);
-  } else if (FileType == ioPCX) {
-    LoadPcxStream(Stream);
-  } else if (FileType == ioDCX) {
-    LoadDcxStream(Stream);
-  } else if (FileType == ioTGA) {
-    LoadTgaStream(Stream);
-  } else if (FileType == ioGIF) {
-    LoadGifStream(Stream);
-  } else if (IsVectorType(FileType)) {
-    LoadVectorStream(Stream, FileType);
-  } else {
-    LoadCodecStream(FileType, Stream);
+  switch (FileType) {
+    case ioJPEG: LoadJpegStream(Stream); break;
+    case ioPCX: LoadPcxStream(Stream); break;
+    case ioDCX: LoadDcxStream(Stream); break;
+    case ioTGA: LoadTgaStream(Stream); break;
+    case ioGIF: LoadGifStream(Stream); break;
+    case ioTIFF: LoadTiffStream(Stream); break;
+    case ioRawPixels: LoadHeaderlessStream(Stream); break;
+    case ioICO: LoadIcoStream(Stream); break;
+    case ioCUR: LoadCurStream(Stream); break;
+    case ioPXM: LoadPxmStream(Stream); break;
+    case ioWBMP: LoadWbmpStream(Stream); break;
+    default:
+      if (IsVectorType(FileType)) {
+        LoadVectorStream(Stream, FileType);
+      } else {
+        LoadCodecStream(FileType, Stream);
+      }
   }
   return true;
 }
 
 bool TImagingIO::SaveStreamOfType(std::int32_t FileType, TStream& Stream) {
   if (!HasStreamSaver(FileType)) return false;
-  if (FileType == ioJPEG) {
-    SaveJpegStream(Stream);
-  } else if (FileType == ioPCX) {
-    SavePcxStream(Stream);
-  } else if (FileType == ioDCX) {
-    SaveDcxStream(Stream);
-  } else if (FileType == ioTGA) {
-    SaveTgaStream(Stream);
-  } else if (FileType == ioGIF) {
-    SaveGifStream(Stream);
-  } else {
-    SaveCodecStream(FileType, Stream);
+  switch (FileType) {
+    case ioJPEG: SaveJpegStream(Stream); break;
+    case ioPCX: SavePcxStream(Stream); break;
+    case ioDCX: SaveDcxStream(Stream); break;
+    case ioTGA: SaveTgaStream(Stream); break;
+    case ioGIF: SaveGifStream(Stream); break;
+    case ioTIFF: SaveTiffStream(Stream); break;
+    case ioICO: SaveIcoStream(Stream); break;
+    case ioPXM: SavePxmStream(Stream); break;
+    case ioWBMP: SaveWbmpStream(Stream); break;
+    default: SaveCodecStream(FileType, Stream);
   }
   return true;
 }
@@ -340,19 +347,20 @@ void TImagingIO::SaveImageFile(const std::wstring& FileName) {
   if (FileName.empty()) return;
   const std::wstring Extension = IEGetFileExtW(FileName, true);
   const std::int32_t FileType = SaveTypeOfExtension(Extension);
-  if (FileType == ioJPEG) {
-    SaveJpegFile(FileName);
-  } else if (FileType == ioPCX) {
-    SavePcxFile(FileName);
-  } else if (FileType == ioDCX) {
-    SaveDcxFile(FileName);
-  } else if (FileType == ioTGA) {
-    SaveTgaFile(FileName);
-  } else if (FileType == ioGIF) {
-    SaveGifFile(FileName);
-  } else if (FileType != ioUnknown) {
-    SaveCodecFile(FileType, FileName);
-  } else if (Extension == L".lyr") {
+  switch (FileType) {
+    case ioJPEG: SaveJpegFile(FileName); return;
+    case ioPCX: SavePcxFile(FileName); return;
+    case ioDCX: SaveDcxFile(FileName); return;
+    case ioTGA: SaveTgaFile(FileName); return;
+    case ioGIF: SaveGifFile(FileName); return;
+    case ioTIFF: SaveTiffFile(FileName); return;
+    case ioICO: SaveIcoFile(FileName); return;
+    case ioPXM: SavePxmFile(FileName); return;
+    case ioWBMP: SaveWbmpFile(FileName); return;
+    case ioUnknown: break;
+    default: SaveCodecFile(FileType, FileName); return;
+  }
+  if (Extension == L".lyr") {
     SaveLayersFile(FileName);
   } else if (const TIEFormatRow Row = PluginWriteRow(FindFormatInfoByExtension(Extension))) {
     SavePluginFile(*Row, FileName);
@@ -465,8 +473,8 @@ std::int32_t GetFileImageCount(const std::wstring& FileName) {
     case ioTIFF: return GetTiffPageCountOfFile(FileName);
     case ioDCX: return GetDcxPageCountOfFile(FileName);
     case ioGIF: return GetGifFrameCountOfFile(FileName);
-    // The ICO and DICOM counters come with their codecs.
-    case ioICO:
+    case ioICO: return GetIcoImageCountOfFile(FileName);
+    // The DICOM counter comes with its codec.
     case ioDICOM: return 0;
     default: return 1;
   }

@@ -309,11 +309,15 @@ TEST_F(MViewFramesTest, UnreadableFramesEndAsPlaceholders) {
   // The file is damaged after its frames were listed.
   const char Truncated[] = "II*\0\x08\0\0\0";
   WriteFileBytes(Pages, Truncated, sizeof Truncated - 1);
-  // Frames of kinds this build cannot read yet: video, and GIF.
+  // A frame of a kind this build cannot read yet (video), and one of an
+  // animation cut off in its header.
   View->InsertImageEntry(3);
   View->SetEntryFileName(3, TempFile(L"frames-clip.avi") + L"::4");
+  const std::wstring Animation = TempFile(L"frames-cut.gif");
+  const char CutAnimation[] = "GIF89a\x10\0\x10";
+  WriteFileBytes(Animation, CutAnimation, sizeof CutAnimation - 1);
   View->InsertImageEntry(4);
-  View->SetEntryFileName(4, TestDataPath("gif-pics", "fire.gif") + L"::1");
+  View->SetEntryFileName(4, Animation + L"::1");
   // Two frames of a file that is gone.
   for (std::int32_t I = 5; I < 7; ++I) {
     View->InsertImageEntry(I);

@@ -159,12 +159,11 @@ class OpenImagingDialogTest : public GuiTest {
 
 // Every readable registry row in order with its patterns, the first pattern
 // of each built-in row in the all-formats entry, then the video types.
-// The GIF row is left out while no GIF decoder is set.
 const std::wstring BuiltInFilter =
-    L"Common Graphic Files (*.tif;*.jpg;*.pcx;*.bmp;*.ico;*.cur;*.png;*.dcm;*.wmf;*.emf;*.tga;*.pxm;*.wbmp;*.jp2;"
-    L"*.j2k;*.dcx;*.crw;*.psd;*.iev;*.lyr;*.all;*.avi;*.mpg;*.wmv)|"
-    L"*.tif;*.jpg;*.pcx;*.bmp;*.ico;*.cur;*.png;*.dcm;*.wmf;*.emf;*.tga;*.pxm;*.wbmp;*.jp2;*.j2k;*.dcx;*.crw;*.psd;"
-    L"*.iev;*.lyr;*.all;*.avi;*.mpg;*.wmv|All Files (*.*)|*.*|";
+    L"Common Graphic Files (*.tif;*.gif;*.jpg;*.pcx;*.bmp;*.ico;*.cur;*.png;*.dcm;*.wmf;*.emf;*.tga;*.pxm;*.wbmp;"
+    L"*.jp2;*.j2k;*.dcx;*.crw;*.psd;*.iev;*.lyr;*.all;*.avi;*.mpg;*.wmv)|"
+    L"*.tif;*.gif;*.jpg;*.pcx;*.bmp;*.ico;*.cur;*.png;*.dcm;*.wmf;*.emf;*.tga;*.pxm;*.wbmp;*.jp2;*.j2k;*.dcx;*.crw;"
+    L"*.psd;*.iev;*.lyr;*.all;*.avi;*.mpg;*.wmv|All Files (*.*)|*.*|";
 
 TEST_F(OpenImagingDialogTest, FilterListsTheRegistryAndStaysTheSameOnASecondCall) {
   const std::wstring First = Dialog->BuildFilter();
