@@ -1,5 +1,6 @@
 #include "builtincodecs.h"
 
+#include "bmpfilt.h"
 #include "codecprogress.h"
 #include "codectable.h"
 #include "formatregistry.h"
@@ -12,6 +13,7 @@
 #include "jpegfilt.h"
 #include "pcxfilter.h"
 #include "pxmfilt.h"
+#include "stream.h"
 #include "streamprobe.h"
 #include "tiffilt.h"
 #include "wbmpfilt.h"
@@ -150,6 +152,24 @@ TIECodec WbmpCodec() {
   return Codec;
 }
 
+// A load reads the alpha channel only when asked to; a parameter read
+// measures the run-length data by the stream and leaves the alpha alone.
+TIECodec BmpCodec() {
+  TIECodec Codec;
+  Codec.Read = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress, bool ParamsOnly,
+                  std::unique_ptr<TIEMask>& Mask) {
+    ReadBmpStream(Stream, Bitmap, Params, Progress, Mask,
+                  {.DataSize = ParamsOnly ? Stream.Size() : 0,
+                   .ParamsOnly = ParamsOnly,
+                   .IgnoreAlpha = ParamsOnly || !Params.BmpWithAlpha});
+  };
+  Codec.Write = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress) {
+    WriteBmpStream(Stream, Bitmap, Params, Progress, Params.BmpWithAlpha);
+  };
+  Codec.PassesDpiToView = true;
+  return Codec;
+}
+
 }  // namespace
 
 void ReadJpegAsLoaded(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress,
@@ -173,6 +193,7 @@ void RegisterBuiltinCodecs() {
   RegisterCodec(ioCUR, CurCodec());
   RegisterCodec(ioPXM, PxmCodec());
   RegisterCodec(ioWBMP, WbmpCodec());
+  RegisterCodec(ioBMP, BmpCodec());
 }
 
 void UnregisterBuiltinCodecs() {
@@ -186,4 +207,5 @@ void UnregisterBuiltinCodecs() {
   UnregisterCodec(ioCUR);
   UnregisterCodec(ioPXM);
   UnregisterCodec(ioWBMP);
+  UnregisterCodec(ioBMP);
 }

@@ -7,6 +7,7 @@
 #include "ieprocessinginstall.h"
 #include "iewia.h"
 #include "iosettings.h"
+#include "tifccitt.h"
 
 // The foundation names the file type of its embedded pictures without the registry.
 static_assert(IEPresetImageFileType == ioPNG);
@@ -14,6 +15,7 @@ static_assert(IEPresetImageFileType == ioPNG);
 void InstallImagingIO() {
   InstallImagingProcessing();
   RegisterImagingLibraryModule(ielmImageIO, {"image I/O", ImageIOLibraryInit, ImageIOLibraryDone});
+  RegisterImagingLibraryModule(ielmCcittTrees, {"CCITT code trees", InitCcittTables, DoneCcittTables});
   RegisterImagingLibraryModule(ielmWia, {"WIA", WiaUnitInit, WiaUnitDone});
   IEDibExportLogWriter = WriteIODebugLog;
 }

@@ -297,6 +297,16 @@ class TImagingIO : public TComponent {
   virtual void LoadWbmpStream(TStream& Stream);
   virtual void SaveWbmpFile(const std::wstring& FileName);
   virtual void SaveWbmpStream(TStream& Stream);
+  // BMP. A load reads the alpha channel of 32-bit files only with
+  // BmpWithAlpha on; a save takes every pixel format and writes the alpha
+  // channel with BmpWithAlpha on. The Ex forms run on the calling thread;
+  // the others may hand themselves to a worker.
+  virtual void LoadBmpFile(const std::wstring& FileName);
+  virtual void LoadBmpStream(TStream& Stream);
+  virtual void LoadBmpStreamEx(TStream& Stream);
+  virtual void SaveBmpFile(const std::wstring& FileName);
+  virtual void SaveBmpStream(TStream& Stream);
+  virtual void SaveBmpStreamEx(TStream& Stream);
 
   // Dispatch. Loads and saves by extension, by content or by file type;
   // built-in formats go to their wrappers, plug-in formats through their

@@ -95,6 +95,7 @@ bool TImagingIO::LoadFileOfType(std::int32_t FileType, const std::wstring& FileN
   if (!HasFileLoader(FileType)) return false;
   switch (FileType) {
     case ioJPEG: LoadJpegFile(FileName); break;
+    case ioBMP: LoadBmpFile(FileName); break;
     case ioPCX: LoadPcxFile(FileName); break;
     case ioDCX: LoadDcxFile(FileName); break;
     case ioTGA: LoadTgaFile(FileName); break;
@@ -119,6 +120,7 @@ bool TImagingIO::LoadStreamOfType(std::int32_t FileType, TStream& Stream) {
   if (!HasStreamLoader(FileType)) return false;
   switch (FileType) {
     case ioJPEG: LoadJpegStream(Stream); break;
+    case ioBMP: LoadBmpStream(Stream); break;
     case ioPCX: LoadPcxStream(Stream); break;
     case ioDCX: LoadDcxStream(Stream); break;
     case ioTGA: LoadTgaStream(Stream); break;
@@ -143,6 +145,7 @@ bool TImagingIO::SaveStreamOfType(std::int32_t FileType, TStream& Stream) {
   if (!HasStreamSaver(FileType)) return false;
   switch (FileType) {
     case ioJPEG: SaveJpegStream(Stream); break;
+    case ioBMP: SaveBmpStream(Stream); break;
     case ioPCX: SavePcxStream(Stream); break;
     case ioDCX: SaveDcxStream(Stream); break;
     case ioTGA: SaveTgaStream(Stream); break;
@@ -349,6 +352,7 @@ void TImagingIO::SaveImageFile(const std::wstring& FileName) {
   const std::int32_t FileType = SaveTypeOfExtension(Extension);
   switch (FileType) {
     case ioJPEG: SaveJpegFile(FileName); return;
+    case ioBMP: SaveBmpFile(FileName); return;
     case ioPCX: SavePcxFile(FileName); return;
     case ioDCX: SaveDcxFile(FileName); return;
     case ioTGA: SaveTgaFile(FileName); return;

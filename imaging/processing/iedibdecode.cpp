@@ -17,12 +17,6 @@ constexpr std::size_t MasksSize = 12;
 // Headers of this size and more carry the bit-field masks at offset 40 themselves.
 constexpr std::size_t HeaderWithMasksSize = 52;
 
-// A shift by a signed count: negative counts shift left; hostile masks can ask for either.
-std::uint32_t ShiftRight(std::uint32_t Value, std::int32_t Count) {
-  if (Count >= 32 || Count <= -32) return 0;
-  return Count >= 0 ? Value >> Count : Value << -Count;
-}
-
 // Where the rows of one DIB go in the bitmap, and how many whole rows the pixel area holds.
 class TRowSink {
  public:
@@ -67,20 +61,10 @@ void DecodeIndexedRows(TRowSink& Sink, std::span<const std::uint8_t> Table, std:
 
 void Decode16BitRows(TRowSink& Sink, std::uint32_t RedMask, std::uint32_t GreenMask, std::uint32_t BlueMask,
                      std::int32_t Width) {
-  const std::int32_t RedWidth = MaskBitWidth(RedMask);
-  const std::int32_t GreenWidth = MaskBitWidth(GreenMask);
-  const std::int32_t BlueWidth = MaskBitWidth(BlueMask);
-  const std::int32_t RedShift = RedWidth + GreenWidth + BlueWidth - 8;
-  const std::int32_t GreenShift = GreenWidth + BlueWidth - 8;
-  const std::int32_t BlueShift = BlueWidth - 8;
+  const TBitField16Colors Colors(RedMask, GreenMask, BlueMask);
   Sink.ForEachRow([&](const std::uint8_t* Source, std::uint8_t* Target) {
     auto* const Pixels = reinterpret_cast<TIEColorBGR*>(Target);
-    for (std::int32_t X = 0; X < Width; ++X) {
-      const std::uint32_t Word = GetLE16(Source + X * 2);
-      Pixels[X] = {static_cast<std::uint8_t>(ShiftRight((Word & 0xFFu) & (BlueMask & 0xFFu), BlueShift)),
-                   static_cast<std::uint8_t>(ShiftRight(Word & GreenMask, GreenShift)),
-                   static_cast<std::uint8_t>(ShiftRight(Word & RedMask, RedShift))};
-    }
+    for (std::int32_t X = 0; X < Width; ++X) Pixels[X] = Colors(GetLE16(Source + X * 2));
   });
 }
 
@@ -153,7 +137,29 @@ void DecodeRGBRows(const TDibHeader& Header, std::span<const std::uint8_t> Dib, 
   }
 }
 
+// A shift by a signed count: negative counts shift left; hostile masks can ask for either.
+std::uint32_t ShiftRight(std::uint32_t Value, std::int32_t Count) {
+  if (Count >= 32 || Count <= -32) return 0;
+  return Count >= 0 ? Value >> Count : Value << -Count;
+}
+
 }  // namespace
+
+TBitField16Colors::TBitField16Colors(std::uint32_t RedMask, std::uint32_t GreenMask, std::uint32_t BlueMask)
+    : FRedMask(RedMask), FGreenMask(GreenMask), FBlueMask(BlueMask) {
+  const std::int32_t RedWidth = MaskBitWidth(RedMask);
+  const std::int32_t GreenWidth = MaskBitWidth(GreenMask);
+  const std::int32_t BlueWidth = MaskBitWidth(BlueMask);
+  FRedShift = RedWidth + GreenWidth + BlueWidth - 8;
+  FGreenShift = GreenWidth + BlueWidth - 8;
+  FBlueShift = BlueWidth - 8;
+}
+
+TIEColorBGR TBitField16Colors::operator()(std::uint32_t Word) const {
+  return {static_cast<std::uint8_t>(ShiftRight((Word & 0xFFu) & (FBlueMask & 0xFFu), FBlueShift)),
+          static_cast<std::uint8_t>(ShiftRight(Word & FGreenMask, FGreenShift)),
+          static_cast<std::uint8_t>(ShiftRight(Word & FRedMask, FRedShift))};
+}
 
 TDibHeader ReadDibHeader(std::span<const std::uint8_t> Dib) {
   TIEByteReader Reader(Dib, true);

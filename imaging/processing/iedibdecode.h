@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "iepixelhelpers.h"
 #include "ieyuvdecode.h"
 
 class TIEBitmap;
@@ -19,6 +20,24 @@ struct TDibHeader {
   std::uint32_t Compression = 0;
   std::uint32_t ColorsUsed = 0;
 };
+// The colour of one 16-bit pixel of bit-field data: each channel is cut out
+// by its mask and shifted by the widths of the masks (the length of each
+// mask's lowest run of set bits), so that 5-5-5 and 5-6-5 layouts both
+// reach 8 bits a channel; the blue channel is taken from the low byte only.
+class TBitField16Colors {
+ public:
+  TBitField16Colors(std::uint32_t RedMask, std::uint32_t GreenMask, std::uint32_t BlueMask);
+  TIEColorBGR operator()(std::uint32_t Word) const;
+
+ private:
+  std::uint32_t FRedMask;
+  std::uint32_t FGreenMask;
+  std::uint32_t FBlueMask;
+  std::int32_t FRedShift = 0;
+  std::int32_t FGreenShift = 0;
+  std::int32_t FBlueShift = 0;
+};
+
 // Reads them from the first 40 bytes of Dib; fields that Dib is too short
 // for read as 0.
 TDibHeader ReadDibHeader(std::span<const std::uint8_t> Dib);

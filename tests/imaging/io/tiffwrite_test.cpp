@@ -289,12 +289,10 @@ TEST(TiffWritePage, WithoutBitmapWritesTheMetadataTagsOnly) {
 TEST(TiffWritePage, TwoColourImageBecomesA1BitPage) {
   auto Bitmap = TwoColourBitmap(10, 3);
   Bitmap->GetAlphaBitmap()->FillAll(128);
-  // Group 4 is asked for: without a fax coder the page is stored uncompressed.
-  for (const std::uint8_t Compression : {std::uint8_t{0}, std::uint8_t{4}}) {
+  {
     TIOParamsVals Params(nullptr);
     Params.BitsPerSample = 1;
     Params.SamplesPerPixel = 1;
-    Params.TiffCompression = Compression;
     const TTiffPages Tiff = SavePage(*Bitmap, Params);
     EXPECT_EQ(Tiff.Value(0, 258), 1U);
     EXPECT_EQ(Tiff.Value(0, 277), 1U);

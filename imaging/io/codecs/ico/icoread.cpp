@@ -6,13 +6,13 @@
 #include <span>
 #include <vector>
 
+#include "bmpfilt.h"
 #include "codecprogress.h"
 #include "icofilt.h"
 #include "iconimage.h"
 #include "iebitmap.h"
 #include "iebytereader.h"
 #include "iedefs.h"
-#include "iedibdecode.h"
 #include "ielimits.h"
 #include "iemask.h"
 #include "ioparams.h"
@@ -21,7 +21,6 @@
 namespace {
 
 constexpr std::uint16_t BitmapFileMagic = 0x4D42;  // "BM"
-constexpr std::int64_t BitmapFileHeaderSize = 14;
 constexpr std::int64_t DirectoryHeaderSize = 6;
 constexpr std::int64_t DirectoryEntrySize = 16;
 constexpr std::uint32_t InfoHeaderSize = 40;
@@ -125,34 +124,6 @@ void RecordIconSizes(TIOParamsVals& Params, std::span<const TIconEntry> Entries)
   }
 }
 
-// A stream handed to the icon reader that holds a bitmap file.
-void ReadBitmapFile(TIEByteReader& File, TIEBitmap& Bitmap, TIOParamsVals& Params, bool ParamsOnly,
-                    TCodecProgress& Progress) {
-  File.Seek(10);
-  const std::uint32_t PixelsOffset = File.ReadUInt32LE();
-  const TInfoHeader Header = ReadInfoHeader(File);
-  const std::int32_t Height = Header.Height == INT32_MIN ? 0 : std::abs(Header.Height);
-  if (File.Failed() || Header.Size < InfoHeaderSize || PixelsOffset < BitmapFileHeaderSize + Header.Size ||
-      PixelsOffset > File.Size() ||
-      !IEImageSizeAllowed(Header.Width, Height, std::max<std::int32_t>(Header.BitCount, 24), 32)) {
-    Fail(Progress);
-    return;
-  }
-  SetSize(Params, Header.Width, Height);
-  SetDepth(Params, Header.BitCount <= 8 ? Header.BitCount : 8, Header.BitCount <= 8 ? 1 : 3);
-  SetResolution(Params, Header.XPelsPerMeter, Header.YPelsPerMeter);
-  Params.ColorMap.clear();
-  if (ParamsOnly) return;
-  // The rows are read only as far as the header's size needs them.
-  const std::int64_t RowsLength =
-      std::int64_t{IERowLengthOrZero(Header.Width, std::max<std::int32_t>(Header.BitCount, 1), 32)} * Height;
-  const std::int64_t End = std::min(File.Size(), std::int64_t{PixelsOffset} + RowsLength);
-  File.Seek(BitmapFileHeaderSize);
-  const std::vector<std::uint8_t> Dib = File.ReadBytes(static_cast<std::size_t>(PixelsOffset - BitmapFileHeaderSize));
-  const std::vector<std::uint8_t> Rows = File.ReadBytes(static_cast<std::size_t>(End - PixelsOffset));
-  if (File.Failed() || Rows.empty() || CopyDIBToIEBitmap(Dib, Bitmap, Rows) == 0) Fail(Progress);
-}
-
 bool StartsWithPngSignature(TIEByteReader& File, std::int64_t Offset) {
   TIEByteReader Start = File.Window(Offset, sizeof PngSignature);
   std::uint8_t Bytes[sizeof PngSignature];
@@ -161,7 +132,8 @@ bool StartsWithPngSignature(TIEByteReader& File, std::int64_t Offset) {
 
 void ReadIconDirectory(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, bool ParamsOnly,
                        TCodecProgress& Progress, std::unique_ptr<TIEMask>& Mask, bool IgnoreMask, bool Cursor) {
-  TIEByteReader File(Stream, Stream.Position(), -1);
+  const std::int64_t Start = Stream.Position();
+  TIEByteReader File(Stream, Start, -1);
   const std::uint16_t Reserved = File.ReadUInt16LE();
   File.Skip(2);  // type
   const std::uint16_t Count = File.ReadUInt16LE();
@@ -170,7 +142,9 @@ void ReadIconDirectory(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params
     return;
   }
   if (!Cursor && Reserved == BitmapFileMagic) {
-    ReadBitmapFile(File, Bitmap, Params, ParamsOnly, Progress);
+    Stream.SetPosition(Start);
+    ReadBmpStream(Stream, Bitmap, Params, Progress, Mask,
+                  {.DataSize = Stream.Size() - Start, .ParamsOnly = ParamsOnly, .IgnoreAlpha = IgnoreMask});
     return;
   }
   if (!File.Fits(DirectoryHeaderSize, Count, DirectoryEntrySize)) {

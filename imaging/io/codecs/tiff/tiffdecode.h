@@ -24,6 +24,8 @@ constexpr std::int32_t TiffMaxDecodedSamples = 16;
 // Whether the page's compression has a row decompressor (JPEG strips go to
 // the JPEG reader as a whole instead).
 bool IsTiffRowCompressionSupported(std::int32_t Compression);
+// Compressions 2 to 4, whose rows are one sample of one bit per pixel.
+bool IsTiffFaxCompression(std::int32_t Compression);
 
 // YCbCr pages subsampled 2 × 1, whose rows come in units of two pixels: Y0,
 // Y1, Cb, Cr.
@@ -44,7 +46,7 @@ bool ComputeTiffRowGeometry(const TTIFFVars& Vars, std::int32_t Width, std::int3
                             bool UnpackSingleBits, TTiffRowGeometry& Geometry);
 
 // Produces the rows of one strip, tile or sample plane, one after the other,
-// by the page's compression: uncompressed, PackBits, LZW or deflate. Samples
+// by the page's compression: uncompressed, CCITT fax, PackBits, LZW or deflate. Samples
 // narrower than a byte come out one byte each (1-bit samples only when asked
 // for); grey samples of 2, 4 and 7 bits are scaled to 8 bits on the way.
 class TTiffRowDecompressor {
@@ -69,6 +71,8 @@ class TTiffRowDecompressor {
   bool ReadPackBitsRow();
   bool ReadLzwRow();
   bool ReadDeflateRow();
+  // Fax rows come white as 1 bits; the strip's data ending ends the rows.
+  bool ReadCcittRow();
   std::uint8_t NextPackBitsByte();
   void Unpack(const std::uint8_t* Packed);
 
@@ -82,6 +86,10 @@ class TTiffRowDecompressor {
   std::unique_ptr<TIEMemStream> FDeflateSource;
   std::unique_ptr<TZDecompressionStream> FInflater;
   TTiffLzwDecoderState* FLzwState = nullptr;
+  // Where the next fax row starts, and the row before it (all white at the
+  // start of every strip) for two-dimensional coding.
+  std::int64_t FBitPosition = 0;
+  std::vector<std::uint8_t> FReferenceRow;
   bool FDamaged = false;
 };
 

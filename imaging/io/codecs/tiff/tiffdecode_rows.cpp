@@ -1,5 +1,5 @@
-// Row decompression of TIFF strips, tiles and planes: uncompressed, PackBits
-// and deflate rows, with bit-order reversal and the unpacking of samples
+// Row decompression of TIFF strips, tiles and planes: uncompressed, CCITT
+// fax, PackBits and deflate rows, with bit-order reversal and the unpacking of samples
 // narrower than a byte.
 #include <algorithm>
 #include <cstring>
@@ -7,6 +7,7 @@
 #include "ielimits.h"
 #include "iestreams.h"
 #include "iezlib.h"
+#include "tifccitt.h"
 #include "tiffdecode.h"
 
 namespace {
@@ -36,10 +37,20 @@ std::int32_t GrayScaleFactor(const TTIFFVars& Vars) {
 
 }  // namespace
 
+// T4Options bit 0: Group 3 rows may be coded in two dimensions. Bit 2 on a
+// Group 4 page: its rows carry Group 3 EOL codes and fill bits.
+constexpr std::int32_t T4TwoDimensional = 1;
+constexpr std::int32_t T4FillBits = 4;
+
+bool IsTiffFaxCompression(std::int32_t Compression) {
+  return Compression == TiffCompressionCcittRle || Compression == TiffCompressionCcittG3 ||
+         Compression == TiffCompressionCcittG4;
+}
+
 bool IsTiffRowCompressionSupported(std::int32_t Compression) {
   return Compression == TiffCompressionNone || Compression == TiffCompressionDeflate ||
          Compression == TiffCompressionPackBits || Compression == TiffCompressionAdobeDeflate ||
-         Compression == TiffCompressionLzw;
+         Compression == TiffCompressionLzw || IsTiffFaxCompression(Compression);
 }
 
 bool IsTiffYCbCr422(const TTIFFVars& Vars) {
@@ -94,6 +105,9 @@ std::uint8_t* TTiffRowDecompressor::NextRow() {
     case TiffCompressionLzw: Produced = ReadLzwRow(); break;
     case TiffCompressionDeflate:
     case TiffCompressionAdobeDeflate: Produced = ReadDeflateRow(); break;
+    case TiffCompressionCcittRle:
+    case TiffCompressionCcittG3:
+    case TiffCompressionCcittG4: Produced = ReadCcittRow(); break;
     default: break;
   }
   if (!Produced) return nullptr;
@@ -181,6 +195,28 @@ bool TTiffRowDecompressor::ReadDeflateRow() {
   }
   if (Filled == 0) return false;
   std::fill(FPacked.begin() + Filled, FPacked.end(), std::uint8_t{0});
+  return true;
+}
+
+bool TTiffRowDecompressor::ReadCcittRow() {
+  const std::span<const std::uint8_t> Data = FData;
+  const std::int32_t Width = FGeometry.Width;
+  if (FVars.Compression == TiffCompressionCcittRle) {
+    // Every row starts on a whole byte.
+    if (FConsumed >= FData.size()) return false;
+    FConsumed += DecodeCcittRleRow(FPacked.data(), Data.subspan(FConsumed), FVars.FillOrder, Width);
+    return true;
+  }
+  if (static_cast<std::uint64_t>(FBitPosition) / 8 >= FData.size()) return false;
+  const bool TwoDimensional = FVars.Compression == TiffCompressionCcittG4 || (FVars.T4Options & T4TwoDimensional) != 0;
+  if (!TwoDimensional) {
+    FBitPosition = DecodeCcittG3Row1D(FPacked.data(), Data, FVars.FillOrder, FBitPosition, Width);
+    return true;
+  }
+  if (FReferenceRow.empty()) FReferenceRow.assign(FPacked.size(), 0xFF);
+  const bool Group3Mode = FVars.Compression == TiffCompressionCcittG3 || (FVars.T4Options & T4FillBits) != 0;
+  FBitPosition =
+      DecodeCcitt2DRow(FPacked.data(), Data, Group3Mode, FVars.FillOrder, FBitPosition, FReferenceRow.data(), Width);
   return true;
 }
 

@@ -20,9 +20,10 @@ void TTiffStripDecoder::Abort() { CodecAbortFlag(FProgress, FAbortFallback) = tr
 bool TTiffStripDecoder::Prepare() {
   // JPEG strips are whole JPEG streams; the JPEG reader converts them.
   if (FVars.Compression == TiffCompressionJpeg) return true;
-  // CCITT fax pages wait for their coders, which arrive separately; until
-  // then such pages, like unknown compressions, are refused.
-  if (!IsTiffRowCompressionSupported(FVars.Compression) ||
+  // Fax rows are one bit a pixel: other layouts have no meaning in them;
+  // pages of unknown compressions are refused.
+  const bool FaxLayout = FVars.BitsPerSample == 1 && FVars.SamplesPerPixel == 1;
+  if (!IsTiffRowCompressionSupported(FVars.Compression) || (IsTiffFaxCompression(FVars.Compression) && !FaxLayout) ||
       !FConverter.Prepare(FContext, FVars, FBitmap.GetPixelFormat())) {
     Abort();
     return false;

@@ -62,6 +62,14 @@ std::uint64_t MostRowBytesPerStoredByte(std::int32_t Compression) {
   }
 }
 
+// The most bytes that a segment of RowBytes bytes of rows takes coded. Fax
+// codes can take 6 bits for a pixel (and a few bytes of EOL codes for a row).
+std::uint64_t MostSegmentBytes(const TTIFFVars& Vars, std::uint64_t RowBytes) {
+  if (Vars.Compression == TiffCompressionNone) return RowBytes;
+  if (IsTiffFaxCompression(Vars.Compression)) return 64 * RowBytes + 1024;
+  return TiffMostCompressedBytes(RowBytes);
+}
+
 // Pages whose bitmap takes at most this much are read whatever their data holds.
 constexpr std::uint64_t PageBytesReadRegardless = std::uint64_t{4} << 20;
 
@@ -148,7 +156,7 @@ TTiffSegmentTable::TTiffSegmentTable(const TTiffIfdContext& Context, const TTIFF
       Context.Base >= 0 && StreamSize > Context.Base ? static_cast<std::uint64_t>(StreamSize - Context.Base) : 0;
   // Uncompressed segments hold exactly their rows, whatever their byte counts say.
   FUncompressed = Vars.Compression == TiffCompressionNone;
-  FMostBytes = FUncompressed ? RowBytes : TiffMostCompressedBytes(RowBytes);
+  FMostBytes = MostSegmentBytes(Vars, RowBytes);
 }
 
 std::uint64_t TTiffSegmentTable::OffsetOf(std::size_t Index) const {

@@ -116,6 +116,11 @@ void WritePageImage(TStream& Stream, TTiffPage& Page, TTiffTagList& Tags, TIOPar
   AddTiffShortTag(Tags, 259, State.Compression);
   AddTiffShortTag(Tags, 262, TiffPhotometricCode(State.Kind));
   AddTiffAsciiTag(Tags, Stream, 269, Params.TiffDocumentName, Aborting);
+  if (IsTiffFaxPage(State)) {
+    AddTiffShortTag(Tags, 266, static_cast<std::uint16_t>(State.FillOrder));
+    AddTiffShortTag(Tags, 284, 1);
+    AddTiffShortTag(Tags, 327, 0);
+  }
   if (Aborting) return;
   TIERowAccessScope Access(Bitmap, ieraRead);
   std::optional<TIERowAccessScope> AlphaAccess;
@@ -134,6 +139,10 @@ void AddPageTags(TStream& Stream, TTiffPage& Page, TTiffTagList& Tags, TIOParams
   AddTiffAsciiTag(Tags, Stream, 285, Params.TiffPageName, Aborting);
   AddPositionTag(Tags, Stream, 286, Params.TiffXPos, Aborting);
   AddPositionTag(Tags, Stream, 287, Params.TiffYPos, Aborting);
+  if (State.Compression == TiffCompressionCcittG3 || State.Compression == TiffCompressionCcittG4) {
+    AddTiffLongTag(Tags, 292, State.Group3TwoD ? 1 : 0);
+    AddTiffLongTag(Tags, 293, 0);
+  }
   AddTiffLongTag(Tags, 254, 0);
   if (Params.TiffPageNumber >= 0 || Params.TiffPageCount >= 0) {
     // A number that is not known is written as 0, which the format reads as "unknown" for the count.

@@ -25,13 +25,18 @@ constexpr bool FitsTiffOffset(std::int64_t Value) {
 }
 
 // How the samples of a page are to be read (tag 262 gives the code).
-enum TTiffPhotometricKind : std::uint8_t { tpkGrey, tpkPalette, tpkRGB, tpkYCbCr, tpkCMYK, tpkCIELab };
+// Fax pages are white-is-zero: their coders take black as 1 bits.
+enum TTiffPhotometricKind : std::uint8_t { tpkGrey, tpkWhiteIsZero, tpkPalette, tpkRGB, tpkYCbCr, tpkCMYK, tpkCIELab };
 std::uint16_t TiffPhotometricCode(TTiffPhotometricKind Kind);
 
 // Everything one page needs to be written; the rows and the tags follow it,
 // so that what the tags say is what the strips hold.
 struct TTiffWriteState {
   std::uint16_t Compression = TiffCompressionNone;
+  // Group 3 pages coded in two dimensions (T4Options bit 0).
+  bool Group3TwoD = false;
+  // Bit order of fax-coded bytes: 1 most significant bit first, 2 least.
+  std::int32_t FillOrder = 1;
   TTiffPhotometricKind Kind = tpkRGB;
   std::int32_t BitsPerSample = 8;
   // Samples per pixel, the alpha sample included.
@@ -66,6 +71,8 @@ TTiffPage PrepareTiffPage(TIEBitmap& Bitmap, TIOParamsVals& Params);
 // and 279 (and 338 for an alpha sample). Stops when *Progress.Aborting is set.
 void WriteTiffImageData(TStream& Stream, TIEBitmap& Bitmap, TTiffTagList& TagList, TTiffWriteState& State,
                         TCodecProgress& Progress);
+// Compressions 2 to 4.
+bool IsTiffFaxPage(const TTiffWriteState& State);
 // Compression 7: the whole bitmap as one JPEG stream in one strip.
 void WriteTiffJpegStrip(TStream& Stream, TIEBitmap& Bitmap, TTiffTagList& TagList, TTiffWriteState& State,
                         TCodecProgress& Progress);

@@ -159,11 +159,15 @@ std::int32_t DeflateLevel(std::int32_t ZipCompression) {
   }
 }
 
-// The CCITT fax coders (TiffCompression 1 to 4) are not part of the library
-// yet: such pages are written uncompressed, as 1-bit pages that are not
-// white-is-zero, which every reader takes.
 void ChooseCompression(const TIOParamsVals& Params, TTiffWriteState& State) {
   switch (Params.TiffCompression) {
+    case TiffCompressionParamCcittHuffman: State.Compression = TiffCompressionCcittRle; break;
+    case TiffCompressionParamFax3:
+    case TiffCompressionParamFax3TwoD:
+      State.Compression = TiffCompressionCcittG3;
+      State.Group3TwoD = Params.TiffCompression == TiffCompressionParamFax3TwoD;
+      break;
+    case TiffCompressionParamFax4: State.Compression = TiffCompressionCcittG4; break;
     case TiffCompressionParamLzw:
       State.LzwEncoder = Params.TiffLzwCompressor != nullptr ? Params.TiffLzwCompressor : IETiffLzwEncoder;
       State.Compression = State.LzwEncoder != nullptr ? TiffCompressionLzw : TiffCompressionNone;
@@ -195,6 +199,7 @@ bool IsJpeg(const TTiffWriteState& State) {
 std::int32_t SamplesOfKind(TTiffPhotometricKind Kind) {
   switch (Kind) {
     case tpkGrey:
+    case tpkWhiteIsZero:
     case tpkPalette: return 1;
     case tpkCMYK: return 4;
     default: return 3;
@@ -209,9 +214,11 @@ void ChooseSamples(TTiffPage& Page, const TIOParamsVals& Params) {
   TTiffWriteState& State = Page.State;
   if (IsJpeg(State) && FormatOf(Page) != ie24RGB) ConvertPage(Page, ie24RGB);
   if (Page.Bitmap == nullptr) return;
+  // Only bilevel rows have fax codes; other pages are stored uncompressed.
+  if (IsTiffFaxPage(State) && FormatOf(Page) != ie1g) State.Compression = TiffCompressionNone;
   switch (FormatOf(Page)) {
     case ie1g:
-      State.Kind = tpkGrey;
+      State.Kind = IsTiffFaxPage(State) ? tpkWhiteIsZero : tpkGrey;
       State.BitsPerSample = 1;
       break;
     case ie8g:
@@ -254,8 +261,14 @@ void ChooseSamples(TTiffPage& Page, const TIOParamsVals& Params) {
 
 }  // namespace
 
+bool IsTiffFaxPage(const TTiffWriteState& State) {
+  return State.Compression == TiffCompressionCcittRle || State.Compression == TiffCompressionCcittG3 ||
+         State.Compression == TiffCompressionCcittG4;
+}
+
 std::uint16_t TiffPhotometricCode(TTiffPhotometricKind Kind) {
   switch (Kind) {
+    case tpkWhiteIsZero: return TiffPhotometricMinIsWhite;
     case tpkGrey: return TiffPhotometricMinIsBlack;
     case tpkPalette: return TiffPhotometricPalette;
     case tpkYCbCr: return TiffPhotometricYCbCr;
@@ -274,6 +287,7 @@ TTiffPage PrepareTiffPage(TIEBitmap& Bitmap, TIOParamsVals& Params) {
   ApplyConsistencyRules(Page, Params);
   Page.State.Kind = KindOf(Params);
   ChooseCompression(Params, Page.State);
+  Page.State.FillOrder = Params.TiffFillOrder == 2 ? 2 : 1;
   ChooseSamples(Page, Params);
   return Page;
 }

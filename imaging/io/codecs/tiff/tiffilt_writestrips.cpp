@@ -6,6 +6,7 @@
 #include "iecolorconvert.h"
 #include "iestreams.h"
 #include "iezlib.h"
+#include "tifccitt.h"
 #include "tiffilt_write.h"
 
 namespace {
@@ -18,8 +19,8 @@ constexpr std::int32_t PackBitsMinRun = 4;
 // Feeds the rows of one strip to its coder and ends the strip.
 class TTiffStripCoder {
  public:
-  TTiffStripCoder(TStream& Stream, const TTiffWriteState& State, TIEAbortFlag& Aborting)
-      : FStream(Stream), FState(State), FAborting(Aborting) {
+  TTiffStripCoder(TStream& Stream, const TTiffWriteState& State, std::int32_t Width, TIEAbortFlag& Aborting)
+      : FStream(Stream), FState(State), FWidth(Width), FAborting(Aborting) {
     if (State.Compression == TiffCompressionAdobeDeflate) {
       FDeflate = std::make_unique<TZCompressionStream>(Stream, State.DeflateLevel);
     }
@@ -33,6 +34,9 @@ class TTiffStripCoder {
 
   void EncodeRow(const std::uint8_t* Row, std::int32_t Length) {
     switch (FState.Compression) {
+      case TiffCompressionCcittRle: EncodeCcittRleRow(Row, FWidth, FStream, FState.FillOrder, FAborting); break;
+      case TiffCompressionCcittG3:
+      case TiffCompressionCcittG4: EncodeFaxRow(Row); break;
       case TiffCompressionLzw: FState.LzwEncoder(Row, Length, FStream, FLzwState); break;
       case TiffCompressionPackBits: EncodePackBitsRow(Row, Length, FStream, FAborting); break;
       case TiffCompressionAdobeDeflate: GuardDeflate([&] { FDeflate->WriteBuffer(Row, Length); }); break;
@@ -42,7 +46,9 @@ class TTiffStripCoder {
 
   // Writes what the coder still holds (FlushTiffStripCoder).
   void Flush() {
-    if (FState.Compression == TiffCompressionLzw) {
+    if (FState.Compression == TiffCompressionCcittG3 || FState.Compression == TiffCompressionCcittG4) {
+      EncodeFaxRow(nullptr);
+    } else if (FState.Compression == TiffCompressionLzw) {
       FState.LzwEncoder(nullptr, 0, FStream, FLzwState);
       FLzwState = nullptr;
     } else if (FDeflate != nullptr) {
@@ -51,6 +57,18 @@ class TTiffStripCoder {
   }
 
  private:
+  // Group 3 and Group 4 rows carry bits and the previous row on to the next
+  // row; a null row ends the strip.
+  void EncodeFaxRow(const std::uint8_t* Row) {
+    if (FState.Compression == TiffCompressionCcittG4) {
+      EncodeCcittG4Row(Row, FWidth, FStream, FState.FillOrder, FAborting, FFax);
+    } else if (FState.Group3TwoD) {
+      EncodeCcittG3Row2D(Row, FWidth, FStream, FState.FillOrder, FAborting, FFax);
+    } else {
+      EncodeCcittG3Row1D(Row, FWidth, FStream, FState.FillOrder, FAborting, FFax);
+    }
+  }
+
   // The deflate stream raises when the destination takes less than it is
   // given; for a writer that is a short write like any other.
   template <typename TAction>
@@ -67,8 +85,10 @@ class TTiffStripCoder {
 
   TStream& FStream;
   const TTiffWriteState& FState;
+  std::int32_t FWidth;
   TIEAbortFlag& FAborting;
   std::unique_ptr<TZCompressionStream> FDeflate;
+  TCcittEncoderState FFax;
   TTiffLzwEncoderState* FLzwState = nullptr;
 };
 
@@ -102,7 +122,14 @@ class TTiffRowWriter {
   const std::uint8_t* Row(std::int32_t Y) {
     const std::uint8_t* Source = FBitmap.GetRow(Y);
     switch (FBitmap.GetPixelFormat()) {
+      // Fax coders take white as 0 bits; the bitmap holds it as 1 bits.
       case ie1g:
+        if (IsTiffFaxPage(FState)) {
+          std::transform(Source, Source + FRow.size(), FRow.begin(), Complement);
+        } else {
+          std::copy_n(Source, FRow.size(), FRow.begin());
+        }
+        break;
       case ie8g: std::copy_n(Source, FRow.size(), FRow.begin()); break;
       case ieGray16: CopyWords(Source, FWidth); break;
       case ieRGB48: CopyWords(Source, FWidth * 3); break;
@@ -248,7 +275,7 @@ void WriteTiffImageData(TStream& Stream, TIEBitmap& Bitmap, TTiffTagList& TagLis
   for (std::int32_t Top = 0; Top < Height && !Aborting; Top += StripRows) {
     const std::int64_t Offset = Stream.Position();
     {
-      TTiffStripCoder Coder(Stream, State, Aborting);
+      TTiffStripCoder Coder(Stream, State, Bitmap.GetWidth(), Aborting);
       const std::int32_t Bottom = std::min(Height, Top + StripRows);
       for (std::int32_t Y = Top; Y < Bottom && !Aborting; ++Y) {
         ReportRow(Progress, Y);

@@ -1,0 +1,224 @@
+// The T.4 code tables of both colours and the two-dimensional mode codes,
+// with the bit reading and changing-element search that coders share.
+#include "ccittcodes.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr TCcittCode Code(std::string_view Bits) {
+  TCcittCode Result;
+  Result.Length = static_cast<std::uint8_t>(Bits.size());
+  for (const char Bit : Bits) Result.Bits = (Result.Bits << 1) | (Bit == '1' ? 1u : 0u);
+  return Result;
+}
+
+// Terminating codes of runs 0-63, makeup codes of 64..1728.
+constexpr std::string_view WhiteCodes[] = {
+    "00110101",  "000111",    "0111",      "1000",      "1011",      "1100",      "1110",      "1111",      "10011",
+    "10100",     "00111",     "01000",     "001000",    "000011",    "110100",    "110101",    "101010",    "101011",
+    "0100111",   "0001100",   "0001000",   "0010111",   "0000011",   "0000100",   "0101000",   "0101011",   "0010011",
+    "0100100",   "0011000",   "00000010",  "00000011",  "00011010",  "00011011",  "00010010",  "00010011",  "00010100",
+    "00010101",  "00010110",  "00010111",  "00101000",  "00101001",  "00101010",  "00101011",  "00101100",  "00101101",
+    "00000100",  "00000101",  "00001010",  "00001011",  "01010010",  "01010011",  "01010100",  "01010101",  "00100100",
+    "00100101",  "01011000",  "01011001",  "01011010",  "01011011",  "01001010",  "01001011",  "00110010",  "00110011",
+    "00110100",  "11011",     "10010",     "010111",    "0110111",   "00110110",  "00110111",  "01100100",  "01100101",
+    "01101000",  "01100111",  "011001100", "011001101", "011010010", "011010011", "011010100", "011010101", "011010110",
+    "011010111", "011011000", "011011001", "011011010", "011011011", "010011000", "010011001", "010011010", "011000",
+    "010011011"};
+
+constexpr std::string_view BlackCodes[] = {"0000110111",
+                                           "010",
+                                           "11",
+                                           "10",
+                                           "011",
+                                           "0011",
+                                           "0010",
+                                           "00011",
+                                           "000101",
+                                           "000100",
+                                           "0000100",
+                                           "0000101",
+                                           "0000111",
+                                           "00000100",
+                                           "00000111",
+                                           "000011000",
+                                           "0000010111",
+                                           "0000011000",
+                                           "0000001000",
+                                           "00001100111",
+                                           "00001101000",
+                                           "00001101100",
+                                           "00000110111",
+                                           "00000101000",
+                                           "00000010111",
+                                           "00000011000",
+                                           "000011001010",
+                                           "000011001011",
+                                           "000011001100",
+                                           "000011001101",
+                                           "000001101000",
+                                           "000001101001",
+                                           "000001101010",
+                                           "000001101011",
+                                           "000011010010",
+                                           "000011010011",
+                                           "000011010100",
+                                           "000011010101",
+                                           "000011010110",
+                                           "000011010111",
+                                           "000001101100",
+                                           "000001101101",
+                                           "000011011010",
+                                           "000011011011",
+                                           "000001010100",
+                                           "000001010101",
+                                           "000001010110",
+                                           "000001010111",
+                                           "000001100100",
+                                           "000001100101",
+                                           "000001010010",
+                                           "000001010011",
+                                           "000000100100",
+                                           "000000110111",
+                                           "000000111000",
+                                           "000000100111",
+                                           "000000101000",
+                                           "000001011000",
+                                           "000001011001",
+                                           "000000101011",
+                                           "000000101100",
+                                           "000001011010",
+                                           "000001100110",
+                                           "000001100111",
+                                           "0000001111",
+                                           "000011001000",
+                                           "000011001001",
+                                           "000001011011",
+                                           "000000110011",
+                                           "000000110100",
+                                           "000000110101",
+                                           "0000001101100",
+                                           "0000001101101",
+                                           "0000001001010",
+                                           "0000001001011",
+                                           "0000001001100",
+                                           "0000001001101",
+                                           "0000001110010",
+                                           "0000001110011",
+                                           "0000001110100",
+                                           "0000001110101",
+                                           "0000001110110",
+                                           "0000001110111",
+                                           "0000001010010",
+                                           "0000001010011",
+                                           "0000001010100",
+                                           "0000001010101",
+                                           "0000001011010",
+                                           "0000001011011",
+                                           "0000001100100",
+                                           "0000001100101"};
+
+// Makeup codes of 1792..2560, the same for both colours.
+constexpr std::string_view ExtendedMakeupCodes[] = {
+    "00000001000",  "00000001100",  "00000001101",  "000000010010", "000000010011", "000000010100", "000000010101",
+    "000000010110", "000000010111", "000000011100", "000000011101", "000000011110", "000000011111"};
+
+static_assert(std::size(WhiteCodes) == CcittFirstExtendedMakeup);
+static_assert(std::size(BlackCodes) == CcittFirstExtendedMakeup);
+static_assert(std::size(ExtendedMakeupCodes) == CcittEolEntry - CcittFirstExtendedMakeup);
+
+constexpr std::array<TCcittCode, CcittCodeCount> BuildTable(const std::string_view (&Runs)[CcittFirstExtendedMakeup]) {
+  std::array<TCcittCode, CcittCodeCount> Table{};
+  std::int32_t Entry = 0;
+  for (const std::string_view Bits : Runs) Table[static_cast<std::size_t>(Entry++)] = Code(Bits);
+  for (const std::string_view Bits : ExtendedMakeupCodes) Table[static_cast<std::size_t>(Entry++)] = Code(Bits);
+  Table[CcittEolEntry] = CcittEolCode;
+  // Codes that are only skipped: 8, 9 and 10 zeros, then a 1.
+  for (std::uint8_t Length = 9; Length <= 11; ++Length)
+    Table[static_cast<std::size_t>(Entry + Length - 8)] = {Length, 1};
+  // EOL codes after fill bits: 12 to 31 zeros, then a 1.
+  for (std::uint8_t Length = 13; Length <= 32; ++Length)
+    Table[static_cast<std::size_t>(Entry + Length - 9)] = {Length, 1};
+  return Table;
+}
+
+constexpr std::array<TCcittCode, CcittCodeCount> WhiteTable = BuildTable(WhiteCodes);
+constexpr std::array<TCcittCode, CcittCodeCount> BlackTable = BuildTable(BlackCodes);
+
+constexpr std::array<TCcittCode, cmCount> ModeCodes = {
+    Code("000000000000"), Code("0001"),    Code("001"),        Code("0000010"),
+    Code("000010"),       Code("010"),     Code("1"),          Code("011"),
+    Code("000011"),       Code("0000011"), Code("0000001111"), Code("000000001111"),
+    Code("000000000001")};
+
+constexpr std::array<std::uint8_t, 256> BuildReversedBytes() {
+  std::array<std::uint8_t, 256> Table{};
+  for (std::uint32_t Value = 0; Value < 256; ++Value) {
+    std::uint32_t Reversed = 0;
+    for (std::uint32_t Bit = 0; Bit < 8; ++Bit) Reversed |= ((Value >> Bit) & 1u) << (7 - Bit);
+    Table[Value] = static_cast<std::uint8_t>(Reversed);
+  }
+  return Table;
+}
+
+constexpr std::array<std::uint8_t, 256> ReversedBytes = BuildReversedBytes();
+
+}  // namespace
+
+const TCcittCode& CcittCodeOf(TCcittColour Colour, std::int32_t Entry) {
+  return (Colour == ccWhite ? WhiteTable : BlackTable)[static_cast<std::size_t>(Entry)];
+}
+
+std::int32_t CcittRunOf(std::int32_t Entry) {
+  if (Entry < CcittFirstMakeup) return Entry;
+  if (Entry < CcittFirstExtendedMakeup) return (Entry - CcittFirstMakeup + 1) * 64;
+  if (Entry < CcittEolEntry) return 1792 + (Entry - CcittFirstExtendedMakeup) * 64;
+  if (Entry == CcittEolEntry) return CcittRunEndOfLine;
+  return Entry <= CcittEolEntry + 3 ? CcittRunIgnored : CcittRunEndOfLine;
+}
+
+const TCcittCode& CcittModeCode(TCcittMode Mode) { return ModeCodes[Mode]; }
+
+std::uint8_t ReversedCcittByte(std::uint8_t Byte) { return ReversedBytes[Byte]; }
+
+std::uint32_t TCcittBitSource::Fetch(std::int64_t Position) const {
+  const auto First = static_cast<std::uint64_t>(Position) / 8;
+  std::uint32_t Bits = 0;
+  for (std::uint64_t Index = First; Index < First + 4; ++Index) {
+    std::uint8_t Byte = Index < FData.size() ? FData[static_cast<std::size_t>(Index)] : 0;
+    if (FReversed) Byte = ReversedBytes[Byte];
+    Bits = (Bits << 8) | Byte;
+  }
+  return Bits << (Position & 7);
+}
+
+std::int32_t FindCcittBit(const std::uint8_t* Row, std::int64_t From, std::int32_t Width, std::uint32_t Bit) {
+  std::int64_t X = From < 0 ? 0 : From;
+  const std::uint8_t Skipped = Bit != 0 ? 0x00 : 0xFF;
+  while (X < Width) {
+    // Whole bytes without the bit are passed at once.
+    if ((X & 7) == 0 && Row[X >> 3] == Skipped) {
+      X += 8;
+      continue;
+    }
+    if (CcittPixel(Row, X) == Bit) return static_cast<std::int32_t>(X);
+    ++X;
+  }
+  return Width;
+}
+
+TCcittChanges FindCcittReferenceChanges(const std::uint8_t* Reference, std::int64_t A0, TCcittColour Colour,
+                                        std::int32_t Width, std::uint32_t BlackBit) {
+  const std::uint32_t Same = Colour == ccBlack ? BlackBit : BlackBit ^ 1u;
+  const std::uint32_t Other = Same ^ 1u;
+  std::int64_t Start = A0 + 1 < 0 ? 0 : A0 + 1;
+  if (Start > Width) Start = Width;
+  // The change to the other colour must follow a pixel of this one.
+  const std::uint32_t Before = Start == 0 ? BlackBit ^ 1u : CcittPixel(Reference, Start - 1);
+  if (Before == Other) Start = FindCcittBit(Reference, Start, Width, Same);
+  TCcittChanges Changes;
+  Changes.B1 = FindCcittBit(Reference, Start, Width, Other);
+  Changes.B2 = FindCcittBit(Reference, std::int64_t{Changes.B1} + 1, Width, Same);
+  return Changes;
+}

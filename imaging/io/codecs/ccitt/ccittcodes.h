@@ -1,0 +1,98 @@
+// The fax code tables and the pieces that the CCITT decoders and encoders
+// share: reading bits in either fill order, looking codes up, and finding
+// changing elements on a row.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+enum TCcittColour : std::uint8_t { ccWhite = 0, ccBlack = 1 };
+
+constexpr TCcittColour OtherColour(TCcittColour Colour) { return Colour == ccWhite ? ccBlack : ccWhite; }
+
+// One code, its bits in the low Length bits of Bits.
+struct TCcittCode {
+  std::uint8_t Length = 0;
+  std::uint32_t Bits = 0;
+};
+
+// Entries of a colour's code table: 0-63 terminating codes of runs 0-63,
+// 64-90 makeup codes of 64..1728, 91-103 the extended makeup codes of
+// 1792..2560, 104 EOL, 105-107 codes that are skipped, 108-127 EOL codes
+// after 12 to 31 fill bits.
+constexpr std::int32_t CcittCodeCount = 128;
+constexpr std::int32_t CcittFirstMakeup = 64;
+constexpr std::int32_t CcittFirstExtendedMakeup = 91;
+constexpr std::int32_t CcittEolEntry = 104;
+constexpr std::int32_t CcittLastEntry = 127;
+// What a lookup answers when the bits match no code.
+constexpr std::int32_t CcittNoCode = 128;
+// Runs of entries that are no runs.
+constexpr std::int32_t CcittRunEndOfLine = -3;
+constexpr std::int32_t CcittRunIgnored = -1;
+constexpr std::int32_t CcittLongestRunCode = 2560;
+constexpr TCcittCode CcittEolCode{12, 1};
+
+const TCcittCode& CcittCodeOf(TCcittColour Colour, std::int32_t Entry);
+// The run an entry stands for, or one of the negative kinds above.
+std::int32_t CcittRunOf(std::int32_t Entry);
+
+// Two-dimensional mode codes, matched in this order (the first match wins).
+enum TCcittMode : std::uint8_t {
+  cmNone,
+  cmPass,
+  cmHorizontal,
+  cmVerticalL3,
+  cmVerticalL2,
+  cmVerticalL1,
+  cmVertical0,
+  cmVerticalR1,
+  cmVerticalR2,
+  cmVerticalR3,
+  cmUncompressed,
+  cmUncompressed1D,
+  cmEndOfLine,
+  cmCount
+};
+const TCcittCode& CcittModeCode(TCcittMode Mode);
+
+// The bits of a strip, read 32 at a time from the byte that holds a bit
+// position. Bytes past the end read as zeros.
+class TCcittBitSource {
+ public:
+  TCcittBitSource(std::span<const std::uint8_t> Data, std::int32_t FillOrder)
+      : FData(Data), FReversed(FillOrder == 2) {}
+  bool AtEnd(std::int64_t Position) const { return static_cast<std::uint64_t>(Position) / 8 >= FData.size(); }
+  // The 32 bits from Position on (the first in the most significant place),
+  // with zeros in place of the bits of a fifth byte.
+  std::uint32_t Fetch(std::int64_t Position) const;
+  std::uint32_t Bit(std::int64_t Position) const { return Fetch(Position) >> 31; }
+
+ private:
+  std::span<const std::uint8_t> FData;
+  bool FReversed;
+};
+
+// The table entry of the code of Colour at Position: CcittLastEntry at the
+// end of the data, CcittNoCode when 32 bits make no code.
+std::int32_t DecodeCcittCode(TCcittColour Colour, const TCcittBitSource& Source, std::int64_t Position);
+
+std::uint8_t ReversedCcittByte(std::uint8_t Byte);
+
+// Row bits, most significant first; Black is the bit value of black pixels
+// (0 in decoded rows, 1 in rows to encode).
+inline std::uint32_t CcittPixel(const std::uint8_t* Row, std::int64_t X) { return (Row[X >> 3] >> (7 - (X & 7))) & 1u; }
+// The first pixel at or after From (from 0 on) whose bit is Bit, or Width.
+std::int32_t FindCcittBit(const std::uint8_t* Row, std::int64_t From, std::int32_t Width, std::uint32_t Bit);
+
+// Changing elements of the two-dimensional codes: with a0 and the colour at
+// a0, b1 is the first pixel after a0 on Reference whose colour is the
+// other one and differs from the pixel before it (pixels before the row are
+// white); b2 the next change after b1.
+struct TCcittChanges {
+  std::int32_t B1 = 0;
+  std::int32_t B2 = 0;
+};
+TCcittChanges FindCcittReferenceChanges(const std::uint8_t* Reference, std::int64_t A0, TCcittColour Colour,
+                                        std::int32_t Width, std::uint32_t BlackBit);

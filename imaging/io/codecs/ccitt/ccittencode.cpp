@@ -1,0 +1,191 @@
+// Encoding of bilevel rows (0 white, 1 black) as fax codes: modified Huffman
+// rows, Group 3 one- and two-dimensional rows and Group 4 rows.
+#include <cstring>
+
+#include "ccittcodes.h"
+#include "iestreams.h"
+#include "tifccitt.h"
+
+namespace {
+
+// Rows to encode hold black as 1 bits.
+constexpr std::uint32_t EncodedBlack = 1;
+constexpr std::int32_t VerticalReach = 3;
+
+std::size_t RowBytes(std::int32_t Width) { return (static_cast<std::size_t>(Width) + 7) / 8; }
+
+// Collects codes most significant bit first and writes whole bytes, each
+// bit-reversed for FillOrder 2; the bits of an unfinished byte stay in the
+// encoder state for the next row.
+class TCcittBitWriter {
+ public:
+  TCcittBitWriter(TStream& Stream, std::int32_t FillOrder, TIEAbortFlag& Aborting, TCcittEncoderState& State)
+      : FStream(Stream), FReversed(FillOrder == 2), FAborting(Aborting), FState(State) {
+    FPending = State.PendingByte >> (8 - State.PendingBits);
+    FPendingBits = State.PendingBits;
+  }
+
+  void Put(const TCcittCode& Code) { Put(Code.Bits, Code.Length); }
+  void Put(std::uint32_t Bits, std::int32_t Length) {
+    for (std::int32_t Bit = Length - 1; Bit >= 0; --Bit) {
+      FPending = (FPending << 1) | ((Bits >> Bit) & 1u);
+      if (++FPendingBits == 8) {
+        const auto Byte = static_cast<std::uint8_t>(FPending);
+        FBytes.push_back(FReversed ? ReversedCcittByte(Byte) : Byte);
+        FPending = 0;
+        FPendingBits = 0;
+      }
+    }
+  }
+
+  void PutRun(TCcittColour Colour, std::int32_t Run) {
+    while (Run >= 64) {
+      const std::int32_t Makeup = Run <= CcittLongestRunCode ? Run / 64 * 64 : CcittLongestRunCode;
+      const std::int32_t Entry =
+          Makeup <= 1728 ? CcittFirstMakeup + Makeup / 64 - 1 : CcittFirstExtendedMakeup + (Makeup - 1792) / 64;
+      Put(CcittCodeOf(Colour, Entry));
+      Run -= Makeup;
+    }
+    Put(CcittCodeOf(Colour, Run));
+  }
+
+  // Zero bits up to the next byte boundary.
+  void PadToByte() {
+    if (FPendingBits > 0) Put(0, 8 - FPendingBits);
+  }
+
+  // Writes the whole bytes and leaves the rest in the state.
+  void Finish() {
+    if (!FBytes.empty())
+      StreamWriteChecked(FStream, FAborting, FBytes.data(), static_cast<std::int32_t>(FBytes.size()));
+    FState.PendingBits = FPendingBits;
+    FState.PendingByte = static_cast<std::uint8_t>(FPendingBits == 0 ? 0 : FPending << (8 - FPendingBits));
+  }
+
+ private:
+  TStream& FStream;
+  bool FReversed;
+  TIEAbortFlag& FAborting;
+  TCcittEncoderState& FState;
+  std::vector<std::uint8_t> FBytes;
+  std::uint32_t FPending = 0;
+  std::int32_t FPendingBits = 0;
+};
+
+void EncodeRuns1D(TCcittBitWriter& Writer, const std::uint8_t* Row, std::int32_t Width) {
+  TCcittColour Colour = ccWhite;
+  std::int32_t X = 0;
+  while (X < Width) {
+    const std::uint32_t Bit = Colour == ccBlack ? EncodedBlack : EncodedBlack ^ 1u;
+    const std::int32_t Next = FindCcittBit(Row, X, Width, Bit ^ 1u);
+    Writer.PutRun(Colour, Next - X);
+    X = Next;
+    Colour = OtherColour(Colour);
+  }
+}
+
+std::uint32_t BitOf(TCcittColour Colour) { return Colour == ccBlack ? EncodedBlack : EncodedBlack ^ 1u; }
+
+// One row in modified READ against Reference: pass, horizontal and vertical
+// modes from the changing elements a0, a1, a2 of the row and b1, b2 of the
+// reference.
+void EncodeRow2D(TCcittBitWriter& Writer, const std::uint8_t* Row, const std::uint8_t* Reference, std::int32_t Width) {
+  std::int64_t A0 = -1;
+  TCcittColour Colour = ccWhite;
+  while (A0 < Width) {
+    const std::int32_t A1 = FindCcittBit(Row, A0 + 1, Width, BitOf(OtherColour(Colour)));
+    const TCcittChanges Changes = FindCcittReferenceChanges(Reference, A0, Colour, Width, EncodedBlack);
+    if (Changes.B2 < A1) {
+      Writer.Put(CcittModeCode(cmPass));
+      A0 = Changes.B2;
+    } else if (const std::int32_t Offset = A1 - Changes.B1; Offset < -VerticalReach || Offset > VerticalReach) {
+      const std::int32_t A2 = FindCcittBit(Row, std::int64_t{A1} + 1, Width, BitOf(Colour));
+      const auto From = static_cast<std::int32_t>(A0 < 0 ? 0 : A0);
+      Writer.Put(CcittModeCode(cmHorizontal));
+      Writer.PutRun(Colour, A1 - From);
+      Writer.PutRun(OtherColour(Colour), A2 - A1);
+      A0 = A2;
+    } else {
+      Writer.Put(CcittModeCode(static_cast<TCcittMode>(cmVertical0 + Offset)));
+      A0 = A1;
+      Colour = OtherColour(Colour);
+    }
+  }
+}
+
+void KeepAsReference(TCcittEncoderState& State, const std::uint8_t* Row, std::int32_t Width) {
+  State.ReferenceRow.assign(Row, Row + RowBytes(Width));
+}
+
+void ResetState(TCcittEncoderState& State) {
+  std::vector<std::uint8_t>().swap(State.ReferenceRow);
+  State.PendingBits = 0;
+  State.PendingByte = 0;
+}
+
+}  // namespace
+
+void EncodeCcittRleRow(const std::uint8_t* Row, std::int32_t Width, TStream& Stream, std::int32_t FillOrder,
+                       TIEAbortFlag& Aborting) {
+  if (Row == nullptr) return;
+  TCcittEncoderState State;
+  TCcittBitWriter Writer(Stream, FillOrder, Aborting, State);
+  EncodeRuns1D(Writer, Row, Width);
+  Writer.PadToByte();
+  Writer.Finish();
+}
+
+void EncodeCcittG3Row1D(const std::uint8_t* Row, std::int32_t Width, TStream& Stream, std::int32_t FillOrder,
+                        TIEAbortFlag& Aborting, TCcittEncoderState& State) {
+  TCcittBitWriter Writer(Stream, FillOrder, Aborting, State);
+  if (Row == nullptr) {
+    Writer.PadToByte();
+    Writer.Finish();
+    ResetState(State);
+    return;
+  }
+  // Every Group 3 row starts with an EOL: readers find rows by them.
+  Writer.Put(CcittEolCode);
+  EncodeRuns1D(Writer, Row, Width);
+  Writer.Finish();
+}
+
+void EncodeCcittG3Row2D(const std::uint8_t* Row, std::int32_t Width, TStream& Stream, std::int32_t FillOrder,
+                        TIEAbortFlag& Aborting, TCcittEncoderState& State) {
+  TCcittBitWriter Writer(Stream, FillOrder, Aborting, State);
+  Writer.Put(CcittEolCode);
+  if (Row == nullptr) {
+    Writer.PadToByte();
+    Writer.Finish();
+    ResetState(State);
+    return;
+  }
+  // The first row of a strip has no row before it: it is coded on its own.
+  if (State.ReferenceRow.empty()) {
+    Writer.Put(1, 1);
+    EncodeRuns1D(Writer, Row, Width);
+  } else {
+    Writer.Put(0, 1);
+    EncodeRow2D(Writer, Row, State.ReferenceRow.data(), Width);
+  }
+  Writer.Finish();
+  KeepAsReference(State, Row, Width);
+}
+
+void EncodeCcittG4Row(const std::uint8_t* Row, std::int32_t Width, TStream& Stream, std::int32_t FillOrder,
+                      TIEAbortFlag& Aborting, TCcittEncoderState& State) {
+  TCcittBitWriter Writer(Stream, FillOrder, Aborting, State);
+  if (Row == nullptr) {
+    // EOFB: two EOL codes.
+    Writer.Put(CcittEolCode);
+    Writer.Put(CcittEolCode);
+    Writer.PadToByte();
+    Writer.Finish();
+    ResetState(State);
+    return;
+  }
+  if (State.ReferenceRow.empty()) State.ReferenceRow.assign(RowBytes(Width), 0);
+  EncodeRow2D(Writer, Row, State.ReferenceRow.data(), Width);
+  Writer.Finish();
+  KeepAsReference(State, Row, Width);
+}
