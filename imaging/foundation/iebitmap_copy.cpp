@@ -183,11 +183,26 @@ void TIEBitmap::CopyImageKeepAlpha(TIEBitmap& Source) {
   Source.ClonePaletteInto(*this);
 }
 
+namespace {
+
+// Whether the rectangle starts inside both bitmaps once a negative target
+// position is clipped: one that starts past either edge copies nothing,
+// rather than being clamped onto the last column or row.
+bool RectStartsInsideBoth(std::int32_t SrcX, std::int32_t SrcY, std::int32_t DstX, std::int32_t DstY,
+                          std::int32_t OwnWidth, std::int32_t OwnHeight, std::int32_t DestWidth,
+                          std::int32_t DestHeight) {
+  const std::int64_t Sx = std::int64_t{SrcX} - std::min(DstX, 0), Sy = std::int64_t{SrcY} - std::min(DstY, 0);
+  return DstX < DestWidth && DstY < DestHeight && Sx < OwnWidth && Sy < OwnHeight;
+}
+
+}  // namespace
+
 void TIEBitmap::BlitRectTo(TIEBitmap& Dest, std::int32_t SrcX, std::int32_t SrcY, std::int32_t DstX, std::int32_t DstY,
                            std::int32_t Width, std::int32_t Height) {
   const std::int32_t DestWidth = Dest.GetWidth(), DestHeight = Dest.GetHeight();
   const std::int32_t OwnWidth = GetWidth(), OwnHeight = GetHeight();
   if (DestWidth < 1 || DestHeight < 1 || OwnWidth < 1 || OwnHeight < 1) return;
+  if (!RectStartsInsideBoth(SrcX, SrcY, DstX, DstY, OwnWidth, OwnHeight, DestWidth, DestHeight)) return;
   const std::int32_t Dx = std::min(std::max(DstX, 0), DestWidth - 1);
   const std::int32_t Dy = std::min(std::max(DstY, 0), DestHeight - 1);
   const std::int32_t Sx = std::clamp(SrcX - std::min(DstX, 0), 0, OwnWidth - 1);
@@ -230,6 +245,7 @@ void TIEBitmap::MaxAlphaRectInto(TIEBitmap& Dest, std::int32_t SrcX, std::int32_
   }
   const std::int32_t DestWidth = DestAlpha->FWidth, DestHeight = DestAlpha->FHeight;
   if (DestWidth < 1 || DestHeight < 1 || OwnAlpha->FWidth < 1 || OwnAlpha->FHeight < 1) return;
+  if (!RectStartsInsideBoth(SrcX, SrcY, DstX, DstY, OwnAlpha->FWidth, OwnAlpha->FHeight, DestWidth, DestHeight)) return;
   const std::int32_t Dx = std::min(std::max(DstX, 0), DestWidth - 1);
   const std::int32_t Dy = std::min(std::max(DstY, 0), DestHeight - 1);
   const std::int32_t Sx = std::clamp(SrcX - std::min(DstX, 0), 0, OwnAlpha->FWidth - 1);

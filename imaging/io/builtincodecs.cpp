@@ -148,6 +148,7 @@ TIECodec WbmpCodec() {
   Codec.Write = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals&, TCodecProgress& Progress) {
     WriteWbmpStream(Stream, Bitmap, Progress);
   };
+  Codec.AdjustsToSquarePixels = false;
   Codec.WritesRGBOrBilevel = true;
   return Codec;
 }

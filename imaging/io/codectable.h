@@ -33,6 +33,9 @@ struct TIECodec {
   // After a load the resolution goes to an attached image view once more,
   // inside the view's update lock.
   bool PassesDpiToView = false;
+  // A load with the component's AutoAdjustDPI on resamples an image of
+  // unequal resolutions to square pixels.
+  bool AdjustsToSquarePixels = true;
   // The writer takes 24-bit and 1-bit pixels only: the saver converts any
   // other format of the working bitmap to ie24RGB first.
   bool WritesRGBOrBilevel = false;

@@ -308,7 +308,7 @@ void TImagingIO::LoadWithCodec(const TIECodec& Codec, std::int32_t FileType, TSt
     Codec.Read(*Stream, *FWorkingBitmap, *FParams, Progress, false, Mask);
     ApplyDefaultDpi();
     TakeMaskAsAlpha(Mask.get());
-    if (FAutoAdjustDPI) AdjustDpiToSquarePixels();
+    if (FAutoAdjustDPI && Codec.AdjustsToSquarePixels) AdjustDpiToSquarePixels();
     FParams->FileName = File ? FileName : std::wstring();
     FParams->FileType = FileType;
     if (Codec.PassesDpiToView) PassDpiToView();

@@ -30,8 +30,9 @@ struct TGifPreviousFrame {
 
 // Draws Frame onto the canvas of the logical screen (Width x Height at
 // least), after the previous frame's disposal. Disposal 3 (restore to
-// previous) leaves the previous frame in place.
-void ComposeGifFrame(TIEBitmap& Canvas, TIEBitmap& Frame, const TIOParamsVals& Params,
+// previous) leaves the previous frame in place. False when the canvas cannot
+// be had at that size.
+bool ComposeGifFrame(TIEBitmap& Canvas, TIEBitmap& Frame, const TIOParamsVals& Params,
                      const TGifPreviousFrame& Previous, std::int32_t Width, std::int32_t Height) {
   const double Background = ColorBGRToTColor(Params.GifBackground);
   if (Previous.Disposal == 2 && !Canvas.IsVoid()) {
@@ -50,12 +51,14 @@ void ComposeGifFrame(TIEBitmap& Canvas, TIEBitmap& Frame, const TIOParamsVals& P
   if (Canvas.GetWidth() < Width || Canvas.GetHeight() < Height) {
     Canvas.ResizeCanvas(std::max(Width, Canvas.GetWidth()), std::max(Height, Canvas.GetHeight()), Background, 0, 0, 0);
   }
+  if (Canvas.GetWidth() < Width || Canvas.GetHeight() < Height) return false;
   const std::int32_t FrameWidth = Frame.GetWidth();
   const std::int32_t FrameHeight = Frame.GetHeight();
   Frame.DrawScaledToIEBitmap(Canvas, Params.GifLeft, Params.GifTop, FrameWidth, FrameHeight, 0, 0, FrameWidth,
                              FrameHeight);
   Frame.MaxAlphaRectInto(Canvas, 0, 0, Params.GifLeft, Params.GifTop, FrameWidth, FrameHeight);
   Canvas.GetAlphaBitmap()->Solid = false;
+  return true;
 }
 
 }  // namespace
@@ -100,7 +103,11 @@ std::int32_t TImagingIO::ComposeGifFrames(TStream& Stream) {
     if (FAborting) break;
     TIEBitmap* Result = &Frame;
     if (Count > 1) {
-      ComposeGifFrame(Canvas, Frame, *FParams, Previous, Width, Height);
+      // A screen too large for the limits fails like a frame too large.
+      if (!ComposeGifFrame(Canvas, Frame, *FParams, Previous, Width, Height)) {
+        FAborting = true;
+        break;
+      }
       Previous = {FParams->GifDisposal, FParams->GifLeft, FParams->GifTop, Frame.GetWidth(), Frame.GetHeight()};
       // The parameters describe the composed picture.
       FParams->GifDisposal = 2;
@@ -113,7 +120,7 @@ std::int32_t TImagingIO::ComposeGifFrames(TStream& Stream) {
       FWorkingBitmap->ChangePixelFormat(FrameFormat);
       PerFrame = 100.0L / Count;
     }
-    if (OnProgress && Target >= 1) {
+    if (OnProgress) {
       ReportProgress(this, static_cast<std::int32_t>(std::nearbyint(static_cast<long double>(Index) * PerFrame)));
     }
     if (Index + 1 >= Count || Index == Target) break;

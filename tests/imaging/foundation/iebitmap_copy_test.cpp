@@ -147,6 +147,30 @@ TEST(IEBitmapCanvas, BlitRectToClipsToBothBitmaps) {
   EXPECT_EQ(Other.GetPixel8(0, 0), 9);
 }
 
+TEST(IEBitmapCanvas, RectanglesThatMissEitherBitmapCopyNothing) {
+  struct TCase {
+    std::int32_t SrcX, SrcY, DstX, DstY;
+  };
+  // Past the right or bottom edge of the target, or of the source.
+  const TCase Cases[] = {{0, 0, 3, 0}, {0, 0, 0, 3}, {0, 0, 7, 9}, {4, 0, 0, 0}, {0, 4, 0, 0}, {3, 0, -1, 0}};
+  for (const TCase& C : Cases) {
+    TIEBitmap Source(4, 4, ie8g), Dest(3, 3, ie8g);
+    Source.FillAll(200);
+    Source.GetAlphaBitmap()->FillAll(255);
+    Dest.FillAll(0);
+    Dest.GetAlphaBitmap()->FillAll(0);
+    Source.BlitRectTo(Dest, C.SrcX, C.SrcY, C.DstX, C.DstY, 2, 2);
+    Source.MaxAlphaRectInto(Dest, C.SrcX, C.SrcY, C.DstX, C.DstY, 2, 2);
+    for (std::int32_t Y = 0; Y < 3; ++Y) {
+      for (std::int32_t X = 0; X < 3; ++X) {
+        ASSERT_EQ(Dest.GetPixel8(X, Y), 0) << C.SrcX << "," << C.SrcY << " to " << C.DstX << "," << C.DstY;
+        ASSERT_EQ(Dest.GetAlphaBitmap()->GetPixel8(X, Y), 0)
+            << C.SrcX << "," << C.SrcY << " to " << C.DstX << "," << C.DstY;
+      }
+    }
+  }
+}
+
 TEST(IEBitmapCopy, AssignCopiesPixelsPaletteAndAlphaInEveryFormat) {
   TEnoughDiskSpace Disk;
   for (TIEBitmapPixelFormat Format : AllFormats) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include "imagingio.h"
 #include "ioparams.h"
 #include "memorystream.h"
+#include "platform.h"
 #include "referencetools_posix.h"
 
 namespace {
@@ -69,7 +71,13 @@ std::vector<fs::path> GifFiles(const std::string& Set) {
 }
 
 TEST(GifReadPosix, EveryFrameOfThePublicTestImagesMatchesGiftopnm) {
-  const std::set<std::string> RefusedFiles{"issue_2811.gif", "iss634.gif"};
+  // Frames that giftopnm reads and our reader refuses as damaged: image data
+  // of a code size above 9 (issue_2811.gif), and image data whose codes go
+  // on after the code table is full without a clear code (iss634.gif). Our
+  // decoder wants a clear code there and stops at any other code, as at any
+  // bad code; giftopnm decodes on with the full table.
+  const std::map<std::string, std::set<std::int32_t>> RefusedFrames{{"issue_2811.gif", {0}},
+                                                                    {"iss634.gif", {0, 7, 12, 13, 15, 33, 36, 37}}};
   std::int32_t Compared = 0;
   for (const std::string Set : {"gif-pics", "pillow-images"}) {
     for (const fs::path& File : GifFiles(Set)) {
@@ -78,25 +86,26 @@ TEST(GifReadPosix, EveryFrameOfThePublicTestImagesMatchesGiftopnm) {
       const std::vector<std::uint8_t> Bytes = ReadWholeFile(Path);
       // Files that giftopnm itself refuses are left out.
       if (std::system(("giftopnm -image=all " + Quoted(Path) + " >/dev/null 2>&1").c_str()) != 0) continue;
-      std::int32_t Count = 0;
-      for (std::int32_t Index = 0; Index < std::max(Count, 1); ++Index) {
+      const auto Refused = RefusedFrames.find(File.filename().string());
+      const std::int32_t Count = GetGifFrameCountOfFile(platform::AnsiToWide(Path));
+      EXPECT_GE(Count, 1);
+      for (std::int32_t Index = 0; Index < Count; ++Index) {
         SCOPED_TRACE(Index);
         TIEBitmap Ours;
-        const bool Read = ReadFrame(Bytes, Index, Ours, Count);
-        // giftopnm takes image data of code sizes above 9, which our decoder
-        // refuses as damaged (issue_2811.gif). Our reader also refuses
-        // iss634.gif, which giftopnm reads; why is not found yet.
-        if (RefusedFiles.contains(File.filename().string())) {
+        std::int32_t Walked = 0;
+        const bool Read = ReadFrame(Bytes, Index, Ours, Walked);
+        if (Refused != RefusedFrames.end() && Refused->second.contains(Index)) {
           EXPECT_FALSE(Read);
-          break;
+          continue;
         }
         ASSERT_TRUE(Read);
+        EXPECT_EQ(Walked, Count);
         EXPECT_EQ(DifferencesFromGiftopnm(Path, Index, Ours), 0);
         ++Compared;
       }
     }
   }
-  EXPECT_GE(Compared, 20);
+  EXPECT_GE(Compared, 50);
 }
 
 TEST(GifReadPosix, OurGifsReadBackInGiftopnmWithThePaletteWeWrote) {

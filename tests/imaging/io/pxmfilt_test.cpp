@@ -7,7 +7,9 @@
 
 #include "codecprogress.h"
 #include "iebitmap.h"
+#include "iedefs.h"
 #include "iestreams.h"
+#include "imagingio.h"
 #include "ioparams.h"
 #include "memorystream.h"
 #include "wbmpfilt.h"
@@ -195,6 +197,7 @@ TEST(WbmpRead, HeadersOtherThanTypeZeroWithASizeAreRefused) {
 
 TEST(WbmpRoundTrip, AWidthOf200TakesTwoBytes) {
   TIEBitmap Bitmap(200, 2, ie1g);
+  Bitmap.FillAll(0);
   SetRowBit(Bitmap.GetRow(1), 199, true);
   TIOParamsVals Params(nullptr);
   TIEAbortFlag Aborting = false;
@@ -208,6 +211,24 @@ TEST(WbmpRoundTrip, AWidthOf200TakesTwoBytes) {
   EXPECT_EQ(Read.Bitmap.GetWidth(), 200);
   EXPECT_NE(GetRowBit(Read.Bitmap.GetRow(1), 199), 0);
   EXPECT_EQ(GetRowBit(Read.Bitmap.GetRow(0), 199), 0);
+}
+
+TEST(WbmpLoad, KeepsItsPixelsWhateverTheDefaultResolution) {
+  // A WBMP has no resolution of its own: the library's defaults, unequal
+  // here, must not make AutoAdjustDPI resample it.
+  const std::int32_t SavedX = IEDefaultDpiX, SavedY = IEDefaultDpiY;
+  IEDefaultDpiX = 200;
+  IEDefaultDpiY = 100;
+  TImagingIO IO(nullptr);
+  IO.SetAutoAdjustDPI(true);
+  const char Wbmp[] = "\0\0\x04\x02\xF0\xA0";
+  TIEMemStream Stream(Wbmp, sizeof Wbmp - 1);
+  IO.LoadWbmpStream(Stream);
+  IEDefaultDpiX = SavedX;
+  IEDefaultDpiY = SavedY;
+  ASSERT_FALSE(IO.Aborting());
+  EXPECT_EQ(IO.WorkingBitmap()->GetWidth(), 4);
+  EXPECT_EQ(IO.WorkingBitmap()->GetHeight(), 2);
 }
 
 TEST(WbmpWrite, LargeImagesKeepTheirTopLeftPart) {

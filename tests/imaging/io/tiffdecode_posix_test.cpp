@@ -32,6 +32,9 @@ bool CoderMissing(std::int32_t Compression) { return Compression == 11; }
 bool IsJpeg(std::int32_t Compression) { return Compression == 6 || Compression == 7; }
 // Old-style JPEG data without a JPEG header of its own, described only by
 // the table offset tags (519 to 521), from which no header is built.
+bool IsHeaderlessOldJpeg(const std::string& Name) {
+  return Name == "ojpeg_single_strip_no_rowsperstrip.tiff" || Name == "ojpeg_zackthecat_subsamp22_single_strip.tiff";
+}
 // Fax pages whose coder wrote runs of length 0 (a horizontal mode of two
 // empty runs at the start of row 234): libtiff keeps such runs as changing
 // elements of the next row's reference; we find changing elements on the
@@ -39,9 +42,6 @@ bool IsJpeg(std::int32_t Compression) { return Compression == 6 || Compression =
 // before that next row agree.
 std::int32_t RowsAgreeingWithTiff2rgba(const std::string& Name, std::int32_t Height) {
   return Name == "testfax4.tiff" ? 235 : Height;
-}
-bool IsHeaderlessOldJpeg(const std::string& Name) {
-  return Name == "ojpeg_single_strip_no_rowsperstrip.tiff" || Name == "ojpeg_zackthecat_subsamp22_single_strip.tiff";
 }
 
 // Pages refused for what they hold beyond their coding: LZW codes in the
