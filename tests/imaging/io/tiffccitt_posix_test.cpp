@@ -134,15 +134,16 @@ TEST(TiffFaxReference, CcittG3G4PagesWeWriteEqualLibtiffsReadingOfThem) {
 
 TEST(TiffFaxReference, FaxPagesThatLibtiffWritesReadWithTheSourcePixels) {
   TScratchDirectory Scratch;
-  const std::string Random = Scratch.File("random.tif");
+  const std::string Random = Scratch.File("random.tif"), RandomBlackIsZero = Scratch.File("random-minisblack.tif");
   WritePbm(ccitttest::RandomFaxImage(1800, 400, 5), Scratch.File("random.pbm"));
-  // White-is-zero sources: on black-is-zero pages libtiff codes the 0 bits
-  // (black) as the white runs of the fax code, and shows them so again; we
-  // show Group 3 data of such pages inverted but the other fax codings as
-  // they are (tiffccitt_test.cpp).
   RunReferenceTool("pnmtotiff -miniswhite -none " + ShellQuoted(Scratch.File("random.pbm")) + " > " +
                    ShellQuoted(Random));
-  const std::string Sources[] = {Random, std::string(STAMPORA_TESTDATA) + "/tiff-images/miniswhite-1c-1b.tiff"};
+  // On a black-is-zero page libtiff codes the 0 bits (black) as the white
+  // runs of the fax code: every fax coding must show them black again.
+  RunReferenceTool("pnmtotiff -minisblack -none " + ShellQuoted(Scratch.File("random.pbm")) + " > " +
+                   ShellQuoted(RandomBlackIsZero));
+  const std::string Sources[] = {Random, RandomBlackIsZero,
+                                 std::string(STAMPORA_TESTDATA) + "/tiff-images/miniswhite-1c-1b.tiff"};
   // libtiff writes a one-dimensional row every few rows of 2-D data.
   const std::string Options[] = {
       "-c g3", "-c g3:2d", "-c g3:fill", "-c g3:2d:fill", "-c g4", "-c g3:2d -f lsb2msb", "-c g4 -f lsb2msb -r 7"};

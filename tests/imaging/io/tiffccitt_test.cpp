@@ -185,8 +185,8 @@ TEST(TiffFax, OnlyBilevelPagesAreFaxCoded) {
 }
 
 TEST(TiffFax, PhotometricInterpretationOfFaxData) {
-  // Fax data codes white runs first. White-is-zero pages show them white;
-  // black-is-zero pages show Group 3 data inverted and the other fax codings as they are.
+  // Fax data codes white runs first. White-is-zero pages show them white,
+  // black-is-zero pages black, in every fax coding.
   const TFaxImage Image = ccitttest::RandomFaxImage(64, 8, 9);
   struct TCase {
     TFaxCoder Coder;
@@ -195,10 +195,10 @@ TEST(TiffFax, PhotometricInterpretationOfFaxData) {
     std::uint16_t Photometric;
     bool Inverted;
   };
-  const TCase Cases[] = {{TFaxCoder::Rle, 2, 0, 0, false},    {TFaxCoder::Rle, 2, 0, 1, false},
+  const TCase Cases[] = {{TFaxCoder::Rle, 2, 0, 0, false},    {TFaxCoder::Rle, 2, 0, 1, true},
                          {TFaxCoder::G3OneD, 3, 0, 0, false}, {TFaxCoder::G3OneD, 3, 0, 1, true},
                          {TFaxCoder::G3TwoD, 3, 1, 1, true},  {TFaxCoder::G4, 4, 0, 0, false},
-                         {TFaxCoder::G4, 4, 0, 1, false}};
+                         {TFaxCoder::G4, 4, 0, 1, true}};
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(std::to_string(Case.Compression) + " photometric " + std::to_string(Case.Photometric));
     TLoaded Loaded;

@@ -268,11 +268,12 @@ void TTiffSampleConverter::ConvertGray16(const std::uint8_t* Samples, std::int32
 }
 
 void TTiffSampleConverter::ConvertBilevel(const std::uint8_t* Samples, std::int32_t Width, std::uint8_t* Pixels) {
-  // ie1g holds white as 1: white-is-zero rows are inverted, except those that
-  // the fax decoders already deliver that way.
+  // ie1g holds white as 1: white-is-zero rows are inverted, except fax rows,
+  // which the fax decoders deliver with their white runs as 1. On a
+  // black-is-zero page those runs are black, whichever fax coding holds them.
   const std::int32_t P = FVars->Photometric, Compression = FVars->Compression;
-  const bool Invert = (P == TiffPhotometricMinIsWhite && (Compression == TiffCompressionNone || Compression > 4)) ||
-                      (P == TiffPhotometricMinIsBlack && Compression == TiffCompressionCcittG3);
+  const bool Fax = IsTiffFaxCompression(Compression);
+  const bool Invert = (P == TiffPhotometricMinIsWhite && !Fax) || (P == TiffPhotometricMinIsBlack && Fax);
   const std::size_t Bytes = (static_cast<std::size_t>(Width) + 7) / 8;
   for (std::size_t Index = 0; Index < Bytes; ++Index) {
     Pixels[Index] = Invert ? static_cast<std::uint8_t>(~Samples[Index]) : Samples[Index];
