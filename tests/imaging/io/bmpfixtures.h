@@ -12,20 +12,12 @@
 #include "iemask.h"
 #include "iestreams.h"
 #include "ioparams.h"
+#include "littleendianbytes.h"
 #include "memorystream.h"
 
 namespace bmpfixtures {
 
 using TBytes = std::vector<std::uint8_t>;
-
-inline void Put16(TBytes& Out, std::uint32_t Value) {
-  Out.push_back(static_cast<std::uint8_t>(Value));
-  Out.push_back(static_cast<std::uint8_t>(Value >> 8));
-}
-inline void Put32(TBytes& Out, std::uint32_t Value) {
-  Put16(Out, Value & 0xFFFF);
-  Put16(Out, Value >> 16);
-}
 
 // What a hand-made file declares; the palette and masks are written as given.
 struct TBmpSpec {
@@ -47,35 +39,35 @@ struct TBmpSpec {
 // the pixel offset points behind the masks.
 inline TBytes BuildBmp(const TBmpSpec& Spec) {
   TBytes Info;
-  Put32(Info, Spec.HeaderSize);
+  AppendLE32(Info, Spec.HeaderSize);
   if (Spec.HeaderSize == 12) {
-    Put16(Info, static_cast<std::uint32_t>(Spec.Width));
-    Put16(Info, static_cast<std::uint32_t>(Spec.Height));
-    Put16(Info, 1);
-    Put16(Info, Spec.BitCount);
+    AppendLE16(Info, static_cast<std::uint32_t>(Spec.Width));
+    AppendLE16(Info, static_cast<std::uint32_t>(Spec.Height));
+    AppendLE16(Info, 1);
+    AppendLE16(Info, Spec.BitCount);
   } else {
-    Put32(Info, static_cast<std::uint32_t>(Spec.Width));
-    Put32(Info, static_cast<std::uint32_t>(Spec.Height));
-    Put16(Info, 1);
-    Put16(Info, Spec.BitCount);
-    Put32(Info, Spec.Compression);
-    Put32(Info, static_cast<std::uint32_t>(Spec.Pixels.size()));
-    Put32(Info, static_cast<std::uint32_t>(Spec.PixelsPerMetre));
-    Put32(Info, static_cast<std::uint32_t>(Spec.PixelsPerMetre));
-    Put32(Info, Spec.ColorsUsed);
-    Put32(Info, 0);
+    AppendLE32(Info, static_cast<std::uint32_t>(Spec.Width));
+    AppendLE32(Info, static_cast<std::uint32_t>(Spec.Height));
+    AppendLE16(Info, 1);
+    AppendLE16(Info, Spec.BitCount);
+    AppendLE32(Info, Spec.Compression);
+    AppendLE32(Info, static_cast<std::uint32_t>(Spec.Pixels.size()));
+    AppendLE32(Info, static_cast<std::uint32_t>(Spec.PixelsPerMetre));
+    AppendLE32(Info, static_cast<std::uint32_t>(Spec.PixelsPerMetre));
+    AppendLE32(Info, Spec.ColorsUsed);
+    AppendLE32(Info, 0);
     Info.resize(Spec.HeaderSize, 0);
   }
   for (const TIEColorBGR& Entry : Spec.Palette) {
     Info.insert(Info.end(), {Entry.b, Entry.g, Entry.r});
     if (Spec.HeaderSize != 12) Info.push_back(0);
   }
-  for (std::uint32_t Mask : Spec.Masks) Put32(Info, Mask);
+  for (std::uint32_t Mask : Spec.Masks) AppendLE32(Info, Mask);
   const auto Offset = static_cast<std::uint32_t>(14 + Info.size());
   TBytes File = {'B', 'M'};
-  Put32(File, static_cast<std::uint32_t>(Offset + Spec.Pixels.size()));
-  Put32(File, 0);
-  Put32(File, Offset);
+  AppendLE32(File, static_cast<std::uint32_t>(Offset + Spec.Pixels.size()));
+  AppendLE32(File, 0);
+  AppendLE32(File, Offset);
   File.insert(File.end(), Info.begin(), Info.end());
   File.insert(File.end(), Spec.Pixels.begin(), Spec.Pixels.end());
   return File;

@@ -161,9 +161,9 @@ TEST(IcoRead, APngCodedImageIsRefused) {
 
 TEST(IcoRead, ABitmapFileIsReadAsOne) {
   TBytes Bmp = {'B', 'M'};
-  iconfixtures::Put32(Bmp, 14 + 40 + 8);
-  iconfixtures::Put32(Bmp, 0);
-  iconfixtures::Put32(Bmp, 14 + 40);
+  AppendLE32(Bmp, 14 + 40 + 8);
+  AppendLE32(Bmp, 0);
+  AppendLE32(Bmp, 14 + 40);
   const TBytes Dib = IconDib(2, 1, 24, {}, {1, 2, 3, 4, 5, 6, 0, 0});
   Bmp.insert(Bmp.end(), Dib.begin(), Dib.end());
   TIconRead Read;

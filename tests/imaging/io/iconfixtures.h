@@ -14,19 +14,11 @@
 #include "iemask.h"
 #include "iestreams.h"
 #include "ioparams.h"
+#include "littleendianbytes.h"
 
 namespace iconfixtures {
 
 using TBytes = std::vector<std::uint8_t>;
-
-inline void Put16(TBytes& Out, std::uint32_t Value) {
-  Out.push_back(static_cast<std::uint8_t>(Value));
-  Out.push_back(static_cast<std::uint8_t>(Value >> 8));
-}
-inline void Put32(TBytes& Out, std::uint32_t Value) {
-  Put16(Out, Value);
-  Put16(Out, Value >> 16);
-}
 
 // A device-independent bitmap as an icon stores it: HeaderHeight is twice
 // the image's height; Rows holds the colour rows and then the AND mask,
@@ -34,13 +26,13 @@ inline void Put32(TBytes& Out, std::uint32_t Value) {
 inline TBytes IconDib(std::int32_t Width, std::int32_t HeaderHeight, std::uint16_t BitCount,
                       const std::vector<std::uint32_t>& Palette, const TBytes& Rows) {
   TBytes Dib;
-  Put32(Dib, 40);
-  Put32(Dib, static_cast<std::uint32_t>(Width));
-  Put32(Dib, static_cast<std::uint32_t>(HeaderHeight));
-  Put16(Dib, 1);
-  Put16(Dib, BitCount);
-  for (int Field = 0; Field < 6; ++Field) Put32(Dib, Field == 2 || Field == 3 ? 3780 : 0);  // 96 dpi
-  for (std::uint32_t Color : Palette) Put32(Dib, Color);
+  AppendLE32(Dib, 40);
+  AppendLE32(Dib, static_cast<std::uint32_t>(Width));
+  AppendLE32(Dib, static_cast<std::uint32_t>(HeaderHeight));
+  AppendLE16(Dib, 1);
+  AppendLE16(Dib, BitCount);
+  for (int Field = 0; Field < 6; ++Field) AppendLE32(Dib, Field == 2 || Field == 3 ? 3780 : 0);  // 96 dpi
+  for (std::uint32_t Color : Palette) AppendLE32(Dib, Color);
   Dib.insert(Dib.end(), Rows.begin(), Rows.end());
   return Dib;
 }
@@ -58,19 +50,19 @@ struct TEntry {
 // one after the other behind it.
 inline TBytes IconFile(std::uint16_t Type, const std::vector<TEntry>& Entries) {
   TBytes File;
-  Put16(File, 0);
-  Put16(File, Type);
-  Put16(File, static_cast<std::uint32_t>(Entries.size()));
+  AppendLE16(File, 0);
+  AppendLE16(File, Type);
+  AppendLE16(File, static_cast<std::uint32_t>(Entries.size()));
   auto Offset = static_cast<std::uint32_t>(6 + 16 * Entries.size());
   for (const TEntry& Entry : Entries) {
     File.push_back(Entry.Width);
     File.push_back(Entry.Height);
     File.push_back(Entry.ColorCount);
     File.push_back(0);
-    Put16(File, Entry.Word1);
-    Put16(File, Entry.Word2);
-    Put32(File, static_cast<std::uint32_t>(Entry.Image.size()));
-    Put32(File, Offset);
+    AppendLE16(File, Entry.Word1);
+    AppendLE16(File, Entry.Word2);
+    AppendLE32(File, static_cast<std::uint32_t>(Entry.Image.size()));
+    AppendLE32(File, Offset);
     Offset += static_cast<std::uint32_t>(Entry.Image.size());
   }
   for (const TEntry& Entry : Entries) File.insert(File.end(), Entry.Image.begin(), Entry.Image.end());

@@ -14,22 +14,13 @@
 #include "iestreams.h"
 #include "ietgafil.h"
 #include "ioparams.h"
+#include "littleendianbytes.h"
 #include "memorystream.h"
 #include "pcxfilter.h"
 
 namespace tgapcxfixtures {
 
 using TBytes = std::vector<std::uint8_t>;
-
-inline void AppendLE16(TBytes& Bytes, std::uint32_t Value) {
-  Bytes.push_back(static_cast<std::uint8_t>(Value));
-  Bytes.push_back(static_cast<std::uint8_t>(Value >> 8));
-}
-
-inline void AppendLE32(TBytes& Bytes, std::uint32_t Value) {
-  AppendLE16(Bytes, Value);
-  AppendLE16(Bytes, Value >> 16);
-}
 
 inline TBytes StreamBytes(TMemoryStream& Stream) {
   const auto* Data = static_cast<const std::uint8_t*>(Stream.Memory());
