@@ -345,6 +345,15 @@ void TImagingIO::LoadCodecStream(std::int32_t FileType, TStream& Stream) {
   if (auto Codec = CodecOrFinish(FileType, true)) LoadWithCodec(*Codec, FileType, &Stream, std::wstring());
 }
 
+void TImagingIO::LoadCodecStreamKeepingViewDpi(std::int32_t FileType, TStream& Stream) {
+  if (HandOffToWorker([this, FileType, &Stream] { LoadCodecStreamKeepingViewDpi(FileType, Stream); })) return;
+  ResetAborting();
+  if (std::optional<TIECodec> Codec = CodecOrFinish(FileType, true)) {
+    Codec->PassesDpiToView = false;
+    LoadWithCodec(*Codec, FileType, &Stream, std::wstring());
+  }
+}
+
 void TImagingIO::LoadCodecFile(std::int32_t FileType, const std::wstring& FileName) {
   if (HandOffToWorker([this, FileType, FileName] { LoadCodecFile(FileType, FileName); })) return;
   ResetAborting();

@@ -407,8 +407,9 @@ class TImagingIO : public TComponent {
   // marker raises, and the marker it was to replace stays), then the encoder.
   void UpdateJpegMarkers();
   void EncodeJpeg(TStream& Stream);
-  // The icon and cursor stream loads, which give no resolution to the view.
-  void LoadIconStream(std::int32_t FileType, TStream& Stream);
+  // A codec's stream load that does not give the resolution to an attached
+  // view once more (icon, cursor and TGA streams).
+  void LoadCodecStreamKeepingViewDpi(std::int32_t FileType, TStream& Stream);
   // The saves convert any format but ie24RGB and ie1g to ie24RGB.
   void MakeRGBOrBilevel();
   // The GIF loader's work after the stream is open, without the finish step:

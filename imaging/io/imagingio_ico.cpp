@@ -4,22 +4,13 @@
 #include "iestreams.h"
 #include "imagingio.h"
 
-void TImagingIO::LoadIconStream(std::int32_t FileType, TStream& Stream) {
-  if (HandOffToWorker([this, FileType, &Stream] { LoadIconStream(FileType, Stream); })) return;
-  ResetAborting();
-  if (auto Codec = CodecOrFinish(FileType, true)) {
-    Codec->PassesDpiToView = false;
-    LoadWithCodec(*Codec, FileType, &Stream, std::wstring());
-  }
-}
-
 void TImagingIO::LoadIcoFile(const std::wstring& FileName) { LoadCodecFile(ioICO, FileName); }
 
-void TImagingIO::LoadIcoStream(TStream& Stream) { LoadIconStream(ioICO, Stream); }
+void TImagingIO::LoadIcoStream(TStream& Stream) { LoadCodecStreamKeepingViewDpi(ioICO, Stream); }
 
 void TImagingIO::LoadCurFile(const std::wstring& FileName) { LoadCodecFile(ioCUR, FileName); }
 
-void TImagingIO::LoadCurStream(TStream& Stream) { LoadIconStream(ioCUR, Stream); }
+void TImagingIO::LoadCurStream(TStream& Stream) { LoadCodecStreamKeepingViewDpi(ioCUR, Stream); }
 
 void TImagingIO::SaveIcoFile(const std::wstring& FileName) { SaveCodecFile(ioICO, FileName); }
 
