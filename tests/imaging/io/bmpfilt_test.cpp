@@ -143,13 +143,14 @@ TEST(BmpRunLengths, EncodedRowsDecodeToTheSameIndexes) {
 }
 
 TEST(BmpRead, IndexesBeyondThePaletteShowItsLastEntry) {
-  const TBmpSpec Spec = {.Width = 3, .BitCount = 8, .ColorsUsed = 2, .Palette = {Red, Green}, .Pixels = {0, 1, 7, 0}};
+  const TBmpLayout Layout = {
+      .Width = 3, .BitCount = 8, .ColorsUsed = 2, .Palette = {Red, Green}, .Pixels = {0, 1, 7, 0}};
   TBmpRead Rgb;
-  ASSERT_TRUE(Rgb.Read(BuildBmp(Spec)));
+  ASSERT_TRUE(Rgb.Read(BuildBmp(Layout)));
   EXPECT_EQ(ColorRow(Rgb.Bitmap, 0), (std::vector<TIEColorBGR>{Red, Green, Green}));
   TBmpRead Native;
   Native.Params.NativePixelFormat = true;
-  ASSERT_TRUE(Native.Read(BuildBmp(Spec)));
+  ASSERT_TRUE(Native.Read(BuildBmp(Layout)));
   EXPECT_EQ(Native.Bitmap.GetPixelFormat(), ie8p);
   EXPECT_EQ(Native.Bitmap.GetPaletteColor(7), Green);
 
@@ -161,7 +162,7 @@ TEST(BmpRead, IndexesBeyondThePaletteShowItsLastEntry) {
 
 TEST(BmpRead, PalettesMasksAndRowsTheFileCannotHoldAreRefused) {
   // 200 palette entries declared, four bytes of them present.
-  TBmpSpec Palette = {.BitCount = 8, .ColorsUsed = 200, .Palette = {Red}};
+  TBmpLayout Palette = {.BitCount = 8, .ColorsUsed = 200, .Palette = {Red}};
   TBmpRead ShortPalette;
   EXPECT_FALSE(ShortPalette.Read(BuildBmp(Palette)));
   // Bit fields whose three masks are cut after eight bytes.

@@ -20,7 +20,7 @@ namespace bmpfixtures {
 using TBytes = std::vector<std::uint8_t>;
 
 // What a hand-made file declares; the palette and masks are written as given.
-struct TBmpSpec {
+struct TBmpLayout {
   std::uint32_t HeaderSize = 40;
   std::int32_t Width = 1;
   std::int32_t Height = 1;
@@ -37,39 +37,39 @@ struct TBmpSpec {
 
 // A whole file: file header, information header, palette, masks, pixels;
 // the pixel offset points behind the masks.
-inline TBytes BuildBmp(const TBmpSpec& Spec) {
+inline TBytes BuildBmp(const TBmpLayout& Layout) {
   TBytes Info;
-  AppendLE32(Info, Spec.HeaderSize);
-  if (Spec.HeaderSize == 12) {
-    AppendLE16(Info, static_cast<std::uint32_t>(Spec.Width));
-    AppendLE16(Info, static_cast<std::uint32_t>(Spec.Height));
+  AppendLE32(Info, Layout.HeaderSize);
+  if (Layout.HeaderSize == 12) {
+    AppendLE16(Info, static_cast<std::uint32_t>(Layout.Width));
+    AppendLE16(Info, static_cast<std::uint32_t>(Layout.Height));
     AppendLE16(Info, 1);
-    AppendLE16(Info, Spec.BitCount);
+    AppendLE16(Info, Layout.BitCount);
   } else {
-    AppendLE32(Info, static_cast<std::uint32_t>(Spec.Width));
-    AppendLE32(Info, static_cast<std::uint32_t>(Spec.Height));
+    AppendLE32(Info, static_cast<std::uint32_t>(Layout.Width));
+    AppendLE32(Info, static_cast<std::uint32_t>(Layout.Height));
     AppendLE16(Info, 1);
-    AppendLE16(Info, Spec.BitCount);
-    AppendLE32(Info, Spec.Compression);
-    AppendLE32(Info, static_cast<std::uint32_t>(Spec.Pixels.size()));
-    AppendLE32(Info, static_cast<std::uint32_t>(Spec.PixelsPerMetre));
-    AppendLE32(Info, static_cast<std::uint32_t>(Spec.PixelsPerMetre));
-    AppendLE32(Info, Spec.ColorsUsed);
+    AppendLE16(Info, Layout.BitCount);
+    AppendLE32(Info, Layout.Compression);
+    AppendLE32(Info, static_cast<std::uint32_t>(Layout.Pixels.size()));
+    AppendLE32(Info, static_cast<std::uint32_t>(Layout.PixelsPerMetre));
+    AppendLE32(Info, static_cast<std::uint32_t>(Layout.PixelsPerMetre));
+    AppendLE32(Info, Layout.ColorsUsed);
     AppendLE32(Info, 0);
-    Info.resize(Spec.HeaderSize, 0);
+    Info.resize(Layout.HeaderSize, 0);
   }
-  for (const TIEColorBGR& Entry : Spec.Palette) {
+  for (const TIEColorBGR& Entry : Layout.Palette) {
     Info.insert(Info.end(), {Entry.b, Entry.g, Entry.r});
-    if (Spec.HeaderSize != 12) Info.push_back(0);
+    if (Layout.HeaderSize != 12) Info.push_back(0);
   }
-  for (std::uint32_t Mask : Spec.Masks) AppendLE32(Info, Mask);
+  for (std::uint32_t Mask : Layout.Masks) AppendLE32(Info, Mask);
   const auto Offset = static_cast<std::uint32_t>(14 + Info.size());
   TBytes File = {'B', 'M'};
-  AppendLE32(File, static_cast<std::uint32_t>(Offset + Spec.Pixels.size()));
+  AppendLE32(File, static_cast<std::uint32_t>(Offset + Layout.Pixels.size()));
   AppendLE32(File, 0);
   AppendLE32(File, Offset);
   File.insert(File.end(), Info.begin(), Info.end());
-  File.insert(File.end(), Spec.Pixels.begin(), Spec.Pixels.end());
+  File.insert(File.end(), Layout.Pixels.begin(), Layout.Pixels.end());
   return File;
 }
 
