@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "bufferedwritestream.h"
 #include "exceptions.h"
 #include "numtext.h"
 #include "platform.h"
@@ -74,10 +75,18 @@ TFileBeside MakeFileBeside(const std::wstring& FileName, TIEAbortFlag& Aborting)
 void SaveFileSafely(const std::wstring& FileName, TIEAbortFlag& Aborting, const std::function<void(TStream&)>& Write) {
   TFileBeside File = MakeFileBeside(FileName, Aborting);
   {
-    THandleStream Stream(File.Handle());
+    // Codecs write in small pieces; gathered, they cost few system calls.
+    THandleStream Handle(File.Handle());
+    TBufferedWriteStream Stream(Handle);
     Write(Stream);
+    if (Aborting) return;
+    try {
+      Stream.Flush();
+    } catch (...) {
+      Aborting = true;
+      throw;
+    }
   }
-  if (Aborting) return;
   if (!File.TakePlaceOf(FileName)) {
     const std::string Reason = platform::LastErrorMessage();
     Aborting = true;

@@ -16,4 +16,7 @@ class TStream;
 // before the call (a set flag stops the save before the target is touched).
 // A file that cannot be made beside the target, or a target that cannot be
 // replaced, raises EFCreateError naming the target, with Aborting set.
+// Writes are gathered in a buffer on their way to the file, so a write that
+// the system refuses may surface after Write has returned: it raises
+// EWriteError, with Aborting set and the target as it was.
 void SaveFileSafely(const std::wstring& FileName, TIEAbortFlag& Aborting, const std::function<void(TStream&)>& Write);
