@@ -7,6 +7,7 @@
 #include "giffilt.h"
 #include "icofilt.h"
 #include "iebitmap.h"
+#include "iedicom.h"
 #include "iemask.h"
 #include "ietgafil.h"
 #include "ioparams.h"
@@ -171,6 +172,16 @@ TIECodec BmpCodec() {
   return Codec;
 }
 
+// Read only: DICOM files are loaded by their own wrappers, which leave the
+// resolution alone; the table serves the parameter-only reads.
+TIECodec DicomCodec() {
+  TIECodec Codec;
+  Codec.Read = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress, bool ParamsOnly,
+                  std::unique_ptr<TIEMask>&) { ReadDicomStream(Stream, Params, &Bitmap, Progress, ParamsOnly); };
+  Codec.AdjustsToSquarePixels = false;
+  return Codec;
+}
+
 }  // namespace
 
 void ReadJpegAsLoaded(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress,
@@ -195,6 +206,7 @@ void RegisterBuiltinCodecs() {
   RegisterCodec(ioPXM, PxmCodec());
   RegisterCodec(ioWBMP, WbmpCodec());
   RegisterCodec(ioBMP, BmpCodec());
+  RegisterCodec(ioDICOM, DicomCodec());
 }
 
 void UnregisterBuiltinCodecs() {
@@ -209,4 +221,5 @@ void UnregisterBuiltinCodecs() {
   UnregisterCodec(ioPXM);
   UnregisterCodec(ioWBMP);
   UnregisterCodec(ioBMP);
+  UnregisterCodec(ioDICOM);
 }

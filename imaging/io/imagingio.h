@@ -56,8 +56,8 @@ using TIEIOPreviewEvent = std::function<void(TObject* Sender, TObject* Dialog)>;
 using TIEAcquireBitmapEvent = std::function<void(TObject* Sender, TIEBitmap* Bitmap, bool& Handled)>;
 
 // The number of images of a file by its extension: pages of a TIFF or DCX,
-// frames of a GIF, images of an icon, 1 for every other known format that
-// holds one image; 0 when the file cannot be counted.
+// frames of a GIF or a DICOM file, images of an icon, 1 for every other known
+// format that holds one image; 0 when the file cannot be counted.
 std::int32_t GetFileImageCount(const std::wstring& FileName);
 // The pages of a TIFF file; a file that cannot be opened raises its error.
 std::int32_t GetTiffPageCountOfFile(const std::wstring& FileName);
@@ -297,6 +297,10 @@ class TImagingIO : public TComponent {
   virtual void LoadWbmpStream(TStream& Stream);
   virtual void SaveWbmpFile(const std::wstring& FileName);
   virtual void SaveWbmpStream(TStream& Stream);
+  // DICOM: the frame of Params' image index; no resolution is applied to the
+  // parameters or passed to the view.
+  virtual void LoadDicomFile(const std::wstring& FileName);
+  virtual void LoadDicomStream(TStream& Stream);
   // BMP. A load reads the alpha channel of 32-bit files only with
   // BmpWithAlpha on; a save takes every pixel format and writes the alpha
   // channel with BmpWithAlpha on. The Ex forms run on the calling thread;
@@ -415,6 +419,8 @@ class TImagingIO : public TComponent {
   // The GIF loader's work after the stream is open, without the finish step:
   // answers the frame count.
   std::int32_t ComposeGifFrames(TStream& Stream);
+  // The DICOM loaders' work on an open stream, inside their finish step.
+  void ReadDicomInto(TStream& Stream);
   // The loaders' step that turns the mask a reader returned (nil: none) into
   // the working bitmap's alpha channel.
   void TakeMaskAsAlpha(TIEMask* Mask);

@@ -7,6 +7,7 @@
 #include "formatdetection.h"
 #include "formatregistry.h"
 #include "iebitmap.h"
+#include "iedicom.h"
 #include "iemask.h"
 #include "iestreams.h"
 #include "iesystem.h"
@@ -106,6 +107,7 @@ bool TImagingIO::LoadFileOfType(std::int32_t FileType, const std::wstring& FileN
     case ioCUR: LoadCurFile(FileName); break;
     case ioPXM: LoadPxmFile(FileName); break;
     case ioWBMP: LoadWbmpFile(FileName); break;
+    case ioDICOM: LoadDicomFile(FileName); break;
     default:
       if (IsVectorType(FileType)) {
         LoadVectorFile(FileName, FileType);
@@ -131,6 +133,7 @@ bool TImagingIO::LoadStreamOfType(std::int32_t FileType, TStream& Stream) {
     case ioCUR: LoadCurStream(Stream); break;
     case ioPXM: LoadPxmStream(Stream); break;
     case ioWBMP: LoadWbmpStream(Stream); break;
+    case ioDICOM: LoadDicomStream(Stream); break;
     default:
       if (IsVectorType(FileType)) {
         LoadVectorStream(Stream, FileType);
@@ -478,8 +481,7 @@ std::int32_t GetFileImageCount(const std::wstring& FileName) {
     case ioDCX: return GetDcxPageCountOfFile(FileName);
     case ioGIF: return GetGifFrameCountOfFile(FileName);
     case ioICO: return GetIcoImageCountOfFile(FileName);
-    // The DICOM counter comes with its codec.
-    case ioDICOM: return 0;
+    case ioDICOM: return GetDicomFileImageCount(FileName);
     default: return 1;
   }
 }
