@@ -9,6 +9,7 @@
 #include "iebitmap.h"
 #include "iedicom.h"
 #include "iemask.h"
+#include "iepsd.h"
 #include "ietgafil.h"
 #include "ioparams.h"
 #include "jpegfilt.h"
@@ -182,6 +183,21 @@ TIECodec DicomCodec() {
   return Codec;
 }
 
+// PSD is loaded and saved by its own wrappers, which bring the layers of an
+// attached view; the table's codec reads and writes the image alone.
+TIECodec PsdCodec() {
+  TIECodec Codec;
+  Codec.Read = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress, bool ParamsOnly,
+                  std::unique_ptr<TIEMask>&) {
+    ReadPsdStream(Stream, ParamsOnly ? nullptr : &Bitmap, Params, nullptr, false, Progress);
+  };
+  Codec.Write = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress) {
+    TIEPsdLayerList NoLayers;
+    WritePsdStream(Stream, Params, Progress, NoLayers, Bitmap);
+  };
+  return Codec;
+}
+
 }  // namespace
 
 void ReadJpegAsLoaded(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress,
@@ -207,6 +223,7 @@ void RegisterBuiltinCodecs() {
   RegisterCodec(ioWBMP, WbmpCodec());
   RegisterCodec(ioBMP, BmpCodec());
   RegisterCodec(ioDICOM, DicomCodec());
+  RegisterCodec(ioPSD, PsdCodec());
 }
 
 void UnregisterBuiltinCodecs() {
@@ -222,4 +239,5 @@ void UnregisterBuiltinCodecs() {
   UnregisterCodec(ioWBMP);
   UnregisterCodec(ioBMP);
   UnregisterCodec(ioDICOM);
+  UnregisterCodec(ioPSD);
 }

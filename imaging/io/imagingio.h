@@ -23,6 +23,7 @@
 #include "ieattachableview.h"
 #include "iebitmap.h"
 #include "iedefs.h"
+#include "iedownload.h"
 #include "ieiothread.h"
 #include "thread.h"
 
@@ -35,6 +36,7 @@ class TIEMask;
 struct TIOPrintPreviewParams;
 class TIEWia;
 struct TIEFileFormatInfo;
+struct TIEPsdLayer;
 
 // Options of the save-parameters dialog.
 enum TIOPreviewsParamsItems : std::uint8_t {
@@ -312,10 +314,33 @@ class TImagingIO : public TComponent {
   virtual void SaveBmpStream(TStream& Stream);
   virtual void SaveBmpStreamEx(TStream& Stream);
 
+  // PSD. A load reads the merged image, or, with the PSD load-layers switch
+  // on and an image view attached, the document's layers into the view's
+  // layers (replacing them with the replace-layers switch on, else appended);
+  // a document of one layer read without layers gives the merged image that
+  // layer's transparency at its place. A save writes the attached view's
+  // layers and their merged picture, else the working bitmap as a one-layer
+  // document. The Ex forms run on the calling thread.
+  virtual void LoadPsdFile(const std::wstring& FileName);
+  virtual void LoadPsdStream(TStream& Stream);
+  void LoadPsdStreamEx(TStream& Stream);
+  virtual void SavePsdFile(const std::wstring& FileName);
+  virtual void SavePsdStream(TStream& Stream);
+  void SavePsdStreamEx(TStream& Stream);
+
+  // Web and FTP addresses. LoadURL downloads the image into memory (through
+  // the proxy and within the bounds of DownloadSettings) and loads it by its
+  // content; FileName is not set. A download that fails, is cut off by a
+  // bound, or brings nothing that a format recognises loads nothing and
+  // ends with Aborting set and the finish step.
+  virtual void LoadURL(const std::wstring& URL);
+  TIEDownloadSettings& DownloadSettings() { return FDownloadSettings; }
+
   // Dispatch. Loads and saves by extension, by content or by file type;
   // built-in formats go to their wrappers, plug-in formats through their
   // registry hooks. No route for an extension sets Aborting; an unrecognised
-  // stream or a type without a registry row changes nothing.
+  // stream or a type without a registry row changes nothing. LoadImageFile
+  // takes a web or FTP address to LoadURL.
   virtual void LoadImageFile(const std::wstring& FileName);
   virtual void LoadImageFileAs(const std::wstring& FileName, std::int32_t FileType);
   // By content, else by extension.
@@ -436,6 +461,11 @@ class TImagingIO : public TComponent {
   void LoadPluginStream(const TIEFileFormatInfo& Row, TStream& Stream, std::function<void()> HandOff);
   void SavePluginFile(const TIEFileFormatInfo& Row, const std::wstring& FileName);
   void SavePluginStream(const TIEFileFormatInfo& Row, TStream& Stream);
+  // PSD: the save's work without the finish step, and the transparency of a
+  // document's single layer put on the working bitmap at the layer's place,
+  // clipped to the bitmap.
+  void WritePsdDocument(TStream& Stream);
+  void TakePsdLayerAlpha(TIEPsdLayer& Layer);
   // The parameter-only reader of FileType on Stream; Aborting tells the outcome.
   void ReadParamsOfType(std::int32_t FileType, TStream& Stream);
   void SetOwnedBitmap(std::unique_ptr<TIEBitmap> Bitmap);
@@ -460,6 +490,7 @@ class TImagingIO : public TComponent {
   TIEDialogsMeasureUnit FDialogsMeasureUnit = ieduInches;
   bool FAutoAdjustDPI = false;
   bool FFilteredAdjustDPI = false;
+  TIEDownloadSettings FDownloadSettings;
   // Guards the worker list and the abort request of WaitWorkerThreads.
   TCriticalSection FWorkerLock;
   TIEIOWorkerList FWorkers{FWorkerLock};

@@ -108,6 +108,7 @@ bool TImagingIO::LoadFileOfType(std::int32_t FileType, const std::wstring& FileN
     case ioPXM: LoadPxmFile(FileName); break;
     case ioWBMP: LoadWbmpFile(FileName); break;
     case ioDICOM: LoadDicomFile(FileName); break;
+    case ioPSD: LoadPsdFile(FileName); break;
     default:
       if (IsVectorType(FileType)) {
         LoadVectorFile(FileName, FileType);
@@ -134,6 +135,7 @@ bool TImagingIO::LoadStreamOfType(std::int32_t FileType, TStream& Stream) {
     case ioPXM: LoadPxmStream(Stream); break;
     case ioWBMP: LoadWbmpStream(Stream); break;
     case ioDICOM: LoadDicomStream(Stream); break;
+    case ioPSD: LoadPsdStream(Stream); break;
     default:
       if (IsVectorType(FileType)) {
         LoadVectorStream(Stream, FileType);
@@ -157,6 +159,7 @@ bool TImagingIO::SaveStreamOfType(std::int32_t FileType, TStream& Stream) {
     case ioICO: SaveIcoStream(Stream); break;
     case ioPXM: SavePxmStream(Stream); break;
     case ioWBMP: SaveWbmpStream(Stream); break;
+    case ioPSD: SavePsdStream(Stream); break;
     default: SaveCodecStream(FileType, Stream);
   }
   return true;
@@ -266,12 +269,13 @@ void TImagingIO::SavePluginStream(const TIEFileFormatInfo& Row, TStream& Stream)
 
 void TImagingIO::LoadImageFile(const std::wstring& FileName) {
   if (FWorkingBitmap == nullptr) return;
+  if (GetURLKindW(FileName) != 0) {
+    LoadURL(FileName);
+    return;
+  }
   const std::wstring Extension = IEGetFileExtW(FileName, true);
-  // Web and FTP addresses and AVI frames have no reader yet: like a name
-  // with no route, they fail.
-  const TIEFormatRow Row = FileName.empty() || GetURLKindW(FileName) != 0 || Extension == L".avi"
-                               ? nullptr
-                               : FindFormatInfoByExtension(Extension);
+  // AVI frames have no reader yet: like a name with no route, they fail.
+  const TIEFormatRow Row = FileName.empty() || Extension == L".avi" ? nullptr : FindFormatInfoByExtension(Extension);
   if (Row == nullptr) {
     FAborting = true;
     FinishWork();
@@ -364,6 +368,7 @@ void TImagingIO::SaveImageFile(const std::wstring& FileName) {
     case ioICO: SaveIcoFile(FileName); return;
     case ioPXM: SavePxmFile(FileName); return;
     case ioWBMP: SaveWbmpFile(FileName); return;
+    case ioPSD: SavePsdFile(FileName); return;
     case ioUnknown: break;
     default: SaveCodecFile(FileType, FileName); return;
   }

@@ -22,6 +22,9 @@ class TIEView : public TCustomControl {
   // What the I/O and processing components attach to: it answers for this
   // view and is the sender of every listener call.
   TIEAttachableView& Attachable();
+  // The view that Attachable answers for, or nil when it answers for none:
+  // what hooks of lower layers hand back to the view layer.
+  static TIEView* OfAttachable(TIEAttachableView* Attachable);
 
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   // A change makes the window again.

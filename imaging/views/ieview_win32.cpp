@@ -8,6 +8,7 @@
 class TIEView::TAttachment : public TIEAttachableView, public TIEUpdateLockable {
  public:
   explicit TAttachment(TIEView& View) : TIEAttachableView(nullptr), FView(View) {}
+  TIEView& View() const { return FView; }
 
   // The view's own setter decides; it stores the value through StoreBackground.
   void SetBackground(TColor Value) override { FView.SetBackground(Value); }
@@ -46,6 +47,11 @@ TIEView::TIEView(TComponent* AOwner) : TCustomControl(AOwner), FAttachment(std::
 TIEView::~TIEView() { FAttachment.reset(); }
 
 TIEAttachableView& TIEView::Attachable() { return *FAttachment; }
+
+TIEView* TIEView::OfAttachable(TIEAttachableView* Attachable) {
+  auto* Attachment = dynamic_cast<TAttachment*>(Attachable);
+  return Attachment != nullptr ? &Attachment->View() : nullptr;
+}
 
 void TIEView::SetBorderStyle(TBorderStyle Value) {
   if (Value == FBorderStyle) return;

@@ -1,20 +1,21 @@
 #include "iepsd.h"
 
 #include "iebytereader.h"
+#include "iepsdformat.h"
 #include "streamprobe.h"
 
 bool IsPsdStream(TStream& Stream) {
   TStreamPositionKeeper Keeper(Stream);
   TIEByteReader Header(Stream, false);
-  const bool Signature = Header.ReadMatches("8BPS");
-  const std::uint16_t Version = Header.ReadUInt16();
+  psd::THeader Fields;
+  Fields.Signature = Header.ReadMatches("8BPS");
+  Fields.Version = Header.ReadUInt16();
   // Six reserved bytes.
   Header.Skip(6);
-  const std::uint16_t Channels = Header.ReadUInt16();
-  // The height and the width.
-  Header.Skip(8);
-  const std::uint16_t Depth = Header.ReadUInt16();
-  const std::uint16_t ColorMode = Header.ReadUInt16();
-  return !Header.Failed() && Signature && Version == 1 && Channels >= 1 && Channels <= 24 && Depth >= 1 &&
-         Depth <= 16 && ColorMode < 10;
+  Fields.Channels = Header.ReadUInt16();
+  Fields.Height = Header.ReadUInt32();
+  Fields.Width = Header.ReadUInt32();
+  Fields.Depth = Header.ReadUInt16();
+  Fields.Mode = Header.ReadUInt16();
+  return !Header.Failed() && Fields.Valid();
 }
