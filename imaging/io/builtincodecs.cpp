@@ -8,12 +8,16 @@
 #include "icofilt.h"
 #include "iebitmap.h"
 #include "iedicom.h"
+#include "iej2000.h"
 #include "iemask.h"
 #include "iepsd.h"
+#include "iepsfilt.h"
 #include "ietgafil.h"
 #include "ioparams.h"
 #include "jpegfilt.h"
 #include "pcxfilter.h"
+#include "pdffilt.h"
+#include "pngfilt.h"
 #include "pxmfilt.h"
 #include "stream.h"
 #include "streamprobe.h"
@@ -198,6 +202,46 @@ TIECodec PsdCodec() {
   return Codec;
 }
 
+// Loads and saves go through the PNG wrappers, which exchange the
+// background; the reader sets the alpha channel itself.
+TIECodec PngCodec() {
+  TIECodec Codec;
+  Codec.Read = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress, bool ParamsOnly,
+                  std::unique_ptr<TIEMask>&) { ReadPngStream(Stream, Bitmap, Params, Progress, ParamsOnly); };
+  Codec.Write = WritePngStreamWithAlpha;
+  Codec.PassesDpiToView = true;
+  return Codec;
+}
+
+// JP2 files and code streams: either reader reads both, each writer writes its own.
+TIECodec Jpeg2000Codec(std::int32_t Format) {
+  TIECodec Codec;
+  Codec.Read = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress, bool ParamsOnly,
+                  std::unique_ptr<TIEMask>&) { ReadJpeg2000Stream(Stream, Bitmap, Params, Progress, ParamsOnly); };
+  Codec.Write = [Format](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress) {
+    WriteJpeg2000Stream(Stream, Bitmap, Params, Progress, Format);
+  };
+  Codec.PassesDpiToView = true;
+  Codec.WritesRGBOrBilevel = true;
+  return Codec;
+}
+
+// Written only.
+TIECodec PdfCodec() {
+  TIECodec Codec;
+  Codec.Write = WritePdfStream;
+  Codec.WritesRGBOrBilevel = true;
+  return Codec;
+}
+
+// PostScript is written only.
+TIECodec PsCodec() {
+  TIECodec Codec;
+  Codec.Write = WritePsStream;
+  Codec.WritesRGBOrBilevel = true;
+  return Codec;
+}
+
 }  // namespace
 
 void ReadJpegAsLoaded(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress,
@@ -224,6 +268,11 @@ void RegisterBuiltinCodecs() {
   RegisterCodec(ioBMP, BmpCodec());
   RegisterCodec(ioDICOM, DicomCodec());
   RegisterCodec(ioPSD, PsdCodec());
+  RegisterCodec(ioPNG, PngCodec());
+  RegisterCodec(ioJP2, Jpeg2000Codec(J2kFormatJP2));
+  RegisterCodec(ioJ2K, Jpeg2000Codec(J2kFormatJ2K));
+  RegisterCodec(ioPDF, PdfCodec());
+  RegisterCodec(ioPS, PsCodec());
 }
 
 void UnregisterBuiltinCodecs() {
@@ -240,4 +289,9 @@ void UnregisterBuiltinCodecs() {
   UnregisterCodec(ioBMP);
   UnregisterCodec(ioDICOM);
   UnregisterCodec(ioPSD);
+  UnregisterCodec(ioPNG);
+  UnregisterCodec(ioJP2);
+  UnregisterCodec(ioJ2K);
+  UnregisterCodec(ioPDF);
+  UnregisterCodec(ioPS);
 }

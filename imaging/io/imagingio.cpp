@@ -7,6 +7,7 @@
 #include "ieacquire.h"
 #include "iebitmap.h"
 #include "iemask.h"
+#include "iepsfilt.h"
 #include "iestreams.h"
 #include "ioparams.h"
 #include "platform.h"
@@ -21,6 +22,8 @@ TImagingIO::TImagingIO(TComponent* AOwner) : TComponent(AOwner), FPreviewFont(Ne
 
 TImagingIO::~TImagingIO() {
   WaitWorkerThreads(false);
+  ClosePdfDocument();
+  ClosePsDocument();
   DetachListener();
 }
 

@@ -25,6 +25,7 @@
 #include "iedefs.h"
 #include "iedownload.h"
 #include "ieiothread.h"
+#include "pdfdocumenthandle.h"
 #include "thread.h"
 
 class TBitmap;
@@ -35,6 +36,8 @@ class TIETWainParams;
 class TIEMask;
 struct TIOPrintPreviewParams;
 class TIEWia;
+class TMetafile;
+struct TIEPsDocument;
 struct TIEFileFormatInfo;
 struct TIEPsdLayer;
 
@@ -303,6 +306,23 @@ class TImagingIO : public TComponent {
   // parameters or passed to the view.
   virtual void LoadDicomFile(const std::wstring& FileName);
   virtual void LoadDicomStream(TStream& Stream);
+  // JPEG 2000. A loader reads a JP2 file or a bare code stream, whichever
+  // the content is, and sets the FileType of its name (13 for JP2, 14 for
+  // J2K), also after a failure. A saver writes ie24RGB or ie1g pixels (it
+  // converts any other format to ie24RGB first) as a JP2 file or a code
+  // stream. The Ex forms are the workers the others share: they run on the
+  // calling thread and end without the finish step; a format index of 0
+  // writes JP2, 1 J2K.
+  virtual void LoadJp2File(const std::wstring& FileName);
+  virtual void LoadJ2kFile(const std::wstring& FileName);
+  virtual void LoadJp2Stream(TStream& Stream);
+  virtual void LoadJ2kStream(TStream& Stream);
+  void LoadJpeg2000StreamEx(TStream& Stream);
+  virtual void SaveJp2File(const std::wstring& FileName);
+  virtual void SaveJ2kFile(const std::wstring& FileName);
+  virtual void SaveJp2Stream(TStream& Stream);
+  virtual void SaveJ2kStream(TStream& Stream);
+  void SaveJpeg2000StreamEx(TStream& Stream, std::int32_t Format);
   // BMP. A load reads the alpha channel of 32-bit files only with
   // BmpWithAlpha on; a save takes every pixel format and writes the alpha
   // channel with BmpWithAlpha on. The Ex forms run on the calling thread;
@@ -313,6 +333,14 @@ class TImagingIO : public TComponent {
   virtual void SaveBmpFile(const std::wstring& FileName);
   virtual void SaveBmpStream(TStream& Stream);
   virtual void SaveBmpStreamEx(TStream& Stream);
+  // PNG. A file load gives the component's background to the reader, which
+  // replaces it with the file's bKGD colour when there is one; after any
+  // load the background becomes that colour. The savers write every pixel
+  // format, and the alpha channel as the file's alpha.
+  virtual void LoadPngFile(const std::wstring& FileName);
+  virtual void LoadPngStream(TStream& Stream);
+  virtual void SavePngFile(const std::wstring& FileName);
+  virtual void SavePngStream(TStream& Stream);
 
   // PSD. A load reads the merged image, or, with the PSD load-layers switch
   // on and an image view attached, the document's layers into the view's
@@ -335,6 +363,40 @@ class TImagingIO : public TComponent {
   // ends with Aborting set and the finish step.
   virtual void LoadURL(const std::wstring& URL);
   TIEDownloadSettings& DownloadSettings() { return FDownloadSettings; }
+
+  // PDF, written only: each save writes a one-page document, an ie1g image
+  // as it is and every other format as ie24RGB. The file form creates the
+  // file before it looks at the bitmap, keeping what an existing file holds
+  // until a whole document replaces it, and once the file exists sets
+  // FileName and FileType 18 whatever the outcome (a file that cannot be
+  // made raises first). ClosePdfDocument writes and closes a multi-page
+  // document left open (the destructor calls it); a write that fails sets
+  // Aborting instead of raising.
+  virtual void SavePdfFile(const std::wstring& FileName);
+  virtual void SavePdfStream(TStream& Stream);
+  virtual void SavePdfStreamEx(TStream& Stream);
+  void ClosePdfDocument();
+
+  // PostScript, written only: a one-page document of the working bitmap
+  // (1-bit or 24-bit; other formats are converted to ie24RGB). The file form
+  // creates its file even when there is no bitmap to write, and then sets
+  // FileName and FileType; SavePsStreamEx runs on the calling thread.
+  virtual void SavePsFile(const std::wstring& FileName);
+  virtual void SavePsStream(TStream& Stream);
+  void SavePsStreamEx(TStream& Stream);
+  // Finishes a PostScript document left open: its trailer is written and its
+  // stream freed. The destructor calls it.
+  void ClosePsDocument();
+
+  // Metafiles (WMF and EMF), rasterized onto a 24-bit bitmap filled with the
+  // background. A negative Width or Height follows from the other side and
+  // the picture's aspect ratio, both negative keep the picture's own size,
+  // and 0 does nothing; no side exceeds IEMetafileSizeLimit. WithAlpha makes
+  // what the picture leaves untouched transparent. RasterizeMetafile neither
+  // hands off nor finishes: LoadMetafileFile does both around it. Without
+  // the Windows graphics a metafile cannot be played and the load fails.
+  void RasterizeMetafile(TMetafile& Metafile, std::int32_t Width, std::int32_t Height, bool WithAlpha);
+  virtual void LoadMetafileFile(const std::wstring& FileName, std::int32_t Width, std::int32_t Height, bool WithAlpha);
 
   // Dispatch. Loads and saves by extension, by content or by file type;
   // built-in formats go to their wrappers, plug-in formats through their
@@ -381,6 +443,10 @@ class TImagingIO : public TComponent {
  protected:
   // Forgets an attached view that goes away.
   void Notification(TComponent* AComponent, TOperation Operation) override;
+
+  // A multi-page PDF document being written, and the stream it goes to.
+  TIEPdfDocumentHandle FPdfDocument;
+  std::unique_ptr<TStream> FPdfDocumentStream;
 
   // The wrappers' building blocks.
   // When the component works asynchronously (a bitmap it does not own,
@@ -446,6 +512,16 @@ class TImagingIO : public TComponent {
   std::int32_t ComposeGifFrames(TStream& Stream);
   // The DICOM loaders' work on an open stream, inside their finish step.
   void ReadDicomInto(TStream& Stream);
+  // The PNG loaders' and savers' work on an open stream, without the finish
+  // step; the loader's ends by setting the background.
+  void DecodePng(TStream& Stream);
+  void EncodePng(TStream& Stream);
+  // The JPEG 2000 wrappers' bodies, by the file type (and writer format) of
+  // the named wrapper.
+  void LoadJpeg2000File(const std::wstring& FileName, std::int32_t FileType);
+  void LoadJpeg2000Stream(TStream& Stream, std::int32_t FileType);
+  void SaveJpeg2000File(const std::wstring& FileName, std::int32_t Format, std::int32_t FileType);
+  void SaveJpeg2000Stream(TStream& Stream, std::int32_t Format);
   // The loaders' step that turns the mask a reader returned (nil: none) into
   // the working bitmap's alpha channel.
   void TakeMaskAsAlpha(TIEMask* Mask);
@@ -502,4 +578,7 @@ class TImagingIO : public TComponent {
   // Freed through the deleter that GetWia sets: the WIA object exists on Windows only.
   std::unique_ptr<TIEWia, void (*)(TIEWia*)> FWia{nullptr, nullptr};
   TIEAbortFlag FAborting = false;
+  // A PostScript document being written page by page, and its stream.
+  std::unique_ptr<TIEPsDocument> FPsDocument;
+  std::unique_ptr<TStream> FPsDocumentStream;
 };

@@ -97,6 +97,7 @@ bool TImagingIO::LoadFileOfType(std::int32_t FileType, const std::wstring& FileN
   switch (FileType) {
     case ioJPEG: LoadJpegFile(FileName); break;
     case ioBMP: LoadBmpFile(FileName); break;
+    case ioPNG: LoadPngFile(FileName); break;
     case ioPCX: LoadPcxFile(FileName); break;
     case ioDCX: LoadDcxFile(FileName); break;
     case ioTGA: LoadTgaFile(FileName); break;
@@ -109,6 +110,10 @@ bool TImagingIO::LoadFileOfType(std::int32_t FileType, const std::wstring& FileN
     case ioWBMP: LoadWbmpFile(FileName); break;
     case ioDICOM: LoadDicomFile(FileName); break;
     case ioPSD: LoadPsdFile(FileName); break;
+    case ioJP2: LoadJp2File(FileName); break;
+    case ioJ2K: LoadJ2kFile(FileName); break;
+    case ioWMF:
+    case ioEMF: LoadMetafileFile(FileName, -1, -1, true); break;
     default:
       if (IsVectorType(FileType)) {
         LoadVectorFile(FileName, FileType);
@@ -124,6 +129,7 @@ bool TImagingIO::LoadStreamOfType(std::int32_t FileType, TStream& Stream) {
   switch (FileType) {
     case ioJPEG: LoadJpegStream(Stream); break;
     case ioBMP: LoadBmpStream(Stream); break;
+    case ioPNG: LoadPngStream(Stream); break;
     case ioPCX: LoadPcxStream(Stream); break;
     case ioDCX: LoadDcxStream(Stream); break;
     case ioTGA: LoadTgaStream(Stream); break;
@@ -136,6 +142,8 @@ bool TImagingIO::LoadStreamOfType(std::int32_t FileType, TStream& Stream) {
     case ioWBMP: LoadWbmpStream(Stream); break;
     case ioDICOM: LoadDicomStream(Stream); break;
     case ioPSD: LoadPsdStream(Stream); break;
+    case ioJP2: LoadJp2Stream(Stream); break;
+    case ioJ2K: LoadJ2kStream(Stream); break;
     default:
       if (IsVectorType(FileType)) {
         LoadVectorStream(Stream, FileType);
@@ -151,6 +159,7 @@ bool TImagingIO::SaveStreamOfType(std::int32_t FileType, TStream& Stream) {
   switch (FileType) {
     case ioJPEG: SaveJpegStream(Stream); break;
     case ioBMP: SaveBmpStream(Stream); break;
+    case ioPNG: SavePngStream(Stream); break;
     case ioPCX: SavePcxStream(Stream); break;
     case ioDCX: SaveDcxStream(Stream); break;
     case ioTGA: SaveTgaStream(Stream); break;
@@ -160,6 +169,10 @@ bool TImagingIO::SaveStreamOfType(std::int32_t FileType, TStream& Stream) {
     case ioPXM: SavePxmStream(Stream); break;
     case ioWBMP: SaveWbmpStream(Stream); break;
     case ioPSD: SavePsdStream(Stream); break;
+    case ioJP2: SaveJp2Stream(Stream); break;
+    case ioJ2K: SaveJ2kStream(Stream); break;
+    case ioPDF: SavePdfStream(Stream); break;
+    case ioPS: SavePsStream(Stream); break;
     default: SaveCodecStream(FileType, Stream);
   }
   return true;
@@ -360,6 +373,7 @@ void TImagingIO::SaveImageFile(const std::wstring& FileName) {
   switch (FileType) {
     case ioJPEG: SaveJpegFile(FileName); return;
     case ioBMP: SaveBmpFile(FileName); return;
+    case ioPNG: SavePngFile(FileName); return;
     case ioPCX: SavePcxFile(FileName); return;
     case ioDCX: SaveDcxFile(FileName); return;
     case ioTGA: SaveTgaFile(FileName); return;
@@ -369,6 +383,10 @@ void TImagingIO::SaveImageFile(const std::wstring& FileName) {
     case ioPXM: SavePxmFile(FileName); return;
     case ioWBMP: SaveWbmpFile(FileName); return;
     case ioPSD: SavePsdFile(FileName); return;
+    case ioJP2: SaveJp2File(FileName); return;
+    case ioJ2K: SaveJ2kFile(FileName); return;
+    case ioPDF: SavePdfFile(FileName); return;
+    case ioPS: SavePsFile(FileName); return;
     case ioUnknown: break;
     default: SaveCodecFile(FileType, FileName); return;
   }

@@ -155,7 +155,7 @@ bool TImagingMView::LoadImageNow(std::int32_t Index) {
     if (IsFrame) {
       LoadEntryFrame(IO, Frame, Entry->Duration);
     } else {
-      LoadThumbnailSource(IO, FileName);
+      LoadThumbnailSource(IO, FileName, FThumbWidth);
     }
   } catch (...) {
     IO.SetAborting(true);

@@ -40,8 +40,10 @@ struct TIEMViewLoadRequest {
 
 // Background and the reading options of Settings given to IO.
 void ApplyLoadSettings(TImagingIO& IO, const TIEMViewLoadSettings& Settings, TColor Background);
-// Reads FileName, its format told by its content, into IO's bitmap.
-void LoadThumbnailSource(TImagingIO& IO, const std::wstring& FileName);
+// Reads FileName, its format told by its content, into IO's bitmap; a
+// metafile is rasterized ThumbWidth pixels wide in its aspect ratio, what it
+// leaves untouched transparent.
+void LoadThumbnailSource(TImagingIO& IO, const std::wstring& FileName, std::int32_t ThumbWidth);
 // Image scaled to the size the store keeps; nil when it is kept as it is. A
 // deep-colour image is turned 24-bit in place first when filtered.
 std::unique_ptr<TIEBitmap> ScaleLoadedImage(TIEBitmap& Image, const TIEMViewLoadSettings& Settings);

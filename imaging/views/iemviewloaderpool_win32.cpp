@@ -3,6 +3,8 @@
 #include <chrono>
 #include <utility>
 
+#include "formatdetection.h"
+#include "formatregistry.h"
 #include "iegeometry.h"
 #include "iemviewloaderpool.h"
 #include "ienearest.h"
@@ -42,10 +44,14 @@ void ApplyLoadSettings(TImagingIO& IO, const TIEMViewLoadSettings& Settings, TCo
   Params.SetAutoOrientation(Settings.ExifOrientation);
 }
 
-void LoadThumbnailSource(TImagingIO& IO, const std::wstring& FileName) {
-  // Metafiles take this route too: with no reader for them they end as
-  // unreadable files.
-  IO.LoadImageFileSniffed(FileName);
+void LoadThumbnailSource(TImagingIO& IO, const std::wstring& FileName, std::int32_t ThumbWidth) {
+  const std::int32_t FileType = DetectFileFormat(FileName, false);
+  if (FileType == ioWMF || FileType == ioEMF) {
+    // Drawn at the cell's width rather than at its own size and scaled down.
+    IO.LoadMetafileFile(FileName, ThumbWidth, -1, true);
+  } else {
+    IO.LoadImageFileSniffed(FileName);
+  }
 }
 
 std::unique_ptr<TIEBitmap> ScaleLoadedImage(TIEBitmap& Image, const TIEMViewLoadSettings& Settings) {
@@ -241,7 +247,7 @@ void TIEMViewLoaderPool::BeginLoad(TLoad& Load) {
   IO.OnFinishWork = [this, &Load](TObject*) { LoadFinished(Load); };
   IO.SetAsyncMode(true);
   try {
-    LoadThumbnailSource(IO, Load.Request.FileName);
+    LoadThumbnailSource(IO, Load.Request.FileName, Load.Request.Settings.ThumbWidth);
   } catch (...) {
     // A failure before a worker took the load (the file cannot be opened, no
     // thread could start): the completion runs here unless it has already.

@@ -11,6 +11,7 @@
 #include "iconfixtures.h"
 #include "imagingio.h"
 #include "memorystream.h"
+#include "pngfilt.h"
 #include "testdata.h"
 #include "testtempdir.h"
 
@@ -153,10 +154,44 @@ TEST(IcoRead, DirectoriesImagesAndTablesTheFileCannotHoldAreRefused) {
   }
 }
 
-TEST(IcoRead, APngCodedImageIsRefused) {
+TEST(IcoRead, APngCodedImageReadsWithItsPixelsAndAlpha) {
+  // The second entry is coded as PNG, with alpha that varies along X.
+  TIEBitmap Picture(20, 12, ie24RGB);
+  for (std::int32_t Y = 0; Y < 12; ++Y) {
+    for (std::int32_t X = 0; X < 20; ++X) {
+      Picture.SetPixelBGR(X, Y, TIEColorBGR{static_cast<std::uint8_t>(X * 12), static_cast<std::uint8_t>(Y * 20), 99});
+      Picture.SetAlphaAt(X, Y, static_cast<std::uint8_t>(X * 13));
+    }
+  }
+  TMemoryStream Png;
+  TIOParamsVals WriteParams(nullptr);
+  TCodecProgress WriteProgress;
+  WritePngStreamWithAlpha(Png, Picture, WriteParams, WriteProgress);
+  const auto* PngBytes = static_cast<const std::uint8_t*>(Png.Memory());
+  const TBytes PngImage(PngBytes, PngBytes + Png.Size());
+  const TBytes Dib = IconDib(2, 1, 24, {}, {1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0, 0});
+  const TBytes File = IconFile(1, {{2, 1, 0, 1, 24, Dib}, {20, 12, 0, 1, 32, PngImage}});
   TIconRead Read;
-  Read.Read(IconFile(1, {{16, 16, 0, 1, 32, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13}}}));
-  EXPECT_TRUE(Read.Aborting);
+  Read.Params.SetImageIndex(1);
+  Read.Read(File);
+  ASSERT_FALSE(Read.Aborting);
+  ASSERT_EQ(Read.Bitmap.GetWidth(), 20);
+  EXPECT_EQ(Read.Bitmap.GetPixelFormat(), ie24RGB);
+  EXPECT_FALSE(Read.Bitmap.HasAlpha());
+  ASSERT_TRUE(Read.Mask);
+  for (std::int32_t Y = 0; Y < 12; ++Y) {
+    for (std::int32_t X = 0; X < 20; ++X) {
+      ASSERT_EQ(Read.Bitmap.GetPixelBGR(X, Y), Picture.GetPixelBGR(X, Y));
+      ASSERT_EQ(Read.Mask->ReadValue(X, Y), X * 13);
+    }
+  }
+
+  // Damaged PNG data fails like any damaged image.
+  TBytes Cut = PngImage;
+  Cut.resize(Cut.size() / 2);
+  TIconRead Damaged;
+  Damaged.Read(IconFile(1, {{20, 12, 0, 1, 32, Cut}}));
+  EXPECT_TRUE(Damaged.Aborting);
 }
 
 TEST(IcoRead, ABitmapFileIsReadAsOne) {

@@ -30,8 +30,10 @@ std::int32_t GetIcoImageCount(TStream& Stream);
 // IgnoreMask; a mask that makes every pixel opaque is not handed back.
 // Pixels that the AND mask marks take IcoBackground. An index outside the
 // directory reads nothing and is no failure. A stream that starts with "BM"
-// is read as a bitmap file. Entries coded as PNG are refused (Aborting), as
-// is a directory, image, colour table or mask that the stream cannot hold.
+// is read as a bitmap file. Entries coded as PNG are read by the PNG reader
+// (its failures are the reader's), their alpha channel becoming Mask. A
+// directory, image, colour table or mask that the stream cannot hold sets
+// Aborting.
 void ReadIcoStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, bool ParamsOnly, TCodecProgress& Progress,
                    std::unique_ptr<TIEMask>& Mask, bool IgnoreMask);
 // The same for a cursor: the entry at that index by position, its hot spot

@@ -16,6 +16,7 @@
 #include "ielimits.h"
 #include "iemask.h"
 #include "ioparams.h"
+#include "pngfilt.h"
 #include "streamprobe.h"
 
 namespace {
@@ -130,6 +131,26 @@ bool StartsWithPngSignature(TIEByteReader& File, std::int64_t Offset) {
   return Start.ReadBytes(Bytes, sizeof Bytes) && std::equal(Bytes, Bytes + sizeof Bytes, PngSignature);
 }
 
+// An entry coded as PNG: the PNG reader's pixels as ie1g or ie24RGB, its
+// alpha channel handed back as the mask (none when every pixel is opaque).
+void ReadPngIcon(TStream& Stream, std::int64_t Offset, TIEBitmap& Bitmap, TIOParamsVals& Params, bool ParamsOnly,
+                 TCodecProgress& Progress, std::unique_ptr<TIEMask>& Mask, bool IgnoreMask) {
+  Stream.SetPosition(Offset);
+  const bool Native = Params.NativePixelFormat;
+  Params.NativePixelFormat = false;
+  Bitmap.DropAlpha(false, 0);
+  ReadPngStream(Stream, Bitmap, Params, Progress, ParamsOnly);
+  Params.NativePixelFormat = Native;
+  if (ParamsOnly || !Bitmap.HasAlpha()) return;
+  if (!IgnoreMask && (Progress.Aborting == nullptr || !*Progress.Aborting)) {
+    auto Alpha = std::make_unique<TIEMask>();
+    Bitmap.GetAlphaBitmap()->CopyPlaneToMask(*Alpha);
+    Alpha->UpdateSolid();
+    if (!Alpha->Solid()) Mask = std::move(Alpha);
+  }
+  Bitmap.DropAlpha(false, 0);
+}
+
 void ReadIconDirectory(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, bool ParamsOnly,
                        TCodecProgress& Progress, std::unique_ptr<TIEMask>& Mask, bool IgnoreMask, bool Cursor) {
   const std::int64_t Start = Stream.Position();
@@ -162,9 +183,12 @@ void ReadIconDirectory(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params
     Params.CurHotSpotX = Entry.Word1;
     Params.CurHotSpotY = Entry.Word2;
   }
-  // No PNG reader: an image coded as PNG cannot be read.
-  if (!File.Seek(Entry.Offset) || StartsWithPngSignature(File, Entry.Offset)) {
+  if (!File.Seek(Entry.Offset)) {
     Fail(Progress);
+    return;
+  }
+  if (StartsWithPngSignature(File, Entry.Offset)) {
+    ReadPngIcon(Stream, Start + Entry.Offset, Bitmap, Params, ParamsOnly, Progress, Mask, IgnoreMask);
     return;
   }
   const TInfoHeader Header = ReadInfoHeader(File);

@@ -1,0 +1,51 @@
+// What the JPEG 2000 reader and writer share of the OpenJPEG library: its
+// codec, stream and image objects held so that every path releases them, a
+// library stream over one of our streams, and the collection of the library's
+// error reports.
+#pragma once
+
+#include <openjpeg.h>
+
+#include <cstdint>
+#include <memory>
+
+class TStream;
+
+struct TJ2kCodecRelease {
+  void operator()(opj_codec_t* Codec) const { opj_destroy_codec(Codec); }
+};
+struct TJ2kStreamRelease {
+  void operator()(opj_stream_t* Stream) const { opj_stream_destroy(Stream); }
+};
+struct TJ2kImageRelease {
+  void operator()(opj_image_t* Image) const { opj_image_destroy(Image); }
+};
+using TJ2kCodec = std::unique_ptr<opj_codec_t, TJ2kCodecRelease>;
+using TJ2kLibraryStream = std::unique_ptr<opj_stream_t, TJ2kStreamRelease>;
+using TJ2kImage = std::unique_ptr<opj_image_t, TJ2kImageRelease>;
+
+// Whether the library reported an error (or our stream failed) during one
+// decode or encode. The library goes on after some errors and may still
+// answer success, so the answer alone is not trusted.
+struct TJ2kReports {
+  bool Error = false;
+};
+
+// Sends the codec's errors to Reports and drops its warnings and
+// information, which would otherwise go nowhere useful.
+void RouteJ2kMessages(opj_codec_t* Codec, TJ2kReports& Reports);
+
+// The state behind a library stream: our stream and where the library's
+// offset 0 lies in it. The library's reads, writes, skips and seeks go
+// through it; a failure of our stream (also one that raises) becomes the
+// library's failure and is noted in Reports.
+struct TJ2kStreamState {
+  TStream* Stream = nullptr;
+  std::int64_t Start = 0;
+  TJ2kReports* Reports = nullptr;
+};
+
+// A library stream over State, for reading (the rest of the stream from its
+// position) or for writing at its position. State outlives the stream.
+TJ2kLibraryStream NewJ2kInputStream(TJ2kStreamState& State);
+TJ2kLibraryStream NewJ2kOutputStream(TJ2kStreamState& State);

@@ -1,0 +1,253 @@
+// Reading JPEG 2000 images through the OpenJPEG decoder.
+#include <array>
+#include <vector>
+
+#include "codecprogress.h"
+#include "codecrowprogress.h"
+#include "iebitmap.h"
+#include "iedefs.h"
+#include "iej2000.h"
+#include "ielimits.h"
+#include "iepixelhelpers.h"
+#include "ioparams.h"
+#include "j2000library.h"
+#include "j2000ycbcr.h"
+#include "stream.h"
+
+namespace {
+
+enum TJ2kColorModel : std::uint8_t { j2cmNone, j2cmGrey, j2cmRGB, j2cmYCbCr };
+
+// The components that make the pixels, in the model's order.
+struct TJ2kChannels {
+  TJ2kColorModel Model = j2cmNone;
+  std::array<const opj_image_comp_t*, 3> Components{};
+  std::int32_t Count = 0;
+};
+
+std::int64_t CeilDiv(std::int64_t Value, std::int64_t Divisor) { return (Value + Divisor - 1) / Divisor; }
+
+// The bytes the decoder holds for the image: every component on its own
+// grid, 32 bits a sample.
+std::int64_t DecodedBytes(const opj_image_t& Image) {
+  std::int64_t Bytes = 0;
+  for (OPJ_UINT32 I = 0; I < Image.numcomps; ++I) {
+    const opj_image_comp_t& Component = Image.comps[I];
+    if (Component.dx == 0 || Component.dy == 0) return -1;
+    const std::int64_t Width = CeilDiv(Image.x1, Component.dx) - CeilDiv(Image.x0, Component.dx);
+    const std::int64_t Height = CeilDiv(Image.y1, Component.dy) - CeilDiv(Image.y0, Component.dy);
+    Bytes += Width * Height * 4;
+  }
+  return Bytes;
+}
+
+bool SizeAllowed(const opj_image_t& Image) {
+  if (Image.x1 <= Image.x0 || Image.y1 <= Image.y0 || Image.numcomps == 0) return false;
+  const std::int64_t Width = std::int64_t{Image.x1} - Image.x0;
+  const std::int64_t Height = std::int64_t{Image.y1} - Image.y0;
+  if (Width > IEMaxImageSide || Height > IEMaxImageSide) return false;
+  if (!IEPixelCountAllowed(static_cast<std::int32_t>(Width), static_cast<std::int32_t>(Height))) return false;
+  const std::int64_t Bytes = DecodedBytes(Image);
+  return Bytes > 0 && Bytes <= IELimits().MaxImageBytes;
+}
+
+// Colour components are those not marked as opacity.
+std::vector<const opj_image_comp_t*> ColourComponents(const opj_image_t& Image) {
+  std::vector<const opj_image_comp_t*> Colour;
+  for (OPJ_UINT32 I = 0; I < Image.numcomps; ++I) {
+    if (Image.comps[I].alpha == 0) Colour.push_back(&Image.comps[I]);
+  }
+  return Colour;
+}
+
+// A code stream names no colour space: one or two components are grey (and
+// opacity), three whose chroma is subsampled are Y, Cb, Cr (RGB is never
+// subsampled), more are RGB. Spaces without a conversion to RGB here give none.
+TJ2kColorModel ModelOf(const opj_image_t& Image, const std::vector<const opj_image_comp_t*>& Colour) {
+  switch (Image.color_space) {
+    case OPJ_CLRSPC_GRAY: return j2cmGrey;
+    case OPJ_CLRSPC_SRGB: return j2cmRGB;
+    case OPJ_CLRSPC_SYCC: return j2cmYCbCr;
+    case OPJ_CLRSPC_UNKNOWN:
+    case OPJ_CLRSPC_UNSPECIFIED: {
+      if (Colour.size() < 3) return j2cmGrey;
+      const bool Subsampled = Colour[1]->dx != Colour[0]->dx || Colour[1]->dy != Colour[0]->dy ||
+                              Colour[2]->dx != Colour[0]->dx || Colour[2]->dy != Colour[0]->dy;
+      return Colour.size() == 3 && Subsampled ? j2cmYCbCr : j2cmRGB;
+    }
+    default: return j2cmNone;
+  }
+}
+
+// A missing colour component is taken by its index for RGB (and fails when
+// there is none) and is the first component for Y, Cb, Cr.
+TJ2kChannels ChooseChannels(const opj_image_t& Image) {
+  const std::vector<const opj_image_comp_t*> Colour = ColourComponents(Image);
+  TJ2kChannels Channels;
+  Channels.Model = ModelOf(Image, Colour);
+  Channels.Count = Channels.Model == j2cmGrey ? 1 : 3;
+  for (std::int32_t I = 0; I < Channels.Count; ++I) {
+    const auto Index = static_cast<std::size_t>(I);
+    if (Index < Colour.size()) {
+      Channels.Components[Index] = Colour[Index];
+    } else if (Channels.Model == j2cmRGB) {
+      Channels.Components[Index] = Index < Image.numcomps ? &Image.comps[Index] : nullptr;
+    } else {
+      Channels.Components[Index] = &Image.comps[0];
+    }
+    const opj_image_comp_t* Component = Channels.Components[Index];
+    if (Component == nullptr || Component->prec < 1 || Component->prec > 32 || Component->dx == 0 ||
+        Component->dy == 0) {
+      Channels.Model = j2cmNone;
+    }
+  }
+  return Channels;
+}
+
+// The top 8 bits of the sample scaled to 32 bits: deeper samples lose their
+// low bits, shallower ones are scaled up.
+std::uint8_t TopByte(OPJ_INT32 Sample, OPJ_UINT32 Precision) {
+  return static_cast<std::uint8_t>((static_cast<std::uint32_t>(Sample) << (32 - Precision)) >> 24);
+}
+
+// Where each image column or row finds its sample in one component; a place
+// outside the component takes its first sample.
+std::vector<std::int64_t> SampleIndexes(std::int64_t Count, std::int64_t Origin, OPJ_UINT32 Step,
+                                        OPJ_UINT32 ComponentOrigin, OPJ_UINT32 ComponentCount) {
+  std::vector<std::int64_t> Indexes(static_cast<std::size_t>(Count));
+  for (std::int64_t I = 0; I < Count; ++I) {
+    const std::int64_t Index = (Origin + I) / Step - ComponentOrigin;
+    Indexes[static_cast<std::size_t>(I)] = Index < 0 || Index >= ComponentCount ? 0 : Index;
+  }
+  return Indexes;
+}
+
+class TJ2kPixelWriter {
+ public:
+  TJ2kPixelWriter(const opj_image_t& Image, const TJ2kChannels& Channels) : FChannels(Channels) {
+    const std::int64_t Width = std::int64_t{Image.x1} - Image.x0;
+    const std::int64_t Height = std::int64_t{Image.y1} - Image.y0;
+    for (std::int32_t I = 0; I < Channels.Count; ++I) {
+      const opj_image_comp_t& Component = *Channels.Components[static_cast<std::size_t>(I)];
+      FColumns[static_cast<std::size_t>(I)] = SampleIndexes(Width, Image.x0, Component.dx, Component.x0, Component.w);
+      FRows[static_cast<std::size_t>(I)] = SampleIndexes(Height, Image.y0, Component.dy, Component.y0, Component.h);
+    }
+  }
+
+  void WriteRow(TIEBitmap& Bitmap, std::int32_t Y) {
+    std::uint8_t* Row = Bitmap.GetRow(Y);
+    const std::int32_t Width = Bitmap.GetWidth();
+    if (Bitmap.GetPixelFormat() == ie1g) {
+      for (std::int32_t X = 0; X < Width; ++X) SetRowBit(Row, X, Value(0, X, Y) != 0);
+      return;
+    }
+    for (std::int32_t X = 0; X < Width; ++X, Row += 3) {
+      TIEColorBGR Pixel;
+      switch (FChannels.Model) {
+        case j2cmRGB: Pixel = MakeColorBGR(Value(0, X, Y), Value(1, X, Y), Value(2, X, Y)); break;
+        case j2cmYCbCr: Pixel = J2kYCbCrToBGR(Value(0, X, Y), Value(1, X, Y), Value(2, X, Y)); break;
+        default: {
+          const std::uint8_t Grey = Value(0, X, Y);
+          Pixel = MakeColorBGR(Grey, Grey, Grey);
+        }
+      }
+      Row[0] = Pixel.b;
+      Row[1] = Pixel.g;
+      Row[2] = Pixel.r;
+    }
+  }
+
+ private:
+  std::uint8_t Value(std::size_t Channel, std::int32_t X, std::int32_t Y) const {
+    const opj_image_comp_t& Component = *FChannels.Components[Channel];
+    const std::int64_t Index =
+        FRows[Channel][static_cast<std::size_t>(Y)] * Component.w + FColumns[Channel][static_cast<std::size_t>(X)];
+    return TopByte(Component.data[Index], Component.prec);
+  }
+
+  const TJ2kChannels& FChannels;
+  std::array<std::vector<std::int64_t>, 3> FColumns;
+  std::array<std::vector<std::int64_t>, 3> FRows;
+};
+
+// The decoded image, or none after any failure the library reports.
+TJ2kImage DecodeWhole(TStream& Stream, OPJ_CODEC_FORMAT Format) {
+  TJ2kReports Reports;
+  const TJ2kCodec Codec(opj_create_decompress(Format));
+  if (!Codec) return nullptr;
+  RouteJ2kMessages(Codec.get(), Reports);
+  opj_dparameters_t Parameters;
+  opj_set_default_decoder_parameters(&Parameters);
+  // Strict: a code stream cut short is an error, not an image with holes.
+  if (!opj_setup_decoder(Codec.get(), &Parameters) || !opj_decoder_set_strict_mode(Codec.get(), OPJ_TRUE)) {
+    return nullptr;
+  }
+  TJ2kStreamState State{&Stream, 0, &Reports};
+  const TJ2kLibraryStream Input = NewJ2kInputStream(State);
+  if (!Input) return nullptr;
+  opj_image_t* Header = nullptr;
+  const bool HeaderRead = opj_read_header(Input.get(), Codec.get(), &Header);
+  TJ2kImage Image(Header);
+  // The sizes the header declares pass the limits before the decoder allocates.
+  if (!HeaderRead || !Image || Reports.Error || !SizeAllowed(*Image)) return nullptr;
+  if (!opj_decode(Codec.get(), Input.get(), Image.get()) || !opj_end_decompress(Codec.get(), Input.get()) ||
+      Reports.Error) {
+    return nullptr;
+  }
+  for (OPJ_UINT32 I = 0; I < Image->numcomps; ++I) {
+    const opj_image_comp_t& Component = Image->comps[I];
+    if (Component.data == nullptr || Component.w == 0 || Component.h == 0) return nullptr;
+  }
+  return Image;
+}
+
+void FillParams(TIOParamsVals& Params, const opj_image_t& Image, const TJ2kChannels& Channels) {
+  Params.BitsPerSample = static_cast<std::int32_t>(Channels.Components[0]->prec);
+  Params.SamplesPerPixel = Channels.Count;
+  Params.SetDpiX(IEDefaultDpiX);
+  Params.SetDpiY(IEDefaultDpiY);
+  Params.ColorMap.clear();
+  Params.Width = static_cast<std::int32_t>(Image.x1 - Image.x0);
+  Params.OriginalWidth = Params.Width;
+  Params.Height = static_cast<std::int32_t>(Image.y1 - Image.y0);
+  Params.OriginalHeight = Params.Height;
+}
+
+}  // namespace
+
+void ReadJpeg2000Stream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress,
+                        bool ParamsOnly) {
+  TIEAbortFlag Fallback = false;
+  TIEAbortFlag& Aborting = CodecAbortFlag(Progress, Fallback);
+  OPJ_CODEC_FORMAT Format;
+  if (IsJp2Stream(Stream)) {
+    Format = OPJ_CODEC_JP2;
+  } else if (IsJ2kStream(Stream)) {
+    Format = OPJ_CODEC_J2K;
+  } else {
+    Aborting = true;
+    return;
+  }
+  const TJ2kImage Image = DecodeWhole(Stream, Format);
+  const TJ2kChannels Channels = Image ? ChooseChannels(*Image) : TJ2kChannels{};
+  if (Channels.Model == j2cmNone) {
+    Aborting = true;
+    return;
+  }
+  FillParams(Params, *Image, Channels);
+  if (ParamsOnly) return;
+  const bool Bilevel = Params.BitsPerSample == 1 && Params.SamplesPerPixel == 1;
+  if (!Bitmap.AllocatePixels(Params.Width, Params.Height, Bilevel ? ie1g : ie24RGB)) {
+    Aborting = true;
+    return;
+  }
+  TJ2kPixelWriter Pixels(*Image, Channels);
+  Progress.PercentPerRow = 100.0 / Params.Height;
+  for (std::int32_t Y = 0; Y < Params.Height && !Aborting; ++Y) {
+    Pixels.WriteRow(Bitmap, Y);
+    if (Progress.OnProgress) {
+      Progress.OnProgress(Progress.Sender,
+                          static_cast<std::int32_t>(static_cast<long double>(Y) * Progress.PercentPerRow));
+    }
+  }
+}

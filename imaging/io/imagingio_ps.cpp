@@ -1,0 +1,45 @@
+// The I/O component's PostScript wrappers.
+#include "formatregistry.h"
+#include "iepsfilt.h"
+#include "imagingio.h"
+#include "ioparams.h"
+#include "safesave.h"
+#include "stream.h"
+
+void TImagingIO::SavePsFile(const std::wstring& FileName) {
+  if (HandOffToWorker([this, FileName] { SavePsFile(FileName); })) return;
+  // The stream saver clears Aborting and finishes the work; when the file
+  // cannot be made it never runs, and the work is finished here.
+  bool Written = false;
+  try {
+    SaveFileSafely(FileName, FAborting, [&](TStream& File) {
+      Written = true;
+      SavePsStreamEx(File);
+    });
+  } catch (...) {
+    if (!Written) FinishWork();
+    throw;
+  }
+  FParams->FileName = FileName;
+  FParams->FileType = ioPS;
+}
+
+void TImagingIO::SavePsStream(TStream& Stream) {
+  if (HandOffToWorker([this, &Stream] { SavePsStream(Stream); })) return;
+  SavePsStreamEx(Stream);
+}
+
+void TImagingIO::SavePsStreamEx(TStream& Stream) {
+  ResetAborting();
+  FinishAfter([&] {
+    if (!PrepareBitmap(0)) return;
+    MakeRGBOrBilevel();
+    TCodecProgress Progress = NewCodecProgress();
+    WritePsStream(Stream, *FWorkingBitmap, *FParams, Progress);
+  });
+}
+
+void TImagingIO::ClosePsDocument() {
+  if (FPsDocument) EndPsDocument(std::move(FPsDocument), *FPsDocumentStream);
+  FPsDocumentStream.reset();
+}
