@@ -1,8 +1,10 @@
-// The codecs the library writes itself, on large files: a 256-colour GIF
-// read and written, an LZW TIFF and a Group 4 fax TIFF each read and written
-// again in its own compression, all through the I/O component as a program
-// loads and saves them. scripts/bench makes the files and times giftopnm,
-// pamtogif and tiffcp on the same ones.
+// The file codecs on large files: a 256-colour GIF read and written, an LZW
+// TIFF and a Group 4 fax TIFF each read and written again in its own
+// compression, a 24-bit PNG and a lossless JP2 of a camera photo's size each
+// read and written, all through the I/O component as a program loads and
+// saves them. scripts/bench makes the files and times giftopnm, pamtogif,
+// tiffcp, pngtopam, pamtopng, opj_decompress and opj_compress on the same
+// ones.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,6 +23,8 @@ struct TCodecBenchArguments {
   std::wstring OutputDirectory;
   std::wstring LzwTiff;
   std::wstring G4Tiff;
+  std::wstring Png;
+  std::wstring Jp2;
 
   std::wstring Output(const char* Name) const {
     return OutputDirectory + platform::PathDelimiter + platform::AnsiToWide(Name);
@@ -28,14 +32,19 @@ struct TCodecBenchArguments {
 };
 
 TCodecBenchArguments CodecBenchArguments(int ArgCount, char** Arguments) {
-  const char* Usage = "RUNS GIF OUTPUT-DIRECTORY LZW-TIFF G4-TIFF";
+  const char* Usage = "RUNS GIF OUTPUT-DIRECTORY LZW-TIFF G4-TIFF PNG JP2";
   const int Runs = RunsArgument(ArgCount, Arguments, Usage);
-  if (ArgCount != 6) {
+  if (ArgCount != 8) {
     std::fprintf(stderr, "usage: %s %s\n", Arguments[0], Usage);
     std::exit(2);
   }
-  return {Runs, platform::AnsiToWide(Arguments[2]), platform::AnsiToWide(Arguments[3]),
-          platform::AnsiToWide(Arguments[4]), platform::AnsiToWide(Arguments[5])};
+  return {Runs,
+          platform::AnsiToWide(Arguments[2]),
+          platform::AnsiToWide(Arguments[3]),
+          platform::AnsiToWide(Arguments[4]),
+          platform::AnsiToWide(Arguments[5]),
+          platform::AnsiToWide(Arguments[6]),
+          platform::AnsiToWide(Arguments[7])};
 }
 
 void Check(TImagingIO& IO, const char* What) {
@@ -50,10 +59,27 @@ void Load(TImagingIO& IO, const std::wstring& FileName) {
   Check(IO, "a load");
 }
 
-void Save(TImagingIO& IO, const std::wstring& FileName, std::uint8_t TiffCompression) {
-  IO.Params().TiffCompression = TiffCompression;
+void Save(TImagingIO& IO, const std::wstring& FileName) {
   IO.SaveImageFile(FileName);
   Check(IO, "a save");
+}
+
+void SaveTiff(TImagingIO& IO, const std::wstring& FileName, std::uint8_t TiffCompression) {
+  IO.Params().TiffCompression = TiffCompression;
+  Save(IO, FileName);
+}
+
+// Reads Source, then writes it again in the same format with the writer's
+// default options, as two groups.
+void MeasureReadAndWrite(const TCodecBenchArguments& Bench, const char* Format, const char* Title,
+                         const std::wstring& Source, const char* Output) {
+  TImagingIO IO(nullptr);
+  const std::string ReadGroup = std::string(Format) + "-read";
+  const std::string WriteGroup = std::string(Format) + "-write";
+  ReportGroup(ReadGroup.c_str(), (std::string(Title) + ", decode").c_str());
+  ReportTime(ReadGroup.c_str(), "load", TimeRuns(Bench.Runs, [&] { Load(IO, Source); }));
+  ReportGroup(WriteGroup.c_str(), (std::string(Title) + ", encode").c_str());
+  ReportTime(WriteGroup.c_str(), "save", TimeRuns(Bench.Runs, [&] { Save(IO, Bench.Output(Output)); }));
 }
 
 // Reads Source, then writes it again in its own compression: apart, and as
@@ -64,10 +90,10 @@ void MeasureTiff(const TCodecBenchArguments& Bench, const char* Group, const cha
   TImagingIO IO(nullptr);
   ReportTime(Group, "load + save", TimeRuns(Bench.Runs, [&] {
                Load(IO, Source);
-               Save(IO, Bench.Output(Output), Compression);
+               SaveTiff(IO, Bench.Output(Output), Compression);
              }));
   ReportTime(Group, "load", TimeRuns(Bench.Runs, [&] { Load(IO, Source); }));
-  ReportTime(Group, "save", TimeRuns(Bench.Runs, [&] { Save(IO, Bench.Output(Output), Compression); }));
+  ReportTime(Group, "save", TimeRuns(Bench.Runs, [&] { SaveTiff(IO, Bench.Output(Output), Compression); }));
 }
 
 void Measure(const TCodecBenchArguments& Bench) {
@@ -75,11 +101,13 @@ void Measure(const TCodecBenchArguments& Bench) {
   ReportGroup("gif-read", "4000 x 3000 GIF of 256 colours, decode");
   ReportTime("gif-read", "load", TimeRuns(Bench.Runs, [&] { Load(Gif, Bench.Gif); }));
   ReportGroup("gif-write", "the same image, encode (our palette kept; pamtogif from its PPM)");
-  ReportTime("gif-write", "save", TimeRuns(Bench.Runs, [&] { Save(Gif, Bench.Output("codec.gif"), 0); }));
+  ReportTime("gif-write", "save", TimeRuns(Bench.Runs, [&] { Save(Gif, Bench.Output("codec.gif")); }));
   MeasureTiff(Bench, "tiff-lzw", "6000 x 4000 RGB TIFF in LZW strips, decode + encode", Bench.LzwTiff,
               TiffCompressionParamLzw, "codec-lzw.tif");
   MeasureTiff(Bench, "tiff-g4", "4960 x 7016 bilevel page (A4 at 600 dpi) in Group 4, decode + encode", Bench.G4Tiff,
               TiffCompressionParamFax4, "codec-g4.tif");
+  MeasureReadAndWrite(Bench, "png", "6000 x 4000 24-bit PNG", Bench.Png, "codec.png");
+  MeasureReadAndWrite(Bench, "jp2", "6000 x 4000 RGB JP2, lossless", Bench.Jp2, "codec.jp2");
 }
 
 }  // namespace
