@@ -259,6 +259,16 @@ bool TImagingIO::HandOffToWorker(std::function<void()> Call) {
   return true;
 }
 
+bool TImagingIO::PrepareLoad() {
+  if (!PrepareBitmap(0)) {
+    FAborting = true;
+    return false;
+  }
+  FParams->ResetForLoad();
+  FWorkingBitmap->DropAlpha(false, 0);
+  return true;
+}
+
 TCodecProgress TImagingIO::NewCodecProgress() {
   TCodecProgress Progress;
   Progress.OnProgress = [this](TObject* Sender, std::int32_t Percent) { ReportProgress(Sender, Percent); };
@@ -300,13 +310,8 @@ void TImagingIO::LoadWithCodec(const TIECodec& Codec, std::int32_t FileType, TSt
       Stream = File.get();
     }
     ResetAborting();
-    if (!PrepareBitmap(0)) {
-      FAborting = true;
-      return;
-    }
-    FParams->ResetForLoad();
+    if (!PrepareLoad()) return;
     TCodecProgress Progress = NewCodecProgress();
-    FWorkingBitmap->DropAlpha(false, 0);
     std::unique_ptr<TIEMask> Mask;
     Codec.Read(*Stream, *FWorkingBitmap, *FParams, Progress, false, Mask);
     ApplyDefaultDpi();

@@ -112,6 +112,10 @@ class TImagingIO : public TComponent {
   // AllowedFormats (empty: any). A wrapped framework bitmap is wrapped again
   // first, so that changes made to it since are seen.
   bool PrepareBitmap(TIEPixelFormatSet AllowedFormats);
+  // A codec load's first steps: the working bitmap prepared and without
+  // alpha, the parameters reset for the load. False, with Aborting set, when
+  // there is no bitmap to load into.
+  bool PrepareLoad();
 
   // The attached view's background, else the component's own.
   TColor GetBackground() const;

@@ -31,13 +31,8 @@ void TImagingIO::LoadDicomStream(TStream& Stream) {
 
 void TImagingIO::ReadDicomInto(TStream& Stream) {
   ResetAborting();
-  if (!PrepareBitmap(0)) {
-    FAborting = true;
-    return;
-  }
-  FParams->ResetForLoad();
+  if (!PrepareLoad()) return;
   TCodecProgress Progress = NewCodecProgress();
-  FWorkingBitmap->DropAlpha(false, 0);
   ReadDicomStream(Stream, *FParams, FWorkingBitmap, Progress, false);
   FParams->FileType = ioDICOM;
   UpdateAttached();

@@ -25,13 +25,8 @@ void TImagingIO::SaveJ2kStream(TStream& Stream) { SaveJpeg2000Stream(Stream, J2k
 
 void TImagingIO::LoadJpeg2000StreamEx(TStream& Stream) {
   ResetAborting();
-  if (!PrepareBitmap(0)) {
-    FAborting = true;
-    return;
-  }
-  FParams->ResetForLoad();
+  if (!PrepareLoad()) return;
   TCodecProgress Progress = NewCodecProgress();
-  FWorkingBitmap->DropAlpha(false, 0);
   ReadJpeg2000Stream(Stream, *FWorkingBitmap, *FParams, Progress, false);
   ApplyDefaultDpi();
   if (FAutoAdjustDPI) AdjustDpiToSquarePixels();

@@ -18,13 +18,8 @@ constexpr std::int32_t FileReadBufferSize = 65536;
 }  // namespace
 
 void TImagingIO::DecodePng(TStream& Stream) {
-  if (!PrepareBitmap(0)) {
-    FAborting = true;
-    return;
-  }
-  FParams->ResetForLoad();
+  if (!PrepareLoad()) return;
   TCodecProgress Progress = NewCodecProgress();
-  FWorkingBitmap->DropAlpha(false, 0);
   ReadPngStream(Stream, *FWorkingBitmap, *FParams, Progress, false);
   ApplyDefaultDpi();
   if (FAutoAdjustDPI) AdjustDpiToSquarePixels();

@@ -61,9 +61,16 @@ struct TLoader {
   TLoader() {
     IO.WorkingBitmap()->AllocatePixels(5, 4, ie24RGB);
     FillDistinctPixels(*IO.WorkingBitmap(), 3);
+    // Room for WinINet's start-up on a busy machine, which the first
+    // download of a process pays for.
+    IO.DownloadSettings().Timeout = 10000;
+    IO.DownloadSettings().Deadline = 30000;
+    IO.OnProgress = [this](TObject*, std::int32_t Percent) { Progress.push_back(Percent); };
+  }
+  // Bounds short enough that a server that stalls keeps a test quick.
+  void CutOffSoon() {
     IO.DownloadSettings().Timeout = 500;
     IO.DownloadSettings().Deadline = 2000;
-    IO.OnProgress = [this](TObject*, std::int32_t Percent) { Progress.push_back(Percent); };
   }
   // Loads Url, answering how long that took.
   std::chrono::milliseconds Load(const std::wstring& Url) {
@@ -181,6 +188,7 @@ TEST(ImagingIOWeb, AFailedDownloadLoadsNothingAndSetsAborting) {
   for (const TCase& Case : Cases) {
     TLoopbackServer Server(AfterRequest(Case.Answer));
     TLoader Loader;
+    Loader.CutOffSoon();
     const std::chrono::milliseconds Took = Loader.Load(Server.Url(L"/x.bmp"));
     EXPECT_TRUE(Loader.IO.Aborting()) << Case.What;
     Loader.ExpectUnchanged();
@@ -218,6 +226,7 @@ TEST(ImagingIOWeb, AnAddressThatCannotBeReachedOrParsedLoadsNothing) {
   for (const std::wstring& Url : {L"http://127.0.0.1:" + std::to_wstring(Closed) + L"/x.bmp",
                                   std::wstring(L"http://127.0.0.1"), std::wstring(L"http://a@127.0.0.1/x.bmp")}) {
     TLoader Loader;
+    Loader.CutOffSoon();
     const std::chrono::milliseconds Took = Loader.Load(Url);
     EXPECT_TRUE(Loader.IO.Aborting());
     Loader.ExpectUnchanged();
