@@ -39,8 +39,9 @@ void ExpectNearPixels(TIEBitmap& Ours, TIEBitmap& Reference, std::int32_t Tolera
 
 // The picture of image Index of a document as ImageMagick decodes it.
 void ReferencePicture(const std::string& Path, std::int32_t Index, bool Grey, TIEBitmap& Picture) {
-  const std::string Spec = ShellQuoted(Path + "[" + std::to_string(Index) + "]");
-  ASSERT_TRUE(ReadNetpbm(RunReferenceTool("convert " + Spec + " -depth 8" + (Grey ? " pgm:-" : " ppm:-")), Picture));
+  const std::string ImageAndLayer = ShellQuoted(Path + "[" + std::to_string(Index) + "]");
+  ASSERT_TRUE(
+      ReadNetpbm(RunReferenceTool("convert " + ImageAndLayer + " -depth 8" + (Grey ? " pgm:-" : " ppm:-")), Picture));
 }
 
 struct TGeometry {
