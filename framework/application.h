@@ -51,8 +51,10 @@ class TApplication : public TComponent {
   bool Terminated() const { return FTerminated; }
 
   // Called inside a catch handler: the exception goes to OnException, or its
-  // message is shown in a message box; the message loop then goes on.
-  void HandleException(TObject* Sender);
+  // message is shown in a message box; the message loop then goes on. An
+  // OnException that raises gets the message box shown in its place; nothing
+  // raised here leaves, as window procedures call this on the platform's frames.
+  void HandleException(TObject* Sender) noexcept;
   void ShowException(const Exception& E);
 
   const std::wstring& Title() const { return FTitle; }
@@ -125,8 +127,9 @@ class TApplication : public TComponent {
 extern TApplication* Application;
 
 // The exception being handled goes to Application's HandleException, or
-// straight to a message box while there is no application object.
-void HandleApplicationException(TObject* Sender);
+// straight to a message box while there is no application object; nothing
+// raised while it is reported leaves.
+void HandleApplicationException(TObject* Sender) noexcept;
 
 // The program file's full path, however long.
 std::wstring ProgramFilePath();

@@ -145,12 +145,22 @@ void TApplication::Idle() {
 // later loop.
 void TApplication::Terminate() { PostQuitMessage(0); }
 
-void TApplication::HandleException(TObject* Sender) {
-  const Exception E = CurrentException();
-  if (OnException) {
-    OnException(Sender, E);
-  } else {
-    ShowException(E);
+void TApplication::HandleException(TObject* Sender) noexcept {
+  try {
+    const Exception E = CurrentException();
+    if (!OnException) {
+      ShowException(E);
+      return;
+    }
+    try {
+      OnException(Sender, E);
+    } catch (...) {
+      // A handler that fails itself leaves the exception to the message box.
+      ShowException(E);
+    }
+  } catch (...) {
+    // The message box could not be shown either (no memory for its text):
+    // the exception ends here, and the message loop goes on.
   }
 }
 
@@ -213,11 +223,15 @@ bool TApplication::HelpCommand(std::uint16_t Command, std::intptr_t Data) {
   return Result;
 }
 
-void HandleApplicationException(TObject* Sender) {
+void HandleApplicationException(TObject* Sender) noexcept {
   if (Application != nullptr) {
     Application->HandleException(Sender);
-  } else {
+    return;
+  }
+  try {
     ShowMessageBox(L"Error", CurrentException());
+  } catch (...) {
+    // As in HandleException: the exception ends here.
   }
 }
 

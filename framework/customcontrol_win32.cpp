@@ -1,4 +1,7 @@
+#include <optional>
+
 #include "controls.h"
+#include "windowpaint.h"
 
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
 
@@ -38,9 +41,9 @@ void TCustomControl::Dispatch(TMessage& Message) {
 }
 
 void TCustomControl::WMPaint(TMessage& Message) {
-  PAINTSTRUCT PaintInfo;
-  const bool Given = Message.WParam != 0;
-  const HDC DC = Given ? reinterpret_cast<HDC>(Message.WParam) : BeginPaint(Handle(), &PaintInfo);
+  std::optional<TWindowPaint> Painting;
+  auto DC = reinterpret_cast<HDC>(Message.WParam);
+  if (DC == nullptr) DC = Painting.emplace(Handle()).DC();
   // The window's own context (the class keeps one per window): drawing
   // through it is clipped to what BeginPaint asked to be painted.
   const HDC Previous = FCanvas.Handle();
@@ -52,10 +55,8 @@ void TCustomControl::WMPaint(TMessage& Message) {
     PaintControls(DC);
   } catch (...) {
     FCanvas.SetHandle(Previous);
-    if (!Given) EndPaint(Handle(), &PaintInfo);
     throw;
   }
   FCanvas.SetHandle(Previous);
-  if (!Given) EndPaint(Handle(), &PaintInfo);
   Message.Result = 0;
 }

@@ -8,6 +8,7 @@
 #include "forms.h"
 #include "menus.h"
 #include "screen.h"
+#include "windowpaint.h"
 
 namespace {
 
@@ -432,12 +433,10 @@ void TWinControl::WMPaint(TMessage& Message) {
     if (HasPainted) PaintControls(reinterpret_cast<HDC>(Message.WParam));
     return;
   }
-  PAINTSTRUCT Paint;
-  const HDC DC = BeginPaint(FHandle, &Paint);
-  TMessage Painting{WM_PAINT, reinterpret_cast<WPARAM>(DC), 0, 0};
-  DefaultHandler(Painting);
-  PaintControls(DC);
-  EndPaint(FHandle, &Paint);
+  const TWindowPaint Painting(FHandle);
+  TMessage PaintMessage{WM_PAINT, reinterpret_cast<WPARAM>(Painting.DC()), 0, 0};
+  DefaultHandler(PaintMessage);
+  PaintControls(Painting.DC());
 }
 
 void TWinControl::PaintControls(HDC DC) {

@@ -199,6 +199,32 @@ TEST_F(Forms, OnExceptionTakesTheExceptionsInPlaceOfTheMessageBox) {
   EXPECT_EQ(SeenSender, nullptr);
 }
 
+// An OnException that raises itself: the exception it was given is shown in
+// the message box instead, once, and nothing reaches the platform's frames.
+TEST_F(Forms, AnOnExceptionThatRaisesIsContained) {
+  Application->SetTitle(L"Stampora test");
+  TForm Form(nullptr);
+  int Calls = 0;
+  Application->OnException = [&](TObject*, const Exception&) {
+    ++Calls;
+    throw std::runtime_error("the handler failed too");
+  };
+  Form.OnClick = [](TObject*) { throw Exception("from a click"); };
+  TMessageBoxAnswerer Answerer;
+  bool Returned = false;
+  try {
+    SendMessageW(Form.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    SendMessageW(Form.Handle(), WM_LBUTTONUP, 0, 0);
+    Returned = true;
+  } catch (...) {
+    ADD_FAILURE() << "an exception crossed the window procedure";
+  }
+  EXPECT_TRUE(Returned);
+  EXPECT_EQ(Calls, 1);
+  EXPECT_TRUE(RunUntil([&] { return Answerer.Answered() == 1; }));
+  EXPECT_EQ(Answerer.Text(), L"from a click");
+}
+
 TEST_F(Forms, PositionPlacesTheFormWhenFirstShown) {
   for (const TPosition Position : {poScreenCenter, poDesktopCenter}) {
     TForm Form(nullptr);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
+#include <string>
 #include <vector>
 
 #include "buttons.h"
@@ -38,6 +40,56 @@ class PaintedControls : public GuiTest {
 
   TForm* Form = nullptr;
 };
+
+// A painted control whose painting fails, as a broken picture would make it.
+class TFailingPainter : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+  // The context the parent painted it on.
+  HDC PaintedOn = nullptr;
+
+ protected:
+  void Paint() override {
+    PaintedOn = Canvas().Handle();
+    throw Exception("cannot paint");
+  }
+};
+
+// A window that paints itself and fails the same way.
+class TFailingWindow : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+
+ protected:
+  void Paint() override { throw Exception("cannot paint"); }
+};
+
+// A paint that raises is reported once and still ends: the window is left
+// validated, so it is not painted (and reported) again and again, and the
+// painting context goes back to the platform.
+TEST_F(PaintedControls, APaintThatRaisesIsReportedOnceAndEndsItsPaint) {
+  std::vector<std::string> Reports;
+  Application->OnException = [&](TObject*, const Exception& E) { Reports.push_back(E.Message()); };
+  // On a window that the platform paints, with a context from its cache.
+  auto* Box = new TScrollBox(Form);
+  Box->SetParent(Form);
+  Box->SetBounds(0, 0, 90, 90);
+  auto* Painter = new TFailingPainter(Form);
+  Painter->SetParent(Box);
+  Painter->SetBounds(10, 10, 50, 50);
+  auto* Window = new TFailingWindow(Form);
+  Window->SetParent(Form);
+  Window->SetBounds(100, 10, 50, 50);
+  Form->Show();
+  RunUntil([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(Reports, (std::vector<std::string>{"cannot paint", "cannot paint"}));
+  for (TWinControl* Painted : {static_cast<TWinControl*>(Box), static_cast<TWinControl*>(Window)}) {
+    RECT Update;
+    EXPECT_FALSE(GetUpdateRect(Painted->Handle(), &Update, FALSE));
+  }
+  ASSERT_NE(Painter->PaintedOn, nullptr);
+  EXPECT_EQ(ReleaseDC(Box->Handle(), Painter->PaintedOn), 0) << "the failed paint kept its context";
+}
 
 TEST_F(PaintedControls, AnImageIsPlacedStretchedOrCentredAndMayBeTransparent) {
   auto* Image = new TImage(Form);
