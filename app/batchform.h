@@ -36,9 +36,10 @@ class TForm2 : public TForm {
   void Button2Click(TObject* Sender);
 
   // Stamps the photo at Index of the settings' list and saves the result.
-  // A photo that cannot be loaded, or whose output would replace a listed
-  // photo, is not written: the answer is the reason, empty when the photo
-  // was written. A failed save raises.
+  // A photo that cannot be loaded (whatever its load raises, running out of
+  // memory included), or whose output would replace a listed photo, is not
+  // written: the answer is the reason, empty when the photo was written. A
+  // failed save raises.
   std::wstring StampPhoto(std::int32_t Index);
 
   // Called as each step of a photo ends (for measurements).

@@ -2,6 +2,8 @@
 // The shell's declarations need the base ones first.
 #include <shellapi.h>
 
+#include <new>
+
 #include "application.h"
 #include "batchform.h"
 #include "exceptions.h"
@@ -28,6 +30,23 @@ struct TPlacement {
 
 const wchar_t* const BesideThePhotos =
     L"The output files have the name format '*-dated.jpg' and are stored in the same directory.";
+
+const wchar_t* const UnreadablePicture = L"the picture could not be read";
+
+// Why reading a photo raised, called in the catch handler: the message of
+// the system's own exceptions, words of the batch for the others, whose texts
+// are not meant for the user.
+std::wstring LoadFailureReason() {
+  try {
+    throw;
+  } catch (const Exception& E) {
+    return platform::AnsiToWide(E.Message());
+  } catch (const std::bad_alloc&) {
+    return L"there is not enough memory to read the picture";
+  } catch (...) {
+    return UnreadablePicture;
+  }
+}
 
 // Windows compares file names without regard to case.
 std::wstring FileNameKey(const std::wstring& FileName) {
@@ -114,13 +133,14 @@ std::wstring TForm2::StampPhoto(std::int32_t Index) {
   ImagingIO1->ReadFileParams(FileName);
   TImagingIO& IO = ImagingView1->GetIOCompanion();
   // What the view holds after a failed load is another photo's picture, or
-  // part of this one: nothing to write under this photo's name.
+  // part of this one: nothing to write under this photo's name. Whatever the
+  // load raises, running out of memory included, skips only this photo.
   try {
     IO.LoadImageFile(FileName);
-  } catch (const Exception& E) {
-    return platform::AnsiToWide(E.Message());
+  } catch (...) {
+    return LoadFailureReason();
   }
-  if (IO.Aborting()) return L"the picture could not be read";
+  if (IO.Aborting()) return UnreadablePicture;
   StepDone(ssLoad);
 
   const std::wstring Text = StampText(Index);

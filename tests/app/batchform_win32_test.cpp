@@ -8,12 +8,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <new>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "batchform.h"
+#include "codectable.h"
 #include "filetimes.h"
+#include "formatregistry.h"
 #include "framework/guitesting.h"
 #include "imagingio.h"
 #include "referencetools_win32.h"
@@ -330,6 +335,95 @@ TEST_F(StampBatch, APhotoThatDoesNotLoadIsListedAndWritesNothing) {
   EXPECT_FALSE(fs::exists(fs::path(Folder.Path("missing-dated.jpg"))));
   EXPECT_FALSE(fs::exists(fs::path(Folder.Path("damaged-dated.jpg"))));
   EXPECT_TRUE(fs::exists(fs::path(Folder.Path("last-dated.jpg"))));
+}
+
+// The reader of a format replaced, for the span of a test, by one that
+// raises what Raise raises: a load that runs out of memory in the 32-bit
+// program, or fails in a way nobody foresaw.
+class TRaisingReader {
+ public:
+  TRaisingReader(std::int32_t FileType, std::function<void()> Raise)
+      : FFileType(FileType), FSaved(FindCodec(FileType).value()) {
+    TIECodec Raising = FSaved;
+    Raising.Read = [Raise = std::move(Raise)](TStream&, TIEBitmap&, TIOParamsVals&, TCodecProgress&, bool,
+                                              std::unique_ptr<TIEMask>&) { Raise(); };
+    RegisterCodec(FFileType, std::move(Raising));
+  }
+  ~TRaisingReader() { RegisterCodec(FFileType, FSaved); }
+  TRaisingReader(const TRaisingReader&) = delete;
+  TRaisingReader& operator=(const TRaisingReader&) = delete;
+
+ private:
+  std::int32_t FFileType;
+  TIECodec FSaved;
+};
+
+// Whatever a load raises skips only that photo, listed with a reason; the
+// batch goes on with the next.
+TEST_F(StampBatch, ALoadThatRaisesAnythingSkipsOnlyThatPhoto) {
+  const std::wstring First = AddPhoto("jpeg-testimages", "testorig.jpg", "first.jpg");
+  const std::wstring Huge = Folder.Path("huge.tga");
+  const std::wstring Odd = Folder.Path("odd.pgm");
+  std::ofstream(fs::path(Huge)) << "a picture too large for the memory left";
+  std::ofstream(fs::path(Odd)) << "P5 1 1 255 x";
+  const std::wstring Last = AddPhoto("jpeg-testimages", "testorig.jpg", "last.jpg");
+  const TRaisingReader OutOfMemory(ioTGA, [] { throw std::bad_alloc(); });
+  const TRaisingReader Unforeseen(ioPXM, [] { throw std::logic_error("vector::_M_range_check"); });
+  const TBatchRun Done = Run(Settings({First, Huge, Odd, Last}));
+  EXPECT_TRUE(Done.DoneEnabled);
+  EXPECT_EQ(Done.Position, 4);
+  EXPECT_EQ(Done.Messages, 0) << platform::WideToAnsi(Done.Message);
+  EXPECT_EQ(Done.Skipped, (std::vector<std::wstring>{Huge + L": there is not enough memory to read the picture",
+                                                     Odd + L": the picture could not be read"}));
+  EXPECT_TRUE(fs::exists(fs::path(Folder.Path("first-dated.jpg"))));
+  EXPECT_FALSE(fs::exists(fs::path(Folder.Path("huge-dated.jpg"))));
+  EXPECT_FALSE(fs::exists(fs::path(Folder.Path("odd-dated.jpg"))));
+  EXPECT_TRUE(fs::exists(fs::path(Folder.Path("last-dated.jpg"))));
+}
+
+// Camera photos among files that a batch meets in the wild: a DICOM scan
+// cut short, a PNM whose header asks for 16384 x 16384 pixels that it does
+// not hold, a JPEG cut inside its headers and a PNG given the extension
+// .jpg, which the batch hands to the JPEG reader as it loads by name. Each of
+// those is listed with its reason and writes nothing; every camera photo is
+// stamped into a copy that decodes at its size, and "Done" is enabled.
+TEST_F(StampBatch, DamagedAndHostileFilesAmongCameraPhotosAreSkippedWithTheirReasons) {
+  std::vector<std::wstring> Cameras;
+  for (const char* Camera : {"Canon.jpg", "Nikon.jpg", "Olympus.jpg", "Pentax.jpg", "Sony.jpg", "GPS.jpg"}) {
+    Cameras.push_back(AddPhoto("exiftool-images", Camera, Camera));
+  }
+  const std::wstring Scan = AddPhoto("dicom-files", "MR_truncated.dcm", "scan.dcm");
+  const std::wstring Bomb = Folder.Path("bomb.pgm");
+  std::ofstream(fs::path(Bomb), std::ios::binary) << "P5\n16384 16384\n255\n" << std::string(64, '\x80');
+  const std::wstring Cut = Folder.Path("cut.jpg");
+  const std::vector<std::uint8_t> Jpeg = FileBytes(TestDataPath("jpeg-testimages", "testorig.jpg"));
+  const std::uint8_t StartOfScan[] = {0xFF, 0xDA};
+  const auto Scan0 = std::search(Jpeg.begin(), Jpeg.end(), std::begin(StartOfScan), std::end(StartOfScan));
+  ASSERT_NE(Scan0, Jpeg.end());
+  std::ofstream(fs::path(Cut), std::ios::binary)
+      .write(reinterpret_cast<const char*>(Jpeg.data()), (Scan0 - Jpeg.begin()) / 2);
+  const std::wstring Renamed = AddPhoto("pngsuite", "basn2c08.png", "renamed.jpg");
+  const std::vector<std::wstring> Photos = {Cameras[0], Scan,       Cameras[1], Bomb,       Cameras[2],
+                                            Cut,        Cameras[3], Renamed,    Cameras[4], Cameras[5]};
+
+  const TBatchRun Done = Run(Settings(Photos));
+  EXPECT_TRUE(Done.DoneEnabled);
+  EXPECT_EQ(Done.Messages, 0) << platform::WideToAnsi(Done.Message);
+  EXPECT_EQ(Done.Position, 10);
+  const std::wstring Unreadable = L": the picture could not be read";
+  EXPECT_EQ(Done.Skipped,
+            (std::vector<std::wstring>{Scan + Unreadable, Bomb + Unreadable, Cut + Unreadable, Renamed + Unreadable}));
+  for (const std::wstring& Skipped : {Scan, Bomb, Cut, Renamed}) {
+    EXPECT_FALSE(fs::exists(fs::path(StampOutputFileName(Skipped, false, L"")))) << platform::WideToAnsi(Skipped);
+  }
+  for (const std::wstring& Camera : Cameras) {
+    SCOPED_TRACE(platform::WideToAnsi(Camera));
+    const std::wstring Output = StampOutputFileName(Camera, false, L"");
+    ASSERT_TRUE(fs::exists(fs::path(Output)));
+    const auto Photo = Decoded(Camera), Stamped = Decoded(Output);
+    EXPECT_EQ(Stamped->GetWidth(), Photo->GetWidth());
+    EXPECT_EQ(Stamped->GetHeight(), Photo->GetHeight());
+  }
 }
 
 // Into the photos' own folder, or beside a photo whose stamped name is
