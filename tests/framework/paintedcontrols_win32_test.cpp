@@ -33,6 +33,15 @@ class PaintedControls : public GuiTest {
     Bitmap.Canvas().FillRect(TRect{0, 0, 1, Height});
   }
 
+  // A control of the form's, placed on Parent.
+  template <typename TControlClass>
+  TControlClass* Placed(TWinControl* Parent, std::int32_t Left, std::int32_t Top, std::int32_t Size) {
+    auto* Control = new TControlClass(Form);
+    Control->SetParent(Parent);
+    Control->SetBounds(Left, Top, Size, Size);
+    return Control;
+  }
+
   TColor Shown(std::int32_t X, std::int32_t Y) {
     UpdateWindow(Form->Handle());
     return Form->Canvas().Pixels(X, Y);
@@ -71,15 +80,9 @@ TEST_F(PaintedControls, APaintThatRaisesIsReportedOnceAndEndsItsPaint) {
   std::vector<std::string> Reports;
   Application->OnException = [&](TObject*, const Exception& E) { Reports.push_back(E.Message()); };
   // On a window that the platform paints, with a context from its cache.
-  auto* Box = new TScrollBox(Form);
-  Box->SetParent(Form);
-  Box->SetBounds(0, 0, 90, 90);
-  auto* Painter = new TFailingPainter(Form);
-  Painter->SetParent(Box);
-  Painter->SetBounds(10, 10, 50, 50);
-  auto* Window = new TFailingWindow(Form);
-  Window->SetParent(Form);
-  Window->SetBounds(100, 10, 50, 50);
+  auto* Box = Placed<TScrollBox>(Form, 0, 0, 90);
+  auto* Painter = Placed<TFailingPainter>(Box, 10, 10, 50);
+  auto* Window = Placed<TFailingWindow>(Form, 100, 10, 50);
   Form->Show();
   RunUntil([] { return false; }, std::chrono::milliseconds(300));
   EXPECT_EQ(Reports, (std::vector<std::string>{"cannot paint", "cannot paint"}));
