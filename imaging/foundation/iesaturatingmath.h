@@ -28,3 +28,8 @@ inline std::int32_t TruncLimited(long double X, std::int32_t Low = std::numeric_
                                  std::int32_t High = std::numeric_limits<std::int32_t>::max()) {
   return LimitToInt32(TruncToInt64(X), Low, High);
 }
+
+inline std::int32_t RoundLimited(long double X, std::int32_t Low = std::numeric_limits<std::int32_t>::min(),
+                                 std::int32_t High = std::numeric_limits<std::int32_t>::max()) {
+  return LimitToInt32(RoundToInt64(X), Low, High);
+}

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ielayer.h"
+#include "iesaturatingmath.h"
 #include "imagingview.h"
 
 namespace {
@@ -122,36 +123,31 @@ void TIELayer::SetRotate(double Angle) {
   RotationAngle = WholeTurns ? 0 : Angle;
 }
 
-namespace {
-
-std::int32_t TruncL(long double V) { return static_cast<std::int32_t>(std::trunc(V)); }
-
-}  // namespace
-
 std::int32_t TIELayer::ClientToLayerX(std::int32_t X) const {
   const std::int32_t Displayed = GetWidth();
   if (Displayed == 0) return 0;
   const std::int32_t B =
-      OwnerView->ClientToBitmapX(X - TruncL(static_cast<long double>(LeftPos) * OwnerView->ZoomFactorX()));
-  return TruncL(static_cast<long double>(B) / Displayed * LayerBitmap->GetWidth());
+      OwnerView->ClientToBitmapX(X - TruncLimited(static_cast<long double>(LeftPos) * OwnerView->ZoomFactorX()));
+  return TruncLimited(static_cast<long double>(B) / Displayed * LayerBitmap->GetWidth());
 }
 
 std::int32_t TIELayer::ClientToLayerY(std::int32_t Y) const {
   const std::int32_t Displayed = GetHeight();
   if (Displayed == 0) return 0;
   const std::int32_t B =
-      OwnerView->ClientToBitmapY(Y - TruncL(static_cast<long double>(TopPos) * OwnerView->ZoomFactorY()));
-  return TruncL(static_cast<long double>(B) / Displayed * LayerBitmap->GetHeight());
+      OwnerView->ClientToBitmapY(Y - TruncLimited(static_cast<long double>(TopPos) * OwnerView->ZoomFactorY()));
+  return TruncLimited(static_cast<long double>(B) / Displayed * LayerBitmap->GetHeight());
 }
 
 std::int32_t TIELayer::LayerToClientX(std::int32_t X) const {
   const std::int32_t Width = LayerBitmap->GetWidth();
-  const std::int32_t Scaled = Width == 0 ? 0 : TruncL(static_cast<long double>(X) / Width * GetWidth());
-  return OwnerView->BitmapToClientX(Scaled) + TruncL(static_cast<long double>(LeftPos) * OwnerView->ZoomFactorX());
+  const std::int32_t Scaled = Width == 0 ? 0 : TruncLimited(static_cast<long double>(X) / Width * GetWidth());
+  return OwnerView->BitmapToClientX(Scaled) +
+         TruncLimited(static_cast<long double>(LeftPos) * OwnerView->ZoomFactorX());
 }
 
 std::int32_t TIELayer::LayerToClientY(std::int32_t Y) const {
   const std::int32_t Height = LayerBitmap->GetHeight();
-  const std::int32_t Scaled = Height == 0 ? 0 : TruncL(static_cast<long double>(Y) / Height * GetHeight());
-  return OwnerView->BitmapToClientY(Scaled) + TruncL(static_cast<long double>(TopPos) * OwnerView->ZoomFactorY());
+  const std::int32_t Scaled = Height == 0 ? 0 : TruncLimited(static_cast<long double>(Y) / Height * GetHeight());
+  return OwnerView->BitmapToClientY(Scaled) + TruncLimited(static_cast<long double>(TopPos) * OwnerView->ZoomFactorY());
 }

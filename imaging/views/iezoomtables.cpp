@@ -1,7 +1,8 @@
 #include "iezoomtables.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "iesaturatingmath.h"
 
 void TIEZoomAxis::Clear() {
   FZoomedToBitmap.clear();
@@ -19,7 +20,7 @@ bool TIEZoomAxis::Outdated(double Zoom, std::int32_t DestSize, std::int32_t Imag
 void TIEZoomAxis::Build(double Zoom, double Factor, double InverseFactor, std::int32_t ZoomedSize,
                         std::int32_t DestSize, std::int32_t ImageSize) {
   const std::int32_t N = ZoomedSize + DestSize;
-  const auto M = static_cast<std::int32_t>(std::trunc(static_cast<long double>(N + 1) * InverseFactor));
+  const std::int32_t M = TruncLimited(static_cast<long double>(N + 1) * InverseFactor);
   // One spare entry each: at zooms up to 100 % the last bitmap pixel may
   // map one past the zoomed end.
   FZoomedToBitmap.assign(static_cast<std::size_t>(N) + 2, 0);
@@ -28,13 +29,13 @@ void TIEZoomAxis::Build(double Zoom, double Factor, double InverseFactor, std::i
   // Descending, so that each entry keeps the smallest index that maps to it.
   if (Zoom > 100) {
     for (std::int32_t Z = N; Z >= 0; --Z) {
-      const auto B = static_cast<std::int32_t>(std::trunc(static_cast<long double>(Z) * InverseFactor));
+      const std::int32_t B = TruncLimited(static_cast<long double>(Z) * InverseFactor);
       FBitmapToZoomed[static_cast<std::size_t>(B)] = Z;
       FZoomedToBitmap[static_cast<std::size_t>(Z)] = std::min(B, LastPixel);
     }
   } else {
     for (std::int32_t B = M; B >= 0; --B) {
-      const auto Z = static_cast<std::int32_t>(std::trunc(static_cast<long double>(B) * Factor));
+      const std::int32_t Z = TruncLimited(static_cast<long double>(B) * Factor);
       FBitmapToZoomed[static_cast<std::size_t>(B)] = Z;
       FZoomedToBitmap[static_cast<std::size_t>(Z)] = std::min(B, LastPixel);
     }

@@ -113,6 +113,12 @@ struct TIEMouseWheelParams {
   bool WheelZoomAtMouse = false;
 };
 
+// The largest zoom, in percent: 256 times. An image of the longest side that
+// any limits allow (IEMaxImageSide, 2^22 pixels) is then 2^30 pixels wide at
+// most, so the view's geometry (zoomed sizes with the view's added, scroll
+// maxima, the lookup tables' positions) stays inside 32 bits.
+constexpr double IEMaxZoom = 25600;
+
 // The version text of the view.
 inline constexpr const wchar_t* IEImagingVersion = L"3.0.2";
 
@@ -180,7 +186,7 @@ class TImagingView : public TIEView {
   // Layouts store other version texts: accepted and ignored.
   void SetImagingVersion(const std::wstring&) {}
 
-  // Zoom (percent) and scrolling.
+  // Zoom (percent) and scrolling. A zoom above IEMaxZoom is taken as IEMaxZoom.
   double Zoom() const { return FHorzZoom; }
   double HorzZoom() const { return FHorzZoom; }
   double VertZoom() const { return FVertZoom; }

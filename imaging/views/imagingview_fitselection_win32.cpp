@@ -1,8 +1,8 @@
 // Zooming the view onto its selection: the selected area made as large as
 // the control allows and centred, the selection itself let go.
 #include <algorithm>
-#include <cmath>
 
+#include "iesaturatingmath.h"
 #include "imagingview.h"
 
 void TImagingView::FitSelectionInView(bool OneZoom, bool FireZoomIn) {
@@ -21,8 +21,7 @@ void TImagingView::FitSelectionInView(bool OneZoom, bool FireZoomIn) {
     SetZoomPercentX(static_cast<double>(ZoomX));
     SetZoomPercentY(static_cast<double>(ZoomY));
   }
-  const auto Trunc = [](long double V) { return static_cast<std::int32_t>(std::trunc(V)); };
   const long double ZX = FHorzZoom, ZY = FVertZoom;
-  SetScrollOrigin(Trunc(Left * ZX / 100) - (GetViewWidth() - Trunc(W * ZX / 100)) / 2,
-                  Trunc(Top * ZY / 100) - (GetViewHeight() - Trunc(H * ZY / 100)) / 2);
+  SetScrollOrigin(TruncLimited(Left * ZX / 100) - (GetViewWidth() - TruncLimited(W * ZX / 100)) / 2,
+                  TruncLimited(Top * ZY / 100) - (GetViewHeight() - TruncLimited(H * ZY / 100)) / 2);
 }

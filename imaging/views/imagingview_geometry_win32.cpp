@@ -6,14 +6,11 @@
 
 #include "ieflatscrollbars.h"
 #include "ielayer.h"
+#include "iesaturatingmath.h"
 #include "iewinhelpers.h"
 #include "imagingview.h"
 
 namespace {
-
-// Round halves to even, as every rounding of the view's geometry does.
-std::int32_t RoundL(long double V) { return static_cast<std::int32_t>(std::nearbyint(V)); }
-std::int32_t TruncL(long double V) { return static_cast<std::int32_t>(std::trunc(V)); }
 
 bool ShowsHorizontal(TScrollStyle Style) { return Style == ssHorizontal || Style == ssBoth; }
 bool ShowsVertical(TScrollStyle Style) { return Style == ssVertical || Style == ssBoth; }
@@ -27,6 +24,10 @@ constexpr std::int32_t AntsPauseTicks = 2;
 // Scroll bars appear once the image exceeds the view by more than this.
 constexpr std::int32_t ScrollSlack = 10;
 constexpr UINT SmoothScrollInterval = 30;
+
+// The zoom that the setters apply for Z: at most IEMaxZoom; 0 for a zoom
+// they ignore (not above 0, or not a number).
+double AcceptedZoom(double Z) { return Z > 0 ? std::min(Z, IEMaxZoom) : 0; }
 
 }  // namespace
 
@@ -53,8 +54,9 @@ void TImagingView::ApplyZoomAxis(bool Horizontal, double Z) {
   std::int32_t& Origin = Horizontal ? FOriginX : FOriginY;
   const std::int32_t Offset = Horizontal ? FOffsetX : FOffsetY;
   const double Inverse = Horizontal ? FInverseFactorX : FInverseFactorY;
-  const std::int32_t Centre = RoundL(static_cast<long double>(Half + Origin - Offset) * Inverse);
-  const std::int32_t NewOrigin = TruncL(static_cast<long double>(Centre) * (static_cast<long double>(Z) / 100) - Half);
+  const std::int32_t Centre = RoundLimited(static_cast<long double>(Half + Origin - Offset) * Inverse);
+  const std::int32_t NewOrigin =
+      TruncLimited(static_cast<long double>(Centre) * (static_cast<long double>(Z) / 100) - Half);
   Origin = std::clamp(NewOrigin, 0, std::max(Horizontal ? MaxX : MaxY, 0));
   (Horizontal ? FHorzZoom : FVertZoom) = Z;
   RecomputeFactors();
@@ -66,10 +68,10 @@ void TImagingView::ApplyZoom(double Z) {
   GetMaxScrollOrigin(MaxX, MaxY);
   const std::int32_t HalfX = GetViewWidth() / 2, HalfY = GetViewHeight() / 2;
   const long double Scale = static_cast<long double>(Z) / 100;
-  const std::int32_t CentreX = RoundL(static_cast<long double>(HalfX + FOriginX - FOffsetX) * FInverseFactorX);
-  const std::int32_t CentreY = RoundL(static_cast<long double>(HalfY + FOriginY - FOffsetY) * FInverseFactorY);
-  FOriginX = std::clamp(TruncL(CentreX * Scale - HalfX), 0, std::max(MaxX, 0));
-  FOriginY = std::clamp(TruncL(CentreY * Scale - HalfY), 0, std::max(MaxY, 0));
+  const std::int32_t CentreX = RoundLimited(static_cast<long double>(HalfX + FOriginX - FOffsetX) * FInverseFactorX);
+  const std::int32_t CentreY = RoundLimited(static_cast<long double>(HalfY + FOriginY - FOffsetY) * FInverseFactorY);
+  FOriginX = std::clamp(TruncLimited(CentreX * Scale - HalfX), 0, std::max(MaxX, 0));
+  FOriginY = std::clamp(TruncLimited(CentreY * Scale - HalfY), 0, std::max(MaxY, 0));
   FHorzZoom = Z;
   FVertZoom = Z;
   RecomputeFactors();
@@ -89,7 +91,8 @@ void TImagingView::ShowNewZoom() {
 }
 
 void TImagingView::SetZoomPercent(double Z) {
-  if (Z <= 0 || (Z == FHorzZoom && Z == FVertZoom)) return;
+  Z = AcceptedZoom(Z);
+  if (Z == 0 || (Z == FHorzZoom && Z == FVertZoom)) return;
   StartCountdowns(FHorzZoom != 100 || FVertZoom != 100);
   BeginPaintLock();
   ApplyZoom(Z);
@@ -97,7 +100,8 @@ void TImagingView::SetZoomPercent(double Z) {
 }
 
 void TImagingView::SetZoomPercentX(double Z) {
-  if (Z <= 0 || Z == FHorzZoom) return;
+  Z = AcceptedZoom(Z);
+  if (Z == 0 || Z == FHorzZoom) return;
   StartCountdowns(FHorzZoom != 100);
   BeginPaintLock();
   ApplyZoomX(Z);
@@ -105,7 +109,8 @@ void TImagingView::SetZoomPercentX(double Z) {
 }
 
 void TImagingView::SetZoomPercentY(double Z) {
-  if (Z <= 0 || Z == FVertZoom) return;
+  Z = AcceptedZoom(Z);
+  if (Z == 0 || Z == FVertZoom) return;
   StartCountdowns(FVertZoom != 100);
   BeginPaintLock();
   ApplyZoomY(Z);
@@ -118,9 +123,9 @@ void TImagingView::ZoomAroundPoint(std::int32_t X, std::int32_t Y, bool CentrePo
   SetZoomPercent(Z);
   const long double Scale = static_cast<long double>(FHorzZoom) / 100;
   if (CentrePoint) {
-    SetScrollOrigin(TruncL(BX * Scale - GetViewWidth() / 2), TruncL(BY * Scale - GetViewHeight() / 2));
+    SetScrollOrigin(TruncLimited(BX * Scale - GetViewWidth() / 2), TruncLimited(BY * Scale - GetViewHeight() / 2));
   } else {
-    SetScrollOrigin(TruncL(BX * Scale - X + Scale), TruncL(BY * Scale - Y + Scale));
+    SetScrollOrigin(TruncLimited(BX * Scale - X + Scale), TruncLimited(BY * Scale - Y + Scale));
   }
   EndPaintLock();
   ComputeVisibleSource();
@@ -213,12 +218,12 @@ void TImagingView::SetAutoShrink(bool Value) {
 
 void TImagingView::GetMaxScrollOrigin(std::int32_t& MaxX, std::int32_t& MaxY) {
   const std::int32_t ViewW = GetViewWidth(), ViewH = GetViewHeight();
-  std::int32_t A = TruncL(static_cast<long double>(FImageWidth) * FZoomFactorX);
-  std::int32_t B = TruncL(static_cast<long double>(FImageHeight) * FZoomFactorY);
+  std::int32_t A = TruncLimited(static_cast<long double>(FImageWidth) * FZoomFactorX);
+  std::int32_t B = TruncLimited(static_cast<long double>(FImageHeight) * FZoomFactorY);
   // Past the slack one more bitmap pixel is reachable, so the last column
   // (or row) can be scrolled fully into view.
   const auto Grown = [](std::int32_t Size, double Factor) {
-    return TruncL(static_cast<long double>(Size + 1) * Factor);
+    return TruncLimited(static_cast<long double>(Size + 1) * Factor);
   };
   if (FHorzZoom != FVertZoom) {
     if (A > ViewW + ScrollSlack) A = Grown(FImageWidth, FZoomFactorX);
@@ -263,11 +268,11 @@ void TImagingView::SetScrollOrigin(std::int32_t X, std::int32_t Y) {
   ViewChange(0);
   if (!HandleAllocated()) return;
   if (ShowsHorizontal(FScrollBars)) {
-    IESetScrollPos(Handle(), SB_HORZ, TruncL(FOriginX / static_cast<long double>(FScrollFactorX)), true,
+    IESetScrollPos(Handle(), SB_HORZ, TruncLimited(FOriginX / static_cast<long double>(FScrollFactorX)), true,
                    FFlatScrollBars);
   }
   if (ShowsVertical(FScrollBars)) {
-    IESetScrollPos(Handle(), SB_VERT, TruncL(FOriginY / static_cast<long double>(FScrollFactorY)), true,
+    IESetScrollPos(Handle(), SB_VERT, TruncLimited(FOriginY / static_cast<long double>(FScrollFactorY)), true,
                    FFlatScrollBars);
   }
 }
@@ -332,8 +337,8 @@ void TImagingView::UpdateScrollBars(bool& SizeChanged) {
     Shown = true;
     Factor = static_cast<double>((static_cast<long double>(ViewSize) + Max) / ThumbUnits);
     IESetScrollRange(Handle(), Bar, 0, ThumbRange, false, FFlatScrollBars);
-    IESetScrollPage(Handle(), Bar, TruncL(ViewSize / static_cast<long double>(Factor)), true, FFlatScrollBars);
-    IESetScrollPos(Handle(), Bar, TruncL(Origin / static_cast<long double>(Factor)), false, FFlatScrollBars);
+    IESetScrollPage(Handle(), Bar, TruncLimited(ViewSize / static_cast<long double>(Factor)), true, FFlatScrollBars);
+    IESetScrollPos(Handle(), Bar, TruncLimited(Origin / static_cast<long double>(Factor)), false, FFlatScrollBars);
     IEEnableScrollBar(Handle(), Bar, ESB_ENABLE_BOTH, FFlatScrollBars);
     IEShowScrollBar(Handle(), Bar, true, FFlatScrollBars);
   };
@@ -360,7 +365,7 @@ void TImagingView::Update() {
       Z = GetAutoZoom(FImageWidth, FImageHeight, FAutoShrink || FAutoFit, FAutoStretch || FAutoFit,
                       GetViewHeight() - 2 * MarginY, GetViewWidth() - 2 * MarginX);
     }
-    FHorzZoom = FVertZoom = std::max(Z, 1.0);
+    FHorzZoom = FVertZoom = std::clamp(Z, 1.0, IEMaxZoom);
     RecomputeFactors();
     ComputeVisibleSource();
     BuildZoomTables();
@@ -403,8 +408,8 @@ void TImagingView::Update() {
 }
 
 void TImagingView::ComputeExtents() {
-  FZoomedWidth = RoundL(static_cast<long double>(FImageWidth) * FZoomFactorX);
-  FZoomedHeight = RoundL(static_cast<long double>(FImageHeight) * FZoomFactorY);
+  FZoomedWidth = RoundLimited(static_cast<long double>(FImageWidth) * FZoomFactorX);
+  FZoomedHeight = RoundLimited(static_cast<long double>(FImageHeight) * FZoomFactorY);
   FOffsetX = FOffsetY = 0;
   const std::int32_t ViewW = GetViewWidth(), ViewH = GetViewHeight();
   FExtentX = std::min(FZoomedWidth, ViewW);
@@ -424,14 +429,14 @@ void TImagingView::ComputeVisibleSource() {
       return;
     }
     const long double Ratio = static_cast<long double>(Image) / Zoomed;
-    Source = RoundL(Tables.Snap(Origin, Zoomed) * Ratio);
-    SourceSize = RoundL(Ratio * Extent);
+    Source = RoundLimited(Tables.Snap(Origin, Zoomed) * Ratio);
+    SourceSize = RoundLimited(Ratio * Extent);
     if (Source + SourceSize > Image) --SourceSize;
     if (Zoom > 100) {
-      Dest = TruncL(static_cast<long double>(SourceSize) * Factor);
+      Dest = TruncLimited(static_cast<long double>(SourceSize) * Factor);
       if (Dest < Extent && Source + SourceSize + 1 <= Image) {
         ++SourceSize;
-        Dest = TruncL(static_cast<long double>(SourceSize) * Factor);
+        Dest = TruncLimited(static_cast<long double>(SourceSize) * Factor);
       }
     } else {
       Dest = Extent;
@@ -463,38 +468,40 @@ std::int32_t TImagingView::ClientToBitmapX(std::int32_t X) const {
   const std::int32_t A = X - FOffsetX;
   std::int32_t Result = 0;
   if (A >= 0 && A < FDestWidth && FTablesX.ClientToBitmap(A, Result)) return Result;
-  return TruncL(static_cast<long double>(A) * FInverseFactorX + FSourceX);
+  return TruncLimited(static_cast<long double>(A) * FInverseFactorX + FSourceX);
 }
 
 std::int32_t TImagingView::ClientToBitmapY(std::int32_t Y) const {
   const std::int32_t A = Y - FOffsetY;
   std::int32_t Result = 0;
   if (A >= 0 && A < FDestHeight && FTablesY.ClientToBitmap(A, Result)) return Result;
-  return TruncL(static_cast<long double>(A) * FInverseFactorY + FSourceY);
+  return TruncLimited(static_cast<long double>(A) * FInverseFactorY + FSourceY);
 }
 
 std::int32_t TImagingView::BitmapToClientX(std::int32_t X) const {
   const std::int32_t D = X - FSourceX;
   std::int32_t Result = 0;
-  if (D >= 0 && D < TruncL(static_cast<long double>(FDestWidth) * FInverseFactorX) &&
+  if (D >= 0 && D < TruncLimited(static_cast<long double>(FDestWidth) * FInverseFactorX) &&
       FTablesX.BitmapToClient(D, Result)) {
     return Result + FOffsetX;
   }
   const std::int32_t S = FTablesX.Snap(FOriginX, FZoomedWidth);
-  return RoundL((RoundL(-S * static_cast<long double>(FInverseFactorX)) + X) * static_cast<long double>(FZoomFactorX) +
-                FOffsetX);
+  return RoundLimited((RoundLimited(-S * static_cast<long double>(FInverseFactorX)) + X) *
+                          static_cast<long double>(FZoomFactorX) +
+                      FOffsetX);
 }
 
 std::int32_t TImagingView::BitmapToClientY(std::int32_t Y) const {
   const std::int32_t D = Y - FSourceY;
   std::int32_t Result = 0;
-  if (D >= 0 && D < TruncL(static_cast<long double>(FDestHeight) * FInverseFactorY) &&
+  if (D >= 0 && D < TruncLimited(static_cast<long double>(FDestHeight) * FInverseFactorY) &&
       FTablesY.BitmapToClient(D, Result)) {
     return Result + FOffsetY;
   }
   const std::int32_t S = FTablesY.Snap(FOriginY, FZoomedHeight);
-  return RoundL((RoundL(-S * static_cast<long double>(FInverseFactorY)) + Y) * static_cast<long double>(FZoomFactorY) +
-                FOffsetY);
+  return RoundLimited((RoundLimited(-S * static_cast<long double>(FInverseFactorY)) + Y) *
+                          static_cast<long double>(FZoomFactorY) +
+                      FOffsetY);
 }
 
 void TImagingView::ViewChange(std::int32_t Change) {
@@ -506,7 +513,7 @@ void TImagingView::ScrollBarMessage(TMessage& Message, bool Horizontal) {
   const TIEScrollBarParams& Params = Horizontal ? FHScrollBarParams : FVScrollBarParams;
   const std::int32_t Origin = Horizontal ? FOriginX : FOriginY;
   const double Factor = Horizontal ? FScrollFactorX : FScrollFactorY;
-  const std::int32_t LineUnit = std::max(TruncL(Horizontal ? FZoomFactorX : FZoomFactorY), 1);
+  const std::int32_t LineUnit = std::max(TruncLimited(Horizontal ? FZoomFactorX : FZoomFactorY), 1);
   const std::int32_t Line = Params.LineUnits == -1 ? LineUnit : Params.LineUnits * LineUnit;
   const std::int32_t Page =
       Params.PageUnits == -1 ? (Horizontal ? GetViewWidth() : GetViewHeight()) : Params.PageUnits * LineUnit;
@@ -524,9 +531,9 @@ void TImagingView::ScrollBarMessage(TMessage& Message, bool Horizontal) {
     case SB_BOTTOM: Target = Horizontal ? MaxX : MaxY; break;
     case SB_THUMBTRACK:
       if (!Params.FollowThumb) return;
-      Target = RoundL(Thumb * static_cast<long double>(Factor));
+      Target = RoundLimited(Thumb * static_cast<long double>(Factor));
       break;
-    case SB_THUMBPOSITION: Target = RoundL(Thumb * static_cast<long double>(Factor)); break;
+    case SB_THUMBPOSITION: Target = RoundLimited(Thumb * static_cast<long double>(Factor)); break;
     default: return;
   }
   if (Horizontal) {
@@ -553,9 +560,9 @@ void TImagingView::MouseWheelMessage(TMessage& Message) {
     const std::int32_t ViewSize = Across ? GetViewWidth() : GetViewHeight();
     std::int32_t Step = 0;
     if (Wheel.WheelStepKind == 0) {
-      Step = Direction * Wheel.WheelStep * std::max(TruncL(Factor), 1);
+      Step = Direction * Wheel.WheelStep * std::max(TruncLimited(Factor), 1);
     } else if (Wheel.WheelStepKind == 1) {
-      Step = Direction * std::max(RoundL(static_cast<long double>(ViewSize) * Wheel.WheelStep / 100), 1);
+      Step = Direction * std::max(RoundLimited(static_cast<long double>(ViewSize) * Wheel.WheelStep / 100), 1);
     } else {
       return;
     }
@@ -571,7 +578,8 @@ void TImagingView::MouseWheelMessage(TMessage& Message) {
   if (Wheel.WheelStepKind == 0) {
     Target = FHorzZoom + Direction * Wheel.WheelStep;
   } else if (Wheel.WheelStepKind == 1) {
-    Target = FHorzZoom + Direction * std::max(RoundL(static_cast<long double>(Wheel.WheelStep) * FHorzZoom / 100), 1);
+    Target =
+        FHorzZoom + Direction * std::max(RoundLimited(static_cast<long double>(Wheel.WheelStep) * FHorzZoom / 100), 1);
   }
   if (Target > FHorzZoom && OnZoomIn) OnZoomIn(this, Target);
   if (Target < FHorzZoom && OnZoomOut) OnZoomOut(this, Target);
@@ -603,8 +611,8 @@ void TImagingView::SmoothScrollStep() {
   if (!Gliding()) return;
   const std::int32_t OldX = FOriginX, OldY = FOriginY;
   const long double Steps = FGlideSteps;
-  SetScrollOrigin(RoundL(FOriginX - (FOriginX - FGlideTargetX) / Steps),
-                  RoundL(FOriginY - (FOriginY - FGlideTargetY) / Steps));
+  SetScrollOrigin(RoundLimited(FOriginX - (FOriginX - FGlideTargetX) / Steps),
+                  RoundLimited(FOriginY - (FOriginY - FGlideTargetY) / Steps));
   // Stopped rather than freed: this may be the timer's own call.
   if ((FOriginX == OldX && FOriginY == OldY) || IsPrimaryMouseButtonDown()) {
     FSmoothScrollTimer->SetEnabled(false);

@@ -2,7 +2,6 @@
 // combined with the layer's own, the turned layer, the layer box, the shading outside the
 // current layer, the pixel grid and the treatment of everything outside layer 0.
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 #include "iecanvas.h"
@@ -10,6 +9,7 @@
 #include "ielayer.h"
 #include "ienearest.h"
 #include "ierotateany.h"
+#include "iesaturatingmath.h"
 #include "ieviewunit.h"
 #include "imagingview.h"
 
@@ -20,8 +20,6 @@ std::unique_ptr<TIEBitmap> CopyOf(TIEBitmap& Bitmap) {
   Copy->Assign(&Bitmap);
   return Copy;
 }
-
-std::int32_t RoundToInt(long double V) { return static_cast<std::int32_t>(std::nearbyint(V)); }
 
 }  // namespace
 
@@ -48,9 +46,9 @@ std::unique_ptr<TIEBitmap> TImagingView::InstallMaskedAlpha(TIELayer& Layer, TIE
     for (std::int32_t Y = 0; Y < H; ++Y) {
       std::uint8_t* Out = Combined->GetRow(Y);
       const std::int32_t MaskRow =
-          std::clamp(RoundToInt(SY * Y / RY - Mask.TopPos / RY + Layer.TopPos / RY), 0, std::max(MH - 1, 0));
+          std::clamp(RoundLimited(SY * Y / RY - Mask.TopPos / RY + Layer.TopPos / RY), 0, std::max(MH - 1, 0));
       if (FLayersOutsideMode == 1) {
-        const std::int32_t ImageY = RoundToInt(RY * MaskRow) + Layer.TopPos;
+        const std::int32_t ImageY = RoundLimited(RY * MaskRow) + Layer.TopPos;
         if (ImageY < 0 || ImageY > ImageH) {
           std::fill(Out, Out + W, static_cast<std::uint8_t>(std::clamp(FLayersOutsideAmount, 0, 255)));
           continue;
@@ -59,11 +57,11 @@ std::unique_ptr<TIEBitmap> TImagingView::InstallMaskedAlpha(TIELayer& Layer, TIE
       const std::uint8_t* MaskPixels = MaskBitmap.GetRow(MaskRow);
       for (std::int32_t X = 0; X < W; ++X) {
         const std::int32_t Own = OwnAlpha ? OwnAlpha->GetPixel8(X, Y) : 255;
-        const std::int32_t MaskColumn = RoundToInt(SX * X / RX - Mask.LeftPos / RX + Layer.LeftPos / RX);
+        const std::int32_t MaskColumn = RoundLimited(SX * X / RX - Mask.LeftPos / RX + Layer.LeftPos / RX);
         std::int32_t Value =
             MaskColumn >= 0 && MaskColumn < MW ? std::min<std::int32_t>(Own, MaskPixels[MaskColumn]) : 0;
         if (FLayersOutsideMode == 1) {
-          const std::int32_t ImageX = RoundToInt(RX * MaskColumn) + Layer.LeftPos;
+          const std::int32_t ImageX = RoundLimited(RX * MaskColumn) + Layer.LeftPos;
           if (ImageX < 0 || ImageX > ImageW) Value = std::min(Own, std::clamp(FLayersOutsideAmount, 0, 255));
         }
         Out[X] = static_cast<std::uint8_t>(Value);
@@ -150,12 +148,12 @@ void TImagingView::DrawPixelGrid(TIEBitmap& Bitmap) {
   const long double StepX = static_cast<long double>(D.Right) / S.Right;
   const long double StepY = static_cast<long double>(D.Bottom) / S.Bottom;
   for (std::int32_t G = 0; G <= S.Right; ++G) {
-    const std::int32_t X = RoundToInt(D.Left + G * StepX);
+    const std::int32_t X = RoundLimited(D.Left + G * StepX);
     MoveToEx(DC, X, D.Top, nullptr);
     LineTo(DC, X, D.Top + D.Bottom);
   }
   for (std::int32_t G = 0; G <= S.Bottom; ++G) {
-    const std::int32_t Y = RoundToInt(D.Top + G * StepY);
+    const std::int32_t Y = RoundLimited(D.Top + G * StepY);
     MoveToEx(DC, D.Left, Y, nullptr);
     LineTo(DC, D.Left + D.Right, Y);
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ielayer.h"
+#include "iesaturatingmath.h"
 #include "imagingview.h"
 #include "numtext.h"
 
@@ -15,8 +16,6 @@ namespace {
 constexpr TCursor MoveCursor = 1790;
 // Resize cursors of the layer grips 1..8 and of the rotation centre.
 constexpr std::array<TCursor, 9> LayerGripCursors{1786, 1788, 1786, 1788, 1789, 1789, 1787, 1787, 1786};
-
-std::int32_t Trunc(long double V) { return static_cast<std::int32_t>(std::trunc(V)); }
 
 std::wstring Wide(const std::string& Text) { return std::wstring(Text.begin(), Text.end()); }
 
@@ -90,8 +89,8 @@ void TImagingView::LayerMouseDrag(TShiftState Shift, std::int32_t X, std::int32_
                                        std::max(1, Layer.LayerBitmap->GetWidth()));
     Layer.PivotY = static_cast<double>(static_cast<long double>(Layer.ClientToLayerY(Y)) /
                                        std::max(1, Layer.LayerBitmap->GetHeight()));
-    SetInteractionHint(L"X=" + IntText(Trunc(Layer.GetWidth() * static_cast<long double>(Layer.PivotX))) + L" Y=" +
-                           IntText(Trunc(Layer.GetHeight() * static_cast<long double>(Layer.PivotY))),
+    SetInteractionHint(L"X=" + IntText(TruncLimited(Layer.GetWidth() * static_cast<long double>(Layer.PivotX))) +
+                           L" Y=" + IntText(TruncLimited(Layer.GetHeight() * static_cast<long double>(Layer.PivotY))),
                        X, Y, L"X=000 Y=000");
     Layer.CachedAlpha.reset();
     Update();
@@ -136,24 +135,24 @@ void TImagingView::ResizeLayerByGrip(std::int32_t X, std::int32_t Y, bool Constr
     const long double Ratio =
         static_cast<long double>(Bitmap.GetHeight()) / std::max<std::int32_t>(1, Bitmap.GetWidth());
     switch (Grip) {
-      case ieTopLeft: Y = Box.Bottom - Trunc((Box.Right - X) * Ratio); break;
+      case ieTopLeft: Y = Box.Bottom - TruncLimited((Box.Right - X) * Ratio); break;
       case ieBottomRight:
       case ieRightSide:
-        Y = Box.Top + Trunc((X - Box.Left) * Ratio);
+        Y = Box.Top + TruncLimited((X - Box.Left) * Ratio);
         Grip = ieBottomRight;
         break;
-      case ieTopRight: Y = Box.Bottom - Trunc((X - Box.Left) * Ratio); break;
+      case ieTopRight: Y = Box.Bottom - TruncLimited((X - Box.Left) * Ratio); break;
       case ieBottomLeft:
       case ieLeftSide:
-        Y = Box.Top + Trunc((Box.Right - X) * Ratio);
+        Y = Box.Top + TruncLimited((Box.Right - X) * Ratio);
         Grip = ieBottomLeft;
         break;
       case ieTopSide:
-        X = Box.Right - Trunc((Box.Bottom - Y) / Ratio);
+        X = Box.Right - TruncLimited((Box.Bottom - Y) / Ratio);
         Grip = ieTopLeft;
         break;
       case ieBottomSide:
-        X = Box.Left + Trunc((Y - Box.Top) / Ratio);
+        X = Box.Left + TruncLimited((Y - Box.Top) / Ratio);
         Grip = ieBottomRight;
         break;
       default: break;

@@ -1,15 +1,13 @@
 // The magnifier: a layer whose pixels are, at each rendering, the area under
 // its centre enlarged by its rate, taken from what is drawn below it or from
 // layer 0's bitmap, and shown as a rectangle or an ellipse.
-#include <cmath>
 #include <cstdint>
 
 #include "ielayer.h"
+#include "iesaturatingmath.h"
 #include "imagingview.h"
 
 namespace {
-
-std::int32_t Trunc(long double V) { return static_cast<std::int32_t>(V); }
 
 // Nearest-pixel stretch of the rectangle Source of the 24-bit Target into the
 // whole 24-bit Lens; pixels the rectangle takes from beyond Target are black.
@@ -57,9 +55,9 @@ void TImagingView::PrepareLens(TIELayer& Layer, TIEBitmap& Target) {
   if (W <= 0 || H <= 0) return;
   const long double Rate = Layer.LensRate;
   const long double FX = FZoomFactorX, FY = FZoomFactorY;
-  const std::int32_t SourceW = Trunc(W / (Rate / FX)), SourceH = Trunc(H / (Rate / FY));
-  const std::int32_t CentreX = BitmapToClientX(Layer.LeftPos) + Trunc(W * FX / 2);
-  const std::int32_t CentreY = BitmapToClientY(Layer.TopPos) + Trunc(H * FY / 2);
+  const std::int32_t SourceW = TruncLimited(W / (Rate / FX)), SourceH = TruncLimited(H / (Rate / FY));
+  const std::int32_t CentreX = BitmapToClientX(Layer.LeftPos) + TruncLimited(W * FX / 2);
+  const std::int32_t CentreY = BitmapToClientY(Layer.TopPos) + TruncLimited(H * FY / 2);
   const TRect Source{CentreX - SourceW / 2, CentreY - SourceH / 2, CentreX - SourceW / 2 + SourceW,
                      CentreY - SourceH / 2 + SourceH};
   if (Layer.LensSource == 1) {

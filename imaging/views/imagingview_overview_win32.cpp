@@ -1,8 +1,7 @@
 // The overview: a second view that shows this view's whole image and, as its
 // selection, the part of it this view shows; moving that selection scrolls
 // this view.
-#include <cmath>
-
+#include "iesaturatingmath.h"
 #include "imagingview.h"
 
 namespace {
@@ -19,8 +18,6 @@ class TReentryGuard {
  private:
   bool& FFlag;
 };
-
-std::int32_t RoundToInt(long double V) { return static_cast<std::int32_t>(std::nearbyint(V)); }
 
 }  // namespace
 
@@ -64,6 +61,6 @@ void TImagingView::OverviewSelectionChanging() {
   TReentryGuard Guard(FFollowingOverview);
   // Both axes through the horizontal zoom, as the overview keeps one aspect.
   const long double Zoom = FHorzZoom / 100.0L;
-  SetScrollOrigin(RoundToInt(FOverviewView->GetSelectionLeft() * Zoom),
-                  RoundToInt(FOverviewView->GetSelectionTop() * Zoom));
+  SetScrollOrigin(RoundLimited(FOverviewView->GetSelectionLeft() * Zoom),
+                  RoundLimited(FOverviewView->GetSelectionTop() * Zoom));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "ierectresample.h"
 #include "viewfixture_win32.h"
@@ -56,6 +57,46 @@ TEST_F(ViewGeometry, ScrollLimitsFitZoomAndWheelSteps) {
   // With AutoFit the wheel does nothing.
   SendMessageW(View->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
   EXPECT_DOUBLE_EQ(View->HorzZoom(), 14.25);
+}
+
+// Zooms beyond the largest are taken as the largest, so that every size and
+// position of the view stays inside 32 bits; zooms that are not numbers
+// change nothing.
+TEST_F(ViewGeometry, ZoomsBeyondTheLargestAreTakenAsTheLargest) {
+  View->SetBounds(0, 0, 400, 300);
+  ShowGradient(1000, 800);
+  const double Infinity = std::numeric_limits<double>::infinity();
+  for (const double Zoom : {1e12, 1e300, Infinity}) {
+    SCOPED_TRACE(Zoom);
+    View->SetZoomPercent(100);
+    View->SetZoomPercent(Zoom);
+    EXPECT_EQ(View->HorzZoom(), IEMaxZoom);
+    EXPECT_EQ(View->VertZoom(), IEMaxZoom);
+    // 256 client columns for each bitmap pixel, the last one reachable.
+    std::int32_t MaxX = 0, MaxY = 0;
+    View->GetMaxScrollOrigin(MaxX, MaxY);
+    EXPECT_EQ(MaxX, 1001 * 256 - View->ClientWidth());
+    EXPECT_EQ(MaxY, 801 * 256 - View->ClientHeight());
+    View->SetScrollOrigin(MaxX / 2, MaxY / 2);
+    for (const std::int32_t X : {0, View->ClientWidth() / 2, View->ClientWidth() - 1}) {
+      const std::int32_t Pixel = View->ClientToBitmapX(X);
+      EXPECT_GE(Pixel, 0);
+      EXPECT_LE(Pixel, 999);
+      const std::int32_t First = View->BitmapToClientX(Pixel);
+      EXPECT_LE(First, X);
+      EXPECT_GT(First, X - 256);
+    }
+  }
+  View->SetZoomPercentX(1e12);
+  View->SetZoomPercentY(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(View->HorzZoom(), IEMaxZoom);
+  EXPECT_EQ(View->VertZoom(), IEMaxZoom);
+  // Fitting a tiny image into the view is limited the same way: 2 x 2
+  // pixels would fill 700 rows at 35,000 %.
+  View->SetBounds(0, 0, 800, 700);
+  View->SetAutoFit(true);
+  ShowGradient(2, 2);
+  EXPECT_EQ(View->HorzZoom(), IEMaxZoom);
 }
 
 TEST_F(ViewGeometry, FourClientColumnsOfOnePixelAt400Percent) {
