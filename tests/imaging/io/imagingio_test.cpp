@@ -8,9 +8,11 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "exceptions.h"
 #include "fakecodecs.h"
+#include "iconfixtures.h"
 #include "iebitmap.h"
 #include "iemask.h"
 #include "ioparams.h"
@@ -18,6 +20,7 @@
 #include "platform.h"
 #include "testtempdir.h"
 #include "testview.h"
+#include "tgapcxfixtures.h"
 
 namespace {
 
@@ -234,6 +237,49 @@ TEST_F(AttachedView, LoadDecodesIntoTheViewsBitmapAndRefreshesIt) {
   EXPECT_GT(View->ResolutionsInUpdateLock, 0);
   EXPECT_EQ(View->UpdateLock, 0);
   EXPECT_EQ(IO.Params().FileType, FakeTypeA);
+}
+
+// The reader gives the attached view the resolution it reads; after an icon,
+// cursor or TGA stream load the view is not given it once more inside its
+// update lock, as after a file load of the same bytes.
+TEST_F(AttachedView, IconCursorAndTgaStreamLoadsDoNotGiveTheViewTheResolutionAgain) {
+  using iconfixtures::IconDib;
+  using iconfixtures::IconFile;
+  // 1 x 1 images whose headers say 96 dpi; a TGA says none and reads at the default.
+  const iconfixtures::TBytes Icon = IconFile(1, {{1, 1, 0, 1, 24, IconDib(1, 2, 24, {}, {1, 2, 3, 0, 0, 0, 0, 0})}});
+  const iconfixtures::TBytes Cursor =
+      IconFile(2, {{1, 1, 2, 0, 0, IconDib(1, 2, 1, {0x000000, 0xFFFFFF}, {0x80, 0, 0, 0, 0, 0, 0, 0})}});
+  TIEBitmap Pixel(1, 1, ie24RGB);
+  TIOParamsVals TgaParams(nullptr);
+  const tgapcxfixtures::TBytes Tga = tgapcxfixtures::WriteTga(Pixel, TgaParams);
+  struct TCase {
+    const char* Name;
+    const std::vector<std::uint8_t>& File;
+    void (TImagingIO::*LoadStream)(TStream&);
+    void (TImagingIO::*LoadFile)(const std::wstring&);
+    std::int32_t FileDpi;
+  } const Cases[] = {
+      {"icon", Icon, &TImagingIO::LoadIcoStream, &TImagingIO::LoadIcoFile, 96},
+      {"cursor", Cursor, &TImagingIO::LoadCurStream, &TImagingIO::LoadCurFile, 96},
+      {"TGA", Tga, &TImagingIO::LoadTgaStream, &TImagingIO::LoadTgaFile, IEDefaultDpiX},
+  };
+  TTestTempDir Dir;
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    View->SetResolution(123, 45);
+    View->ResolutionsInUpdateLock = 0;
+    TMemoryStream Stream;
+    Stream.WriteBuffer(Case.File.data(), static_cast<std::int32_t>(Case.File.size()));
+    Stream.SetPosition(0);
+    (IO.*Case.LoadStream)(Stream);
+    ASSERT_FALSE(IO.Aborting());
+    EXPECT_EQ(View->DpiX(), Case.FileDpi);
+    EXPECT_EQ(View->DpiY(), Case.FileDpi);
+    EXPECT_EQ(View->ResolutionsInUpdateLock, 0);
+    (IO.*Case.LoadFile)(Dir.File(Case.Name, std::string(Case.File.begin(), Case.File.end())));
+    ASSERT_FALSE(IO.Aborting());
+    EXPECT_GT(View->ResolutionsInUpdateLock, 0);
+  }
 }
 
 TEST_F(AttachedView, TheListenerFollowsTheViewsCurrentBitmapAndResolution) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "ieblend.h"
 #include "ielayer.h"
@@ -167,6 +168,58 @@ TEST_F(LayerMerge, StampedTextMergesIntoTheCameraPhotoWithoutAlpha) {
   EXPECT_EQ(Wrong, 0);
   EXPECT_GT(Kept, 0);
   EXPECT_GT(Text, 0);
+}
+
+// Merged over an opaque photo in place, the rows that the upper layer leaves
+// wholly transparent are left as they are, byte for byte; a row with one
+// visible pixel anywhere in it (first, at the edges of the eight-value
+// steps, last) is merged. So is nothing of a layer of no opacity.
+TEST_F(LayerMerge, RowsTheUpperLayerLeavesTransparentStayAsTheyWere) {
+  ShowGradient(40, 30);
+  TIEBitmap Photo;
+  Photo.Assign(View->GetDisplayedBitmap());
+  // 21 wide: the last five values of a row are looked at one by one.
+  constexpr std::int32_t W = 21, H = 12, Left = 3, Top = 5;
+  const TIEColorBGR Ink{1, 2, 250};
+  TIEBitmap Upper(W, H, ie24RGB);
+  for (std::int32_t Y = 0; Y < H; ++Y) {
+    for (std::int32_t X = 0; X < W; ++X) {
+      Upper.SetPixelBGR(X, Y, Ink);
+      Upper.SetAlphaAt(X, Y, 0);
+    }
+  }
+  // Row 2 * k + 1 shows the pixel at Visible[k].
+  const std::int32_t Visible[] = {0, 7, 8, 15, 16, 20};
+  for (std::int32_t K = 0; K < 6; ++K) Upper.SetAlphaAt(Visible[K], 2 * K + 1, 255);
+  Upper.GetAlphaBitmap()->Solid = false;
+  for (const std::int32_t Opacity : {255, 0}) {
+    SCOPED_TRACE(Opacity);
+    View->GetLayer(0).LayerBitmap->Assign(&Photo);
+    TIEBitmap* PhotoBitmap = View->GetLayer(0).LayerBitmap;
+    View->AddLayer();
+    TIELayer& Layer = View->GetCurrentLayer();
+    Layer.LayerBitmap->Assign(&Upper);
+    Layer.LeftPos = Left;
+    Layer.TopPos = Top;
+    Layer.Opacity = Opacity;
+    View->MergeLayers(0, 1, true);
+    ASSERT_EQ(View->GetLayer(0).LayerBitmap, PhotoBitmap);
+    const TIEBitmap& Result = *PhotoBitmap;
+    ASSERT_FALSE(Result.HasAlpha());
+    for (std::int32_t Y = 0; Y < Photo.GetHeight(); ++Y) {
+      SCOPED_TRACE(Y);
+      const std::int32_t UY = Y - Top;
+      const bool Shows = Opacity > 0 && UY >= 0 && UY < H && UY % 2 == 1;
+      if (!Shows) {
+        EXPECT_EQ(std::memcmp(Result.GetRow(Y), Photo.GetRow(Y), static_cast<std::size_t>(3 * Photo.GetWidth())), 0);
+        continue;
+      }
+      for (std::int32_t X = 0; X < Photo.GetWidth(); ++X) {
+        const bool Inked = X - Left == Visible[UY / 2];
+        EXPECT_EQ(Result.GetPixelBGR(X, Y), Inked ? Ink : Photo.GetPixelBGR(X, Y)) << X;
+      }
+    }
+  }
 }
 
 TEST_F(LayerMerge, ALayerMergedWithItselfStaysAndTheUpperCanBeKept) {
