@@ -64,3 +64,13 @@ inline std::string ShellQuoted(const std::string& Text) {
   for (char C : Text) Quoted += C == '\'' ? std::string("'\\''") : std::string(1, C);
   return Quoted + "'";
 }
+
+// Whether the reference tool Name is installed, for tests that run it on
+// many files and leave out those it refuses: a missing tool would refuse
+// them all. The failure says how to get it.
+inline testing::AssertionResult ReferenceToolPresent(const std::string& Name) {
+  if (std::system(("command -v " + ShellQuoted(Name) + " >/dev/null 2>&1").c_str()) == 0) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "missing reference tool " << Name << ": run scripts/fetch-test-data";
+}

@@ -18,6 +18,7 @@
 #include "platform.h"
 #include "pngfilt.h"
 #include "pxmfilt.h"
+#include "requiredtestdata.h"
 #include "testdata.h"
 #include "tiffbuilder.h"
 #include "tiffifd.h"
@@ -464,7 +465,7 @@ const TOddFile* FindOddFile(const std::string& Set, const std::string& File) {
 // check and recognised without it.
 void CheckImageDirectory(const std::string& Set, const TScratchDirectory& Scratch) {
   const std::filesystem::path Directory = TestDataPath(Set, "");
-  ASSERT_TRUE(std::filesystem::is_directory(Directory)) << Set << " is missing: run scripts/fetch-test-data";
+  ASSERT_TRUE(TestDataPresent(Set));
   int Images = 0;
   for (const auto& Item : std::filesystem::directory_iterator(Directory)) {
     if (!Item.is_regular_file()) continue;

@@ -22,6 +22,7 @@
 #include "memorystream.h"
 #include "platform.h"
 #include "referencetools_posix.h"
+#include "requiredtestdata.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ std::int64_t DifferencesFromGiftopnm(const std::string& Path, std::int32_t Index
 std::vector<fs::path> GifFiles(const std::string& Set) {
   std::vector<fs::path> Files;
   const fs::path Folder = fs::path(STAMPORA_TESTDATA) / Set;
+  EXPECT_TRUE(TestDataPresent(Set));
   if (!fs::exists(Folder)) return Files;
   for (const fs::directory_entry& Entry : fs::directory_iterator(Folder)) {
     if (Entry.path().extension() == ".gif") Files.push_back(Entry.path());
@@ -78,6 +80,7 @@ TEST(GifReadPosix, EveryFrameOfThePublicTestImagesMatchesGiftopnm) {
   // bad code; giftopnm decodes on with the full table.
   const std::map<std::string, std::set<std::int32_t>> RefusedFrames{{"issue_2811.gif", {0}},
                                                                     {"iss634.gif", {0, 7, 12, 13, 15, 33, 36, 37}}};
+  ASSERT_TRUE(ReferenceToolPresent("giftopnm"));
   std::int32_t Compared = 0;
   for (const std::string Set : {"gif-pics", "pillow-images"}) {
     for (const fs::path& File : GifFiles(Set)) {

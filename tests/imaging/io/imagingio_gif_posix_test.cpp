@@ -21,6 +21,7 @@
 #include "ioparams.h"
 #include "platform.h"
 #include "referencetools_posix.h"
+#include "requiredtestdata.h"
 
 namespace {
 
@@ -73,11 +74,12 @@ std::int64_t DifferencesFromCoalesced(TIEBitmap& Ours, TIEBitmap& Colors, TIEBit
 TEST(GifFrameComposerPosix, AnimationsMatchImageMagicksCoalescedFrames) {
   // Refused by our reader, see gifread_posix_test.cpp.
   const std::set<std::string> RefusedFiles{"issue_2811.gif", "iss634.gif"};
+  ASSERT_TRUE(ReferenceToolPresent("giftopnm"));
   TScratchDirectory Scratch;
   std::int32_t ComparedFiles = 0;
   for (const std::string Set : {"gif-pics", "pillow-images"}) {
     const fs::path Folder = fs::path(STAMPORA_TESTDATA) / Set;
-    if (!fs::exists(Folder)) continue;
+    ASSERT_TRUE(TestDataPresent(Set));
     for (const fs::directory_entry& Entry : fs::directory_iterator(Folder)) {
       const std::string Path = Entry.path().string();
       if (Entry.path().extension() != ".gif" || RefusedFiles.contains(Entry.path().filename().string())) continue;

@@ -18,6 +18,7 @@
 #include "imagingio.h"
 #include "ioparams.h"
 #include "referencetools_posix.h"
+#include "requiredtestdata.h"
 #include "tiffilt.h"
 
 namespace {
@@ -122,7 +123,7 @@ bool ReadParams(const std::vector<std::uint8_t>& Bytes, TIOParamsVals& Params, s
 
 TEST(TiffReadReference, ParametersAgreeWithTiffinfo) {
   const std::filesystem::path Directory = std::filesystem::path(STAMPORA_TESTDATA) / "tiff-images";
-  if (!std::filesystem::is_directory(Directory)) GTEST_SKIP() << "no libtiff test images at " << Directory;
+  ASSERT_TRUE(TestDataPresent("tiff-images"));
   std::vector<std::filesystem::path> Files;
   for (const auto& Entry : std::filesystem::directory_iterator(Directory)) Files.push_back(Entry.path());
   std::sort(Files.begin(), Files.end());
@@ -164,7 +165,7 @@ TEST(TiffReadReference, ParametersAgreeWithTiffinfo) {
 
 TEST(TiffReadReference, SubImagesAgreeWithTiffinfo) {
   const std::string File = std::string(STAMPORA_TESTDATA) + "/tiff-images/tiff_with_subifd_chain.tif";
-  if (!std::filesystem::exists(File)) GTEST_SKIP() << "no " << File;
+  ASSERT_TRUE(TestDataPresent("tiff-images", "tiff_with_subifd_chain.tif"));
   const std::vector<std::uint8_t> Bytes = ReadWholeFile(File);
   // The sub-IFDs of the first page.
   std::string Output = RunReferenceTool("tiffinfo " + ShellQuoted(File));

@@ -15,6 +15,7 @@
 #include "iestreams.h"
 #include "imagingio.h"
 #include "ioparams.h"
+#include "requiredtestdata.h"
 #include "stream.h"
 #include "testdata.h"
 #include "tiffbuilder.h"
@@ -551,21 +552,17 @@ TEST(TiffRead, PublicTestImagesAsTiffinfoReportsThem) {
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.File);
-    std::unique_ptr<TFileStream> File;
-    try {
-      File = std::make_unique<TFileStream>(TestDataPath("tiff-images", Case.File), fmOpenRead | fmShareDenyWrite);
-    } catch (const Exception&) {
-      GTEST_SKIP() << "no libtiff test images";
-    }
-    EXPECT_EQ(GetTiffImageCount(*File), Case.Pages);
-    File->SetPosition(0);
+    ASSERT_TRUE(TestDataPresent("tiff-images", Case.File));
+    TFileStream File(TestDataPath("tiff-images", Case.File), fmOpenRead | fmShareDenyWrite);
+    EXPECT_EQ(GetTiffImageCount(File), Case.Pages);
+    File.SetPosition(0);
     TIOParamsVals Params(nullptr);
     TIEAbortFlag Aborted = false;
     TCodecProgress Progress;
     Progress.Aborting = &Aborted;
     std::unique_ptr<TIEMask> Mask;
     std::int32_t IfdCount = 0;
-    ReadTiffStream(nullptr, *File, IfdCount, &Params, Progress, Mask, {.ParamsOnly = true});
+    ReadTiffStream(nullptr, File, IfdCount, &Params, Progress, Mask, {.ParamsOnly = true});
     EXPECT_FALSE(Aborted);
     EXPECT_EQ(Params.ImageCount(), Case.Pages);
     EXPECT_EQ(Params.Width, Case.Width);
