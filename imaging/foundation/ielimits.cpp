@@ -1,6 +1,7 @@
 #include "ielimits.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <mutex>
 
@@ -15,6 +16,14 @@ std::mutex& LimitsLock() {
 
 // Guarded by LimitsLock: a reader never sees half of a change.
 TIELimits LimitsInForce = IEDefaultLimits;
+
+std::atomic<std::int64_t> LargestAdmitted{0};
+
+void NoteAdmitted(std::int64_t Bytes) {
+  std::int64_t Seen = LargestAdmitted.load(std::memory_order_relaxed);
+  while (Bytes > Seen && !LargestAdmitted.compare_exchange_weak(Seen, Bytes, std::memory_order_relaxed)) {
+  }
+}
 
 bool PixelCountWithin(const TIELimits& Limits, std::int32_t Width, std::int32_t Height) {
   // Both sides are checked first, so the product cannot overflow.
@@ -52,5 +61,24 @@ bool IEImageSizeAllowed(std::int32_t Width, std::int32_t Height, std::int32_t Bi
   const TIELimits Limits = IELimits();
   if (!PixelCountWithin(Limits, Width, Height)) return false;
   const std::int32_t RowLength = IERowLengthOrZero(Width, BitCount, AlignmentBits);
-  return RowLength > 0 && std::int64_t{RowLength} * Height <= Limits.MaxImageBytes;
+  const std::int64_t Bytes = std::int64_t{RowLength} * Height;
+  if (RowLength <= 0 || Bytes > Limits.MaxImageBytes) return false;
+  NoteAdmitted(Bytes);
+  return true;
+}
+
+std::int64_t IELargestAdmittedBytes() { return LargestAdmitted.load(std::memory_order_relaxed); }
+
+void ResetIELargestAdmittedBytes() { LargestAdmitted.store(0, std::memory_order_relaxed); }
+
+std::uint64_t IELeastCodedBytes(std::uint64_t DecodedBytes, TIECodingDensity Density) {
+  if (Density.Decoded == 0) return 0;
+  // In two parts, so that no product overflows.
+  return DecodedBytes / Density.Decoded * Density.Coded +
+         DecodedBytes % Density.Decoded * Density.Coded / Density.Decoded;
+}
+
+bool IECodedDataSuffices(std::uint64_t ImageBytes, std::uint64_t LeastCodedBytes, std::int64_t Present) {
+  if (ImageBytes <= IEImageBytesReadRegardless || Present < 0) return true;
+  return static_cast<std::uint64_t>(Present) >= LeastCodedBytes / 2 + LeastCodedBytes % 2;
 }

@@ -1,7 +1,9 @@
 // The one gate that every allocation sized from file content or caller data
 // passes: sizes beyond the library's limits are refused before anything is
-// allocated. The limits are library-wide settings that any thread may read
-// while another changes them; the library's start-up puts the defaults back.
+// allocated, and so are sizes that the data present could not fill at their
+// coding's densest. The limits are library-wide settings that any thread may
+// read while another changes them; the library's start-up puts the defaults
+// back.
 #pragma once
 
 #include <cstdint>
@@ -53,3 +55,40 @@ bool IEPixelCountAllowed(std::int32_t Width, std::int32_t Height);
 // Whether an image of that size and depth may be allocated under the limits
 // in force: IEPixelCountAllowed, and at most MaxImageBytes bytes of rows.
 bool IEImageSizeAllowed(std::int32_t Width, std::int32_t Height, std::int32_t BitCount, std::int32_t AlignmentBits);
+
+// The largest pixel block, in bytes, that IEImageSizeAllowed admitted since
+// the last ResetIELargestAdmittedBytes (0 for none): what a piece of work
+// asked the gate for, whichever thread asked.
+std::int64_t IELargestAdmittedBytes();
+void ResetIELargestAdmittedBytes();
+
+// The densest that a coding packs pixel data: at most Decoded bytes from
+// every Coded bytes of coded data.
+struct TIECodingDensity {
+  std::uint64_t Decoded;
+  std::uint64_t Coded;
+};
+// Samples stored as they are.
+constexpr TIECodingDensity IERawCoding{1, 1};
+// PackBits runs: a two-byte run gives 128 bytes.
+constexpr TIECodingDensity IEPackBitsCoding{128, 2};
+// Deflate: a match of 258 bytes takes under two bits.
+constexpr TIECodingDensity IEDeflateCoding{1032, 1};
+// LZW of codes up to 12 bits: a code gives at most the 4,096 bytes of a full
+// table's longest entry.
+constexpr TIECodingDensity IELzwCoding{8192, 3};
+
+// The fewest bytes that DecodedBytes of pixel data can take coded at Density.
+std::uint64_t IELeastCodedBytes(std::uint64_t DecodedBytes, TIECodingDensity Density);
+
+// Images whose pixel data take at most this many bytes are read whatever
+// their data hold, so that a damaged small file still shows what it has.
+constexpr std::uint64_t IEImageBytesReadRegardless = std::uint64_t{4} << 20;
+
+// Whether Present bytes of coded data (negative: not known) may be read into
+// an image whose pixel data take ImageBytes bytes and, coded at their
+// densest, at least LeastCodedBytes: always for images of up to
+// IEImageBytesReadRegardless bytes; larger ones need at least half of
+// LeastCodedBytes, so that a file declaring far more than it holds is refused
+// before anything is allocated for it, while a truncated one still shows.
+bool IECodedDataSuffices(std::uint64_t ImageBytes, std::uint64_t LeastCodedBytes, std::int64_t Present);

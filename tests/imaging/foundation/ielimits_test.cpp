@@ -70,6 +70,30 @@ TEST(IELimits, SettingsMoveTheGateButNeverOpenIt) {
   EXPECT_TRUE(IEImageSizeAllowed(1, 1, 8, 32));
 }
 
+TEST(IELimits, TheGateNotesTheLargestBlockItAdmitted) {
+  ResetIELargestAdmittedBytes();
+  EXPECT_EQ(IELargestAdmittedBytes(), 0);
+  EXPECT_TRUE(IEImageSizeAllowed(100, 100, 24, 32));
+  EXPECT_TRUE(IEImageSizeAllowed(10, 10, 24, 32));
+  EXPECT_FALSE(IEImageSizeAllowed(16384, 16384, 48, 32));
+  EXPECT_EQ(IELargestAdmittedBytes(), 30000);
+}
+
+TEST(IELimits, CodedDataMustBeAbleToFillHalfOfALargeImage) {
+  EXPECT_EQ(IELeastCodedBytes(1000, IERawCoding), 1000u);
+  EXPECT_EQ(IELeastCodedBytes(1280, IEPackBitsCoding), 20u);
+  EXPECT_EQ(IELeastCodedBytes(1032 * 7 + 1031, IEDeflateCoding), 7u);
+  EXPECT_EQ(IELeastCodedBytes(8192 * 5 + 4096, IELzwCoding), 16u);
+  EXPECT_EQ(IELeastCodedBytes(UINT64_MAX, IEPackBitsCoding), UINT64_MAX / 64);
+  // Images of up to 4 MiB are read whatever their data; larger ones need half
+  // of their least coded bytes (rounded up), unless the data's size is unknown.
+  constexpr std::uint64_t Small = IEImageBytesReadRegardless;
+  EXPECT_TRUE(IECodedDataSuffices(Small, Small, 0));
+  EXPECT_FALSE(IECodedDataSuffices(Small + 1, 1001, 500));
+  EXPECT_TRUE(IECodedDataSuffices(Small + 1, 1001, 501));
+  EXPECT_TRUE(IECodedDataSuffices(UINT64_MAX, UINT64_MAX, -1));
+}
+
 TEST(IELimits, TheLibraryStartPutsTheDefaultsBack) {
   const TLimitsScope Small({10, 10, 10});
   const TStoppedImagingLibrary Stopped;

@@ -287,6 +287,26 @@ TEST(Jpeg2000Reference, SubsampledChromaIsRepeatedOverItsCells) {
 }
 
 // Pillow's JPEG 2000 files, among them files that once crashed decoders.
+TEST(Jpeg2000Reference, AParameterReadOfAPublicFileDescribesWhatItsLoadGives) {
+  for (const char* Name :
+       {"00r0_gray_l.jp2", "00r1_graya_la.jp2", "16bit.cropped.j2k", "16bit.cropped.jp2", "balloon.jpf",
+        "crash-4fb027452e6988530aa5dabee76eecacb3b79f8a.j2k", "crash-d2c93af851d3ab9a19e34503626368b2ecde9c03.j2k",
+        "invalid_header_length.jp2", "issue_6194.j2k", "rgb_trns_ycbc.j2k", "rgb_trns_ycbc.jp2",
+        "test-card-lossless.jp2", "test-card-lossy-tiled.jp2", "zero_dpi.jp2"}) {
+    SCOPED_TRACE(Name);
+    const TBytes File = FileBytes(platform::WideToAnsi(TestDataPath("pillow-images", Name)));
+    TIEBitmap Read;
+    TIOParamsVals Loaded(nullptr);
+    ASSERT_TRUE(ReadJ2k(File, Read, Loaded));
+    TIOParamsVals Described(nullptr);
+    ASSERT_TRUE(ReadJ2k(File, Read, Described, true));
+    EXPECT_EQ(Described.Width, Loaded.Width);
+    EXPECT_EQ(Described.Height, Loaded.Height);
+    EXPECT_EQ(Described.BitsPerSample, Loaded.BitsPerSample);
+    EXPECT_EQ(Described.SamplesPerPixel, Loaded.SamplesPerPixel);
+  }
+}
+
 TEST(Jpeg2000Reference, PublicFilesReadAsTheReferenceDecodesThem) {
   enum TOutcome : std::uint8_t { Same, Reads, Fails, NoCrash };
   struct TCase {

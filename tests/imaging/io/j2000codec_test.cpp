@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <vector>
 
 #include "iebitmap.h"
+#include "iebytereader.h"
 #include "iedefs.h"
 #include "iej2000.h"
 #include "ielimits.h"
@@ -36,6 +40,48 @@ TBytes WrittenPattern(std::int32_t Format, std::int32_t Width = 40, std::int32_t
   PaintPattern(Source, Width, Height);
   TIOParamsVals Params(nullptr);
   return WriteJ2k(Source, Params, Format);
+}
+
+// Where the box of Type starts in File (its length field), from From on; -1 for none.
+std::int64_t FindBox(const TBytes& File, const char* Type, std::size_t From = 0) {
+  for (std::size_t I = From + 4; I + 4 <= File.size(); ++I) {
+    if (std::equal(Type, Type + 4, File.begin() + static_cast<std::ptrdiff_t>(I))) {
+      return static_cast<std::int64_t>(I - 4);
+    }
+  }
+  return -1;
+}
+
+void PutBE32At(TBytes& File, std::size_t At, std::uint32_t Value) {
+  for (std::size_t Byte = 0; Byte < 4; ++Byte) File[At + Byte] = static_cast<std::uint8_t>(Value >> (24 - 8 * Byte));
+}
+
+// The palette entry (red, green, blue, 5 bits each) of a grey level.
+std::array<std::uint8_t, 3> PaletteEntry(std::uint32_t Grey) {
+  return {static_cast<std::uint8_t>(Grey >> 3), static_cast<std::uint8_t>(31 - (Grey >> 3)),
+          static_cast<std::uint8_t>(Grey >> 4)};
+}
+
+// The grey JP2 of Source made a palette image: its colour specification says
+// sRGB, and a palette of three 5-bit columns maps each grey level to a colour.
+TBytes PaletteJp2(TIEBitmap& Source) {
+  TIOParamsVals Params(nullptr);
+  Params.J2000ColorSpace = 0;
+  TBytes File = WriteJ2k(Source, Params, J2kFormatJP2);
+  const auto Header = static_cast<std::size_t>(FindBox(File, "jp2h"));
+  const auto Colour = static_cast<std::size_t>(FindBox(File, "colr", Header + 8));
+  PutBE32At(File, Colour + 11, 16);
+  TBytes Boxes = {0, 0, 0, 0, 'p', 'c', 'l', 'r', 1, 0, 3, 4, 4, 4};
+  for (std::uint32_t Grey = 0; Grey < 256; ++Grey) {
+    const std::array<std::uint8_t, 3> Entry = PaletteEntry(Grey);
+    Boxes.insert(Boxes.end(), Entry.begin(), Entry.end());
+  }
+  PutBE32At(Boxes, 0, static_cast<std::uint32_t>(Boxes.size()));
+  Boxes.insert(Boxes.end(), {0, 0, 0, 20, 'c', 'm', 'a', 'p', 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 1, 2});
+  const std::uint32_t HeaderLength = GetBE32(File.data() + Header);
+  File.insert(File.begin() + static_cast<std::ptrdiff_t>(Header + HeaderLength), Boxes.begin(), Boxes.end());
+  PutBE32At(File, Header, HeaderLength + static_cast<std::uint32_t>(Boxes.size()));
+  return File;
 }
 
 }  // namespace
@@ -225,16 +271,21 @@ TEST(Jpeg2000Codec, AParameterReadDescribesWithoutTouchingTheBitmap) {
   EXPECT_EQ(Bitmap.GetPixelFormat(), ie8g);
 }
 
-// Every cut and every damaged header fails, and the bitmap keeps what it held:
-// nothing half-decoded passes for a picture.
+// Every cut and every damaged header fails a load, and the bitmap keeps what
+// it held: nothing half-decoded passes for a picture. A parameter read reads
+// the headers alone: it fails only when they are damaged or cut.
 TEST(Jpeg2000Codec, DamagedFilesFailAndLeaveTheBitmapAlone) {
   for (const std::int32_t Format : {J2kFormatJP2, J2kFormatJ2K}) {
     SCOPED_TRACE(Format);
     const TBytes Whole = WrittenPattern(Format, 64, 64);
-    std::vector<TBytes> Damaged;
+    struct TDamaged {
+      TBytes File;
+      bool HeadersWhole;
+    };
+    std::vector<TDamaged> Damaged;
     for (const std::size_t Cut :
          {std::size_t{0}, std::size_t{3}, std::size_t{12}, std::size_t{40}, Whole.size() / 2, Whole.size() - 40}) {
-      Damaged.emplace_back(Whole.begin(), Whole.begin() + static_cast<std::ptrdiff_t>(Cut));
+      Damaged.push_back({TBytes(Whole.begin(), Whole.begin() + static_cast<std::ptrdiff_t>(Cut)), Cut > 40});
     }
     // Image and tile size: a width of 0, then no components.
     const std::int64_t Found = FindMarker(Whole, 0x51);
@@ -242,23 +293,63 @@ TEST(Jpeg2000Codec, DamagedFilesFailAndLeaveTheBitmapAlone) {
     const auto Siz = static_cast<std::size_t>(Found);
     TBytes NoWidth = Whole;
     for (std::size_t I = 6; I < 10; ++I) NoWidth.at(Siz + I) = 0;
-    Damaged.push_back(NoWidth);
+    Damaged.push_back({NoWidth, false});
     TBytes NoComponents = Whole;
     NoComponents.at(Siz + 38) = 0;
     NoComponents.at(Siz + 39) = 0;
-    Damaged.push_back(NoComponents);
+    Damaged.push_back({NoComponents, false});
     for (std::size_t I = 0; I < Damaged.size(); ++I) {
       SCOPED_TRACE(I);
       TIEBitmap Bitmap;
       Bitmap.AllocatePixels(3, 1, ie24RGB);
       Bitmap.SetPixelBGR(2, 0, MakeColorBGR(1, 2, 3));
       TIOParamsVals Params(nullptr);
-      EXPECT_FALSE(ReadJ2k(Damaged[I], Bitmap, Params));
-      EXPECT_FALSE(ReadJ2k(Damaged[I], Bitmap, Params, true));
+      EXPECT_FALSE(ReadJ2k(Damaged[I].File, Bitmap, Params));
+      TIOParamsVals Described(nullptr);
+      EXPECT_EQ(ReadJ2k(Damaged[I].File, Bitmap, Described, true), Damaged[I].HeadersWhole);
+      EXPECT_EQ(Described.Width, Damaged[I].HeadersWhole ? 64 : 0);
       EXPECT_EQ(Bitmap.GetWidth(), 3);
       EXPECT_TRUE(SameColorBGR(Bitmap.GetPixelBGR(2, 0), MakeColorBGR(1, 2, 3)));
     }
   }
+}
+
+TEST(Jpeg2000Codec, AParameterReadStopsAfterTheHeaders) {
+  // Cut where the first tile's data start, behind its 12-byte header, a code
+  // stream describes its image all the same, which a decode of it never could.
+  for (const std::int32_t Format : {J2kFormatJP2, J2kFormatJ2K}) {
+    SCOPED_TRACE(Format);
+    TBytes File = WrittenPattern(Format, 45, 21);
+    const std::int64_t FirstTile = FindMarker(File, 0x90);
+    ASSERT_GT(FirstTile, 0);
+    File.resize(static_cast<std::size_t>(FirstTile) + 12);
+    TIEBitmap Bitmap;
+    TIOParamsVals Params(nullptr);
+    ASSERT_TRUE(ReadJ2k(File, Bitmap, Params, true));
+    EXPECT_EQ(Params.Width, 45);
+    EXPECT_EQ(Params.Height, 21);
+    EXPECT_EQ(Params.BitsPerSample, 8);
+    EXPECT_EQ(Params.SamplesPerPixel, 3);
+    EXPECT_FALSE(ReadJ2k(File, Bitmap, Params));
+  }
+}
+
+TEST(Jpeg2000Codec, AParameterReadAppliesThePaletteOfTheHeaders) {
+  TIEBitmap Source;
+  PaintPattern(Source, 16, 16);
+  const TBytes File = PaletteJp2(Source);
+  TIEBitmap Bitmap;
+  TIOParamsVals Params(nullptr);
+  ASSERT_TRUE(ReadJ2k(File, Bitmap, Params));
+  const std::array<std::uint8_t, 3> Entry = PaletteEntry(GreyOf(Source, 5, 3));
+  EXPECT_EQ(Bitmap.GetPixelBGR(5, 3), MakeColorBGR(Entry[0] << 3, Entry[1] << 3, Entry[2] << 3));
+  EXPECT_EQ(Params.BitsPerSample, 5);
+  EXPECT_EQ(Params.SamplesPerPixel, 3);
+  TIOParamsVals Described(nullptr);
+  ASSERT_TRUE(ReadJ2k(File, Bitmap, Described, true));
+  EXPECT_EQ(Described.BitsPerSample, 5);
+  EXPECT_EQ(Described.SamplesPerPixel, 3);
+  EXPECT_EQ(Described.Width, 16);
 }
 
 TEST(Jpeg2000Codec, SizesBeyondTheLimitsAreRefusedBeforeDecoding) {

@@ -109,12 +109,41 @@ TEST(PxmRead, HeadersWithoutAUsableSizeOrMaximumAreRefused) {
   }
 }
 
-TEST(PxmRead, DataThatEndsEarlyKeepsWhatWasRead) {
+TEST(PxmRead, DataThatEndsEarlyKeepsWhatWasReadWhenItCouldBeTheImage) {
   for (const char* File : {"P6 2 2 255\n\x01\x02\x03\x04", "P3 2 2 255 3 2 1 6", "P5 2 2 255\n\x09"}) {
     TPxmRead Read;
     Read.Read(File);
     EXPECT_FALSE(Read.Aborting) << File;
     EXPECT_EQ(Read.Bitmap.GetWidth(), 2) << File;
+  }
+  // An image of more than 4 MiB needs data for half its samples at least
+  // (3000 x 2000 grey: 3,000,000 bytes, one byte or character a sample);
+  // with less, the size is refused before its bitmap is made.
+  struct TCase {
+    std::string Header;
+    std::size_t Data;
+    bool Read;
+  };
+  for (const TCase& Case : {TCase{"P5 3000 2000 255\n", 3000000, true}, TCase{"P5 3000 2000 255\n", 2999999, false},
+                            TCase{"P2 3000 2000 1\n", 3000000, true}, TCase{"P2 3000 2000 1\n", 2999999, false},
+                            TCase{"P6 16384 16384 255\n", 5, false}, TCase{"P4 16384 16384\n", 5, false},
+                            TCase{"P1 16384 16384\n", 5, false}}) {
+    SCOPED_TRACE(Case.Header + std::to_string(Case.Data));
+    TPxmRead Read;
+    // Samples of 7 for the binary forms; "1" (the maximum) and a blank for the plain ones.
+    const bool Plain = Case.Header[1] <= '3';
+    std::string Data(Case.Data, '\x07');
+    if (Plain) {
+      for (std::size_t At = 0; At < Data.size(); ++At) Data[At] = At % 2 == 0 ? '1' : ' ';
+    }
+    Read.Read(Case.Header + Data);
+    EXPECT_EQ(Read.Aborting, !Case.Read);
+    if (!Case.Read) {
+      EXPECT_EQ(Read.Bitmap.GetWidth(), 0);
+      continue;
+    }
+    // The rows read are there: the first half of a binary file's, a quarter of a plain one's.
+    EXPECT_EQ(Read.Bitmap.GetPixelBGR(2999, Plain ? 499 : 999).g, Plain ? 255 : 7);
   }
 }
 

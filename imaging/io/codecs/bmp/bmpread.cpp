@@ -183,14 +183,14 @@ class TBmpReader {
   bool DecodePixels() {
     const TIEBitmapPixelFormat Format =
         FBitCount == 1 ? ie1g : (Indexed() && FParams.NativePixelFormat ? ie8p : ie24RGB);
-    if (!IEImageSizeAllowed(FWidth, FHeight, Format == ie1g ? 1 : Format == ie8p ? 8 : 24, 32)) return false;
     const bool RunLengths =
         (FBitCount == 8 && FCompression == CompressionRle8) || (FBitCount == 4 && FCompression == CompressionRle4);
     const bool Rows = FBitCount == 16 || FBitCount == 24 || FBitCount == 32 ||
                       ((FBitCount == 1 || Indexed()) && FCompression == CompressionNone);
     const std::int32_t RowLength = Rows ? IERowLengthOrZero(FWidth, FBitCount, 32) : 0;
-    // Rows the file does not hold are refused before a bitmap is made for them.
+    // Rows the file does not hold are refused before a bitmap is asked for them.
     if (Rows && (RowLength == 0 || !FIn.CanRead(static_cast<std::uint64_t>(RowLength), FHeight))) return false;
+    if (!IEImageSizeAllowed(FWidth, FHeight, Format == ie1g ? 1 : Format == ie8p ? 8 : 24, 32)) return false;
     if (!FBitmap.AllocatePixels(FWidth, FHeight, Format)) return false;
     FProgress.PercentPerRow = 100.0 / FHeight;
     if (Format == ie8p) CopyPaletteToBitmap();

@@ -125,9 +125,20 @@ void DecodeJpegFrame(std::span<const std::uint8_t> Bytes, const TDicomImage& Ima
 void DecodeLosslessFrame(std::span<const std::uint8_t> Bytes, const TDicomImage& Image, TIEBitmap& Bitmap,
                          TIEAbortFlag& Aborting) {
   const TLayout Layout = LayoutOf(Image.SamplesPerPixel, Image.BitsStored);
-  if (Layout == TLayout::None || !Allocate(Bitmap, Image, Layout, Aborting)) return;
+  if (Layout == TLayout::None) return;
   const std::int32_t Width = Image.Columns;
   const std::size_t Pixels = static_cast<std::size_t>(Width) * static_cast<std::size_t>(Image.Rows);
+  // Every sample takes a code of at least one bit: a frame too short for its
+  // size is refused before the bitmap and the samples are allocated for it.
+  constexpr TIECodingDensity OneBitASample{8, 1};
+  const std::uint64_t SampleBytes = Layout == TLayout::Grey16 ? 2 : 1;
+  const std::uint64_t Samples = std::uint64_t{Pixels} * static_cast<std::uint32_t>(Image.SamplesPerPixel);
+  if (!IECodedDataSuffices(Samples * SampleBytes, IELeastCodedBytes(Samples, OneBitASample),
+                           static_cast<std::int64_t>(Bytes.size()))) {
+    Aborting = true;
+    return;
+  }
+  if (!Allocate(Bitmap, Image, Layout, Aborting)) return;
   TLosslessJpegTarget Target{.Width = Width, .Height = Image.Rows, .Components = Image.SamplesPerPixel};
   std::vector<std::uint16_t> Wide;
   std::vector<std::uint8_t> Narrow;
@@ -194,8 +205,16 @@ void DecodeRleFrame(std::span<const std::uint8_t> Bytes, const TDicomImage& Imag
       return;
     }
   }
-  if (!Allocate(Bitmap, Image, Layout, Aborting)) return;
   const std::size_t Pixels = static_cast<std::size_t>(Image.Columns) * static_cast<std::size_t>(Image.Rows);
+  // Segments that cannot fill their planes even with the longest runs are
+  // refused before the bitmap and the planes are allocated for them.
+  const std::uint64_t PlaneBytes = std::uint64_t{Pixels} * Needed;
+  if (!IECodedDataSuffices(PlaneBytes, IELeastCodedBytes(PlaneBytes, IEPackBitsCoding),
+                           static_cast<std::int64_t>(Bytes.size() - HeaderSize))) {
+    Aborting = true;
+    return;
+  }
+  if (!Allocate(Bitmap, Image, Layout, Aborting)) return;
   std::vector<std::uint8_t> Planes(Pixels * Needed);
   for (std::uint32_t S = 0; S < Needed; ++S) {
     const std::size_t End = std::clamp<std::size_t>(Offsets[S + 1], Offsets[S], Bytes.size());

@@ -187,7 +187,13 @@ class TGifReader {
 
   bool DecodeIndexes(const TGifImageDescriptor& Descriptor, std::vector<std::uint8_t>& Indexes) {
     const TGifLzwDecoder Decoder = FParams.GifLzwDecoder != nullptr ? FParams.GifLzwDecoder : IEGifLzwDecoder;
-    if (Decoder == nullptr || !IEImageSizeAllowed(Descriptor.Width, Descriptor.Height, 8, 8)) {
+    // The codes left in the stream must be able to fill the image before
+    // its indexes are allocated.
+    const std::uint64_t Pixels =
+        static_cast<std::uint64_t>(Descriptor.Width) * static_cast<std::uint64_t>(Descriptor.Height);
+    if (Decoder == nullptr ||
+        !IECodedDataSuffices(Pixels, IELeastCodedBytes(Pixels, IELzwCoding), FStreamSize - FStream.Position()) ||
+        !IEImageSizeAllowed(Descriptor.Width, Descriptor.Height, 8, 8)) {
       FAborting = true;
       return false;
     }

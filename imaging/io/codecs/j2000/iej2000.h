@@ -25,8 +25,10 @@ bool IsJ2kStream(TStream& Stream);
 // ie1g. Opacity and further components are not read; chroma sampled more
 // coarsely than the image grid is repeated over its cells. Params get the
 // size, the first component's precision (BitsPerSample), 1 or 3
-// SamplesPerPixel and the default resolution. The code stream is decoded
-// whole also when ParamsOnly, so that a damaged one fails either way.
+// SamplesPerPixel and the default resolution. A parameter read stops after
+// the headers: it describes the image as a decode gives it (a JP2 file's
+// palette, channel definitions and colour space applied) without decoding the
+// code stream, so only damaged headers fail it.
 // Failure (an unknown format or colour model, a size beyond the limits, any
 // error the library reports) sets the flag of Progress.Aborting and leaves
 // Bitmap as it was.

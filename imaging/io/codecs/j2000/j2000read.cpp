@@ -1,5 +1,7 @@
 // Reading JPEG 2000 images through the OpenJPEG decoder.
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "codecprogress.h"
@@ -10,6 +12,7 @@
 #include "ielimits.h"
 #include "iepixelhelpers.h"
 #include "ioparams.h"
+#include "j2000boxes.h"
 #include "j2000library.h"
 #include "j2000ycbcr.h"
 #include "stream.h"
@@ -170,36 +173,118 @@ class TJ2kPixelWriter {
   std::array<std::vector<std::int64_t>, 3> FRows;
 };
 
-// The decoded image, or none after any failure the library reports.
+// One decoder over a stream: the headers are read when it is made, the code
+// stream when it is asked to decode.
+class TJ2kDecoder {
+ public:
+  TJ2kDecoder(TStream& Stream, OPJ_CODEC_FORMAT Format)
+      : FState{&Stream, 0, &FReports}, FCodec(opj_create_decompress(Format)) {
+    if (!FCodec) return;
+    RouteJ2kMessages(FCodec.get(), FReports);
+    opj_dparameters_t Parameters;
+    opj_set_default_decoder_parameters(&Parameters);
+    // Strict: a code stream cut short is an error, not an image with holes.
+    if (!opj_setup_decoder(FCodec.get(), &Parameters) || !opj_decoder_set_strict_mode(FCodec.get(), OPJ_TRUE)) return;
+    FInput = NewJ2kInputStream(FState);
+    if (!FInput) return;
+    opj_image_t* Header = nullptr;
+    const bool HeaderRead = opj_read_header(FInput.get(), FCodec.get(), &Header);
+    FImage.reset(Header);
+    // The sizes the header declares pass the limits before the decoder allocates.
+    if (!HeaderRead || FReports.Error || (FImage && !SizeAllowed(*FImage))) FImage.reset();
+  }
+  TJ2kDecoder(const TJ2kDecoder&) = delete;
+  TJ2kDecoder& operator=(const TJ2kDecoder&) = delete;
+
+  // The image as the code stream's header describes it, without samples;
+  // nil when the headers failed.
+  const opj_image_t* Header() const { return FImage.get(); }
+
+  // Decodes at the coarsest resolution that every component has, which walks
+  // every packet of the code stream into buffers a thousandth the image's
+  // size; false when the code stream does not hold together. The decoder is
+  // spent.
+  bool DecodeCoarsest() {
+    opj_codestream_info_v2_t* Info = opj_get_cstr_info(FCodec.get());
+    if (Info == nullptr) return false;
+    OPJ_UINT32 Resolutions = 0;
+    for (OPJ_UINT32 I = 0; I < Info->nbcomps; ++I) {
+      const OPJ_UINT32 Own = Info->m_default_tile_info.tccp_info[I].numresolutions;
+      Resolutions = I == 0 ? Own : std::min(Resolutions, Own);
+    }
+    opj_destroy_cstr_info(&Info);
+    return Resolutions > 0 && opj_set_decoded_resolution_factor(FCodec.get(), Resolutions - 1) && Decode() != nullptr;
+  }
+
+  // The decoded image, or none after any failure the library reports.
+  TJ2kImage Decode() {
+    if (!FImage || !opj_decode(FCodec.get(), FInput.get(), FImage.get()) ||
+        !opj_end_decompress(FCodec.get(), FInput.get()) || FReports.Error) {
+      return nullptr;
+    }
+    for (OPJ_UINT32 I = 0; I < FImage->numcomps; ++I) {
+      const opj_image_comp_t& Component = FImage->comps[I];
+      if (Component.data == nullptr || Component.w == 0 || Component.h == 0) return nullptr;
+    }
+    return std::move(FImage);
+  }
+
+ private:
+  TJ2kReports FReports;
+  TJ2kStreamState FState;
+  TJ2kCodec FCodec;
+  TJ2kLibraryStream FInput;
+  TJ2kImage FImage;
+};
+
+// More samples than this to a byte of code stream are packed denser than any
+// photo: such a code stream is walked at its coarsest resolution before the
+// decoder allocates the buffers of the full size.
+constexpr std::int64_t PlausibleSamplesPerByte = 64;
+
+// The decoded image, or none after any failure the library reports. A large
+// image from little data is proved first: the decoder takes the buffers of
+// the whole image before it reads the packets that are to fill them.
 TJ2kImage DecodeWhole(TStream& Stream, OPJ_CODEC_FORMAT Format) {
-  TJ2kReports Reports;
-  const TJ2kCodec Codec(opj_create_decompress(Format));
-  if (!Codec) return nullptr;
-  RouteJ2kMessages(Codec.get(), Reports);
-  opj_dparameters_t Parameters;
-  opj_set_default_decoder_parameters(&Parameters);
-  // Strict: a code stream cut short is an error, not an image with holes.
-  if (!opj_setup_decoder(Codec.get(), &Parameters) || !opj_decoder_set_strict_mode(Codec.get(), OPJ_TRUE)) {
-    return nullptr;
+  const std::int64_t Start = Stream.Position();
+  {
+    TJ2kDecoder Decoder(Stream, Format);
+    const opj_image_t* Header = Decoder.Header();
+    if (Header == nullptr) return nullptr;
+    // The decoder's buffers hold four bytes a sample.
+    const std::int64_t Bytes = DecodedBytes(*Header);
+    if (static_cast<std::uint64_t>(Bytes) <= IEImageBytesReadRegardless ||
+        Stream.Size() - Start >= Bytes / 4 / PlausibleSamplesPerByte) {
+      return Decoder.Decode();
+    }
+    if (!Decoder.DecodeCoarsest()) return nullptr;
   }
-  TJ2kStreamState State{&Stream, 0, &Reports};
-  const TJ2kLibraryStream Input = NewJ2kInputStream(State);
-  if (!Input) return nullptr;
-  opj_image_t* Header = nullptr;
-  const bool HeaderRead = opj_read_header(Input.get(), Codec.get(), &Header);
-  TJ2kImage Image(Header);
-  // The sizes the header declares pass the limits before the decoder allocates.
-  if (!HeaderRead || !Image || Reports.Error || !SizeAllowed(*Image)) return nullptr;
-  if (!opj_decode(Codec.get(), Input.get(), Image.get()) || !opj_end_decompress(Codec.get(), Input.get()) ||
-      Reports.Error) {
-    return nullptr;
-  }
-  for (OPJ_UINT32 I = 0; I < Image->numcomps; ++I) {
-    const opj_image_comp_t& Component = Image->comps[I];
-    if (Component.data == nullptr || Component.w == 0 || Component.h == 0) return nullptr;
-  }
-  return Image;
+  Stream.SetPosition(Start);
+  return TJ2kDecoder(Stream, Format).Decode();
 }
+
+// The image as a decode would give it, described from the headers alone:
+// the code stream's components with a JP2 file's colour boxes applied. It
+// holds no samples and borrows the header's fields.
+class TJ2kHeaderImage {
+ public:
+  TJ2kHeaderImage(const opj_image_t& Header, const std::optional<TJp2ColourBoxes>& Boxes)
+      : FImage(Header), FComponents(Header.comps, Header.comps + Header.numcomps) {
+    FValid = !Boxes || ApplyJp2ColourBoxes(*Boxes, FComponents, FImage.color_space);
+    FImage.comps = FComponents.data();
+    FImage.numcomps = static_cast<OPJ_UINT32>(FComponents.size());
+  }
+  TJ2kHeaderImage(const TJ2kHeaderImage&) = delete;
+  TJ2kHeaderImage& operator=(const TJ2kHeaderImage&) = delete;
+
+  // Nil when the boxes do not fit the code stream.
+  const opj_image_t* Image() const { return FValid ? &FImage : nullptr; }
+
+ private:
+  opj_image_t FImage;
+  std::vector<opj_image_comp_t> FComponents;
+  bool FValid = false;
+};
 
 void FillParams(TIOParamsVals& Params, const opj_image_t& Image, const TJ2kChannels& Channels) {
   Params.BitsPerSample = static_cast<std::int32_t>(Channels.Components[0]->prec);
@@ -211,6 +296,24 @@ void FillParams(TIOParamsVals& Params, const opj_image_t& Image, const TJ2kChann
   Params.OriginalWidth = Params.Width;
   Params.Height = static_cast<std::int32_t>(Image.y1 - Image.y0);
   Params.OriginalHeight = Params.Height;
+}
+
+// The parameters from the headers alone, as a decode would give them; false
+// when the headers fail or describe no image that is read.
+bool ReadHeaderParams(TStream& Stream, OPJ_CODEC_FORMAT Format, TIOParamsVals& Params) {
+  std::optional<TJp2ColourBoxes> Boxes;
+  if (Format == OPJ_CODEC_JP2) {
+    Boxes = ReadJp2ColourBoxes(Stream);
+    if (!Boxes) return false;
+  }
+  const TJ2kDecoder Decoder(Stream, Format);
+  if (Decoder.Header() == nullptr) return false;
+  const TJ2kHeaderImage Described(*Decoder.Header(), Boxes);
+  const opj_image_t* Image = Described.Image();
+  const TJ2kChannels Channels = Image != nullptr ? ChooseChannels(*Image) : TJ2kChannels{};
+  if (Channels.Model == j2cmNone) return false;
+  FillParams(Params, *Image, Channels);
+  return true;
 }
 
 }  // namespace
@@ -228,6 +331,10 @@ void ReadJpeg2000Stream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Param
     Aborting = true;
     return;
   }
+  if (ParamsOnly) {
+    if (!ReadHeaderParams(Stream, Format, Params)) Aborting = true;
+    return;
+  }
   const TJ2kImage Image = DecodeWhole(Stream, Format);
   const TJ2kChannels Channels = Image ? ChooseChannels(*Image) : TJ2kChannels{};
   if (Channels.Model == j2cmNone) {
@@ -235,7 +342,6 @@ void ReadJpeg2000Stream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Param
     return;
   }
   FillParams(Params, *Image, Channels);
-  if (ParamsOnly) return;
   const bool Bilevel = Params.BitsPerSample == 1 && Params.SamplesPerPixel == 1;
   if (!Bitmap.AllocatePixels(Params.Width, Params.Height, Bilevel ? ie1g : ie24RGB)) {
     Aborting = true;

@@ -98,6 +98,9 @@ class TJpegDecodeRun {
   void ApplyOptions();
   void ChooseScale();
   bool DeclaredSizeAllowed();
+  // Whether the coded data left can fill the declared size, so that a file
+  // declaring far more than it holds is refused before the bitmap is made.
+  bool DataMayFill();
   std::int32_t Decode();
   TIEBitmapPixelFormat BitmapFormatFor() const;
   void ReadRow(std::int32_t Row, std::vector<std::uint8_t>& WorkRow);
@@ -286,8 +289,24 @@ bool TJpegDecodeRun::DeclaredSizeAllowed() {
   return Format != ieNoFormat &&
          IEPixelCountAllowed(static_cast<std::int32_t>(Decompressor->image_width),
                              static_cast<std::int32_t>(Decompressor->image_height)) &&
+         DataMayFill() &&
          IEImageSizeAllowed(JpegOutputWidth(Decompressor), JpegOutputHeight(Decompressor), IEBitmapBitCount[Format],
                             32);
+}
+
+bool TJpegDecodeRun::DataMayFill() {
+  j_decompress_ptr const Decompressor = Info();
+  // Arithmetic coding has no such bound: it packs empty blocks into next to nothing.
+  if (Decompressor->arith_code) return true;
+  // Huffman codes take at least a bit for every block of the full-size
+  // component, in the data that the library holds and the stream still has.
+  const std::uint64_t Width = Decompressor->image_width;
+  const std::uint64_t Height = Decompressor->image_height;
+  const std::uint64_t Blocks = ((Width + 7) / 8) * ((Height + 7) / 8);
+  const std::int64_t DataLeft =
+      FStream.Size() - FStream.Position() + static_cast<std::int64_t>(Decompressor->src->bytes_in_buffer);
+  return IECodedDataSuffices(Width * Height * static_cast<std::uint64_t>(Decompressor->num_components), Blocks / 8,
+                             DataLeft);
 }
 
 std::int32_t TJpegDecodeRun::Decode() {

@@ -7,6 +7,7 @@
 #include "iebitmap.h"
 #include "iebytereader.h"
 #include "iedefs.h"
+#include "ielimits.h"
 #include "ioparams.h"
 #include "pcxfilter.h"
 #include "pcxformat.h"
@@ -145,9 +146,10 @@ void ReadPcxStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, st
   const TPcxLayout Layout = LayoutOf(Planes, Bits);
   // Lines too short for the width, and images that the data cannot hold even
   // at the densest coding, are refused before anything is allocated.
-  const std::int64_t Coded = std::int64_t{Height} * Planes * LineLength;
-  const std::int64_t Densest = Header[pcx::EncodingAt] == 1 ? Coded / pcx::MaxRunLength * 2 : Coded;
-  if (LineLength < LineBytesNeeded(Layout, Width) || !File.CanRead(static_cast<std::uint64_t>(Densest)) ||
+  const auto LineBytes = static_cast<std::uint64_t>(std::int64_t{Height} * Planes * LineLength);
+  const std::uint64_t Densest =
+      Header[pcx::EncodingAt] == 1 ? IELeastCodedBytes(LineBytes, {pcx::MaxRunLength, 2}) : LineBytes;
+  if (LineLength < LineBytesNeeded(Layout, Width) || !File.CanRead(Densest) ||
       !Bitmap.AllocatePixels(Width, Height, Layout == TPcxLayout::Bilevel ? ie1g : ie24RGB)) {
     Aborting = true;
     return;

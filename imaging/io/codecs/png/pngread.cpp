@@ -184,11 +184,18 @@ void ExpandBilevelPaletteRow(const std::uint8_t* Staged, std::uint8_t* Pixels, s
   }
 }
 
-void DecodePixels(png_structp Png, png_infop Info, const TPngHeader& Header, TIEBitmap& Bitmap, TIOParamsVals& Params,
-                  TCodecProgress& Progress, TIEAbortFlag& Aborting) {
+// Whether DataLeft bytes of the stream can hold the image's rows as the file
+// stores them, each behind its filter byte, deflated at best.
+bool DataMayFill(png_structp Png, png_infop Info, const TPngHeader& Header, std::int64_t DataLeft) {
+  const std::uint64_t StoredBytes = (std::uint64_t{png_get_rowbytes(Png, Info)} + 1) * Header.Height;
+  return IECodedDataSuffices(StoredBytes, IELeastCodedBytes(StoredBytes, IEDeflateCoding), DataLeft);
+}
+
+void DecodePixels(png_structp Png, png_infop Info, const TPngHeader& Header, std::int64_t DataLeft, TIEBitmap& Bitmap,
+                  TIOParamsVals& Params, TCodecProgress& Progress, TIEAbortFlag& Aborting) {
   const auto Width = static_cast<std::int32_t>(Header.Width);
   const auto Height = static_cast<std::int32_t>(Header.Height);
-  if (!IEPixelCountAllowed(Width, Height)) {
+  if (!IEPixelCountAllowed(Width, Height) || !DataMayFill(Png, Info, Header, DataLeft)) {
     Aborting = true;
     return;
   }
@@ -270,7 +277,8 @@ void ReadPngStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TC
     }
     FillParams(Handle.Png(), Handle.Info(), Header, Params);
     if (ParamsOnly) return;
-    DecodePixels(Handle.Png(), Handle.Info(), Header, Bitmap, Params, Progress, Aborting);
+    DecodePixels(Handle.Png(), Handle.Info(), Header, Stream.Size() - Stream.Position(), Bitmap, Params, Progress,
+                 Aborting);
   } catch (...) {
     Aborting = true;
   }

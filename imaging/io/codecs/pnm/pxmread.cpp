@@ -56,6 +56,21 @@ TPxmHeader ReadHeader(TIEByteReader& Data, TIOParamsVals& Params) {
   return Header;
 }
 
+// Whether Present bytes can be the data of the image, so that a size the
+// data cannot fill is refused before its bitmap is allocated: a binary form
+// holds its samples' bytes, a plain one at least a character a sample.
+bool DataMayFill(const TPxmHeader& Header, std::int64_t Present) {
+  const bool Bilevel = Header.Kind == '1' || Header.Kind == '4';
+  const bool Color = Header.Kind == '3' || Header.Kind == '6';
+  const auto Rows = static_cast<std::uint64_t>(Header.Height);
+  const std::uint64_t RowSamples = static_cast<std::uint64_t>(Header.Width) * (Color ? 3 : 1);
+  const std::uint64_t RowBytes =
+      Bilevel ? (static_cast<std::uint64_t>(Header.Width) + 7) / 8 : RowSamples * (Header.MaxValue > 255 ? 2 : 1);
+  const std::uint64_t ImageBytes = RowBytes * Rows;
+  const bool Plain = Header.Kind <= '3';
+  return IECodedDataSuffices(ImageBytes, Plain ? RowSamples * Rows : ImageBytes, Present);
+}
+
 // Trunc(Value / MaxValue x 255), kept to 8 bits: samples above the maximum wrap.
 std::uint8_t ScaledSample(std::int64_t Value, std::int32_t MaxValue) {
   return static_cast<std::uint8_t>(
@@ -212,7 +227,7 @@ void ReadPxmStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TC
   if (ParamsOnly) return;
 
   const TIEBitmapPixelFormat Format = Bilevel ? ie1g : WideColor && Params.NativePixelFormat ? ieRGB48 : ie24RGB;
-  if (!Bitmap.AllocatePixels(Header.Width, Header.Height, Format)) {
+  if (!DataMayFill(Header, Data.Remaining()) || !Bitmap.AllocatePixels(Header.Width, Header.Height, Format)) {
     *Progress.Aborting = true;
     return;
   }

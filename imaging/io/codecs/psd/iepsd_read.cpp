@@ -41,12 +41,13 @@ struct TChannelRows {
   std::vector<std::uint16_t> Counts;
 
   // Whether Data can fill Height rows of RowLength bytes: raw rows must all be
-  // there, and PackBits counts (at most 128 bytes from 2 coded ones) must be
-  // able to make them and must lie within Data.
+  // there, and PackBits counts must be able to make them and must lie within
+  // Data.
   bool CanFill(const TIEByteReader& Data, std::int64_t Rows, std::int64_t RowLength) const {
-    if (Compression != psd::PackBits) return Data.CanRead(static_cast<std::uint64_t>(Rows * RowLength));
-    const std::int64_t Coded = std::accumulate(Counts.begin(), Counts.end(), std::int64_t{0});
-    return Data.CanRead(static_cast<std::uint64_t>(Coded)) && Coded * 64 >= Rows * RowLength;
+    const auto Bytes = static_cast<std::uint64_t>(Rows * RowLength);
+    if (Compression != psd::PackBits) return Data.CanRead(Bytes);
+    const auto Coded = std::accumulate(Counts.begin(), Counts.end(), std::uint64_t{0});
+    return Data.CanRead(Coded) && Coded >= IELeastCodedBytes(Bytes, IEPackBitsCoding);
   }
 };
 

@@ -7,6 +7,7 @@
 #include "iebitmap.h"
 #include "iebytereader.h"
 #include "iedefs.h"
+#include "ielimits.h"
 #include "iemask.h"
 #include "ietgafil.h"
 #include "ioparams.h"
@@ -18,7 +19,7 @@ constexpr std::int32_t TableSize = 256;
 // The bytes of the largest pixel: 32 bits.
 constexpr std::int32_t MaxUnitSize = 4;
 // Run-length packets hold up to this many pixels.
-constexpr std::int64_t MaxPacketLength = 128;
+constexpr std::uint64_t MaxPacketLength = 128;
 
 struct TTgaHeader {
   std::uint8_t IdLength;
@@ -212,9 +213,9 @@ void FillParams(TIOParamsVals& Params, const TTgaHeader& Header) {
 // Whether the data can hold Units units of UnitSize bytes: all of them raw,
 // or a packet header and a value for every 128 of them run-length coded.
 bool DataCanHold(const TIEByteReader& Data, bool RunLength, std::int64_t Units, std::int32_t UnitSize) {
-  if (!RunLength) return Data.CanRead(static_cast<std::uint64_t>(Units), static_cast<std::uint64_t>(UnitSize));
-  const std::int64_t Packets = (Units + MaxPacketLength - 1) / MaxPacketLength;
-  return Data.CanRead(static_cast<std::uint64_t>(Packets), static_cast<std::uint64_t>(UnitSize) + 1);
+  const auto Size = static_cast<std::uint64_t>(UnitSize);
+  const std::uint64_t Bytes = static_cast<std::uint64_t>(Units) * Size;
+  return Data.CanRead(RunLength ? IELeastCodedBytes(Bytes, {MaxPacketLength * Size, Size + 1}) : Bytes);
 }
 
 }  // namespace

@@ -211,11 +211,10 @@ class TTiffSegmentTable {
 };
 
 // Whether the strips or tiles of a page of declared size hold data enough for
-// the bitmap its size asks for: in a coding whose densest data is known, a
-// page that its data could not fill half of is refused before anything is
-// allocated (pages of a few megabytes are read whatever their data holds, as
-// damaged files often still show something). Pages of CCITT or JPEG coding,
-// which have no such bound, pass.
+// the bitmap its size asks for (IECodedDataSuffices): in a coding whose
+// densest data is known (a fax row takes at least a bit), a page that its
+// data could not fill half of is refused before anything is allocated. Pages
+// of JPEG coding, which has no such bound, pass.
 bool TiffPageDataSuffices(const TTiffIfdContext& Context, const TTIFFVars& Vars);
 
 // Where a strip or tile goes: its own size, and the part of it inside the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "codecrowprogress.h"
 #include "exceptions.h"
@@ -46,20 +47,20 @@ std::uint64_t StoredRowBytes(const TTIFFVars& Vars, std::int32_t Width, std::int
   return std::uint64_t{static_cast<std::uint32_t>(Geometry.PackedLength)} * static_cast<std::uint32_t>(Rows);
 }
 
-// The most row bytes that one stored byte gives in the page's compression,
-// at its densest; 0 for codings without such a bound (CCITT fax, JPEG).
-std::uint64_t MostRowBytesPerStoredByte(std::int32_t Compression) {
-  switch (Compression) {
-    case TiffCompressionNone: return 1;
-    // A two-byte run gives 128 bytes.
-    case TiffCompressionPackBits: return 64;
-    // Deflate's longest match code gives 258 bytes for under two bits.
+// The densest that the page's compression packs its rows; nothing for JPEG,
+// whose densest has no such bound.
+std::optional<TIECodingDensity> CodingDensityOf(const TTIFFVars& Vars) {
+  switch (Vars.Compression) {
+    case TiffCompressionNone: return IERawCoding;
+    case TiffCompressionPackBits: return IEPackBitsCoding;
     case TiffCompressionDeflate:
-    case TiffCompressionAdobeDeflate: return 1032;
-    // A code of 12 bits gives at most the 4,096 bytes of a full table's entry.
-    case TiffCompressionLzw: return 2731;
-    default: return 0;
+    case TiffCompressionAdobeDeflate: return IEDeflateCoding;
+    case TiffCompressionLzw: return IELzwCoding;
+    default: break;
   }
+  if (!IsTiffFaxCompression(Vars.Compression)) return std::nullopt;
+  // A fax row takes at least one bit: a white row coded against a white one.
+  return TIECodingDensity{8 * StoredRowBytes(Vars, Vars.ImageWidth, Vars.SamplesPerPixel, 1), 1};
 }
 
 // The most bytes that a segment of RowBytes bytes of rows takes coded. Fax
@@ -69,9 +70,6 @@ std::uint64_t MostSegmentBytes(const TTIFFVars& Vars, std::uint64_t RowBytes) {
   if (IsTiffFaxCompression(Vars.Compression)) return 64 * RowBytes + 1024;
   return TiffMostCompressedBytes(RowBytes);
 }
-
-// Pages whose bitmap takes at most this much are read whatever their data holds.
-constexpr std::uint64_t PageBytesReadRegardless = std::uint64_t{4} << 20;
 
 // Rows counts every row that a strip or tile delivers.
 void StartProgress(TCodecProgress& Progress, std::int64_t Rows, std::size_t Segments) {
@@ -224,10 +222,12 @@ std::size_t TTiffSegmentTable::ReadStream(std::uint64_t Offset, std::uint8_t* De
 }
 
 bool TiffPageDataSuffices(const TTiffIfdContext& Context, const TTIFFVars& Vars) {
-  const std::uint64_t PerStoredByte = MostRowBytesPerStoredByte(Vars.Compression);
-  if (PerStoredByte == 0) return true;
+  const std::optional<TIECodingDensity> Density = CodingDensityOf(Vars);
+  if (!Density) return true;
   const std::uint64_t PageBytes = StoredRowBytes(Vars, Vars.ImageWidth, Vars.SamplesPerPixel, Vars.ImageLength);
-  if (PageBytes <= PageBytesReadRegardless) return true;
+  const std::uint64_t LeastCoded = IELeastCodedBytes(PageBytes, *Density);
+  // A page read whatever its data holds needs no count of them.
+  if (IECodedDataSuffices(PageBytes, LeastCoded, 0)) return true;
   const bool Tiled = IsTiledPage(Vars);
   const bool Planar = !Tiled && Vars.PlanarConfiguration == 2 && Vars.SamplesPerPixel > 1;
   std::uint64_t SegmentRowBytes = 0;
@@ -238,13 +238,12 @@ bool TiffPageDataSuffices(const TTiffIfdContext& Context, const TTIFFVars& Vars)
   }
   const TTiffSegmentTable Segments(Context, Vars, Tiled ? TileOffsetsOf(Vars) : Vars.StripOffsets,
                                    Tiled ? TileByteCountsOf(Vars) : Vars.StripByteCounts, SegmentRowBytes);
-  // Half the page is enough; the sum stops growing once it is reached.
-  const std::uint64_t Needed = (PageBytes / 2 + PerStoredByte - 1) / PerStoredByte;
+  // The sum stops growing once the whole page could be coded in it.
   std::uint64_t Present = 0;
-  for (std::size_t Index = 0; Index < Segments.Count() && Present < Needed; ++Index) {
+  for (std::size_t Index = 0; Index < Segments.Count() && Present < LeastCoded; ++Index) {
     Present += Segments.PresentLength(Index);
   }
-  return Present >= Needed;
+  return IECodedDataSuffices(PageBytes, LeastCoded, static_cast<std::int64_t>(Present));
 }
 
 void ReadTiffStrips(const TTiffIfdContext& Context, TTIFFVars& Vars, TIEBitmap& Bitmap, TCodecProgress& Progress) {

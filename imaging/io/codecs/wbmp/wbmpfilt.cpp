@@ -64,12 +64,16 @@ void ReadWbmpStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, T
   Params.SetDpiY(IEDefaultDpiY);
   Params.ColorMap.clear();
   if (ParamsOnly) return;
-  if (!Bitmap.AllocatePixels(Params.Width, Params.Height, ie1g)) {
+  const std::size_t RowBytes = (Width + 7) / 8;
+  // Rows stand in the file as they are: a size that the data left cannot
+  // fill is refused before its bitmap is allocated.
+  const std::uint64_t ImageBytes = std::uint64_t{RowBytes} * Height;
+  if (!IECodedDataSuffices(ImageBytes, ImageBytes, Data.Remaining()) ||
+      !Bitmap.AllocatePixels(Params.Width, Params.Height, ie1g)) {
     *Progress.Aborting = true;
     return;
   }
   Progress.PercentPerRow = 100.0 / Height;
-  const std::size_t RowBytes = (Width + 7) / 8;
   for (std::int32_t Y = 0; Y < Params.Height && !*Progress.Aborting; ++Y) {
     if (Data.ReadAvailable(Bitmap.GetRow(Y), RowBytes) < RowBytes) return;
     ReportRow(Progress, Y);
