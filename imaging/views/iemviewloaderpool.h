@@ -11,6 +11,7 @@
 
 #include "iemview.h"
 #include "iemviewloaderqueue.h"
+#include "iemviewplaceholder.h"
 
 // What a load needs of the view, taken on the GUI thread when the load is
 // asked for, so that the threads of the pool never read the view's settings.
@@ -24,6 +25,7 @@ struct TIEMViewLoadSettings {
   TResampleFilter StoreFilter = rfNone;
 };
 
+// Everything a load reads, copied under the view's lock when it is asked for.
 struct TIEMViewLoadRequest {
   TIEMViewEntry* Entry = nullptr;
   // The entry's index when the load was asked for.
@@ -31,6 +33,9 @@ struct TIEMViewLoadRequest {
   std::wstring FileName;
   TColor Background = 0;
   TIEMViewLoadSettings Settings;
+  TIEMViewPlaceholder Placeholder;
+  // Repaints the view once the image is stored; callable from any thread.
+  std::function<void()> Repaint;
 };
 
 // Background and the reading options of Settings given to IO.

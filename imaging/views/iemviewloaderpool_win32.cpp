@@ -142,7 +142,7 @@ void TIEMViewLoaderPool::TThumbnailLoad::Complete() {
     // The placeholder may ask the shell for an icon, and scaling takes a
     // while: both happen outside the lock.
     TImagingIO& IO = *FIO;
-    if (IO.Aborting()) FView.DrawWrongImage(*FBitmap, Request.Index, Request.FileName);
+    if (IO.Aborting()) DrawWrongImage(*FBitmap, Request.Index, Request.FileName, Request.Placeholder);
     std::unique_ptr<TIEBitmap> Scaled = ScaleLoadedImage(*FBitmap, Request.Settings);
     const TIOParamsVals& Params = IO.Params();
     const std::int32_t OriginalWidth = Params.OriginalWidth > 0 ? Params.OriginalWidth : FBitmap->GetWidth();
@@ -154,7 +154,7 @@ void TIEMViewLoaderPool::TThumbnailLoad::Complete() {
       Stored = true;
     }
   }
-  if (Stored) FView.TWinControl::Invalidate();
+  if (Stored && Request.Repaint) Request.Repaint();
   // The last step: the starter may free the load from here on.
   FPool.Finish(*this);
 }
