@@ -142,11 +142,14 @@ void TIEMViewLoaderPool::TThumbnailLoad::Complete() {
     // The placeholder may ask the shell for an icon, and scaling takes a
     // while: both happen outside the lock.
     TImagingIO& IO = *FIO;
-    if (IO.Aborting()) DrawWrongImage(*FBitmap, Request.Index, Request.FileName, Request.Placeholder);
+    const bool Failed = IO.Aborting();
+    if (Failed) DrawWrongImage(*FBitmap, Request.Index, Request.FileName, Request.Placeholder);
     std::unique_ptr<TIEBitmap> Scaled = ScaleLoadedImage(*FBitmap, Request.Settings);
+    // A placeholder's size is its own, whatever the file's header said.
     const TIOParamsVals& Params = IO.Params();
-    const std::int32_t OriginalWidth = Params.OriginalWidth > 0 ? Params.OriginalWidth : FBitmap->GetWidth();
-    const std::int32_t OriginalHeight = Params.OriginalHeight > 0 ? Params.OriginalHeight : FBitmap->GetHeight();
+    const bool HasOriginal = !Failed && Params.OriginalWidth > 0 && Params.OriginalHeight > 0;
+    const std::int32_t OriginalWidth = HasOriginal ? Params.OriginalWidth : FBitmap->GetWidth();
+    const std::int32_t OriginalHeight = HasOriginal ? Params.OriginalHeight : FBitmap->GetHeight();
     TIELockScope Lock(FView.FLock);
     if (TIEMViewEntry* Entry = FPool.Target(*this)) {
       FView.AdoptLoadedImage(*Entry, Scaled ? *Scaled : *FBitmap, Params, OriginalWidth, OriginalHeight,

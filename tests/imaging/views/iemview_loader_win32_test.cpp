@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "codecprogress.h"
+#include "exceptions.h"
 #include "formatregistry.h"
 #include "forms.h"
 #include "framework/guitesting.h"
@@ -448,7 +449,8 @@ TEST_F(MViewLoaderTest, SynchronousLoadsAndThePlaceholders) {
 
 // A plug-in format ("HLF") whose reader fails midway: it takes the size its
 // header would give, paints the top half of the picture, then fails as codecs
-// do (the abort flag). While its gate is shut it waits before failing.
+// do (the abort flag) or by raising, as a read from a file that went away
+// does. While its gate is shut it waits before failing.
 class THalfReadFormat {
  public:
   static constexpr std::int32_t FileType = 20101;
@@ -472,6 +474,7 @@ class THalfReadFormat {
   THalfReadFormat& operator=(const THalfReadFormat&) = delete;
 
   // Set before a load starts.
+  bool Raise = false;
   bool Gated = false;
   void OpenGate() {
     if (FOpened) return;
@@ -491,6 +494,7 @@ class THalfReadFormat {
     Bitmap.AllocatePixels(Width, Height, ie24RGB);
     Bitmap.FillAll(255);
     FillRows(Bitmap, Height / 2, HalfMark);
+    if (Format.Raise) throw EReadError("Stream read error");
     *Progress.Aborting = true;
   }
 
@@ -567,6 +571,22 @@ TEST_F(MViewFailingLoadTest, APoolLoadAsksTheShellForItsIconWithCOMSetUpOnItsThr
   EXPECT_NE(LoadThread, GuiThread);
   EXPECT_EQ(Probe, S_FALSE);
   EXPECT_TRUE(IsStored(0));
+}
+
+TEST_F(MViewFailingLoadTest, ALoadThatRaisesMidwayStoresItsPlaceholderNotItsHalfPicture) {
+  Format.Raise = true;
+  AddFileEntry(1, FileName);
+  ASSERT_TRUE(View->RequestImage(0));
+  ASSERT_TRUE(Drain());
+  EXPECT_FALSE(View->LoadImageNow(1));
+  for (std::int32_t Index : {0, 1}) {
+    std::unique_ptr<TIEBitmap> Got = Stored(Index);
+    ASSERT_NE(Got, nullptr) << Index;
+    EXPECT_EQ(Got->GetPixelAsBGR(Thumb / 2, 0), WrongMark) << Index;
+    EXPECT_EQ(Got->GetPixelAsBGR(Thumb / 2, Thumb / 2), WrongMark) << Index;
+    // The placeholder's own size, not what the header said.
+    EXPECT_EQ(View->GetEntryOriginalWidth(Index), Thumb) << Index;
+  }
 }
 
 TEST_F(MViewLoaderTest, HiddenQueuedLoadsLeaveTheQueueUnlessTheyHavePriority) {
