@@ -81,9 +81,9 @@ std::unique_ptr<TIEBitmap> ScaleLoadedImage(TIEBitmap& Image, const TIEMViewLoad
 
 class TIEMViewLoaderPool::TThumbnailLoad final : public TLoad {
  public:
-  TThumbnailLoad(TIEMViewLoaderPool& Pool, TImagingMView& View, TIEMViewLoadRequest FromRequest)
+  TThumbnailLoad(TIEMViewLoaderQueue& Queue, TImagingMView& View, TIEMViewLoadRequest FromRequest)
       : TLoad(std::move(FromRequest)),
-        FPool(Pool),
+        FQueue(Queue),
         FView(View),
         FBitmap(std::make_unique<TIEBitmap>()),
         FIO(std::make_unique<TImagingIO>(nullptr)) {}
@@ -97,7 +97,9 @@ class TIEMViewLoaderPool::TThumbnailLoad final : public TLoad {
   // and stored, then the queue told.
   void Complete();
 
-  TIEMViewLoaderPool& FPool;
+  // The queue itself, not the pool: loads end while the queue's destructor
+  // waits for them, when the pool around it has gone.
+  TIEMViewLoaderQueue& FQueue;
   TImagingMView& FView;
   std::unique_ptr<TIEBitmap> FBitmap;
   // The completion has begun (set on the thread that runs it).
@@ -135,7 +137,7 @@ void TIEMViewLoaderPool::TThumbnailLoad::Complete() {
   bool Live;
   {
     TIELockScope Lock(FView.FLock);
-    Live = FPool.Target(*this) != nullptr;
+    Live = FQueue.Target(*this) != nullptr;
   }
   bool Stored = false;
   if (Live) {
@@ -151,7 +153,7 @@ void TIEMViewLoaderPool::TThumbnailLoad::Complete() {
     const std::int32_t OriginalWidth = HasOriginal ? Params.OriginalWidth : FBitmap->GetWidth();
     const std::int32_t OriginalHeight = HasOriginal ? Params.OriginalHeight : FBitmap->GetHeight();
     TIELockScope Lock(FView.FLock);
-    if (TIEMViewEntry* Entry = FPool.Target(*this)) {
+    if (TIEMViewEntry* Entry = FQueue.Target(*this)) {
       FView.AdoptLoadedImage(*Entry, Scaled ? *Scaled : *FBitmap, Params, OriginalWidth, OriginalHeight,
                              IO.GetBackground());
       Stored = true;
@@ -159,5 +161,5 @@ void TIEMViewLoaderPool::TThumbnailLoad::Complete() {
   }
   if (Stored && Request.Repaint) Request.Repaint();
   // The last step: the starter may free the load from here on.
-  FPool.Finish(*this);
+  FQueue.Finish(*this);
 }
