@@ -166,6 +166,8 @@ TImagingMIO& TImagingMView::GetMIOCompanion() {
     Companion->SetAttachedMView(this);
     Companion->OnProgress = FOnProgress;
     Companion->OnFinishWork = FOnFinishWork;
+    // Loads finishing on workers look for the companion under the lock.
+    TIELockScope Lock(FLock);
     FMIOCompanion = Companion.release();
   }
   return *FMIOCompanion;

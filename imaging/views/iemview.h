@@ -18,6 +18,7 @@
 #include "codecprogress.h"
 #include "iedrawdib.h"
 #include "ieiothread.h"
+#include "iemviewplaceholder.h"
 #include "ieresamplefilter.h"
 #include "ieview.h"
 #include "ieviewbackground.h"
@@ -31,6 +32,7 @@ class TImagingMIO;
 class TImagingProc;
 class TImagingMView;
 class TIEMViewLoaderPool;
+struct TIEMViewLoadRequest;
 // Frees the loader pool, waiting for its loads (iemview_loader_win32.cpp).
 struct TIEMViewLoaderPoolDeleter {
   void operator()(TIEMViewLoaderPool* Pool) const;
@@ -71,8 +73,6 @@ using TIEImageDrawEventEx = std::function<void(TObject* Sender, std::int32_t Ind
 using TIEImageDraw2Event = std::function<void(TObject* Sender, std::int32_t Index, std::int32_t Left, std::int32_t Top,
                                               const TRect& ImageRect, TCanvas& Canvas)>;
 using TIEMProgressEvent = std::function<void(TObject* Sender, std::int32_t Percent, std::int32_t Index)>;
-using TIEWrongImageEvent =
-    std::function<void(TObject* Sender, TIEBitmap& OutBitmap, std::int32_t Index, bool& Handled)>;
 using TIEPlayFrameEvent = std::function<void(TObject* Sender, std::int32_t FrameIndex)>;
 
 // A caption of a cell. A top caption that grows taller than the upper gap
@@ -381,11 +381,9 @@ class TImagingMView : public TIEView {
   bool HasImageSource(std::int32_t Index) const;
   // Loads queued or running.
   std::int32_t PendingLoadCount();
-  // The placeholder of an unreadable file into Bitmap: what OnWrongImage
-  // draws, else the shell's icon of FileName (IconForUnreadable), else a "?".
-  // Index is the entry's index when its load started. Runs on the thread of
-  // the load, without the view's lock.
-  virtual void DrawWrongImage(TIEBitmap& Bitmap, std::int32_t Index, const std::wstring& FileName);
+  // What the placeholder of an unreadable file is drawn with (DrawWrongImage),
+  // as the view's settings are now.
+  TIEMViewPlaceholder PlaceholderSettings();
 
   // What the last Paint drew, client-sized.
   TBitmap* GetBackBufferTBitmap();
@@ -428,6 +426,9 @@ class TImagingMView : public TIEView {
   friend class TIEMViewLoaderPool;
   TIEMViewLoaderPool& LoaderPool();
   bool IsEntryVisible(const TIEMViewEntry& Entry);
+  // Everything a load of the entry at Index reads, copied from the view's
+  // settings of now. Under the lock.
+  TIEMViewLoadRequest LoadRequest(TIEMViewEntry& Entry, std::int32_t Index);
   // Queued loads of hidden cells leave the queue and running ones are
   // cancelled, unless their entries are in the priority list. Under the lock.
   void DropHiddenLoads();

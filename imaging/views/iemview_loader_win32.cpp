@@ -1,51 +1,25 @@
 // The thumbnail view's loading of entry images: the choice between a load on
-// the calling thread and the loader pool, the load on the calling thread, the
-// cancelling of loads, and the placeholder of an unreadable file.
+// the calling thread and the loader pool, the copy of the view's settings
+// that each load reads, the load on the calling thread and the cancelling of
+// loads.
 #include <windows.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
 
-#include "graphics.h"
 #include "iemio.h"
 #include "iemview.h"
 #include "iemviewloaderpool.h"
-#include "ieshellicon.h"
 #include "imagingio.h"
 #include "ioparams.h"
 #include "platform.h"
 
 namespace {
 
-constexpr TColor PlaceholderShadowColor = 0x808080;
-constexpr TColor PlaceholderMarkColor = 0xFF0000;
-constexpr std::int32_t PlaceholderShadowOffset = 3;
 // CancelAllLoaders waits at most this many times this long for running loads.
 constexpr int CancelWaitSteps = 10;
 constexpr std::uint32_t CancelWaitStepMs = 100;
-
-// A white Width x Height image with a large "?" and its grey shadow.
-void DrawQuestionMark(TIEBitmap& Bitmap, std::int32_t Width, std::int32_t Height) {
-  TIEBitmap Mark(Width, Height, ie24RGB);
-  Mark.SetLocation(ieTBitmap);
-  TCanvas& Canvas = Mark.AsTBitmap()->Canvas();
-  Canvas.Brush().SetStyle(bsSolid);
-  Canvas.Brush().SetColor(clWhite);
-  Canvas.FillRect(TRect{0, 0, Width, Height});
-  Canvas.Font().SetName(L"Arial");
-  Canvas.Font().SetSize(Height);
-  Canvas.Font().SetStyle(FontStyleBit(fsBold));
-  Canvas.Brush().SetStyle(bsClear);
-  const std::wstring Text = L"?";
-  const std::int32_t X = (Width - Canvas.TextWidth(Text)) / 2, Y = (Height - Canvas.TextHeight(Text)) / 2;
-  Canvas.Font().SetColor(PlaceholderShadowColor);
-  Canvas.TextOut(X + PlaceholderShadowOffset, Y + PlaceholderShadowOffset, Text);
-  Canvas.Font().SetColor(PlaceholderMarkColor);
-  Canvas.TextOut(X, Y, Text);
-  GdiFlush();
-  Bitmap.Assign(&Mark);
-}
 
 }  // namespace
 
@@ -100,6 +74,28 @@ std::int32_t TImagingMView::PendingLoadCount() {
   return FLoaderPool ? FLoaderPool->PendingCount() : 0;
 }
 
+TIEMViewPlaceholder TImagingMView::PlaceholderSettings() {
+  return TIEMViewPlaceholder{this, FThumbWidth, FThumbHeight, IconForUnreadable, OnWrongImage};
+}
+
+TIEMViewLoadRequest TImagingMView::LoadRequest(TIEMViewEntry& Entry, std::int32_t Index) {
+  TIEMViewLoadRequest Request;
+  Request.Entry = &Entry;
+  Request.Index = Index;
+  Request.FileName = Entry.FileName.value_or(std::wstring());
+  Request.Background = Entry.Background;
+  Request.Settings = TIEMViewLoadSettings{FStoreType,      FThumbWidth,      FThumbHeight, EmbeddedPreviews,
+                                          ExifOrientation, ScaleSmallImages, StoreFilter};
+  Request.Placeholder = PlaceholderSettings();
+  // The window as it is now: a view without one has nothing to repaint.
+  if (HandleAllocated()) {
+    Request.Repaint = [Window = Handle(), Erase = (ControlStyle() & csOpaque) == 0] {
+      InvalidateRect(Window, nullptr, Erase ? TRUE : FALSE);
+    };
+  }
+  return Request;
+}
+
 bool TImagingMView::RequestImage(std::int32_t Index) {
   TIEMViewEntry* Entry = GetEntry(Index);
   if (Entry == nullptr) return false;
@@ -111,14 +107,7 @@ bool TImagingMView::RequestImage(std::int32_t Index) {
   if (FLoaderPool && FLoaderPool->Holds(Entry)) return true;
   if (Entry->ImageID >= 0 && (OnImageIDRequest || OnImageIDRequestEx)) return false;
   if (!Entry->FileName) return false;
-  TIEMViewLoadRequest Request;
-  Request.Entry = Entry;
-  Request.Index = Index;
-  Request.FileName = *Entry->FileName;
-  Request.Background = Entry->Background;
-  Request.Settings = TIEMViewLoadSettings{FStoreType,      FThumbWidth,      FThumbHeight, EmbeddedPreviews,
-                                          ExifOrientation, ScaleSmallImages, StoreFilter};
-  LoaderPool().Enqueue(std::move(Request), FThreadPoolSize);
+  LoaderPool().Enqueue(LoadRequest(*Entry, Index), FThreadPoolSize);
   return true;
 }
 
@@ -146,10 +135,8 @@ bool TImagingMView::LoadImageNow(std::int32_t Index) {
   IO.OnProgress = FIO->OnProgress;
   TIEBitmap Bitmap;
   IO.BindBitmap(&Bitmap);
-  ApplyLoadSettings(IO,
-                    TIEMViewLoadSettings{FStoreType, FThumbWidth, FThumbHeight, EmbeddedPreviews, ExifOrientation,
-                                         ScaleSmallImages, StoreFilter},
-                    Entry->Background);
+  const TIEMViewLoadRequest Request = LoadRequest(*Entry, Index);
+  ApplyLoadSettings(IO, Request.Settings, Request.Background);
   if (FMIOCompanion != nullptr) IO.SetAutoAdjustDPI(FMIOCompanion->AutoAdjustDPI());
   try {
     if (IsFrame) {
@@ -161,7 +148,7 @@ bool TImagingMView::LoadImageNow(std::int32_t Index) {
     IO.SetAborting(true);
   }
   const bool Loaded = !IO.Aborting();
-  if (!Loaded) DrawWrongImage(Bitmap, Index, FileName);
+  if (!Loaded) DrawWrongImage(Bitmap, Index, FileName, Request.Placeholder);
   GetMIOCompanion().AssignParams(Index, IO.Params());
   Entry->Background = IO.GetBackground();
   StoreEntryImage(Index, &Bitmap);
@@ -219,16 +206,4 @@ void TImagingMView::CancelAllLoads() {
   // The pool's destructor waits for every load; completions that run
   // meanwhile need the lock, so it is not held here.
   FLoaderPool.reset();
-}
-
-void TImagingMView::DrawWrongImage(TIEBitmap& Bitmap, std::int32_t Index, const std::wstring& FileName) {
-  if (OnWrongImage) {
-    Bitmap.AllocatePixels(FThumbWidth, FThumbHeight, ie24RGB);
-    bool Handled = false;
-    OnWrongImage(this, Bitmap, Index, Handled);
-    if (Handled) return;
-  }
-  if (IconForUnreadable && LoadShellFileIcon(FileName, Bitmap)) return;
-  // Without an icon from the shell the mark stands in for it.
-  DrawQuestionMark(Bitmap, FThumbWidth, FThumbHeight);
 }

@@ -1,6 +1,7 @@
-// The thumbnail view's loader pool and its starter thread.
-#include <algorithm>
-#include <chrono>
+// The thumbnail view's loader pool: a load's reading options, its source,
+// the scaling of its image, and the thumbnail load on an I/O component.
+#include <atomic>
+#include <memory>
 #include <utility>
 
 #include "formatdetection.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-// While loads run the starter looks at the queue at least this often.
-constexpr std::chrono::milliseconds BusyPollInterval{50};
 // Embedded previews are large enough for thumbnails up to this size.
 constexpr std::int32_t MaxPreviewThumbSide = 200;
 // JPEG scale 0 picks the largest reduction that keeps the wanted size.
@@ -80,214 +79,87 @@ std::unique_ptr<TIEBitmap> ScaleLoadedImage(TIEBitmap& Image, const TIEMViewLoad
   return Scaled;
 }
 
-struct TIEMViewLoaderPool::TLoad {
-  explicit TLoad(TIEMViewLoadRequest FromRequest)
-      : Request(std::move(FromRequest)),
-        Entry(Request.Entry),
-        Bitmap(std::make_unique<TIEBitmap>()),
-        IO(std::make_unique<TImagingIO>(nullptr)) {}
-
-  TIEMViewLoadRequest Request;
-  // Null once cancelled: the load then stores nothing.
-  TIEMViewEntry* Entry;
-  std::unique_ptr<TIEBitmap> Bitmap;
-  // Declared last, so freed first: its destructor waits for its worker,
-  // which may still be using the bitmap.
-  std::unique_ptr<TImagingIO> IO;
-  // The completion has begun (set on the thread that runs it).
-  std::atomic<bool> Completed{false};
-  // The completion has ended; the starter may free the load.
-  bool Finished = false;
-};
-
-class TIEMViewLoaderPool::TStarter : public TThread {
+class TIEMViewLoaderPool::TThumbnailLoad final : public TLoad {
  public:
-  explicit TStarter(TIEMViewLoaderPool& Pool) : FPool(Pool) {}
-  ~TStarter() override {
-    Terminate();
-    WaitFor();
-  }
+  TThumbnailLoad(TIEMViewLoaderQueue& Queue, TImagingMView& View, TIEMViewLoadRequest FromRequest)
+      : TLoad(std::move(FromRequest)),
+        FQueue(Queue),
+        FView(View),
+        FBitmap(std::make_unique<TIEBitmap>()),
+        FIO(std::make_unique<TImagingIO>(nullptr)) {}
 
- protected:
-  void Execute() override { FPool.RunStarter(*this); }
+  void Start() override;
+  void Abort() override { FIO->SetAborting(true); }
 
  private:
-  TIEMViewLoaderPool& FPool;
+  // The completion, on the load's worker (or on the starter when the load
+  // could not start): the placeholder when the load failed, the image scaled
+  // and stored, then the queue told.
+  void Complete();
+
+  // The queue itself, not the pool: loads end while the queue's destructor
+  // waits for them, when the pool around it has gone.
+  TIEMViewLoaderQueue& FQueue;
+  TImagingMView& FView;
+  std::unique_ptr<TIEBitmap> FBitmap;
+  // The completion has begun (set on the thread that runs it).
+  std::atomic<bool> FCompleted{false};
+  // Declared last, so freed first: its destructor waits for its worker,
+  // which may still be using the bitmap.
+  std::unique_ptr<TImagingIO> FIO;
 };
 
-TIEMViewLoaderPool::TIEMViewLoaderPool(TImagingMView& View) : FView(View) {
-  FStarter = std::make_unique<TStarter>(*this);
-  FStarter->Start();
-}
+TIEMViewLoaderPool::TIEMViewLoaderPool(TImagingMView& View)
+    : TIEMViewLoaderQueue(View.FLock, [this, &View](TIEMViewLoadRequest Request) -> std::unique_ptr<TLoad> {
+        return std::make_unique<TThumbnailLoad>(*this, View, std::move(Request));
+      }) {}
 
-TIEMViewLoaderPool::~TIEMViewLoaderPool() {
-  {
-    TIELockScope Lock(FView.FLock);
-    FStopping = true;
-    CancelAll();
-  }
-  FStarter->Terminate();
-  Wake();
-  FStarter.reset();
-  std::vector<std::unique_ptr<TLoad>> Left;
-  {
-    TIELockScope Lock(FView.FLock);
-    Left.swap(FRunning);
-  }
-  // Each load's component waits for its worker; completions that run
-  // meanwhile take the lock, so it is not held here.
-  Left.clear();
-}
-
-bool TIEMViewLoaderPool::Holds(const TIEMViewEntry* Entry) const {
-  const bool Queued = std::any_of(FQueue.begin(), FQueue.end(),
-                                  [Entry](const TIEMViewLoadRequest& Request) { return Request.Entry == Entry; });
-  return Queued || std::any_of(FRunning.begin(), FRunning.end(),
-                               [Entry](const std::unique_ptr<TLoad>& Load) { return Load->Entry == Entry; });
-}
-
-void TIEMViewLoaderPool::Enqueue(TIEMViewLoadRequest Request, std::int32_t Limit) {
-  FLimit = Limit;
-  FQueue.push_back(std::move(Request));
-  Wake();
-}
-
-void TIEMViewLoaderPool::CancelLoad(TLoad& Load) {
-  Load.Entry = nullptr;
-  Load.IO->SetAborting(true);
-}
-
-void TIEMViewLoaderPool::Cancel(const TIEMViewEntry* Entry) {
-  std::erase_if(FQueue, [Entry](const TIEMViewLoadRequest& Request) { return Request.Entry == Entry; });
-  std::erase(FPriority, Entry);
-  for (auto& Load : FRunning) {
-    if (Load->Entry == Entry) CancelLoad(*Load);
-  }
-}
-
-void TIEMViewLoaderPool::CancelAll() {
-  FPriority.clear();
-  FQueue.clear();
-  for (auto& Load : FRunning) {
-    if (Load->Entry != nullptr) CancelLoad(*Load);
-  }
-}
-
-void TIEMViewLoaderPool::DropLoads(const std::function<bool(const TIEMViewEntry&)>& Keep) {
-  std::erase_if(
-      FQueue, [&](const TIEMViewLoadRequest& Request) { return !Keep(*Request.Entry) && !IsPriority(Request.Entry); });
-  for (auto& Load : FRunning) {
-    if (Load->Entry != nullptr && !Keep(*Load->Entry) && !IsPriority(Load->Entry)) CancelLoad(*Load);
-  }
-}
-
-void TIEMViewLoaderPool::AddPriority(const TIEMViewEntry* Entry) {
-  if (!IsPriority(Entry)) FPriority.push_back(Entry);
-}
-
-bool TIEMViewLoaderPool::IsPriority(const TIEMViewEntry* Entry) const {
-  return std::find(FPriority.begin(), FPriority.end(), Entry) != FPriority.end();
-}
-
-std::int32_t TIEMViewLoaderPool::PendingCount() const {
-  return static_cast<std::int32_t>(FQueue.size() + FRunning.size());
-}
-
-void TIEMViewLoaderPool::Wake() {
-  {
-    std::lock_guard<std::mutex> Guard(FWakeMutex);
-    FWakeRequested = true;
-  }
-  FWakeCondition.notify_one();
-}
-
-void TIEMViewLoaderPool::WaitForWork(bool Idle) {
-  std::unique_lock<std::mutex> Guard(FWakeMutex);
-  const auto Woken = [this] { return FWakeRequested; };
-  if (Idle) {
-    FWakeCondition.wait(Guard, Woken);
-  } else {
-    FWakeCondition.wait_for(Guard, BusyPollInterval, Woken);
-  }
-  FWakeRequested = false;
-}
-
-void TIEMViewLoaderPool::RunStarter(const TThread& Starter) {
-  while (!Starter.Terminated()) {
-    std::vector<std::unique_ptr<TLoad>> Done;
-    std::vector<TLoad*> Started;
-    bool Idle;
-    {
-      TIELockScope Lock(FView.FLock);
-      for (auto& Load : FRunning) {
-        if (Load->Finished) Done.push_back(std::move(Load));
-      }
-      std::erase(FRunning, nullptr);
-      while (!FStopping && !FQueue.empty() && static_cast<std::int32_t>(FRunning.size()) < FLimit) {
-        auto Load = std::make_unique<TLoad>(std::move(FQueue.front()));
-        FQueue.erase(FQueue.begin());
-        Started.push_back(Load.get());
-        FRunning.push_back(std::move(Load));
-      }
-      Idle = FQueue.empty() && FRunning.empty();
-    }
-    // Freeing a load waits for its worker, which has left the lock for good.
-    Done.clear();
-    // Only this thread frees loads, and the pool's destructor after it has
-    // ended: the started ones live on outside the lock.
-    for (TLoad* Load : Started) BeginLoad(*Load);
-    WaitForWork(Idle);
-  }
-}
-
-void TIEMViewLoaderPool::BeginLoad(TLoad& Load) {
-  TImagingIO& IO = *Load.IO;
-  IO.BindBitmap(Load.Bitmap.get());
-  ApplyLoadSettings(IO, Load.Request.Settings, Load.Request.Background);
-  IO.OnFinishWork = [this, &Load](TObject*) { LoadFinished(Load); };
+void TIEMViewLoaderPool::TThumbnailLoad::Start() {
+  TImagingIO& IO = *FIO;
+  IO.BindBitmap(FBitmap.get());
+  ApplyLoadSettings(IO, Request.Settings, Request.Background);
+  IO.OnFinishWork = [this](TObject*) { Complete(); };
   IO.SetAsyncMode(true);
   try {
-    LoadThumbnailSource(IO, Load.Request.FileName, Load.Request.Settings.ThumbWidth);
+    LoadThumbnailSource(IO, Request.FileName, Request.Settings.ThumbWidth);
   } catch (...) {
     // A failure before a worker took the load (the file cannot be opened, no
     // thread could start): the completion runs here unless it has already.
-    if (!Load.Completed) {
+    if (!FCompleted) {
       IO.SetAborting(true);
-      LoadFinished(Load);
+      Complete();
     }
   }
 }
 
-void TIEMViewLoaderPool::LoadFinished(TLoad& Load) {
-  Load.Completed = true;
-  TImagingMView& View = FView;
+void TIEMViewLoaderPool::TThumbnailLoad::Complete() {
+  FCompleted = true;
   bool Live;
   {
-    TIELockScope Lock(View.FLock);
-    Live = Load.Entry != nullptr && !FStopping;
+    TIELockScope Lock(FView.FLock);
+    Live = FQueue.Target(*this) != nullptr;
   }
+  bool Stored = false;
   if (Live) {
     // The placeholder may ask the shell for an icon, and scaling takes a
     // while: both happen outside the lock.
-    TImagingIO& IO = *Load.IO;
-    if (IO.Aborting()) View.DrawWrongImage(*Load.Bitmap, Load.Request.Index, Load.Request.FileName);
-    std::unique_ptr<TIEBitmap> Scaled = ScaleLoadedImage(*Load.Bitmap, Load.Request.Settings);
+    TImagingIO& IO = *FIO;
+    const bool Failed = IO.Aborting();
+    if (Failed) DrawWrongImage(*FBitmap, Request.Index, Request.FileName, Request.Placeholder);
+    std::unique_ptr<TIEBitmap> Scaled = ScaleLoadedImage(*FBitmap, Request.Settings);
+    // A placeholder's size is its own, whatever the file's header said.
     const TIOParamsVals& Params = IO.Params();
-    const std::int32_t OriginalWidth = Params.OriginalWidth > 0 ? Params.OriginalWidth : Load.Bitmap->GetWidth();
-    const std::int32_t OriginalHeight = Params.OriginalHeight > 0 ? Params.OriginalHeight : Load.Bitmap->GetHeight();
-    TIELockScope Lock(View.FLock);
-    if (Load.Entry != nullptr && !FStopping) {
-      View.AdoptLoadedImage(*Load.Entry, Scaled ? *Scaled : *Load.Bitmap, Params, OriginalWidth, OriginalHeight,
-                            IO.GetBackground());
+    const bool HasOriginal = !Failed && Params.OriginalWidth > 0 && Params.OriginalHeight > 0;
+    const std::int32_t OriginalWidth = HasOriginal ? Params.OriginalWidth : FBitmap->GetWidth();
+    const std::int32_t OriginalHeight = HasOriginal ? Params.OriginalHeight : FBitmap->GetHeight();
+    TIELockScope Lock(FView.FLock);
+    if (TIEMViewEntry* Entry = FQueue.Target(*this)) {
+      FView.AdoptLoadedImage(*Entry, Scaled ? *Scaled : *FBitmap, Params, OriginalWidth, OriginalHeight,
+                             IO.GetBackground());
+      Stored = true;
     }
   }
-  const bool Repaint = !FStopping;
-  {
-    TIELockScope Lock(View.FLock);
-    Load.Finished = true;
-  }
-  // From here on the load may be freed; the pool and the view outlive this
-  // thread, as both wait for every worker before they go.
-  Wake();
-  if (Repaint) View.TWinControl::Invalidate();
+  if (Stored && Request.Repaint) Request.Repaint();
+  // The last step: the starter may free the load from here on.
+  FQueue.Finish(*this);
 }

@@ -4,10 +4,14 @@
 // and the view's destruction.
 #include <gtest/gtest.h>
 #include <windows.h>
+// COM's declarations need the base ones first.
+#include <objbase.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -15,6 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "codecprogress.h"
+#include "exceptions.h"
+#include "formatregistry.h"
 #include "forms.h"
 #include "framework/guitesting.h"
 #include "iebitmap.h"
@@ -26,6 +33,7 @@
 #include "ioparams.h"
 #include "mviewfixture_win32.h"
 #include "platform.h"
+#include "stream.h"
 #include "testdata.h"
 
 namespace {
@@ -66,6 +74,13 @@ void WriteBytes(const std::wstring& Name, const std::vector<char>& Bytes) {
   DWORD Written = 0;
   WriteFile(File, Bytes.data(), static_cast<DWORD>(Bytes.size()), &Written, nullptr);
   CloseHandle(File);
+}
+
+// The first Rows rows of Bitmap in Colour.
+void FillRows(TIEBitmap& Bitmap, std::int32_t Rows, TIEColorBGR Colour) {
+  for (std::int32_t Y = 0; Y < Rows; ++Y) {
+    for (std::int32_t X = 0; X < Bitmap.GetWidth(); ++X) Bitmap.SetPixelBGR(X, Y, Colour);
+  }
 }
 
 bool SameRGB(TIEBitmap& A, TIEBitmap& B) {
@@ -120,10 +135,7 @@ class MViewLoaderTest : public MViewFixture {
     View->SetImageCacheSize(30);
     View->SetGridWidth(3);
     View->OnWrongImage = [](TObject*, TIEBitmap& Bitmap, std::int32_t, bool& Handled) {
-      Bitmap.FillAll(0);
-      for (std::int32_t Y = 0; Y < Bitmap.GetHeight(); ++Y) {
-        for (std::int32_t X = 0; X < Bitmap.GetWidth(); ++X) Bitmap.SetPixelBGR(X, Y, WrongMark);
-      }
+      FillRows(Bitmap, Bitmap.GetHeight(), WrongMark);
       Handled = true;
     };
   }
@@ -415,7 +427,7 @@ TEST_F(MViewLoaderTest, SynchronousLoadsAndThePlaceholders) {
   View->OnWrongImage = nullptr;
   View->IconForUnreadable = false;
   TIEBitmap Mark;
-  View->DrawWrongImage(Mark, 1, Cut);
+  DrawWrongImage(Mark, 1, Cut, View->PlaceholderSettings());
   ASSERT_EQ(Mark.GetWidth(), Thumb);
   ASSERT_EQ(Mark.GetHeight(), Thumb);
   EXPECT_EQ(Mark.GetPixelAsBGR(0, 0), (TIEColorBGR{255, 255, 255}));
@@ -431,8 +443,150 @@ TEST_F(MViewLoaderTest, SynchronousLoadsAndThePlaceholders) {
   EXPECT_GT(Grey, 10);
   View->IconForUnreadable = true;
   TIEBitmap Icon;
-  View->DrawWrongImage(Icon, 1, Cut);
+  DrawWrongImage(Icon, 1, Cut, View->PlaceholderSettings());
   EXPECT_GT(Icon.GetWidth(), 0);
+}
+
+// A plug-in format ("HLF") whose reader fails midway: it takes the size its
+// header would give, paints the top half of the picture, then fails as codecs
+// do (the abort flag) or by raising, as a read from a file that went away
+// does. While its gate is shut it waits before failing.
+class THalfReadFormat {
+ public:
+  static constexpr std::int32_t FileType = 20101;
+  static constexpr std::int32_t Width = 80;
+  static constexpr std::int32_t Height = 60;
+  static constexpr TIEColorBGR HalfMark{0, 0, 255};
+
+  THalfReadFormat() {
+    auto Row = std::make_unique<TIEFileFormatInfo>();
+    Row->FileType = FileType;
+    Row->Extensions = L"HLF";
+    Row->ReadHook = Read;
+    RegisterFormatInfo(std::move(Row));
+    Current = this;
+  }
+  ~THalfReadFormat() {
+    UnregisterFormat(FileType);
+    Current = nullptr;
+  }
+  THalfReadFormat(const THalfReadFormat&) = delete;
+  THalfReadFormat& operator=(const THalfReadFormat&) = delete;
+
+  // Set before a load starts.
+  bool Raise = false;
+  bool Gated = false;
+  void OpenGate() {
+    if (FOpened) return;
+    FGate.set_value();
+    FOpened = true;
+  }
+  // Loads that have reached the reader.
+  std::atomic<std::int32_t> Entered{0};
+
+ private:
+  static void Read(TStream&, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress, bool) {
+    THalfReadFormat& Format = *Current;
+    ++Format.Entered;
+    if (Format.Gated) Format.FGateOpened.wait();
+    Params.OriginalWidth = Width;
+    Params.OriginalHeight = Height;
+    Bitmap.AllocatePixels(Width, Height, ie24RGB);
+    Bitmap.FillAll(255);
+    FillRows(Bitmap, Height / 2, HalfMark);
+    if (Format.Raise) throw EReadError("Stream read error");
+    *Progress.Aborting = true;
+  }
+
+  static inline THalfReadFormat* Current = nullptr;
+  std::promise<void> FGate;
+  std::shared_future<void> FGateOpened = FGate.get_future().share();
+  bool FOpened = false;
+};
+
+class MViewFailingLoadTest : public MViewLoaderTest {
+ protected:
+  void SetUp() override {
+    MViewLoaderTest::SetUp();
+    std::vector<char> Bytes(64, 'h');
+    WriteBytes(FileName, Bytes);
+    AddFileEntry(0, FileName);
+  }
+  void TearDown() override {
+    // A load held at the gate would keep the view from going.
+    Format.OpenGate();
+    MViewLoaderTest::TearDown();
+  }
+
+  THalfReadFormat Format;
+  TScratchFolder Scratch{L"stampora-mview-failing"};
+  const std::wstring FileName = Scratch.File(L"half.hlf");
+};
+
+TEST_F(MViewFailingLoadTest, APoolLoadDrawsItsPlaceholderWithTheSettingsOfItsRequest) {
+  constexpr TIEColorBGR LaterMark{0, 255, 0};
+  std::int32_t GivenWidth = 0, GivenHeight = 0;
+  View->OnWrongImage = [&](TObject* Sender, TIEBitmap& Bitmap, std::int32_t Index, bool& Handled) {
+    EXPECT_EQ(Sender, View);
+    EXPECT_EQ(Index, 0);
+    GivenWidth = Bitmap.GetWidth();
+    GivenHeight = Bitmap.GetHeight();
+    FillRows(Bitmap, Bitmap.GetHeight(), WrongMark);
+    Handled = true;
+  };
+  Format.Gated = true;
+  ASSERT_TRUE(View->RequestImage(0));
+  ASSERT_TRUE(RunUntil([this] { return Format.Entered > 0; }, std::chrono::seconds(20)));
+  // What the GUI thread changes while the load runs is for later loads.
+  View->OnWrongImage = [&](TObject*, TIEBitmap& Bitmap, std::int32_t, bool& Handled) {
+    FillRows(Bitmap, Bitmap.GetHeight(), LaterMark);
+    Handled = true;
+  };
+  View->SetThumbWidth(60);
+  View->SetThumbHeight(50);
+  Format.OpenGate();
+  ASSERT_TRUE(Drain());
+  EXPECT_EQ(GivenWidth, Thumb);
+  EXPECT_EQ(GivenHeight, Thumb);
+  std::unique_ptr<TIEBitmap> Got = Stored(0);
+  ASSERT_NE(Got, nullptr);
+  EXPECT_EQ(Got->GetWidth(), Thumb);
+  EXPECT_EQ(Got->GetPixelAsBGR(Thumb / 2, Thumb / 2), WrongMark);
+}
+
+TEST_F(MViewFailingLoadTest, APoolLoadAsksTheShellForItsIconWithCOMSetUpOnItsThread) {
+  const DWORD GuiThread = GetCurrentThreadId();
+  DWORD LoadThread = GuiThread;
+  HRESULT Probe = E_FAIL;
+  View->OnWrongImage = [&](TObject*, TIEBitmap&, std::int32_t, bool& Handled) {
+    LoadThread = GetCurrentThreadId();
+    // Answers S_FALSE where COM is set up already in this apartment kind.
+    Probe = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (SUCCEEDED(Probe)) CoUninitialize();
+    // The shell's icon goes on to be the placeholder.
+    Handled = false;
+  };
+  ASSERT_TRUE(View->RequestImage(0));
+  ASSERT_TRUE(Drain());
+  EXPECT_NE(LoadThread, GuiThread);
+  EXPECT_EQ(Probe, S_FALSE);
+  EXPECT_TRUE(IsStored(0));
+}
+
+TEST_F(MViewFailingLoadTest, ALoadThatRaisesMidwayStoresItsPlaceholderNotItsHalfPicture) {
+  Format.Raise = true;
+  AddFileEntry(1, FileName);
+  ASSERT_TRUE(View->RequestImage(0));
+  ASSERT_TRUE(Drain());
+  EXPECT_FALSE(View->LoadImageNow(1));
+  for (std::int32_t Index : {0, 1}) {
+    std::unique_ptr<TIEBitmap> Got = Stored(Index);
+    ASSERT_NE(Got, nullptr) << Index;
+    EXPECT_EQ(Got->GetPixelAsBGR(Thumb / 2, 0), WrongMark) << Index;
+    EXPECT_EQ(Got->GetPixelAsBGR(Thumb / 2, Thumb / 2), WrongMark) << Index;
+    // The placeholder's own size, not what the header said.
+    EXPECT_EQ(View->GetEntryOriginalWidth(Index), Thumb) << Index;
+  }
 }
 
 TEST_F(MViewLoaderTest, HiddenQueuedLoadsLeaveTheQueueUnlessTheyHavePriority) {
