@@ -103,7 +103,7 @@ class TFakePool : public TFakeQueue {
   };
 };
 
-// The entry list of a view, with the cells from First on visible.
+// The entry list of a view, and which of its cells are visible.
 class TFakeView {
  public:
   TFakeView(TCriticalSection& Lock, std::int32_t Count) : FLock(Lock) {
