@@ -288,7 +288,7 @@ TEST(DecompressionBombs, EachIsRefusedAtOnceWithoutAllocatingItsSize) {
     const auto Took = std::chrono::steady_clock::now() - Start;
     EXPECT_TRUE(IO.Aborting());
     EXPECT_LT(IELargestAdmittedBytes(), MostBytes);
-    // Refused before any decoding: a few milliseconds, even under a sanitizer or emulator.
+    // Refused before any decoding: well under a second, even under a sanitizer or an emulator.
     EXPECT_LT(Took, std::chrono::seconds(1));
   }
 }

@@ -9,6 +9,12 @@
 
 namespace {
 
+struct TBox {
+  std::uint32_t Type = 0;
+  // The reader stands at the content's start; Length bytes of content follow.
+  std::uint64_t Length = 0;
+};
+
 constexpr std::uint32_t BoxType(const char (&Name)[5]) {
   return static_cast<std::uint32_t>(static_cast<std::uint8_t>(Name[0])) << 24 |
          static_cast<std::uint32_t>(static_cast<std::uint8_t>(Name[1])) << 16 |
@@ -21,12 +27,6 @@ constexpr std::uint8_t EnumeratedMethod = 1;
 // A channel definition's association with the whole image rather than one colour.
 constexpr std::uint16_t WholeImage = 0;
 constexpr std::uint16_t NoAssociation = 65535;
-
-struct TBox {
-  std::uint32_t Type = 0;
-  // The reader stands at the content's start; Length bytes of content follow.
-  std::uint64_t Length = 0;
-};
 
 // The next box's type and content length; nothing when its header is cut
 // short or its length is smaller than its header.
