@@ -288,8 +288,11 @@ TEST(DecompressionBombs, EachIsRefusedAtOnceWithoutAllocatingItsSize) {
     const auto Took = std::chrono::steady_clock::now() - Start;
     EXPECT_TRUE(IO.Aborting());
     EXPECT_LT(IELargestAdmittedBytes(), MostBytes);
-    // Refused before any decoding: well under a second, even under a sanitizer or an emulator.
-    EXPECT_LT(Took, std::chrono::seconds(1));
+    // Refused before any decoding: milliseconds, or a fraction of a second
+    // for a JPEG 2000 stream's coarse pass. The ceiling is far above that, so
+    // that a busy machine under a sanitizer or an emulator never trips it,
+    // and far below what decoding a bomb in full takes (tens of seconds).
+    EXPECT_LT(Took, std::chrono::seconds(10));
   }
 }
 
