@@ -169,6 +169,11 @@ void TImagingIO::FinishWork() {
   OnFinishWork(this);
 }
 
+void TImagingIO::FinishFailed() {
+  FAborting = true;
+  FinishWork();
+}
+
 void TImagingIO::UpdateAttached() {
   // A framework bitmap keeps no alpha channel.
   if (FWrappedTBitmap != nullptr && FWorkingBitmap != nullptr) FWorkingBitmap->DropAlpha(false, 0);
@@ -252,8 +257,7 @@ bool TImagingIO::HandOffToWorker(std::function<void()> Call) {
     FWorkers.Start(*this, std::move(Call));
   } catch (...) {
     // No worker to run the call: it ends here, as a failure.
-    FAborting = true;
-    FinishWork();
+    FinishFailed();
     throw;
   }
   return true;
@@ -284,12 +288,16 @@ void TImagingIO::MakeRGBOrBilevel() {
   if (Format != ie24RGB && Format != ie1g) FWorkingBitmap->ChangePixelFormat(ie24RGB);
 }
 
-std::optional<TIECodec> TImagingIO::CodecOrFinish(std::int32_t FileType, bool Reading) {
+std::optional<TIECodec> TImagingIO::CodecFor(std::int32_t FileType, bool Reading) {
   std::optional<TIECodec> Codec = FindCodec(FileType);
   if (Codec && (Reading ? static_cast<bool>(Codec->Read) : static_cast<bool>(Codec->Write))) return Codec;
-  FAborting = true;
-  FinishWork();
   return std::nullopt;
+}
+
+std::optional<TIECodec> TImagingIO::CodecOrFinish(std::int32_t FileType, bool Reading) {
+  std::optional<TIECodec> Codec = CodecFor(FileType, Reading);
+  if (!Codec) FinishFailed();
+  return Codec;
 }
 
 void TImagingIO::TakeMaskAsAlpha(TIEMask* Mask) {
@@ -324,27 +332,30 @@ void TImagingIO::LoadWithCodec(const TIECodec& Codec, std::int32_t FileType, TSt
   });
 }
 
+void TImagingIO::WriteWithCodec(const TIECodec& Codec, std::int32_t FileType, TStream* Stream,
+                                const std::wstring& FileName) {
+  if (!PrepareBitmap(0)) {
+    FAborting = true;
+    return;
+  }
+  if (Codec.WritesRGBOrBilevel) MakeRGBOrBilevel();
+  const auto Write = [&](TStream& Out) {
+    TCodecProgress Progress = NewCodecProgress();
+    Codec.Write(Out, *FWorkingBitmap, *FParams, Progress);
+  };
+  ResetAborting();
+  if (Stream != nullptr) {
+    Write(*Stream);
+    return;
+  }
+  SaveFileSafely(FileName, FAborting, Write);
+  FParams->FileName = FileName;
+  FParams->FileType = FileType;
+}
+
 void TImagingIO::SaveWithCodec(const TIECodec& Codec, std::int32_t FileType, TStream* Stream,
                                const std::wstring& FileName) {
-  FinishAfter([&] {
-    if (!PrepareBitmap(0)) {
-      FAborting = true;
-      return;
-    }
-    if (Codec.WritesRGBOrBilevel) MakeRGBOrBilevel();
-    const auto Write = [&](TStream& Out) {
-      TCodecProgress Progress = NewCodecProgress();
-      Codec.Write(Out, *FWorkingBitmap, *FParams, Progress);
-    };
-    ResetAborting();
-    if (Stream != nullptr) {
-      Write(*Stream);
-      return;
-    }
-    SaveFileSafely(FileName, FAborting, Write);
-    FParams->FileName = FileName;
-    FParams->FileType = FileType;
-  });
+  FinishAfter([&] { WriteWithCodec(Codec, FileType, Stream, FileName); });
 }
 
 void TImagingIO::LoadCodecStream(std::int32_t FileType, TStream& Stream) {

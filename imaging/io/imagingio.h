@@ -4,9 +4,10 @@
 // and save follows one wrapper pattern: prepare the bitmap and the
 // parameters, call the codec, fix the resolution and the file type, refresh
 // the attached view and end with the finish step (progress 100, then
-// OnFinishWork), also after a failure or an exception. With AsyncMode on, a
-// wrapper working on a bitmap it does not own hands itself to a worker thread
-// and returns at once.
+// OnFinishWork), also after a failure or an exception: whatever goes wrong
+// sets Aborting before the finish step, so that OnFinishWork always sees how
+// the work ended. With AsyncMode on, a wrapper working on a bitmap it does
+// not own hands itself to a worker thread and returns at once.
 #pragma once
 
 #include <cstdint>
@@ -282,7 +283,7 @@ class TImagingIO : public TComponent {
   // Headerless raw pixels (ReadRawPixelStream): the caller sizes the working
   // bitmap and sets the raw-pixel options of Params first; the loaders fill
   // it and set FileType 21. An empty file name does nothing at all; a file
-  // that cannot be opened raises its error with Aborting as it was.
+  // that cannot be opened raises its error after the finish step.
   virtual void LoadHeaderlessFile(const std::wstring& FileName);
   virtual void LoadHeaderlessStream(TStream& Stream);
   void LoadHeaderlessStreamEx(TStream& Stream);
@@ -481,26 +482,52 @@ class TImagingIO : public TComponent {
     }
     FAsyncMode = WasAsync;
   }
-  // Runs Work, then FinishWork; when Work raises, FinishWork runs before the
-  // exception goes on.
+  // Ends work that failed: Aborting, then the finish step.
+  void FinishFailed();
+  // Runs Work; when it raises, whatever it raised (an error of a stream, of
+  // memory, of a codec), the work ends as failed (FinishFailed) before the
+  // exception goes on: a listener of the finish step never takes a failure
+  // for a success. On a worker the exception then stops at the thread's
+  // entry.
   template <typename TWork>
-  void FinishAfter(TWork&& Work) {
+  void FinishIfRaises(TWork&& Work) {
     try {
       std::forward<TWork>(Work)();
     } catch (...) {
-      FinishWork();
+      FinishFailed();
       throw;
     }
+  }
+  // Runs Work, then FinishWork; when Work raises, as FinishIfRaises.
+  template <typename TWork>
+  void FinishAfter(TWork&& Work) {
+    FinishIfRaises(std::forward<TWork>(Work));
     FinishWork();
   }
 
  private:
-  // The codec of FileType for reading (writing); without one, Aborting and the finish step.
+  // Runs Work; what it raises sets Aborting and goes no further. False when
+  // it raised.
+  template <typename TWork>
+  bool TrapIntoAborting(TWork&& Work) {
+    try {
+      std::forward<TWork>(Work)();
+      return true;
+    } catch (...) {
+      FAborting = true;
+      return false;
+    }
+  }
+  // The codec of FileType for reading (writing); none when there is none.
+  static std::optional<TIECodec> CodecFor(std::int32_t FileType, bool Reading);
+  // The same; without one, Aborting and the finish step.
   std::optional<TIECodec> CodecOrFinish(std::int32_t FileType, bool Reading);
   // The steps of a load or save after the codec lookup, ending with the
   // finish step. A nil Stream stands for the file FileName.
   void LoadWithCodec(const TIECodec& Codec, std::int32_t FileType, TStream* Stream, const std::wstring& FileName);
   void SaveWithCodec(const TIECodec& Codec, std::int32_t FileType, TStream* Stream, const std::wstring& FileName);
+  // The save's steps without the finish step.
+  void WriteWithCodec(const TIECodec& Codec, std::int32_t FileType, TStream* Stream, const std::wstring& FileName);
   // The JPEG savers' steps: the markers of Params brought up to date, which
   // is what can fail before anything is written (a block too large for a
   // marker raises, and the marker it was to replace stays), then the encoder.
@@ -520,6 +547,13 @@ class TImagingIO : public TComponent {
   // step; the loader's ends by setting the background.
   void DecodePng(TStream& Stream);
   void EncodePng(TStream& Stream);
+  // The loaders' work on an open stream, without the finish step, of TIFF
+  // (answering the page count), headerless pixels and PSD.
+  std::int32_t DecodeTiff(TStream& Stream, bool WithHeader);
+  void DecodeHeaderless(TStream& Stream);
+  void DecodePsd(TStream& Stream);
+  // The PostScript savers' work on an open stream, without the finish step.
+  void EncodePs(TStream& Stream);
   // The JPEG 2000 wrappers' bodies, by the file type (and writer format) of
   // the named wrapper.
   void LoadJpeg2000File(const std::wstring& FileName, std::int32_t FileType);

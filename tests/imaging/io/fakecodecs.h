@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -85,7 +86,8 @@ inline TIECodec FakeCodec(TFakeOutcome Outcome) {
   return Codec;
 }
 
-// Records a component's progress calls and finish steps (from any thread).
+// Records a component's progress calls and finish steps (from any thread),
+// and the component's Aborting as each finish step reports it.
 class TFinishProbe {
  public:
   explicit TFinishProbe(TImagingIO& IO) {
@@ -93,10 +95,11 @@ class TFinishProbe {
       std::lock_guard Guard(FLock);
       FProgress.push_back(Percent);
     };
-    IO.OnFinishWork = [this](TObject*) {
+    IO.OnFinishWork = [this, &IO](TObject*) {
       std::lock_guard Guard(FLock);
       ++FFinishes;
       FProgressAtFinish = FProgress.empty() ? -1 : FProgress.back();
+      FAbortingAtFinish = IO.Aborting();
     };
   }
   int Finishes() {
@@ -108,6 +111,11 @@ class TFinishProbe {
     std::lock_guard Guard(FLock);
     return FProgressAtFinish;
   }
+  // Aborting when the last finish was reported.
+  bool AbortingAtFinish() {
+    std::lock_guard Guard(FLock);
+    return FAbortingAtFinish;
+  }
   std::vector<int> Progress() {
     std::lock_guard Guard(FLock);
     return FProgress;
@@ -117,6 +125,7 @@ class TFinishProbe {
   std::mutex FLock;
   int FFinishes = 0;
   int FProgressAtFinish = -1;
+  bool FAbortingAtFinish = false;
   std::vector<int> FProgress;
 };
 

@@ -6,13 +6,16 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "fakecodecs.h"
 #include "imagingio.h"
 #include "memorystream.h"
+#include "testtempdir.h"
 #include "testview.h"
 
 namespace {
@@ -69,25 +72,47 @@ TEST(IOWorkers, AnAsyncLoadReturnsAtOnceAndRunsOnAWorker) {
   EXPECT_FALSE(IO.IsWorkerThread());
 }
 
-// The wrapper has finished before the exception reaches the worker, which
-// turns it into Aborting and leaves the list.
-TEST(IOWorkers, AnExceptionOnAWorkerSetsAbortingAndLeavesNoWorker) {
-  TScopedCodec Codec(FakeTypeA, FakeCodec(TFakeOutcome::Throw));
-  for (const bool FromFile : {false, true}) {
-    TIEBitmap Mine;
-    TImagingIO IO(nullptr);
-    IO.BindBitmap(&Mine);
-    IO.SetAsyncMode(true);
-    TFinishProbe Probe(IO);
-    auto Stream = OneByteStream(1);
-    if (FromFile) {
-      IO.LoadCodecFile(FakeTypeA, L"no such file.fake");
-    } else {
-      IO.LoadCodecStream(FakeTypeA, *Stream);
+// A codec that runs out of memory half-way: the load has failed by the time
+// its finish step reports, whether it ran on the caller's thread (which then
+// gets the exception) or on a worker (where it goes no further).
+TEST(IOWorkers, ACodecThatRaisesHasFailedWhenTheFinishStepReportsSyncOrAsync) {
+  TIECodec Codec;
+  Codec.Read = [](TStream&, TIEBitmap& Bitmap, TIOParamsVals&, TCodecProgress& Progress, bool,
+                  std::unique_ptr<TIEMask>&) {
+    Bitmap.AllocatePixels(4, 4, ie24RGB);
+    Progress.OnProgress(Progress.Sender, 50);
+    throw std::bad_alloc();
+  };
+  TScopedCodec Registered(FakeTypeA, Codec);
+  TTestTempDir Dir;
+  const std::wstring File = Dir.File("photo.fake", "x");
+  for (const bool Async : {false, true}) {
+    for (const bool FromFile : {false, true}) {
+      SCOPED_TRACE(std::string(Async ? "async" : "sync") + (FromFile ? ", file" : ", stream"));
+      TIEBitmap Mine;
+      TImagingIO IO(nullptr);
+      IO.BindBitmap(&Mine);
+      IO.SetAsyncMode(Async);
+      TFinishProbe Probe(IO);
+      auto Stream = OneByteStream(1);
+      const auto Load = [&] {
+        if (FromFile) {
+          IO.LoadCodecFile(FakeTypeA, File);
+        } else {
+          IO.LoadCodecStream(FakeTypeA, *Stream);
+        }
+      };
+      if (Async) {
+        EXPECT_NO_THROW(Load());
+      } else {
+        EXPECT_THROW(Load(), std::bad_alloc);
+      }
+      IO.WaitWorkerThreads(false);
+      EXPECT_EQ(Probe.Finishes(), 1);
+      EXPECT_EQ(Probe.Progress(), (std::vector<int>{50, 100}));
+      EXPECT_TRUE(Probe.AbortingAtFinish());
+      EXPECT_TRUE(IO.Aborting());
     }
-    IO.WaitWorkerThreads(false);
-    EXPECT_TRUE(IO.Aborting());
-    EXPECT_EQ(Probe.Finishes(), 1);
   }
 }
 
