@@ -92,7 +92,11 @@ class TImagingIO : public TComponent {
   // Attachment. A view: the working bitmap is the view's current TIEBitmap
   // (or, when the view offers only a framework bitmap, an own bitmap that
   // wraps it), kept in step through the view's change listener. Nil: a new
-  // empty bitmap of its own; the view's bitmap is never freed.
+  // empty bitmap of its own; the view's bitmap is never freed. Whatever
+  // changes the view or the working bitmap (these setters, the listener, the
+  // view's removal) first stops the running workers and waits for them, so
+  // that none goes on writing into a bitmap that is no longer the
+  // component's; their work ends aborted.
   TIEAttachableView* AttachedImaging() const { return FAttachedImaging; }
   void SetAttachedImaging(TIEAttachableView* Value);
   // Detaches from the view and works on the caller's bitmap, without owning
@@ -169,8 +173,10 @@ class TImagingIO : public TComponent {
   bool SimplifiedParamsDialogs() const { return FSimplifiedParamsDialogs; }
   void SetSimplifiedParamsDialogs(bool Value) { FSimplifiedParamsDialogs = Value; }
 
-  // Events; called only when assigned. From a worker, OnProgress and
-  // OnFinishWork reach a view that has a window as posted messages instead.
+  // Events; called only when assigned. A worker calls those assigned when
+  // its work was handed to it (so they may be assigned anew meanwhile), and
+  // OnProgress and OnFinishWork reach a view that has a window as posted
+  // messages instead.
   TIEProgressEvent OnProgress;
   std::function<void(TObject* Sender)> OnFinishWork;
   TIEIOPreviewEvent OnIOPreview;
@@ -197,10 +203,10 @@ class TImagingIO : public TComponent {
 
   // Workers.
   bool IsWorkerThread();
-  // Waits until no worker runs; Abort first sets Aborting so that codecs stop
-  // early. On the main thread the wait runs the calls that workers make
-  // through TThread::Synchronize, so a worker waiting for the GUI thread
-  // never deadlocks with it.
+  // Waits until no worker runs (but the caller, when it is one); Abort first
+  // sets Aborting so that codecs stop early. On the main thread the wait runs
+  // the calls that workers make through TThread::Synchronize, so a worker
+  // waiting for the GUI thread never deadlocks with it.
   void WaitWorkerThreads(bool Abort);
   // Creates the attached view's window; run on the GUI thread for a worker.
   void AllocateViewHandle();
@@ -582,6 +588,12 @@ class TImagingIO : public TComponent {
   void TakePsdLayerAlpha(TIEPsdLayer& Layer);
   // The parameter-only reader of FileType on Stream; Aborting tells the outcome.
   void ReadParamsOfType(std::int32_t FileType, TStream& Stream);
+  // The worker of this component that runs on the calling thread, or nil.
+  TIEIOThread* OwnWorker();
+  // Before the component lets go of its view or its working bitmap: the
+  // running workers are asked to stop, leave the view alone from now on, and
+  // are waited for. A worker changing the view itself does not wait.
+  void StopWorkers();
   void SetOwnedBitmap(std::unique_ptr<TIEBitmap> Bitmap);
   void DetachListener();
   // No view any more: an empty bitmap of the component's own.
