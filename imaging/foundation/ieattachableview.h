@@ -35,20 +35,10 @@ class TIEAttachableView : public TComponent {
  public:
   explicit TIEAttachableView(TComponent* AOwner) : TComponent(AOwner) {}
 
-  // Every listener still registered hears IEViewDestroying once, in
-  // registration order, and may unregister itself or others meanwhile. The
-  // derived view is already gone then: a listener only compares the sender.
-  // One that raises does not keep the others from being told.
-  ~TIEAttachableView() override {
-    while (!FListeners.empty()) {
-      TIEViewChangeListener Listener = std::move(FListeners.front().Listener);
-      FListeners.erase(FListeners.begin());
-      try {
-        if (Listener) Listener(this, IEViewDestroying);
-      } catch (...) {
-      }
-    }
-  }
+  // Tells the listeners that have not heard it yet (see NotifyDestroying).
+  // The derived view is already gone then: a listener only compares the
+  // sender.
+  ~TIEAttachableView() override { NotifyDestroying(); }
 
   TColor Background() const { return FBackground; }
   virtual void SetBackground(TColor Value) { FBackground = Value; }
@@ -91,6 +81,23 @@ class TIEAttachableView : public TComponent {
       // A copy: the listener may remove its own record during the call.
       TIEViewChangeListener Listener = FListeners[Index].Listener;
       if (Listener) Listener(this, IEViewImageChanged);
+    }
+  }
+
+  // Every listener still registered hears IEViewDestroying once, in
+  // registration order, and may unregister itself or others meanwhile; one
+  // that raises does not keep the others from being told. A view calls it
+  // first in its destructor, while the bitmaps it shows still exist, so that
+  // the components attached to it stop working on them before they are
+  // freed.
+  void NotifyDestroying() {
+    while (!FListeners.empty()) {
+      TIEViewChangeListener Listener = std::move(FListeners.front().Listener);
+      FListeners.erase(FListeners.begin());
+      try {
+        if (Listener) Listener(this, IEViewDestroying);
+      } catch (...) {
+      }
     }
   }
 

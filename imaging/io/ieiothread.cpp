@@ -5,19 +5,52 @@
 
 #include "imagingio.h"
 
-TIEIOThread::TIEIOThread(TImagingIO& Owner, TIEIOWorkerList& List, std::function<void()> Routine)
-    : FOwner(Owner), FList(List), FRoutine(std::move(Routine)) {}
+namespace {
+
+// The worker whose routine runs on this thread.
+thread_local TIEIOThread* RunningWorker = nullptr;
+
+}  // namespace
+
+TIEIOThread::TIEIOThread(TImagingIO& Owner, TIEIOWorkerList& List, TIEIOJob Job, std::function<void()> Routine)
+    : FOwner(Owner), FList(List), FJob(std::move(Job)), FRoutine(std::move(Routine)) {}
 
 TIEIOThread::~TIEIOThread() { WaitFor(); }
 
+TIEIOThread* TIEIOThread::Current() { return RunningWorker; }
+
 void TIEIOThread::Execute() {
-  FList.Started(*this);
+  RunningWorker = this;
   try {
     FRoutine();
   } catch (...) {
     FOwner.SetAborting(true);
   }
+  RunningWorker = nullptr;
   FList.Finished(*this);
+}
+
+TIEAttachableView* TIEIOThread::JobView() {
+  TIELockScope Guard(FList.FLock);
+  return FJob.View;
+}
+
+void TIEIOThread::ReportProgress(TObject* Sender, std::int32_t Percent) {
+  if (!FJob.OnProgress) return;
+  if (!PostToView(IEM_PROGRESS, static_cast<std::uintptr_t>(Percent))) FJob.OnProgress(Sender, Percent);
+}
+
+void TIEIOThread::ReportFinish(TObject* Sender) {
+  if (!FJob.OnFinishWork) return;
+  if (!PostToView(IEM_FINISHWORK, 0)) FJob.OnFinishWork(Sender);
+}
+
+void TIEIOThread::ReportUpdate() {
+  // A view let go of is not touched again: it may be on its way out.
+  TIEAttachableView* View = JobView();
+  if (View == nullptr) return;
+  PostToView(IEM_UPDATE, 0);
+  View->NotifyImageChanged();
 }
 
 TIEIOWorkerList::~TIEIOWorkerList() {
@@ -25,9 +58,9 @@ TIEIOWorkerList::~TIEIOWorkerList() {
   FWorkers.clear();
 }
 
-void TIEIOWorkerList::Start(TImagingIO& Owner, std::function<void()> Routine) {
+void TIEIOWorkerList::Start(TImagingIO& Owner, TIEIOJob Job, std::function<void()> Routine) {
   FreeFinished();
-  auto Worker = std::make_unique<TIEIOThread>(Owner, *this, std::move(Routine));
+  auto Worker = std::make_unique<TIEIOThread>(Owner, *this, std::move(Job), std::move(Routine));
   TIEIOThread& Started = *Worker;
   {
     TIELockScope Guard(FLock);
@@ -43,11 +76,6 @@ void TIEIOWorkerList::Start(TImagingIO& Owner, std::function<void()> Routine) {
   }
 }
 
-bool TIEIOWorkerList::IsRunningOn(std::thread::id Id) {
-  TIELockScope Guard(FLock);
-  return std::any_of(FRunning.begin(), FRunning.end(), [Id](TIEIOThread* W) { return W->ThreadId() == Id; });
-}
-
 std::size_t TIEIOWorkerList::RunningCount() {
   TIELockScope Guard(FLock);
   return FRunning.size();
@@ -58,15 +86,12 @@ void TIEIOWorkerList::RequestAbort() {
   for (TIEIOThread* Worker : FRunning) Worker->FAbortRequested = true;
 }
 
-bool TIEIOWorkerList::AbortRequestedOn(std::thread::id Id) {
+void TIEIOWorkerList::ForgetView() {
   TIELockScope Guard(FLock);
-  return std::any_of(FRunning.begin(), FRunning.end(),
-                     [Id](TIEIOThread* W) { return W->ThreadId() == Id && W->AbortRequested(); });
-}
-
-void TIEIOWorkerList::Started(TIEIOThread& Worker) {
-  TIELockScope Guard(FLock);
-  Worker.FThreadId = std::this_thread::get_id();
+  for (TIEIOThread* Worker : FRunning) {
+    Worker->FJob.View = nullptr;
+    Worker->FJob.Window = nullptr;
+  }
 }
 
 void TIEIOWorkerList::Finished(TIEIOThread& Worker) {

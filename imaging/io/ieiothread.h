@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
+#include "codecprogress.h"
+#include "ieattachableview.h"
 #include "thread.h"
 
 class TImagingIO;
@@ -33,33 +34,67 @@ class TIELockScope {
   TCriticalSection& FLock;
 };
 
+// What a worker knows of its component beyond the call it runs: copied on
+// the caller's thread when the call is handed off, so that the caller may
+// assign the component's events, or attach it elsewhere, while the worker
+// runs.
+struct TIEIOJob {
+  TIEProgressEvent OnProgress;
+  std::function<void(TObject* Sender)> OnFinishWork;
+  // The attached view, told of the new image; nil once the component lets
+  // go of it, from which moment the worker leaves the view alone.
+  TIEAttachableView* View = nullptr;
+  // The view sits in a parent window: the worker's news go to its window.
+  bool ViewWindowed = false;
+  // That window, once it exists.
+  TIEWindowHandle Window = nullptr;
+};
+
 // One worker: runs one call of a wrapper of its owner, which then sees a
 // worker as the caller and runs synchronously on it.
 class TIEIOThread : public TThread {
  public:
   // Routine holds the wrapper bound to its arguments (copies of names; a
   // stream must stay valid until the worker has finished).
-  TIEIOThread(TImagingIO& Owner, TIEIOWorkerList& List, std::function<void()> Routine);
+  TIEIOThread(TImagingIO& Owner, TIEIOWorkerList& List, TIEIOJob Job, std::function<void()> Routine);
   ~TIEIOThread() override;
 
-  // The system's id of the thread, recorded when it starts; read under the list's lock.
-  std::thread::id ThreadId() const { return FThreadId; }
+  // The worker whose routine runs on the calling thread; nil on any other thread.
+  static TIEIOThread* Current();
+  TImagingIO& Owner() const { return FOwner; }
   // Whether the owner asked its running workers to stop while this one was
   // listed; read and written under the list's lock.
   bool AbortRequested() const { return FAbortRequested; }
 
+  // The news of the work, called on the worker's own thread. They go to the
+  // window of the job's view when it has one (made first, on the main
+  // thread, when it does not exist yet); otherwise the job's events are
+  // called here. ReportUpdate also tells the view of its new image.
+  void ReportProgress(TObject* Sender, std::int32_t Percent);
+  void ReportFinish(TObject* Sender);
+  void ReportUpdate();
+
  protected:
-  // An exception of the routine sets the owner's Aborting and goes no further:
-  // the wrapper has sent its finish notification already.
+  // An exception of the routine sets the owner's Aborting and goes no
+  // further: the wrapper has sent its finish notification already.
   void Execute() override;
 
  private:
   friend class TIEIOWorkerList;
 
+  // Under the list's lock: the job's view.
+  TIEAttachableView* JobView();
+  // Posts Message (first parameter WParam, second 0) to the window of the
+  // job's view. False, posting nothing, when there is no window to post to:
+  // no view, one without a parent window, one let go, or a platform without
+  // windows.
+  bool PostToView(std::uint32_t Message, std::uintptr_t WParam);
+
   TImagingIO& FOwner;
   TIEIOWorkerList& FList;
+  // Its view and window are read and written under the list's lock.
+  TIEIOJob FJob;
   std::function<void()> FRoutine;
-  std::thread::id FThreadId;
   bool FAbortRequested = false;
 };
 
@@ -74,21 +109,21 @@ class TIEIOWorkerList {
   TIEIOWorkerList(const TIEIOWorkerList&) = delete;
   TIEIOWorkerList& operator=(const TIEIOWorkerList&) = delete;
 
-  // Starts a worker of Owner that runs Routine, after freeing the workers
-  // that have finished.
-  void Start(TImagingIO& Owner, std::function<void()> Routine);
-  // Under the lock: whether a running worker has the thread id Id; how many run.
-  bool IsRunningOn(std::thread::id Id);
+  // Starts a worker of Owner that runs Routine with Job, after freeing the
+  // workers that have finished.
+  void Start(TImagingIO& Owner, TIEIOJob Job, std::function<void()> Routine);
+  // Under the lock: how many run.
   std::size_t RunningCount();
   // Under the lock: marks every listed worker, started or not yet, as asked
-  // to stop; whether the worker on thread Id was so marked.
+  // to stop.
   void RequestAbort();
-  bool AbortRequestedOn(std::thread::id Id);
+  // Under the lock: every listed worker lets go of its view, which it
+  // neither posts to nor calls any more.
+  void ForgetView();
 
  private:
   friend class TIEIOThread;
-  // Called by each worker on its own thread.
-  void Started(TIEIOThread& Worker);
+  // Called by each worker on its own thread as it ends.
   void Finished(TIEIOThread& Worker);
   void FreeFinished();
 
@@ -96,11 +131,3 @@ class TIEIOWorkerList {
   std::vector<TIEIOThread*> FRunning;
   std::vector<std::unique_ptr<TIEIOThread>> FWorkers;
 };
-
-// Posts Message (first parameter WParam, second 0) to the window of Owner's
-// attached view; when that window does not exist yet it is created first on
-// the main thread (TImagingIO::AllocateViewHandle through
-// TThread::Synchronize). Answers false, posting nothing, when there is no
-// window to post to: no view, a view without a parent window, or a platform
-// without windows; the caller then delivers the news itself.
-bool PostToAttachedView(TImagingIO& Owner, std::uint32_t Message, std::uintptr_t WParam);

@@ -2,4 +2,4 @@
 // their news directly.
 #include "ieiothread.h"
 
-bool PostToAttachedView(TImagingIO& /*Owner*/, std::uint32_t /*Message*/, std::uintptr_t /*WParam*/) { return false; }
+bool TIEIOThread::PostToView(std::uint32_t /*Message*/, std::uintptr_t /*WParam*/) { return false; }

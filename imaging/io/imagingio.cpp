@@ -49,6 +49,7 @@ void TImagingIO::ForgetView() {
 }
 
 void TImagingIO::SetAttachedImaging(TIEAttachableView* Value) {
+  StopWorkers();
   DetachListener();
   if (Value == nullptr) {
     ForgetView();
@@ -73,6 +74,8 @@ void TImagingIO::SetAttachedImaging(TIEAttachableView* Value) {
 
 void TImagingIO::ViewChangeListener(TIEAttachableView* Sender, std::int32_t Kind) {
   if (Sender != FAttachedImaging) return;
+  // The bitmap that the workers write into goes away, or is no longer the view's.
+  StopWorkers();
   if (Kind == IEViewDestroying) {
     // The view has dropped the registration itself.
     FListenerHandle = IENoListener;
@@ -93,6 +96,7 @@ void TImagingIO::ViewChangeListener(TIEAttachableView* Sender, std::int32_t Kind
 void TImagingIO::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent != nullptr && AComponent == FAttachedImaging) {
+    StopWorkers();
     DetachListener();
     ForgetView();
   }
@@ -101,6 +105,7 @@ void TImagingIO::Notification(TComponent* AComponent, TOperation Operation) {
 void TImagingIO::BindBitmap(TIEBitmap* Bitmap) {
   // Nil keeps an attachment whole, listener included, so that the view is still followed.
   if (Bitmap == nullptr && FAttachedImaging != nullptr) return;
+  StopWorkers();
   DetachListener();
   if (FAttachedImaging != nullptr) RemoveFreeNotification(FAttachedImaging);
   FAttachedImaging = nullptr;
@@ -109,6 +114,7 @@ void TImagingIO::BindBitmap(TIEBitmap* Bitmap) {
 
 void TImagingIO::ReplaceBitmap(TIEBitmap* Bitmap) {
   if (Bitmap != nullptr && Bitmap == FOwnedBitmap.get()) return;
+  StopWorkers();
   FWrappedTBitmap = nullptr;
   FOwnedBitmap.reset();
   FWorkingBitmap = Bitmap;
@@ -157,28 +163,36 @@ bool TImagingIO::WiaProgress(std::int32_t Percent) {
 }
 
 void TImagingIO::ReportProgress(TObject* Sender, std::int32_t Percent) {
-  if (!OnProgress) return;
-  if (IsWorkerThread() && PostToAttachedView(*this, IEM_PROGRESS, static_cast<std::uintptr_t>(Percent))) return;
-  OnProgress(Sender, Percent);
+  if (TIEIOThread* Worker = OwnWorker()) {
+    Worker->ReportProgress(Sender, Percent);
+  } else if (OnProgress) {
+    OnProgress(Sender, Percent);
+  }
 }
 
 void TImagingIO::FinishWork() {
   ReportProgress(this, 100);
-  if (!OnFinishWork) return;
-  if (IsWorkerThread() && PostToAttachedView(*this, IEM_FINISHWORK, 0)) return;
-  OnFinishWork(this);
+  if (TIEIOThread* Worker = OwnWorker()) {
+    Worker->ReportFinish(this);
+  } else if (OnFinishWork) {
+    OnFinishWork(this);
+  }
+}
+
+void TImagingIO::FinishFailed() {
+  FAborting = true;
+  FinishWork();
 }
 
 void TImagingIO::UpdateAttached() {
   // A framework bitmap keeps no alpha channel.
   if (FWrappedTBitmap != nullptr && FWorkingBitmap != nullptr) FWorkingBitmap->DropAlpha(false, 0);
-  if (FAttachedImaging == nullptr) return;
-  if (IsWorkerThread()) {
-    PostToAttachedView(*this, IEM_UPDATE, 0);
-  } else {
+  if (TIEIOThread* Worker = OwnWorker()) {
+    Worker->ReportUpdate();
+  } else if (FAttachedImaging != nullptr) {
     FAttachedImaging->Update();
+    FAttachedImaging->NotifyImageChanged();
   }
-  FAttachedImaging->NotifyImageChanged();
 }
 
 void TImagingIO::ApplyDefaultDpi() {
@@ -210,14 +224,22 @@ void IEPassResolutionToOwnerView(TImagingIO* Owner, bool Horizontal, std::int32_
 
 // Workers
 
-bool TImagingIO::IsWorkerThread() { return FWorkers.IsRunningOn(std::this_thread::get_id()); }
+TIEIOThread* TImagingIO::OwnWorker() {
+  TIEIOThread* Worker = TIEIOThread::Current();
+  return Worker != nullptr && &Worker->Owner() == this ? Worker : nullptr;
+}
+
+bool TImagingIO::IsWorkerThread() { return OwnWorker() != nullptr; }
 
 void TImagingIO::ResetAborting() {
   TIELockScope Guard(FWorkerLock);
-  FAborting = FWorkers.AbortRequestedOn(std::this_thread::get_id());
+  const TIEIOThread* Worker = OwnWorker();
+  FAborting = Worker != nullptr && Worker->AbortRequested();
 }
 
 void TImagingIO::WaitWorkerThreads(bool Abort) {
+  // A worker that waits does not wait for itself.
+  const std::size_t Own = IsWorkerThread() ? 1 : 0;
   for (;;) {
     std::size_t Running;
     {
@@ -229,7 +251,7 @@ void TImagingIO::WaitWorkerThreads(bool Abort) {
       }
       Running = FWorkers.RunningCount();
     }
-    if (Running == 0) return;
+    if (Running <= Own) return;
     // A worker may be waiting for this thread to create the view's window;
     // a finishing worker ends the main thread's wait early.
     if (IsMainThread()) {
@@ -240,6 +262,13 @@ void TImagingIO::WaitWorkerThreads(bool Abort) {
   }
 }
 
+void TImagingIO::StopWorkers() {
+  // Workers start only from the component's own thread, so none starts meanwhile.
+  if (IsWorkerThread() || FWorkers.RunningCount() == 0) return;
+  FWorkers.ForgetView();
+  WaitWorkerThreads(true);
+}
+
 void TImagingIO::AllocateViewHandle() {
   if (FAttachedImaging != nullptr) FAttachedImaging->HandleNeeded();
 }
@@ -248,12 +277,16 @@ bool TImagingIO::HandOffToWorker(std::function<void()> Call) {
   // The worker test comes first: a worker must not read AsyncMode or the
   // bitmap binding, which the caller's thread may change while it runs.
   if (IsWorkerThread() || OwnsWorkingBitmap() || !FAsyncMode) return false;
+  TIEIOJob Job{.OnProgress = OnProgress, .OnFinishWork = OnFinishWork, .View = FAttachedImaging};
+  if (FAttachedImaging != nullptr && FAttachedImaging->HasParentWindow()) {
+    Job.ViewWindowed = true;
+    if (FAttachedImaging->HandleAllocated()) Job.Window = FAttachedImaging->Handle();
+  }
   try {
-    FWorkers.Start(*this, std::move(Call));
+    FWorkers.Start(*this, std::move(Job), std::move(Call));
   } catch (...) {
     // No worker to run the call: it ends here, as a failure.
-    FAborting = true;
-    FinishWork();
+    FinishFailed();
     throw;
   }
   return true;
@@ -284,12 +317,16 @@ void TImagingIO::MakeRGBOrBilevel() {
   if (Format != ie24RGB && Format != ie1g) FWorkingBitmap->ChangePixelFormat(ie24RGB);
 }
 
-std::optional<TIECodec> TImagingIO::CodecOrFinish(std::int32_t FileType, bool Reading) {
+std::optional<TIECodec> TImagingIO::CodecFor(std::int32_t FileType, bool Reading) {
   std::optional<TIECodec> Codec = FindCodec(FileType);
   if (Codec && (Reading ? static_cast<bool>(Codec->Read) : static_cast<bool>(Codec->Write))) return Codec;
-  FAborting = true;
-  FinishWork();
   return std::nullopt;
+}
+
+std::optional<TIECodec> TImagingIO::CodecOrFinish(std::int32_t FileType, bool Reading) {
+  std::optional<TIECodec> Codec = CodecFor(FileType, Reading);
+  if (!Codec) FinishFailed();
+  return Codec;
 }
 
 void TImagingIO::TakeMaskAsAlpha(TIEMask* Mask) {
@@ -324,27 +361,30 @@ void TImagingIO::LoadWithCodec(const TIECodec& Codec, std::int32_t FileType, TSt
   });
 }
 
+void TImagingIO::WriteWithCodec(const TIECodec& Codec, std::int32_t FileType, TStream* Stream,
+                                const std::wstring& FileName) {
+  if (!PrepareBitmap(0)) {
+    FAborting = true;
+    return;
+  }
+  if (Codec.WritesRGBOrBilevel) MakeRGBOrBilevel();
+  const auto Write = [&](TStream& Out) {
+    TCodecProgress Progress = NewCodecProgress();
+    Codec.Write(Out, *FWorkingBitmap, *FParams, Progress);
+  };
+  ResetAborting();
+  if (Stream != nullptr) {
+    Write(*Stream);
+    return;
+  }
+  SaveFileSafely(FileName, FAborting, Write);
+  FParams->FileName = FileName;
+  FParams->FileType = FileType;
+}
+
 void TImagingIO::SaveWithCodec(const TIECodec& Codec, std::int32_t FileType, TStream* Stream,
                                const std::wstring& FileName) {
-  FinishAfter([&] {
-    if (!PrepareBitmap(0)) {
-      FAborting = true;
-      return;
-    }
-    if (Codec.WritesRGBOrBilevel) MakeRGBOrBilevel();
-    const auto Write = [&](TStream& Out) {
-      TCodecProgress Progress = NewCodecProgress();
-      Codec.Write(Out, *FWorkingBitmap, *FParams, Progress);
-    };
-    ResetAborting();
-    if (Stream != nullptr) {
-      Write(*Stream);
-      return;
-    }
-    SaveFileSafely(FileName, FAborting, Write);
-    FParams->FileName = FileName;
-    FParams->FileType = FileType;
-  });
+  FinishAfter([&] { WriteWithCodec(Codec, FileType, Stream, FileName); });
 }
 
 void TImagingIO::LoadCodecStream(std::int32_t FileType, TStream& Stream) {

@@ -4,9 +4,10 @@
 // and save follows one wrapper pattern: prepare the bitmap and the
 // parameters, call the codec, fix the resolution and the file type, refresh
 // the attached view and end with the finish step (progress 100, then
-// OnFinishWork), also after a failure or an exception. With AsyncMode on, a
-// wrapper working on a bitmap it does not own hands itself to a worker thread
-// and returns at once.
+// OnFinishWork), also after a failure or an exception: whatever goes wrong
+// sets Aborting before the finish step, so that OnFinishWork always sees how
+// the work ended. With AsyncMode on, a wrapper working on a bitmap it does
+// not own hands itself to a worker thread and returns at once.
 #pragma once
 
 #include <cstdint>
@@ -91,7 +92,11 @@ class TImagingIO : public TComponent {
   // Attachment. A view: the working bitmap is the view's current TIEBitmap
   // (or, when the view offers only a framework bitmap, an own bitmap that
   // wraps it), kept in step through the view's change listener. Nil: a new
-  // empty bitmap of its own; the view's bitmap is never freed.
+  // empty bitmap of its own; the view's bitmap is never freed. Whatever
+  // changes the view or the working bitmap (these setters, the listener, the
+  // view's removal) first stops the running workers and waits for them, so
+  // that none goes on writing into a bitmap that is no longer the
+  // component's; their work ends aborted.
   TIEAttachableView* AttachedImaging() const { return FAttachedImaging; }
   void SetAttachedImaging(TIEAttachableView* Value);
   // Detaches from the view and works on the caller's bitmap, without owning
@@ -168,8 +173,10 @@ class TImagingIO : public TComponent {
   bool SimplifiedParamsDialogs() const { return FSimplifiedParamsDialogs; }
   void SetSimplifiedParamsDialogs(bool Value) { FSimplifiedParamsDialogs = Value; }
 
-  // Events; called only when assigned. From a worker, OnProgress and
-  // OnFinishWork reach a view that has a window as posted messages instead.
+  // Events; called only when assigned. A worker calls those assigned when
+  // its work was handed to it (so they may be assigned anew meanwhile), and
+  // OnProgress and OnFinishWork reach a view that has a window as posted
+  // messages instead.
   TIEProgressEvent OnProgress;
   std::function<void(TObject* Sender)> OnFinishWork;
   TIEIOPreviewEvent OnIOPreview;
@@ -196,10 +203,10 @@ class TImagingIO : public TComponent {
 
   // Workers.
   bool IsWorkerThread();
-  // Waits until no worker runs; Abort first sets Aborting so that codecs stop
-  // early. On the main thread the wait runs the calls that workers make
-  // through TThread::Synchronize, so a worker waiting for the GUI thread
-  // never deadlocks with it.
+  // Waits until no worker runs (but the caller, when it is one); Abort first
+  // sets Aborting so that codecs stop early. On the main thread the wait runs
+  // the calls that workers make through TThread::Synchronize, so a worker
+  // waiting for the GUI thread never deadlocks with it.
   void WaitWorkerThreads(bool Abort);
   // Creates the attached view's window; run on the GUI thread for a worker.
   void AllocateViewHandle();
@@ -282,7 +289,7 @@ class TImagingIO : public TComponent {
   // Headerless raw pixels (ReadRawPixelStream): the caller sizes the working
   // bitmap and sets the raw-pixel options of Params first; the loaders fill
   // it and set FileType 21. An empty file name does nothing at all; a file
-  // that cannot be opened raises its error with Aborting as it was.
+  // that cannot be opened raises its error after the finish step.
   virtual void LoadHeaderlessFile(const std::wstring& FileName);
   virtual void LoadHeaderlessStream(TStream& Stream);
   void LoadHeaderlessStreamEx(TStream& Stream);
@@ -481,26 +488,52 @@ class TImagingIO : public TComponent {
     }
     FAsyncMode = WasAsync;
   }
-  // Runs Work, then FinishWork; when Work raises, FinishWork runs before the
-  // exception goes on.
+  // Ends work that failed: Aborting, then the finish step.
+  void FinishFailed();
+  // Runs Work; when it raises, whatever it raised (an error of a stream, of
+  // memory, of a codec), the work ends as failed (FinishFailed) before the
+  // exception goes on: a listener of the finish step never takes a failure
+  // for a success. On a worker the exception then stops at the thread's
+  // entry.
   template <typename TWork>
-  void FinishAfter(TWork&& Work) {
+  void FinishIfRaises(TWork&& Work) {
     try {
       std::forward<TWork>(Work)();
     } catch (...) {
-      FinishWork();
+      FinishFailed();
       throw;
     }
+  }
+  // Runs Work, then FinishWork; when Work raises, as FinishIfRaises.
+  template <typename TWork>
+  void FinishAfter(TWork&& Work) {
+    FinishIfRaises(std::forward<TWork>(Work));
     FinishWork();
   }
 
  private:
-  // The codec of FileType for reading (writing); without one, Aborting and the finish step.
+  // Runs Work; what it raises sets Aborting and goes no further. False when
+  // it raised.
+  template <typename TWork>
+  bool TrapIntoAborting(TWork&& Work) {
+    try {
+      std::forward<TWork>(Work)();
+      return true;
+    } catch (...) {
+      FAborting = true;
+      return false;
+    }
+  }
+  // The codec of FileType for reading (writing); none when there is none.
+  static std::optional<TIECodec> CodecFor(std::int32_t FileType, bool Reading);
+  // The same; without one, Aborting and the finish step.
   std::optional<TIECodec> CodecOrFinish(std::int32_t FileType, bool Reading);
   // The steps of a load or save after the codec lookup, ending with the
   // finish step. A nil Stream stands for the file FileName.
   void LoadWithCodec(const TIECodec& Codec, std::int32_t FileType, TStream* Stream, const std::wstring& FileName);
   void SaveWithCodec(const TIECodec& Codec, std::int32_t FileType, TStream* Stream, const std::wstring& FileName);
+  // The save's steps without the finish step.
+  void WriteWithCodec(const TIECodec& Codec, std::int32_t FileType, TStream* Stream, const std::wstring& FileName);
   // The JPEG savers' steps: the markers of Params brought up to date, which
   // is what can fail before anything is written (a block too large for a
   // marker raises, and the marker it was to replace stays), then the encoder.
@@ -520,6 +553,13 @@ class TImagingIO : public TComponent {
   // step; the loader's ends by setting the background.
   void DecodePng(TStream& Stream);
   void EncodePng(TStream& Stream);
+  // The loaders' work on an open stream, without the finish step, of TIFF
+  // (answering the page count), headerless pixels and PSD.
+  std::int32_t DecodeTiff(TStream& Stream, bool WithHeader);
+  void DecodeHeaderless(TStream& Stream);
+  void DecodePsd(TStream& Stream);
+  // The PostScript savers' work on an open stream, without the finish step.
+  void EncodePs(TStream& Stream);
   // The JPEG 2000 wrappers' bodies, by the file type (and writer format) of
   // the named wrapper.
   void LoadJpeg2000File(const std::wstring& FileName, std::int32_t FileType);
@@ -548,6 +588,12 @@ class TImagingIO : public TComponent {
   void TakePsdLayerAlpha(TIEPsdLayer& Layer);
   // The parameter-only reader of FileType on Stream; Aborting tells the outcome.
   void ReadParamsOfType(std::int32_t FileType, TStream& Stream);
+  // The worker of this component that runs on the calling thread, or nil.
+  TIEIOThread* OwnWorker();
+  // Before the component lets go of its view or its working bitmap: the
+  // running workers are asked to stop, leave the view alone from now on, and
+  // are waited for. A worker changing the view itself does not wait.
+  void StopWorkers();
   void SetOwnedBitmap(std::unique_ptr<TIEBitmap> Bitmap);
   void DetachListener();
   // No view any more: an empty bitmap of the component's own.

@@ -188,8 +188,7 @@ void TImagingIO::LoadPluginFile(const TIEFileFormatInfo& Row, const std::wstring
   FParams->FileType = ioUnknown;
   FParams->ResetForLoad();
   if (Hook == nullptr) {
-    FAborting = true;
-    FinishWork();
+    FinishFailed();
     return;
   }
   if (HandOffToWorker(std::move(HandOff))) return;
@@ -202,14 +201,11 @@ void TImagingIO::LoadPluginFile(const TIEFileFormatInfo& Row, const std::wstring
     TCodecProgress Progress = NewCodecProgress();
     FParams->FileName = FileName;
     FParams->FileType = FileType;
+    const auto Read = [&] { Hook(File, *FWorkingBitmap, *FParams, Progress, false); };
     if (TrapHookErrors) {
-      try {
-        Hook(File, *FWorkingBitmap, *FParams, Progress, false);
-      } catch (...) {
-        FAborting = true;
-      }
+      TrapIntoAborting(Read);
     } else {
-      Hook(File, *FWorkingBitmap, *FParams, Progress, false);
+      Read();
     }
     if (!TrapHookErrors || !FAborting) {
       if (FAutoAdjustDPI) AdjustDpiToSquarePixels();
@@ -227,8 +223,7 @@ void TImagingIO::LoadPluginStream(const TIEFileFormatInfo& Row, TStream& Stream,
   FParams->FileName.clear();
   FParams->FileType = ioUnknown;
   if (Hook == nullptr) {
-    FAborting = true;
-    FinishWork();
+    FinishFailed();
     return;
   }
   ResetAborting();
@@ -290,8 +285,7 @@ void TImagingIO::LoadImageFile(const std::wstring& FileName) {
   // AVI frames have no reader yet: like a name with no route, they fail.
   const TIEFormatRow Row = FileName.empty() || Extension == L".avi" ? nullptr : FindFormatInfoByExtension(Extension);
   if (Row == nullptr) {
-    FAborting = true;
-    FinishWork();
+    FinishFailed();
     return;
   }
   if (Row->Internal && LoadFileOfType(Row->FileType, FileName)) return;
@@ -442,34 +436,28 @@ void TImagingIO::ReadParamsOfType(std::int32_t FileType, TStream& Stream) {
 }
 
 void TImagingIO::ReadFileParams(const std::wstring& FileName) {
-  try {
-    ReadFileParamsAs(FileName, DetectFileFormat(FileName, true));
-  } catch (...) {
+  if (!TrapIntoAborting([&] { ReadFileParamsAs(FileName, DetectFileFormat(FileName, true)); })) {
     FParams->FileType = ioUnknown;
   }
 }
 
 void TImagingIO::ReadFileParamsAs(const std::wstring& FileName, std::int32_t FileType) {
   FParams->FileType = FileType;
-  try {
+  TrapIntoAborting([&] {
     FParams->ResetForLoad();
     // Stays set when the file cannot be opened.
     FAborting = true;
     TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
     ResetAborting();
     ReadParamsOfType(FileType, File);
-  } catch (...) {
-    FParams->FileType = ioUnknown;
-  }
+  });
   if (FAborting) FParams->FileType = ioUnknown;
   FParams->FileName = FileName;
   FinishWork();
 }
 
 void TImagingIO::ReadStreamParams(TStream& Stream) {
-  try {
-    ReadStreamParamsAs(Stream, DetectStreamFormat(Stream));
-  } catch (...) {
+  if (!TrapIntoAborting([&] { ReadStreamParamsAs(Stream, DetectStreamFormat(Stream)); })) {
     FParams->FileType = ioUnknown;
   }
 }
@@ -477,12 +465,10 @@ void TImagingIO::ReadStreamParams(TStream& Stream) {
 void TImagingIO::ReadStreamParamsAs(TStream& Stream, std::int32_t FileType) {
   FParams->FileType = FileType;
   ResetAborting();
-  try {
+  TrapIntoAborting([&] {
     FParams->ResetForLoad();
     ReadParamsOfType(FileType, Stream);
-  } catch (...) {
-    FParams->FileType = ioUnknown;
-  }
+  });
   if (FAborting) FParams->FileType = ioUnknown;
   FinishWork();
 }

@@ -120,9 +120,7 @@ std::int32_t TImagingIO::ComposeGifFrames(TStream& Stream) {
       FWorkingBitmap->ChangePixelFormat(FrameFormat);
       PerFrame = 100.0L / Count;
     }
-    if (OnProgress) {
-      ReportProgress(this, static_cast<std::int32_t>(std::nearbyint(static_cast<long double>(Index) * PerFrame)));
-    }
+    ReportProgress(this, static_cast<std::int32_t>(std::nearbyint(static_cast<long double>(Index) * PerFrame)));
     if (Index + 1 >= Count || Index == Target) break;
   }
   FParams->SetImageIndex(Target);

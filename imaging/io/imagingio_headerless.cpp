@@ -12,9 +12,11 @@
 void TImagingIO::LoadHeaderlessFile(const std::wstring& FileName) {
   if (FileName.empty()) return;
   if (HandOffToWorker([this, FileName] { LoadHeaderlessFile(FileName); })) return;
-  TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
-  LoadHeaderlessStreamEx(File);
-  FParams->FileName = FileName;
+  FinishAfter([&] {
+    TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
+    DecodeHeaderless(File);
+    FParams->FileName = FileName;
+  });
 }
 
 void TImagingIO::LoadHeaderlessStream(TStream& Stream) {
@@ -23,16 +25,18 @@ void TImagingIO::LoadHeaderlessStream(TStream& Stream) {
 }
 
 void TImagingIO::LoadHeaderlessStreamEx(TStream& Stream) {
+  FinishAfter([&] { DecodeHeaderless(Stream); });
+}
+
+void TImagingIO::DecodeHeaderless(TStream& Stream) {
   ResetAborting();
-  FinishAfter([&] {
-    if (!PrepareBitmap(0)) return;
-    FParams->ResetForLoad();
-    TCodecProgress Progress = NewCodecProgress();
-    FWorkingBitmap->DropAlpha(false, 0);
-    // The pixels carry no resolution of their own, and none is made up for them.
-    ReadRawPixelStream(Stream, *FWorkingBitmap, *FParams, Progress);
-    FParams->FileName.clear();
-    FParams->FileType = ioRawPixels;
-    UpdateAttached();
-  });
+  if (!PrepareBitmap(0)) return;
+  FParams->ResetForLoad();
+  TCodecProgress Progress = NewCodecProgress();
+  FWorkingBitmap->DropAlpha(false, 0);
+  // The pixels carry no resolution of their own, and none is made up for them.
+  ReadRawPixelStream(Stream, *FWorkingBitmap, *FParams, Progress);
+  FParams->FileName.clear();
+  FParams->FileType = ioRawPixels;
+  UpdateAttached();
 }

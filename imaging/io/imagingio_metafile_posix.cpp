@@ -4,6 +4,5 @@
 
 void TImagingIO::LoadMetafileFile(const std::wstring& /*FileName*/, std::int32_t /*Width*/, std::int32_t /*Height*/,
                                   bool /*WithAlpha*/) {
-  FAborting = true;
-  FinishWork();
+  FinishFailed();
 }

@@ -138,7 +138,7 @@ void TImagingIO::SaveDcxFile(const std::wstring& FileName) {
 void TImagingIO::SaveDcxStream(TStream& Stream) {
   if (HandOffToWorker([this, &Stream] { SaveDcxStream(Stream); })) return;
   ResetAborting();
-  Stream.SetSize(0);
+  FinishIfRaises([&] { Stream.SetSize(0); });
   if (const std::optional<TIECodec> Codec = CodecOrFinish(ioDCX, false)) {
     SaveWithCodec(OnePageDcxCodec(*Codec), ioDCX, &Stream, std::wstring());
   }

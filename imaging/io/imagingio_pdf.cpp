@@ -1,5 +1,8 @@
 // The I/O component's PDF wrappers: one-page documents through the codec's
 // save steps, and the closing of a multi-page document that is still open.
+#include <optional>
+
+#include "codectable.h"
 #include "formatregistry.h"
 #include "iestreams.h"
 #include "imagingio.h"
@@ -10,14 +13,23 @@
 
 void TImagingIO::SavePdfFile(const std::wstring& FileName) {
   if (HandOffToWorker([this, FileName] { SavePdfFile(FileName); })) return;
-  // The file exists once the save has begun, even when there turns out to be
-  // nothing to write; a file that is there already keeps its content until a
-  // whole document takes its place.
-  if (!platform::FileExists(FileName)) TIEWideFileStream Created(FileName, fmCreate);
-  ResetAborting();
-  SaveFileSafely(FileName, FAborting, [this](TStream& File) { SavePdfStreamEx(File); });
-  FParams->FileName = FileName;
-  FParams->FileType = ioPDF;
+  FinishAfter([&] {
+    // The file exists once the save has begun, even when there turns out to
+    // be nothing to write; a file that is there already keeps its content
+    // until a whole document takes its place.
+    if (!platform::FileExists(FileName)) TIEWideFileStream Created(FileName, fmCreate);
+    const std::optional<TIECodec> Codec = CodecFor(ioPDF, false);
+    ResetAborting();
+    SaveFileSafely(FileName, FAborting, [&](TStream& File) {
+      if (Codec) {
+        WriteWithCodec(*Codec, ioPDF, &File, std::wstring());
+      } else {
+        FAborting = true;
+      }
+    });
+    FParams->FileName = FileName;
+    FParams->FileType = ioPDF;
+  });
 }
 
 void TImagingIO::SavePdfStream(TStream& Stream) { SaveCodecStream(ioPDF, Stream); }

@@ -8,20 +8,12 @@
 
 void TImagingIO::SavePsFile(const std::wstring& FileName) {
   if (HandOffToWorker([this, FileName] { SavePsFile(FileName); })) return;
-  // The stream saver clears Aborting and finishes the work; when the file
-  // cannot be made it never runs, and the work is finished here.
-  bool Written = false;
-  try {
-    SaveFileSafely(FileName, FAborting, [&](TStream& File) {
-      Written = true;
-      SavePsStreamEx(File);
-    });
-  } catch (...) {
-    if (!Written) FinishWork();
-    throw;
-  }
-  FParams->FileName = FileName;
-  FParams->FileType = ioPS;
+  FinishAfter([&] {
+    ResetAborting();
+    SaveFileSafely(FileName, FAborting, [this](TStream& File) { EncodePs(File); });
+    FParams->FileName = FileName;
+    FParams->FileType = ioPS;
+  });
 }
 
 void TImagingIO::SavePsStream(TStream& Stream) {
@@ -31,12 +23,14 @@ void TImagingIO::SavePsStream(TStream& Stream) {
 
 void TImagingIO::SavePsStreamEx(TStream& Stream) {
   ResetAborting();
-  FinishAfter([&] {
-    if (!PrepareBitmap(0)) return;
-    MakeRGBOrBilevel();
-    TCodecProgress Progress = NewCodecProgress();
-    WritePsStream(Stream, *FWorkingBitmap, *FParams, Progress);
-  });
+  FinishAfter([&] { EncodePs(Stream); });
+}
+
+void TImagingIO::EncodePs(TStream& Stream) {
+  if (!PrepareBitmap(0)) return;
+  MakeRGBOrBilevel();
+  TCodecProgress Progress = NewCodecProgress();
+  WritePsStream(Stream, *FWorkingBitmap, *FParams, Progress);
 }
 
 void TImagingIO::ClosePsDocument() {

@@ -26,15 +26,11 @@ TIEAttachableView* LayerView(const TIEPsdViewLayers* Hooks, TIEAttachableView* A
 
 void TImagingIO::LoadPsdFile(const std::wstring& FileName) {
   if (HandOffToWorker([this, FileName] { LoadPsdFile(FileName); })) return;
-  std::unique_ptr<TIEWideFileStream> File;
-  try {
-    File = std::make_unique<TIEWideFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
-  } catch (...) {
-    FinishWork();
-    throw;
-  }
-  LoadPsdStreamEx(*File);
-  FParams->FileName = FileName;
+  FinishAfter([&] {
+    TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
+    DecodePsd(File);
+    FParams->FileName = FileName;
+  });
 }
 
 void TImagingIO::LoadPsdStream(TStream& Stream) {
@@ -43,34 +39,36 @@ void TImagingIO::LoadPsdStream(TStream& Stream) {
 }
 
 void TImagingIO::LoadPsdStreamEx(TStream& Stream) {
+  FinishAfter([&] { DecodePsd(Stream); });
+}
+
+void TImagingIO::DecodePsd(TStream& Stream) {
   ResetAborting();
-  FinishAfter([&] {
-    TCodecProgress Progress = NewCodecProgress();
-    if (!PrepareBitmap(0)) {
-      FAborting = true;
-      return;
-    }
-    FParams->ResetForLoad();
-    const TIEPsdViewLayers* Hooks = PsdViewLayers();
-    TIEAttachableView* View = LayerView(Hooks, FAttachedImaging);
-    const bool LoadLayers = FParams->PsdLoadLayers;
-    const bool Replace = FParams->PsdReplaceLayers;
-    if (LoadLayers && Replace && View != nullptr) Hooks->RemoveAllLayers(View);
-    FWorkingBitmap->DropAlpha(false, 0);
-    TIEPsdLayerList Layers;
-    ReadPsdStream(Stream, FWorkingBitmap, *FParams, &Layers, LoadLayers, Progress);
-    if (LoadLayers && View != nullptr && !Layers.empty()) {
-      Hooks->AddLayers(View, Layers, Replace, FParams->Width, FParams->Height);
-    } else if (Layers.size() == 1 && !FParams->JpegLoadExifThumbnail()) {
-      TakePsdLayerAlpha(Layers.front());
-    }
-    ApplyDefaultDpi();
-    if (FAutoAdjustDPI) AdjustDpiToSquarePixels();
-    FParams->FileName.clear();
-    FParams->FileType = ioPSD;
-    PassDpiToView();
-    UpdateAttached();
-  });
+  TCodecProgress Progress = NewCodecProgress();
+  if (!PrepareBitmap(0)) {
+    FAborting = true;
+    return;
+  }
+  FParams->ResetForLoad();
+  const TIEPsdViewLayers* Hooks = PsdViewLayers();
+  TIEAttachableView* View = LayerView(Hooks, FAttachedImaging);
+  const bool LoadLayers = FParams->PsdLoadLayers;
+  const bool Replace = FParams->PsdReplaceLayers;
+  if (LoadLayers && Replace && View != nullptr) Hooks->RemoveAllLayers(View);
+  FWorkingBitmap->DropAlpha(false, 0);
+  TIEPsdLayerList Layers;
+  ReadPsdStream(Stream, FWorkingBitmap, *FParams, &Layers, LoadLayers, Progress);
+  if (LoadLayers && View != nullptr && !Layers.empty()) {
+    Hooks->AddLayers(View, Layers, Replace, FParams->Width, FParams->Height);
+  } else if (Layers.size() == 1 && !FParams->JpegLoadExifThumbnail()) {
+    TakePsdLayerAlpha(Layers.front());
+  }
+  ApplyDefaultDpi();
+  if (FAutoAdjustDPI) AdjustDpiToSquarePixels();
+  FParams->FileName.clear();
+  FParams->FileType = ioPSD;
+  PassDpiToView();
+  UpdateAttached();
 }
 
 void TImagingIO::TakePsdLayerAlpha(TIEPsdLayer& Layer) {

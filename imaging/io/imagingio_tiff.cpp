@@ -27,9 +27,12 @@ constexpr char TiffStreamMagic[5] = "TIFF";
 
 std::int32_t TImagingIO::LoadTiffFile(const std::wstring& FileName) {
   if (HandOffToWorker([this, FileName] { LoadTiffFile(FileName); })) return -1;
-  TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
-  const std::int32_t Pages = LoadTiffStreamEx(File, false);
-  FParams->FileName = FileName;
+  std::int32_t Pages = 0;
+  FinishAfter([&] {
+    TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
+    Pages = DecodeTiff(File, false);
+    FParams->FileName = FileName;
+  });
   return Pages;
 }
 
@@ -39,37 +42,41 @@ std::int32_t TImagingIO::LoadTiffStream(TStream& Stream) {
 }
 
 std::int32_t TImagingIO::LoadTiffStreamEx(TStream& Stream, bool WithHeader) {
-  ResetAborting();
   std::int32_t Pages = 0;
-  FinishAfter([&] {
-    if (!PrepareBitmap(0)) return;
-    FParams->ResetForLoad();
-    const std::int64_t Start = Stream.Position();
-    TIEBufferedReadStream Buffered(Stream, TiffReadBufferSize, IEBufferedReadRelativeOrigin);
-    std::optional<std::uint32_t> DataLength;
-    if (WithHeader) {
-      DataLength = ReadStreamHeader(Buffered, TiffStreamMagic);
-      if (!DataLength) {
-        FAborting = true;
-        return;
-      }
+  FinishAfter([&] { Pages = DecodeTiff(Stream, WithHeader); });
+  return Pages;
+}
+
+std::int32_t TImagingIO::DecodeTiff(TStream& Stream, bool WithHeader) {
+  ResetAborting();
+  if (!PrepareBitmap(0)) return 0;
+  FParams->ResetForLoad();
+  const std::int64_t Start = Stream.Position();
+  TIEBufferedReadStream Buffered(Stream, TiffReadBufferSize, IEBufferedReadRelativeOrigin);
+  std::optional<std::uint32_t> DataLength;
+  if (WithHeader) {
+    DataLength = ReadStreamHeader(Buffered, TiffStreamMagic);
+    if (!DataLength) {
+      FAborting = true;
+      return 0;
     }
-    TCodecProgress Progress = NewCodecProgress();
-    FWorkingBitmap->DropAlpha(false, 0);
-    std::unique_ptr<TIEMask> Mask;
-    // The offsets of a TIFF behind a stream header count from the stream's
-    // start, as the saver writes them.
-    ReadTiffStream(FWorkingBitmap, Buffered, Pages, FParams.get(), Progress, Mask, {.OffsetsFromStart = !WithHeader});
-    // The reader may stop anywhere in the data; the header says where the next one begins.
-    if (DataLength) Stream.SetPosition(Start + IEStreamHeaderSize + *DataLength);
-    ApplyDefaultDpi();
-    TakeMaskAsAlpha(Mask.get());
-    if (FAutoAdjustDPI) AdjustDpiToSquarePixels();
-    FParams->FileName.clear();
-    FParams->FileType = ioTIFF;
-    PassDpiToView();
-    UpdateAttached();
-  });
+  }
+  TCodecProgress Progress = NewCodecProgress();
+  FWorkingBitmap->DropAlpha(false, 0);
+  std::unique_ptr<TIEMask> Mask;
+  std::int32_t Pages = 0;
+  // The offsets of a TIFF behind a stream header count from the stream's
+  // start, as the saver writes them.
+  ReadTiffStream(FWorkingBitmap, Buffered, Pages, FParams.get(), Progress, Mask, {.OffsetsFromStart = !WithHeader});
+  // The reader may stop anywhere in the data; the header says where the next one begins.
+  if (DataLength) Stream.SetPosition(Start + IEStreamHeaderSize + *DataLength);
+  ApplyDefaultDpi();
+  TakeMaskAsAlpha(Mask.get());
+  if (FAutoAdjustDPI) AdjustDpiToSquarePixels();
+  FParams->FileName.clear();
+  FParams->FileType = ioTIFF;
+  PassDpiToView();
+  UpdateAttached();
   return Pages;
 }
 

@@ -9,14 +9,18 @@ void TImagingIO::LoadURL(const std::wstring& URL) {
   if (HandOffToWorker([this, URL] { LoadURL(URL); })) return;
   ResetAborting();
   TMemoryStream Stream;
-  std::string ContentType;
-  const TIEProgressEvent Progress = [this](TObject* Sender, std::int32_t Percent) { ReportProgress(Sender, Percent); };
   TIEFormatRow Row = nullptr;
-  if (DownloadURL(URL, Stream, FDownloadSettings, Progress, this, FAborting, ContentType)) {
-    Stream.SetPosition(0);
-    Row = FindFormatInfo(DetectStreamFormat(Stream));
-    Stream.SetPosition(0);
-  }
+  FinishIfRaises([&] {
+    std::string ContentType;
+    const TIEProgressEvent Progress = [this](TObject* Sender, std::int32_t Percent) {
+      ReportProgress(Sender, Percent);
+    };
+    if (DownloadURL(URL, Stream, FDownloadSettings, Progress, this, FAborting, ContentType)) {
+      Stream.SetPosition(0);
+      Row = FindFormatInfo(DetectStreamFormat(Stream));
+      Stream.SetPosition(0);
+    }
+  });
   // The loaders of a recognised format end with the finish step themselves.
   if (Row != nullptr && Row->Internal && LoadStreamOfType(Row->FileType, Stream)) return;
   if (Row != nullptr && !Row->Internal) {
@@ -24,6 +28,5 @@ void TImagingIO::LoadURL(const std::wstring& URL) {
     return;
   }
   // An error page, or nothing at all: the image stays as it was.
-  FAborting = true;
-  FinishWork();
+  FinishFailed();
 }

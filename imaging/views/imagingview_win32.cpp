@@ -45,6 +45,9 @@ TImagingView::~TImagingView() {
   FIOCompanion = nullptr;
   delete FProcCompanion;
   FProcCompanion = nullptr;
+  // Components attached from outside stop working on the layers' bitmaps
+  // while these still exist.
+  Attachable().NotifyDestroying();
   FBackBuffer.reset();
   if (FDrawDib != nullptr) IEDrawDibClose(FDrawDib);
   // Each layer frees the bitmap it owns with the framework bitmap it wraps.

@@ -3,9 +3,12 @@
 // codecs fail (setting the abort flag) or raise.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -85,7 +88,8 @@ inline TIECodec FakeCodec(TFakeOutcome Outcome) {
   return Codec;
 }
 
-// Records a component's progress calls and finish steps (from any thread).
+// Records a component's progress calls and finish steps (from any thread),
+// and the component's Aborting as each finish step reports it.
 class TFinishProbe {
  public:
   explicit TFinishProbe(TImagingIO& IO) {
@@ -93,10 +97,11 @@ class TFinishProbe {
       std::lock_guard Guard(FLock);
       FProgress.push_back(Percent);
     };
-    IO.OnFinishWork = [this](TObject*) {
+    IO.OnFinishWork = [this, &IO](TObject*) {
       std::lock_guard Guard(FLock);
       ++FFinishes;
       FProgressAtFinish = FProgress.empty() ? -1 : FProgress.back();
+      FAbortingAtFinish = IO.Aborting();
     };
   }
   int Finishes() {
@@ -108,6 +113,11 @@ class TFinishProbe {
     std::lock_guard Guard(FLock);
     return FProgressAtFinish;
   }
+  // Aborting when the last finish was reported.
+  bool AbortingAtFinish() {
+    std::lock_guard Guard(FLock);
+    return FAbortingAtFinish;
+  }
   std::vector<int> Progress() {
     std::lock_guard Guard(FLock);
     return FProgress;
@@ -117,6 +127,7 @@ class TFinishProbe {
   std::mutex FLock;
   int FFinishes = 0;
   int FProgressAtFinish = -1;
+  bool FAbortingAtFinish = false;
   std::vector<int> FProgress;
 };
 
@@ -143,4 +154,47 @@ struct TGatedReader {
 
  private:
   TImagingIO& FIO;
+};
+
+// The load of a large photo: the codec writes the rows of a 256 x 256 image
+// into the bitmap it was given, over and over the first row until Release is
+// set and then to the last, stopping as soon as Aborting is set (or after
+// ten seconds).
+struct TLongLoad {
+  static constexpr std::int32_t Side = 256;
+
+  TIECodec Codec() {
+    TIECodec Result;
+    Result.Read = [this](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals&, TCodecProgress& Progress, bool,
+                         std::unique_ptr<TIEMask>&) {
+      std::uint8_t Value = 0;
+      Stream.Read(&Value, 1);
+      Bitmap.AllocatePixels(Side, Side, ie24RGB);
+      Progress.OnProgress(Progress.Sender, 0);
+      ++Begun;
+      const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      std::int32_t Row = 0;
+      while (Row < Side && !*Progress.Aborting && std::chrono::steady_clock::now() < Deadline) {
+        std::memset(Bitmap.GetRow(Row), Value, Side * 3);
+        if (Release) {
+          ++Row;
+        } else {
+          std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+      }
+      ++Returned;
+    };
+    return Result;
+  }
+
+  // Until the codec has begun Count loads (at most ten seconds).
+  void WaitBegun(int Count) const {
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Begun < Count && std::chrono::steady_clock::now() < Deadline)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+
+  std::atomic<bool> Release{false};
+  std::atomic<int> Begun{0};
+  std::atomic<int> Returned{0};
 };

@@ -4,15 +4,20 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <future>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "fakecodecs.h"
 #include "imagingio.h"
 #include "memorystream.h"
+#include "testtempdir.h"
 #include "testview.h"
 
 namespace {
@@ -69,25 +74,47 @@ TEST(IOWorkers, AnAsyncLoadReturnsAtOnceAndRunsOnAWorker) {
   EXPECT_FALSE(IO.IsWorkerThread());
 }
 
-// The wrapper has finished before the exception reaches the worker, which
-// turns it into Aborting and leaves the list.
-TEST(IOWorkers, AnExceptionOnAWorkerSetsAbortingAndLeavesNoWorker) {
-  TScopedCodec Codec(FakeTypeA, FakeCodec(TFakeOutcome::Throw));
-  for (const bool FromFile : {false, true}) {
-    TIEBitmap Mine;
-    TImagingIO IO(nullptr);
-    IO.BindBitmap(&Mine);
-    IO.SetAsyncMode(true);
-    TFinishProbe Probe(IO);
-    auto Stream = OneByteStream(1);
-    if (FromFile) {
-      IO.LoadCodecFile(FakeTypeA, L"no such file.fake");
-    } else {
-      IO.LoadCodecStream(FakeTypeA, *Stream);
+// A codec that runs out of memory half-way: the load has failed by the time
+// its finish step reports, whether it ran on the caller's thread (which then
+// gets the exception) or on a worker (where it goes no further).
+TEST(IOWorkers, ACodecThatRaisesHasFailedWhenTheFinishStepReportsSyncOrAsync) {
+  TIECodec Codec;
+  Codec.Read = [](TStream&, TIEBitmap& Bitmap, TIOParamsVals&, TCodecProgress& Progress, bool,
+                  std::unique_ptr<TIEMask>&) {
+    Bitmap.AllocatePixels(4, 4, ie24RGB);
+    Progress.OnProgress(Progress.Sender, 50);
+    throw std::bad_alloc();
+  };
+  TScopedCodec Registered(FakeTypeA, Codec);
+  TTestTempDir Dir;
+  const std::wstring File = Dir.File("photo.fake", "x");
+  for (const bool Async : {false, true}) {
+    for (const bool FromFile : {false, true}) {
+      SCOPED_TRACE(std::string(Async ? "async" : "sync") + (FromFile ? ", file" : ", stream"));
+      TIEBitmap Mine;
+      TImagingIO IO(nullptr);
+      IO.BindBitmap(&Mine);
+      IO.SetAsyncMode(Async);
+      TFinishProbe Probe(IO);
+      auto Stream = OneByteStream(1);
+      const auto Load = [&] {
+        if (FromFile) {
+          IO.LoadCodecFile(FakeTypeA, File);
+        } else {
+          IO.LoadCodecStream(FakeTypeA, *Stream);
+        }
+      };
+      if (Async) {
+        EXPECT_NO_THROW(Load());
+      } else {
+        EXPECT_THROW(Load(), std::bad_alloc);
+      }
+      IO.WaitWorkerThreads(false);
+      EXPECT_EQ(Probe.Finishes(), 1);
+      EXPECT_EQ(Probe.Progress(), (std::vector<int>{50, 100}));
+      EXPECT_TRUE(Probe.AbortingAtFinish());
+      EXPECT_TRUE(IO.Aborting());
     }
-    IO.WaitWorkerThreads(false);
-    EXPECT_TRUE(IO.Aborting());
-    EXPECT_EQ(Probe.Finishes(), 1);
   }
 }
 
@@ -110,6 +137,84 @@ TEST(IOWorkers, WaitingWithAbortStopsARunningCodec) {
   IO.WaitWorkerThreads(true);
   EXPECT_TRUE(Stopped);
   EXPECT_TRUE(IO.Aborting());
+}
+
+// A view that goes away while a worker decodes into its bitmap tells the
+// component before the bitmap goes; the component stops the load and waits
+// for it there, so that nothing is written into freed memory.
+TEST(IOWorkers, AViewFreedDuringAnAsyncLoadStopsTheLoadBeforeItsBitmapGoes) {
+  TLongLoad Long;
+  TScopedCodec Registered(FakeTypeA, Long.Codec());
+  auto View = std::make_unique<TTestView>();
+  TImagingIO IO(nullptr);
+  IO.SetAttachedImaging(View.get());
+  IO.SetAsyncMode(true);
+  TFinishProbe Probe(IO);
+  auto Stream = OneByteStream(9);
+  IO.LoadCodecStream(FakeTypeA, *Stream);
+  Long.WaitBegun(1);
+  View.reset();
+  EXPECT_EQ(Long.Returned, 1) << "the load went on after its view was gone";
+  IO.WaitWorkerThreads(false);
+  EXPECT_EQ(Probe.Finishes(), 1);
+  EXPECT_TRUE(Probe.AbortingAtFinish());
+  EXPECT_EQ(IO.AttachedImaging(), nullptr);
+  EXPECT_TRUE(IO.OwnsWorkingBitmap());
+}
+
+// What one load reported, from its worker.
+struct TLoadNews {
+  std::atomic<int> Progress{0};
+  std::atomic<int> Finishes{0};
+  std::atomic<bool> AbortingAtFinish{false};
+};
+
+// Hundreds of loads, each cancelled, finished, or stopped by the bitmap being
+// replaced (and freed at once) while it runs. Meanwhile the main thread takes
+// the events back: each load reports only to the events it was started with,
+// once, and a stopped one reports a failure.
+TEST(IOWorkers, ConcurrentLoadsReportToTheirOwnEventsAndStopBeforeTheirBitmapIsReplaced) {
+  TLongLoad Long;
+  TScopedCodec Registered(FakeTypeA, Long.Codec());
+  TImagingIO IO(nullptr);
+  IO.SetAsyncMode(true);
+  auto Bitmap = std::make_unique<TIEBitmap>();
+  IO.BindBitmap(Bitmap.get());
+  constexpr int Rounds = 300;
+  std::vector<TLoadNews> News(Rounds);
+  std::atomic<int> Strays{0};
+  for (int Round = 0; Round < Rounds; ++Round) {
+    TLoadNews& Mine = News[static_cast<std::size_t>(Round)];
+    IO.OnProgress = [&Mine](TObject*, std::int32_t) { ++Mine.Progress; };
+    IO.OnFinishWork = [&Mine, &IO](TObject*) {
+      Mine.AbortingAtFinish = IO.Aborting();
+      ++Mine.Finishes;
+    };
+    const auto Value = static_cast<std::uint8_t>(Round);
+    auto Stream = OneByteStream(Value);
+    Long.Release = false;
+    const int BegunBefore = Long.Begun;
+    IO.LoadCodecStream(FakeTypeA, *Stream);
+    IO.OnProgress = [&Strays](TObject*, std::int32_t) { ++Strays; };
+    IO.OnFinishWork = [&Strays](TObject*) { ++Strays; };
+    const int Ending = Round % 3;
+    if (Ending == 0) {
+      IO.WaitWorkerThreads(true);
+    } else if (Ending == 1) {
+      Long.Release = true;
+      IO.WaitWorkerThreads(false);
+      EXPECT_EQ(Bitmap->GetPixelBGR(TLongLoad::Side - 1, TLongLoad::Side - 1).r, Value) << Round;
+    } else {
+      Long.WaitBegun(BegunBefore + 1);
+      auto Next = std::make_unique<TIEBitmap>();
+      IO.BindBitmap(Next.get());
+      Bitmap = std::move(Next);
+    }
+    ASSERT_EQ(Mine.Finishes, 1) << Round;
+    EXPECT_EQ(Mine.AbortingAtFinish, Ending != 1) << Round;
+    EXPECT_GE(Mine.Progress, 1) << Round;
+  }
+  EXPECT_EQ(Strays, 0);
 }
 
 // A component whose test can hand any call to a worker.

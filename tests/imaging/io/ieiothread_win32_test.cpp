@@ -54,6 +54,29 @@ TEST(IOWorkersWin32, AnAsyncLoadPostsItsNewsToTheViewsWindow) {
   EXPECT_EQ(View.Displayed->GetPixelBGR(2, 2).r, 61);
 }
 
+// The component lets go of the view while its worker waits for the GUI
+// thread to make the view's window: no window is made for a view let go, and
+// the worker's news, a failure, go to the component's events instead.
+TEST(IOWorkersWin32, AViewLetGoWhileAWorkerWaitsForItsWindowGetsNoWindowAndNoNews) {
+  TLongLoad Long;
+  TScopedCodec Codec(FakeTypeA, Long.Codec());
+  auto Stream = OneByteStream(3);
+  TWindowedView View;
+  TImagingIO IO(nullptr);
+  IO.SetAttachedImaging(&View);
+  IO.SetAsyncMode(true);
+  TFinishProbe Probe(IO);
+  IO.LoadCodecStream(FakeTypeA, *Stream);
+  // The codec's first progress report waits for the window.
+  IO.SetAttachedImaging(nullptr);
+  IO.WaitWorkerThreads(false);
+  EXPECT_FALSE(View.HandleAllocated());
+  EXPECT_TRUE(View.Messages.empty());
+  EXPECT_EQ(Probe.Progress(), (std::vector<int>{0, 100}));
+  EXPECT_EQ(Probe.Finishes(), 1);
+  EXPECT_TRUE(Probe.AbortingAtFinish());
+}
+
 // Each component is destroyed while its worker needs the GUI thread to make
 // the view's window: the destructor's wait serves that call, so nothing
 // deadlocks, and every thread and window handle is returned.

@@ -279,15 +279,26 @@ TEST_F(DispatchPlugin, PluginFormatIsReadAndWrittenThroughItsHooks) {
   EXPECT_EQ(Probe.Finishes(), 4);
 }
 
-// By extension a raising hook ends as Aborting; by explicit type the exception reaches the caller.
+// By extension a raising hook ends as Aborting; by explicit type the
+// exception reaches the caller; a parameter read traps it. In every case the
+// finish step reports the failure.
 TEST_F(DispatchPlugin, HookExceptionIsTrappedOnlyByExtension) {
   TImagingIO IO(nullptr);
   TFinishProbe Probe(IO);
   const std::wstring Bad = Dir.File("bad.plg", "\xEE");
   EXPECT_NO_THROW(IO.LoadImageFile(Bad));
+  EXPECT_TRUE(Probe.AbortingAtFinish());
   EXPECT_TRUE(IO.Aborting());
   EXPECT_THROW(IO.LoadImageFileAs(Bad, PluginType), std::runtime_error);
-  EXPECT_EQ(Probe.Finishes(), 2);
+  EXPECT_TRUE(Probe.AbortingAtFinish());
+  EXPECT_NO_THROW(IO.ReadFileParams(Bad));
+  EXPECT_TRUE(Probe.AbortingAtFinish());
+  EXPECT_EQ(IO.Params().FileType, ioUnknown);
+  auto Stream = StreamOf("\xEE");
+  EXPECT_NO_THROW(IO.ReadStreamParamsAs(*Stream, PluginType));
+  EXPECT_TRUE(Probe.AbortingAtFinish());
+  EXPECT_EQ(IO.Params().FileType, ioUnknown);
+  EXPECT_EQ(Probe.Finishes(), 4);
 }
 
 TEST_F(DispatchPlugin, ExportSourceTextKinds) {

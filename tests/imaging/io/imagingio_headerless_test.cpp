@@ -77,8 +77,9 @@ TEST(HeaderlessLoad, FileFormKeepsTheNameAndNothingHappensWithoutOne) {
     EXPECT_EQ(Nameless.Finished, 0);
     EXPECT_TRUE(Nameless.Progress.empty());
     EXPECT_EQ(Nameless.IO.Aborting(), Before);
-    // A file that does not open raises, the flag as it was.
+    // A file that does not open raises, after a finish step that tells the failure.
     EXPECT_THROW(Nameless.IO.LoadHeaderlessFile(Dir.File("missing.bin")), EFOpenError);
-    EXPECT_EQ(Nameless.IO.Aborting(), Before);
+    EXPECT_TRUE(Nameless.IO.Aborting());
+    EXPECT_EQ(Nameless.Finished, 1);
   }
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "exceptions.h"
 #include "fakecodecs.h"
+#include "formatregistry.h"
 #include "iconfixtures.h"
 #include "iebitmap.h"
 #include "iemask.h"
@@ -29,7 +31,8 @@ enum class TOperation { LoadStream, LoadFile, SaveStream, SaveFile };
 class FinishStep : public testing::TestWithParam<std::tuple<TOperation, TFakeOutcome>> {};
 
 // Every load and save ends with exactly one finish step, whose progress is
-// the last reported (100), whatever the codec did.
+// the last reported (100), whatever the codec did; a codec that fails or
+// raises is a failure by the time the finish step reports.
 TEST_P(FinishStep, RunsOnceAfterSuccessFailureAndException) {
   const TOperation Operation = std::get<0>(GetParam());
   const TFakeOutcome Outcome = std::get<1>(GetParam());
@@ -57,7 +60,9 @@ TEST_P(FinishStep, RunsOnceAfterSuccessFailureAndException) {
   EXPECT_EQ(Probe.Finishes(), 1);
   EXPECT_EQ(Probe.ProgressAtFinish(), 100);
   EXPECT_EQ(Probe.Progress(), (std::vector<int>{50, 100}));
-  EXPECT_EQ(IO.Aborting(), Outcome == TFakeOutcome::Fail);
+  // The finish step already tells a failure, and so does Aborting afterwards.
+  EXPECT_EQ(Probe.AbortingAtFinish(), Outcome != TFakeOutcome::Succeed);
+  EXPECT_EQ(IO.Aborting(), Outcome != TFakeOutcome::Succeed);
   // A failed codec still leaves the format named; an exception leaves it as it was.
   const bool NamesFormat = Outcome != TFakeOutcome::Throw && Operation != TOperation::SaveStream;
   EXPECT_EQ(IO.Params().FileType, NamesFormat ? FakeTypeA : 0);
@@ -80,11 +85,86 @@ TEST(ImagingIO, MissingFilesRaiseAfterTheFinishStepWithAbortingSet) {
   TFinishProbe Probe(IO);
   EXPECT_THROW(IO.LoadCodecFile(FakeTypeA, Dir.File("missing.fake")), EFOpenError);
   EXPECT_EQ(Probe.Finishes(), 1);
+  EXPECT_TRUE(Probe.AbortingAtFinish());
   EXPECT_TRUE(IO.Aborting());
   IO.WorkingBitmap()->AllocatePixels(2, 2, ie24RGB);
   EXPECT_THROW(IO.SaveCodecFile(FakeTypeA, Dir.File("no-such-dir/out.fake")), EFCreateError);
   EXPECT_EQ(Probe.Finishes(), 2);
+  EXPECT_TRUE(Probe.AbortingAtFinish());
   EXPECT_TRUE(IO.Aborting());
+  // The loaders that open the file themselves before decoding do the same.
+  for (const std::wstring& Missing : {Dir.File("missing.tif"), Dir.File("missing.psd")}) {
+    EXPECT_THROW(IO.LoadImageFile(Missing), EFOpenError);
+    EXPECT_TRUE(Probe.AbortingAtFinish());
+  }
+  EXPECT_EQ(Probe.Finishes(), 4);
+}
+
+// A memory stream whose reads and writes raise, as those of a file on a
+// drive that went away, once they would pass Limit.
+class TBreakingStream : public TMemoryStream {
+ public:
+  std::int32_t Read(void* Buffer, std::int32_t Count) override {
+    if (Position() + Count > Limit) throw EReadError("Stream read error");
+    return TMemoryStream::Read(Buffer, Count);
+  }
+  std::int32_t Write(const void* Buffer, std::int32_t Count) override {
+    if (Position() + Count > Limit) throw EWriteError("Stream write error");
+    return TMemoryStream::Write(Buffer, Count);
+  }
+  std::int64_t Limit = std::numeric_limits<std::int64_t>::max();
+};
+
+// Every built-in format whose loader meets a stream error half-way through
+// the image, or whose saver meets one half-way through writing it: the work
+// has failed by the time its finish step reports, on the caller's thread (an
+// exception may then reach the caller) or on a worker (where it stops).
+TEST(ImagingIO, EveryFormatMeetingAStreamErrorHasFailedWhenTheFinishStepReportsSyncOrAsync) {
+  TIEBitmap Picture(64, 48, ie24RGB);
+  for (std::int32_t Y = 0; Y < 48; ++Y) {
+    for (std::int32_t X = 0; X < 64 * 3; ++X) Picture.GetRow(Y)[X] = static_cast<std::uint8_t>(X * 7 + Y * 13);
+  }
+  for (const std::int32_t FileType :
+       {ioTIFF, ioGIF, ioJPEG, ioPCX, ioBMP, ioICO, ioPNG, ioTGA, ioPXM, ioJP2, ioJ2K, ioWBMP, ioDCX, ioPSD}) {
+    TBreakingStream Encoded;
+    {
+      TImagingIO Encoder(nullptr);
+      Encoder.WorkingBitmap()->Assign(&Picture);
+      Encoder.SaveImageStreamAs(Encoded, FileType);
+      ASSERT_FALSE(Encoder.Aborting()) << FileType;
+    }
+    const std::int64_t Half = Encoded.Size() / 2;
+    for (const bool Async : {false, true}) {
+      for (const bool Loading : {true, false}) {
+        SCOPED_TRACE("type " + std::to_string(FileType) + (Async ? ", async" : ", sync") +
+                     (Loading ? ", load" : ", save"));
+        TIEBitmap Bitmap;
+        if (!Loading) Bitmap.Assign(&Picture);
+        TImagingIO IO(nullptr);
+        IO.BindBitmap(&Bitmap);
+        IO.SetAsyncMode(Async);
+        TFinishProbe Probe(IO);
+        TBreakingStream Sink;
+        Sink.Limit = Half;
+        Encoded.SetPosition(0);
+        Encoded.Limit = Half;
+        try {
+          if (Loading) {
+            IO.LoadImageStreamAs(Encoded, FileType);
+          } else {
+            IO.SaveImageStreamAs(Sink, FileType);
+          }
+        } catch (const Exception&) {
+          EXPECT_FALSE(Async) << "an error of a worker reached the caller";
+        }
+        IO.WaitWorkerThreads(false);
+        Encoded.Limit = std::numeric_limits<std::int64_t>::max();
+        EXPECT_EQ(Probe.Finishes(), 1);
+        EXPECT_TRUE(Probe.AbortingAtFinish());
+        EXPECT_TRUE(IO.Aborting());
+      }
+    }
+  }
 }
 
 // Without a codec for the direction, or without a bitmap to work on, nothing

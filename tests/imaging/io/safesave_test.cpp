@@ -140,7 +140,8 @@ TEST_P(SafeSaveRoutes, OnlyAWholeFileReplacesTheTarget) {
     EXPECT_NO_THROW(Save());
   }
   EXPECT_EQ(Probe.Finishes(), 1);
-  EXPECT_EQ(IO.Aborting(), Outcome == TFakeOutcome::Fail);
+  EXPECT_EQ(Probe.AbortingAtFinish(), Outcome != TFakeOutcome::Succeed);
+  EXPECT_EQ(IO.Aborting(), Outcome != TFakeOutcome::Succeed);
   EXPECT_EQ(FilesBeside(Target), std::set<std::wstring>{NameOf(Target)}) << "a file of the save was left behind";
   const std::string Written = ReadFile(Target);
   if (Outcome == TFakeOutcome::Succeed) {
@@ -171,26 +172,34 @@ INSTANTIATE_TEST_SUITE_P(
     RouteCaseName);
 
 // Places where no file can be written: a folder that does not exist, and a
-// name that is a folder (which stays, with what it holds). Both raise the
-// create error with Aborting set, after the finish step.
+// name that is a folder (which stays, with what it holds). Every saver by
+// file name raises the create error after a finish step that reports the
+// failure.
 TEST(SafeSave, APlaceThatCannotTakeTheFileRaisesAndChangesNothing) {
   TTestTempDir Dir;
-  const std::wstring Folder = Dir.File("folder.jpg");
-  fs::create_directory(fs::path(Folder));
-  const std::wstring Inside = Dir.File("folder.jpg/inside.txt", "kept");
-  for (const std::wstring& Target : {Dir.File("no-such-folder/out.jpg"), Folder}) {
-    TImagingIO IO(nullptr);
-    TFinishProbe Probe(IO);
-    IO.WorkingBitmap()->AllocatePixels(8, 8, ie24RGB);
-    IO.WorkingBitmap()->FillAll(0);
-    EXPECT_THROW(IO.SaveImageFile(Target), EFCreateError) << NameOf(Target);
-    EXPECT_TRUE(IO.Aborting());
-    EXPECT_EQ(Probe.Finishes(), 1);
-    EXPECT_EQ(IO.Params().FileName, L"") << "a failed save does not name the file";
+  for (const std::string Extension : {"jpg", "jp2", "j2k", "pcx", "dcx", "gif", "tif", "png", "bmp", "tga", "ppm",
+                                      "ico", "wbmp", "ps", "pdf", "psd"}) {
+    // Each in a folder of its own, so that nothing else lies beside it.
+    fs::create_directory(fs::path(Dir.File(Extension)));
+    const std::wstring Folder = Dir.File(Extension + "/folder." + Extension);
+    fs::create_directory(fs::path(Folder));
+    const std::wstring Inside = Dir.File(Extension + "/folder." + Extension + "/inside.txt", "kept");
+    for (const std::wstring& Target : {Dir.File("no-such-folder/out." + Extension), Folder}) {
+      TImagingIO IO(nullptr);
+      TFinishProbe Probe(IO);
+      IO.WorkingBitmap()->AllocatePixels(8, 8, ie24RGB);
+      IO.WorkingBitmap()->FillAll(0);
+      EXPECT_THROW(IO.SaveImageFile(Target), EFCreateError) << NameOf(Target);
+      EXPECT_TRUE(IO.Aborting()) << NameOf(Target);
+      EXPECT_EQ(Probe.Finishes(), 1) << NameOf(Target);
+      EXPECT_TRUE(Probe.AbortingAtFinish()) << NameOf(Target);
+      // The PDF saver names the file once it exists, which it never does here.
+      EXPECT_EQ(IO.Params().FileName, L"") << NameOf(Target) << ": a failed save does not name the file";
+    }
+    EXPECT_TRUE(fs::is_directory(fs::path(Folder)));
+    EXPECT_EQ(ReadFile(Inside), "kept");
+    EXPECT_EQ(FilesBeside(Folder), std::set<std::wstring>{NameOf(Folder)});
   }
-  EXPECT_TRUE(fs::is_directory(fs::path(Folder)));
-  EXPECT_EQ(ReadFile(Inside), "kept");
-  EXPECT_EQ(FilesBeside(Folder), std::set<std::wstring>{NameOf(Folder)});
 }
 
 // A read-only file is not replaced, although its folder would let a new file

@@ -16,6 +16,8 @@
 class TTestView : public TIEAttachableView, public TIEUpdateLockable {
  public:
   explicit TTestView(TComponent* Owner = nullptr) : TIEAttachableView(Owner) {}
+  // As a view does, before its bitmap goes.
+  ~TTestView() override { NotifyDestroying(); }
 
   // Shows another bitmap and tells the listeners, as a view does when its
   // current layer changes.

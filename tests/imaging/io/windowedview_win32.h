@@ -16,6 +16,7 @@
 class TWindowedView : public TTestView {
  public:
   ~TWindowedView() override {
+    NotifyDestroying();
     if (FWindow != nullptr) DestroyWindow(FWindow);
   }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ielayer.h"
+#include "imaging/io/fakecodecs.h"
 #include "imaging/io/jpegfiltfixtures.h"
 #include "imagingio.h"
 #include "screen.h"
@@ -176,6 +177,40 @@ TEST_F(ImagingView, ListenersByTokenHearChangesAndTheDestructionDespiteOneThatRa
   Heard.clear();
   delete Local;
   EXPECT_EQ(Heard, (std::vector<std::pair<int, int>>{{1, 1}, {2, 1}}));
+}
+
+// A component attached from outside loads a large photo into the view on a
+// worker when the view is freed: it hears of it while the view's bitmap
+// still exists, stops the load and waits for it, so that nothing is written
+// into freed pixels; the load ends as a failure.
+TEST_F(ImagingView, FreedDuringAnAsyncLoadItLetsTheLoadStopBeforeItsPixelsGo) {
+  TLongLoad Long;
+  TScopedCodec Codec(FakeTypeA, Long.Codec());
+  TImagingIO IO(nullptr);
+  IO.SetAttachedImaging(&View->Attachable());
+  IO.SetAsyncMode(true);
+  TFinishProbe Probe(IO);
+  auto Stream = OneByteStream(5);
+  IO.LoadCodecStream(FakeTypeA, *Stream);
+  Long.WaitBegun(1);
+  ASSERT_EQ(Long.Begun, 1);
+  // Heard after the component, which registered first.
+  const HBITMAP Pixels = View->GetVclBitmap()->Handle();
+  int ReturnedWhenTold = -1;
+  bool PixelsWhenTold = false;
+  View->Attachable().AddChangeListener([&](TIEAttachableView*, std::int32_t Kind) {
+    if (Kind != IEViewDestroying) return;
+    ReturnedWhenTold = Long.Returned;
+    PixelsWhenTold = GetObjectType(Pixels) == OBJ_BITMAP;
+  });
+  delete Form;
+  Form = nullptr;
+  EXPECT_EQ(ReturnedWhenTold, 1);
+  EXPECT_TRUE(PixelsWhenTold) << "the view freed its pixels before the load was stopped";
+  IO.WaitWorkerThreads(false);
+  EXPECT_EQ(Probe.Finishes(), 1);
+  EXPECT_TRUE(Probe.AbortingAtFinish());
+  EXPECT_EQ(IO.AttachedImaging(), nullptr);
 }
 
 }  // namespace
