@@ -1,7 +1,6 @@
 #include "imagingio.h"
 
 #include <optional>
-#include <thread>
 
 #include "codectable.h"
 #include "ieacquire.h"

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <future>
 #include <memory>
 #include <new>
@@ -17,6 +16,7 @@
 #include "fakecodecs.h"
 #include "imagingio.h"
 #include "memorystream.h"
+#include "platform.h"
 #include "testtempdir.h"
 #include "testview.h"
 
@@ -74,10 +74,11 @@ TEST(IOWorkers, AnAsyncLoadReturnsAtOnceAndRunsOnAWorker) {
   EXPECT_FALSE(IO.IsWorkerThread());
 }
 
-// A codec that runs out of memory half-way: the load has failed by the time
-// its finish step reports, whether it ran on the caller's thread (which then
-// gets the exception) or on a worker (where it goes no further).
-TEST(IOWorkers, ACodecThatRaisesHasFailedWhenTheFinishStepReportsSyncOrAsync) {
+// A codec that runs out of memory half-way, or a file that does not open:
+// the load has failed by the time its finish step reports, whether it ran on
+// the caller's thread (which then gets the exception) or on a worker (where
+// it goes no further, and which leaves no worker behind).
+TEST(IOWorkers, ALoadThatRaisesHasFailedWhenTheFinishStepReportsSyncOrAsync) {
   TIECodec Codec;
   Codec.Read = [](TStream&, TIEBitmap& Bitmap, TIOParamsVals&, TCodecProgress& Progress, bool,
                   std::unique_ptr<TIEMask>&) {
@@ -88,9 +89,11 @@ TEST(IOWorkers, ACodecThatRaisesHasFailedWhenTheFinishStepReportsSyncOrAsync) {
   TScopedCodec Registered(FakeTypeA, Codec);
   TTestTempDir Dir;
   const std::wstring File = Dir.File("photo.fake", "x");
+  const std::wstring Missing = Dir.File("missing.fake");
   for (const bool Async : {false, true}) {
-    for (const bool FromFile : {false, true}) {
-      SCOPED_TRACE(std::string(Async ? "async" : "sync") + (FromFile ? ", file" : ", stream"));
+    // From a stream (no name), a file, and a file that does not exist.
+    for (const std::wstring& FileName : {std::wstring(), File, Missing}) {
+      SCOPED_TRACE(std::string(Async ? "async, " : "sync, ") + platform::WideToAnsi(FileName));
       TIEBitmap Mine;
       TImagingIO IO(nullptr);
       IO.BindBitmap(&Mine);
@@ -98,20 +101,20 @@ TEST(IOWorkers, ACodecThatRaisesHasFailedWhenTheFinishStepReportsSyncOrAsync) {
       TFinishProbe Probe(IO);
       auto Stream = OneByteStream(1);
       const auto Load = [&] {
-        if (FromFile) {
-          IO.LoadCodecFile(FakeTypeA, File);
-        } else {
+        if (FileName.empty()) {
           IO.LoadCodecStream(FakeTypeA, *Stream);
+        } else {
+          IO.LoadCodecFile(FakeTypeA, FileName);
         }
       };
       if (Async) {
         EXPECT_NO_THROW(Load());
       } else {
-        EXPECT_THROW(Load(), std::bad_alloc);
+        EXPECT_ANY_THROW(Load());
       }
       IO.WaitWorkerThreads(false);
       EXPECT_EQ(Probe.Finishes(), 1);
-      EXPECT_EQ(Probe.Progress(), (std::vector<int>{50, 100}));
+      EXPECT_EQ(Probe.ProgressAtFinish(), 100);
       EXPECT_TRUE(Probe.AbortingAtFinish());
       EXPECT_TRUE(IO.Aborting());
     }
