@@ -70,3 +70,16 @@ function(stampora_sources target dir)
     target_sources(${target} PRIVATE "${f}")
   endforeach()
 endfunction()
+
+# A layer kept in one folder per concern: the sources of DIR and of every
+# folder below it, each folder on the public include path so that a header is
+# included by its name alone, wherever it sits.
+function(stampora_source_tree target dir)
+  file(GLOB_RECURSE entries LIST_DIRECTORIES true CONFIGURE_DEPENDS "${dir}/*")
+  foreach(folder IN ITEMS "${dir}" LISTS entries)
+    if(IS_DIRECTORY "${folder}")
+      stampora_sources(${target} "${folder}")
+      target_include_directories(${target} PUBLIC "${folder}")
+    endif()
+  endforeach()
+endfunction()
