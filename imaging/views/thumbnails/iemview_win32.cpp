@@ -26,6 +26,9 @@ TImagingMView::TImagingMView(TComponent* AOwner) : TIEView(AOwner) {
 
 TImagingMView::~TImagingMView() {
   MarkDestroying();
+  // Components attached from outside stop working on the selected image
+  // while it and the entries still exist.
+  Attachable().NotifyDestroying();
   ClearSelectionInternal();
   CancelAllLoads();
   FreeFrameLoaders();

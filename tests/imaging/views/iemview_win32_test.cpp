@@ -320,6 +320,25 @@ TEST_F(MViewTest, TheSelectedEntrysImageIsTheDisplayedBitmap) {
   EXPECT_EQ(View->SelectedImage(), 0);
 }
 
+// A component attached to the view hears that it goes while the view is
+// whole: the selected image it works on is still there to let go of.
+TEST_F(MViewTest, AttachedComponentsHearTheDestructionWhileTheSelectedImageExists) {
+  auto* Local = new TImagingMView(nullptr);
+  Local->AddImageEntry();
+  auto Small = Pattern(30, 20);
+  Local->StoreEntryImage(0, Small.get());
+  std::int32_t Told = 0, ShownWidth = -1;
+  Local->Attachable().AddChangeListener([&](TIEAttachableView* Sender, std::int32_t Kind) {
+    if (Kind != IEViewDestroying) return;
+    ++Told;
+    const TIEBitmap* Shown = Sender->GetDisplayedBitmap();
+    ShownWidth = Shown != nullptr ? Shown->GetWidth() : 0;
+  });
+  delete Local;
+  EXPECT_EQ(Told, 1);
+  EXPECT_EQ(ShownWidth, 30);
+}
+
 class MViewLayout : public MViewTest {
  protected:
   void Arrange(std::int32_t ClientW, std::int32_t ClientH, std::int32_t Entries) {
