@@ -1,3 +1,4 @@
+#include <memory>
 #include <utility>
 
 #include "iegdiplus.h"
@@ -145,23 +146,22 @@ void TImagingView::Assign(const TPersistent* Source) {
 
 void TImagingView::SetExternalBitmap(TIEBitmap* Bitmap) {
   if (FLayers.empty()) return;
-  TIELayer& Layer = GetCurrentLayer();
-  if (Bitmap == nullptr) {
-    Layer.OwnsBitmap = true;
-    Layer.LayerBitmap = new TIEBitmap();
-    FCurrentBitmap = Layer.LayerBitmap;
-    return;
-  }
   // The view's own bitmap handed back: freeing it would leave nothing to show.
-  if (Bitmap == FCurrentBitmap) return;
+  if (Bitmap != nullptr && Bitmap == FCurrentBitmap) return;
+  TIELayer& Layer = GetCurrentLayer();
+  // Nil gives the layer an empty bitmap of its own. An owned bitmap that is
+  // replaced goes at the end, before the framework bitmap it wraps.
+  std::unique_ptr<TBitmap> ReplacedWrapped;
+  std::unique_ptr<TIEBitmap> Replaced;
   if (Layer.OwnsBitmap) {
-    TBitmap* Wrapped = FCurrentBitmap->WrapsHostBitmap() ? FCurrentBitmap->AsTBitmap() : nullptr;
-    delete FCurrentBitmap;
-    delete Wrapped;
+    if (FCurrentBitmap->WrapsHostBitmap()) ReplacedWrapped.reset(FCurrentBitmap->AsTBitmap());
+    Replaced.reset(FCurrentBitmap);
   }
-  Layer.LayerBitmap = Bitmap;
-  Layer.OwnsBitmap = false;
-  FCurrentBitmap = Bitmap;
+  Layer.OwnsBitmap = Bitmap == nullptr;
+  Layer.LayerBitmap = Bitmap != nullptr ? Bitmap : new TIEBitmap();
+  FCurrentBitmap = Layer.LayerBitmap;
+  // The listeners move to the new bitmap (and stop their work on the old
+  // one) before the old one is freed, when the scope ends.
   NotifyChangeListeners();
   Update();
 }

@@ -1,6 +1,7 @@
 // The image view as a whole: its defaults, its companions and listeners,
 // and the guards around the bitmap it shows.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <stdexcept>
 #include <vector>
@@ -155,6 +156,29 @@ TEST_F(ImagingView, ExternalBitmapThatIsTheCurrentOneChangesNothing) {
   View->SetExternalBitmap(nullptr);
   EXPECT_NE(View->GetDisplayedBitmap(), &Outside);
   EXPECT_TRUE(View->GetLayer(0).OwnsBitmap);
+}
+
+// The listeners hear of a new bitmap while the one they held still exists,
+// and an attached component never keeps a bitmap that the view let go of.
+TEST_F(ImagingView, ExternalBitmapsAreToldToListenersBeforeTheOldOneIsFreed) {
+  ShowGradient(8, 6);
+  ASSERT_NE(View->GetVclBitmap(), nullptr);
+  const HBITMAP OwnPixels = View->GetVclBitmap()->Handle();
+  bool HeldPixelsLiveWhenTold = false;
+  View->AddChangeListener([&](TIEAttachableView*, std::int32_t Kind) {
+    if (Kind == IEViewImageChanged) HeldPixelsLiveWhenTold = GetObjectType(OwnPixels) == OBJ_BITMAP;
+  });
+  TImagingIO IO(nullptr);
+  IO.SetAttachedImaging(&View->Attachable());
+  TIEBitmap Outside(3, 2, ie24RGB);
+  View->SetExternalBitmap(&Outside);
+  EXPECT_TRUE(HeldPixelsLiveWhenTold);
+  EXPECT_EQ(GetObjectType(OwnPixels), 0u);
+  EXPECT_EQ(IO.WorkingBitmap(), &Outside);
+  // Handing the view nil: the component leaves the caller's bitmap too.
+  View->SetExternalBitmap(nullptr);
+  EXPECT_NE(View->GetDisplayedBitmap(), &Outside);
+  EXPECT_EQ(IO.WorkingBitmap(), View->GetDisplayedBitmap());
 }
 
 TEST_F(ImagingView, ListenersByTokenHearChangesAndTheDestructionDespiteOneThatRaises) {
