@@ -89,7 +89,12 @@ class TIEMViewLoaderPool::TThumbnailLoad final : public TLoad {
         FIO(std::make_unique<TImagingIO>(nullptr)) {}
 
   void Start() override;
-  void Abort() override { FIO->SetAborting(true); }
+  // Stops the codec at work; the load's own flag keeps the cancel for a
+  // worker that has not reached its wrapper yet, which clears Aborting there.
+  void Abort() override {
+    FCancelled = true;
+    FIO->SetAborting(true);
+  }
 
  private:
   // The completion, on the load's worker (or on the starter when the load
@@ -104,6 +109,9 @@ class TIEMViewLoaderPool::TThumbnailLoad final : public TLoad {
   std::unique_ptr<TIEBitmap> FBitmap;
   // The completion has begun (set on the thread that runs it).
   std::atomic<bool> FCompleted{false};
+  // Cancelled, whenever that came: before the start, before the worker took
+  // the load, or while it reads.
+  std::atomic<bool> FCancelled{false};
   // Declared last, so freed first: its destructor waits for its worker,
   // which may still be using the bitmap.
   std::unique_ptr<TImagingIO> FIO;
@@ -115,9 +123,18 @@ TIEMViewLoaderPool::TIEMViewLoaderPool(TImagingMView& View)
       }) {}
 
 void TIEMViewLoaderPool::TThumbnailLoad::Start() {
+  if (FCancelled) {
+    FQueue.Finish(*this);
+    return;
+  }
   TImagingIO& IO = *FIO;
   IO.BindBitmap(FBitmap.get());
   ApplyLoadSettings(IO, Request.Settings, Request.Background);
+  // A cancel that the worker's wrapper cleared as it started is put back at
+  // the codec's first report, before it reads the pixels.
+  IO.OnProgress = [this](TObject*, std::int32_t) {
+    if (FCancelled) FIO->SetAborting(true);
+  };
   IO.OnFinishWork = [this](TObject*) { Complete(); };
   IO.SetAsyncMode(true);
   try {

@@ -589,6 +589,101 @@ TEST_F(MViewFailingLoadTest, ALoadThatRaisesMidwayStoresItsPlaceholderNotItsHalf
   }
 }
 
+// A plug-in format ("GTD") told by its content, "GTD" and a letter. While its
+// gate is shut, telling the first file of letter A waits: the pool's starter,
+// which tells a file's format as it starts its load, is held there before it
+// starts the loads made after it. Its reader counts the reads that begin with
+// the abort flag clear.
+class TGatedDetectionFormat {
+ public:
+  static constexpr std::int32_t FileType = 20102;
+
+  TGatedDetectionFormat() {
+    auto Row = std::make_unique<TIEFileFormatInfo>();
+    Row->FileType = FileType;
+    Row->Extensions = L"GTD";
+    Row->ReadHook = Read;
+    Row->TryHook = Try;
+    RegisterFormatInfo(std::move(Row));
+    Current = this;
+  }
+  ~TGatedDetectionFormat() {
+    UnregisterFormat(FileType);
+    Current = nullptr;
+  }
+  TGatedDetectionFormat(const TGatedDetectionFormat&) = delete;
+  TGatedDetectionFormat& operator=(const TGatedDetectionFormat&) = delete;
+
+  static void WriteFile(const std::wstring& Name, char Letter) {
+    std::vector<char> Bytes(64, 0);
+    Bytes[0] = 'G';
+    Bytes[1] = 'T';
+    Bytes[2] = 'D';
+    Bytes[3] = Letter;
+    WriteBytes(Name, Bytes);
+  }
+  void OpenGate() {
+    if (FOpened) return;
+    FGate.set_value();
+    FOpened = true;
+  }
+
+  std::atomic<std::int32_t> Held{0};
+  std::atomic<std::int32_t> ReadsNotAborted{0};
+
+ private:
+  // The letter of a file of this format, 0 for another file.
+  static char Letter(TStream& Stream) {
+    char Head[4] = {};
+    if (Stream.Read(Head, 4) != 4 || Head[0] != 'G' || Head[1] != 'T' || Head[2] != 'D') return 0;
+    return Head[3];
+  }
+  static bool Try(TStream& Stream, std::int32_t) {
+    TGatedDetectionFormat& Format = *Current;
+    const char Found = Letter(Stream);
+    if (Found == 'A' && !Format.FOpened && Format.Held++ == 0) Format.FGateOpened.wait();
+    return Found != 0;
+  }
+  static void Read(TStream&, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress, bool) {
+    if (!*Progress.Aborting) ++Current->ReadsNotAborted;
+    Params.OriginalWidth = 8;
+    Params.OriginalHeight = 8;
+    Bitmap.AllocatePixels(8, 8, ie24RGB);
+    Bitmap.FillAll(255);
+  }
+
+  static inline TGatedDetectionFormat* Current = nullptr;
+  std::promise<void> FGate;
+  std::shared_future<void> FGateOpened = FGate.get_future().share();
+  std::atomic<bool> FOpened{false};
+};
+
+// A load cancelled after the starter made it but before it started (so
+// before its worker's wrapper cleared Aborting) never reads its file.
+TEST_F(MViewLoaderTest, ALoadCancelledBeforeItsWorkerStartsReadsNothing) {
+  TGatedDetectionFormat Format;
+  TScratchFolder Scratch(L"stampora-mview-cancel");
+  const std::wstring Held = Scratch.File(L"held.gtd"), Cancelled = Scratch.File(L"cancelled.gtd");
+  TGatedDetectionFormat::WriteFile(Held, 'A');
+  TGatedDetectionFormat::WriteFile(Cancelled, 'B');
+  AddFileEntry(0, Held);
+  AddFileEntry(1, Cancelled);
+  // Queued with no loader free, then both made at once when two are.
+  View->SetThreadPoolSize(0);
+  ASSERT_TRUE(View->RequestImage(0));
+  View->SetThreadPoolSize(2);
+  ASSERT_TRUE(View->RequestImage(1));
+  const bool Reached = RunUntil([&] { return Format.Held > 0; }, std::chrono::seconds(20));
+  // The cancelled load is made and waits for the starter, held in the first one's start.
+  if (Reached) View->CancelLoad(1);
+  Format.OpenGate();
+  ASSERT_TRUE(Reached);
+  ASSERT_TRUE(Drain());
+  EXPECT_TRUE(IsStored(0));
+  EXPECT_FALSE(IsStored(1));
+  EXPECT_EQ(Format.ReadsNotAborted, 1);
+}
+
 TEST_F(MViewLoaderTest, HiddenQueuedLoadsLeaveTheQueueUnlessTheyHavePriority) {
   View->SetThreadPoolSize(0);  // nothing starts: the queue stays as requests leave it
   for (std::int32_t I = 0; I < 60; ++I) AddFileEntry(I, L"Z:\\nowhere\\" + std::to_wstring(I) + L".jpg");
