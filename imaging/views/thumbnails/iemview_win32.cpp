@@ -181,6 +181,8 @@ void TImagingMView::SetDrawImageBackground(bool Value) {
 
 void TImagingMView::SetImageCacheSize(std::int32_t Value) {
   FImageCacheSize = Value;
+  // Loads store into the list on their workers, under the lock.
+  TIELockScope Lock(FLock);
   FImageList->SetMaxMappedImages(Value);
 }
 
