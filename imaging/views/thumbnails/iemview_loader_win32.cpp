@@ -86,6 +86,10 @@ TIEMViewLoadRequest TImagingMView::LoadRequest(TIEMViewEntry& Entry, std::int32_
   Request.Background = Entry.Background;
   Request.Settings = TIEMViewLoadSettings{FStoreType,      FThumbWidth,      FThumbHeight, EmbeddedPreviews,
                                           ExifOrientation, ScaleSmallImages, StoreFilter};
+  if (FMIOCompanion != nullptr) {
+    Request.Settings.AutoAdjustDPI = FMIOCompanion->AutoAdjustDPI();
+    Request.Settings.FilteredAdjustDPI = FMIOCompanion->FilteredAdjustDPI();
+  }
   Request.Placeholder = PlaceholderSettings();
   // The window as it is now: a view without one has nothing to repaint.
   if (HandleAllocated()) {
@@ -137,7 +141,6 @@ bool TImagingMView::LoadImageNow(std::int32_t Index) {
   IO.BindBitmap(&Bitmap);
   const TIEMViewLoadRequest Request = LoadRequest(*Entry, Index);
   ApplyLoadSettings(IO, Request.Settings, Request.Background);
-  if (FMIOCompanion != nullptr) IO.SetAutoAdjustDPI(FMIOCompanion->AutoAdjustDPI());
   try {
     if (IsFrame) {
       LoadEntryFrame(IO, Frame, Entry->Duration);

@@ -23,6 +23,9 @@ struct TIEMViewLoadSettings {
   bool ExifOrientation = false;
   bool ScaleSmallImages = true;
   TResampleFilter StoreFilter = rfNone;
+  // The I/O companion's resampling to square pixels.
+  bool AutoAdjustDPI = false;
+  bool FilteredAdjustDPI = false;
 };
 
 // Everything a load reads, copied under the view's lock when it is asked for.

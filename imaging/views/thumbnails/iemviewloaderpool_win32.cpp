@@ -41,6 +41,8 @@ void ApplyLoadSettings(TImagingIO& IO, const TIEMViewLoadSettings& Settings, TCo
     Params.JpegScale = JpegScaleFull;
   }
   Params.SetAutoOrientation(Settings.ExifOrientation);
+  IO.SetAutoAdjustDPI(Settings.AutoAdjustDPI);
+  IO.SetFilteredAdjustDPI(Settings.FilteredAdjustDPI);
 }
 
 void LoadThumbnailSource(TImagingIO& IO, const std::wstring& FileName, std::int32_t ThumbWidth) {

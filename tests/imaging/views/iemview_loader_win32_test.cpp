@@ -684,6 +684,47 @@ TEST_F(MViewLoaderTest, ALoadCancelledBeforeItsWorkerStartsReadsNothing) {
   EXPECT_EQ(Format.ReadsNotAborted, 1);
 }
 
+// A pool load resamples to square pixels as the I/O companion says when the
+// load is asked for, whatever the switch is when the load runs.
+TEST_F(MViewLoaderTest, APoolLoadAdjustsToSquarePixelsAsTheCompanionSaidWhenItWasQueued) {
+  TScratchFolder Scratch(L"stampora-mview-dpi");
+  const std::wstring Name = Scratch.File(L"oblong-pixels.tif");
+  TIEBitmap Source(40, 40, ie24RGB);
+  Source.FillAll(90);
+  TImagingIO Writer(nullptr);
+  Writer.BindBitmap(&Source);
+  Writer.Params().SetDpiX(200);
+  Writer.Params().SetDpiY(100);
+  Writer.SaveImageFile(Name);
+  ASSERT_FALSE(Writer.Aborting());
+  TIEBitmap Adjusted;
+  TImagingIO Reader(nullptr);
+  Reader.BindBitmap(&Adjusted);
+  Reader.SetAutoAdjustDPI(true);
+  Reader.LoadImageFile(Name);
+  ASSERT_NE(Adjusted.GetWidth(), Adjusted.GetHeight());
+  std::int32_t Width = Thumb, Height = Thumb;
+  FitSizeInBox(Adjusted.GetWidth(), Adjusted.GetHeight(), Thumb, Thumb, Width, Height);
+
+  AddFileEntry(0, Name);
+  View->GetMIOCompanion().SetAutoAdjustDPI(true);
+  View->SetThreadPoolSize(0);
+  ASSERT_TRUE(View->RequestImage(0));
+  View->GetMIOCompanion().SetAutoAdjustDPI(false);
+  View->SetThreadPoolSize(1);
+  AddFileEntry(1, Name);
+  ASSERT_TRUE(View->RequestImage(1));
+  ASSERT_TRUE(Drain());
+  std::unique_ptr<TIEBitmap> Got = Stored(0);
+  ASSERT_NE(Got, nullptr);
+  EXPECT_EQ(Got->GetWidth(), Width);
+  EXPECT_EQ(Got->GetHeight(), Height);
+  Got = Stored(1);
+  ASSERT_NE(Got, nullptr);
+  EXPECT_EQ(Got->GetWidth(), Thumb);
+  EXPECT_EQ(Got->GetHeight(), Thumb);
+}
+
 TEST_F(MViewLoaderTest, HiddenQueuedLoadsLeaveTheQueueUnlessTheyHavePriority) {
   View->SetThreadPoolSize(0);  // nothing starts: the queue stays as requests leave it
   for (std::int32_t I = 0; I < 60; ++I) AddFileEntry(I, L"Z:\\nowhere\\" + std::to_wstring(I) + L".jpg");
