@@ -413,6 +413,9 @@ class TImagingMView : public TIEView {
   void ScrollMessage(TMessage& Message, bool Horizontal);
   void WheelMessage(TMessage& Message);
   bool RefreshAllowed() const;
+  // The columns of whole cells that the client width holds when the grid
+  // width is automatic (-1).
+  std::int32_t ColumnsThatFit();
   TIEViewBackground BackgroundSettings() const;
   // SetPlaybackActive(false): list changes end playback first.
   void StopPlayback();

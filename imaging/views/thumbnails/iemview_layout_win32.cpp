@@ -3,15 +3,20 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "iegeometry.h"
 #include "iemview.h"
+#include "iesaturatingmath.h"
 #include "iewinhelpers.h"
 
 namespace {
 
-std::int32_t TruncL(long double V) { return static_cast<std::int32_t>(std::trunc(V)); }
+// Cell positions and content extents are computed in 64 bits from sizes and
+// counts that may be huge, and kept within the 32-bit range.
+constexpr std::int32_t MaxInt32 = std::numeric_limits<std::int32_t>::max();
+std::int32_t Limited(std::int64_t Value) { return LimitToInt32(Value, -MaxInt32, MaxInt32); }
 
 bool ShowsHorizontal(TScrollStyle Style) { return Style == ssHorizontal || Style == ssBoth; }
 bool ShowsVertical(TScrollStyle Style) { return Style == ssVertical || Style == ssBoth; }
@@ -24,31 +29,35 @@ constexpr int MaxScrollBarPasses = 9;
 
 }  // namespace
 
+std::int32_t TImagingMView::ColumnsThatFit() {
+  // A cell of no width fits no column, rather than dividing by zero.
+  const std::int64_t Cell = std::int64_t{FHorizBorder} + FThumbWidth;
+  return Cell <= 0 ? 0 : Limited((std::int64_t{ClientWidth()} - FHorizBorder) / Cell);
+}
+
 std::int32_t TImagingMView::EntryAtGridCell(std::int32_t Row, std::int32_t Column) {
-  const std::int32_t Columns =
-      FGridWidth == -1 ? (ClientWidth() - FHorizBorder) / (FHorizBorder + FThumbWidth) : FGridWidth;
-  return Column + Row * Columns;
+  const std::int32_t Columns = FGridWidth == -1 ? ColumnsThatFit() : FGridWidth;
+  return Limited(Column + std::int64_t{Row} * Columns);
 }
 
 void TImagingMView::LayoutThumbnails() {
   std::int32_t Columns = FGridWidth;
-  if (Columns == -1) Columns = std::max((ClientWidth() - FHorizBorder) / (FHorizBorder + FThumbWidth), 0);
-  FContentWidth = 0;
-  FContentHeight = 0;
+  if (Columns == -1) Columns = std::max(ColumnsThatFit(), 0);
+  std::int64_t ContentWidth = 0, ContentHeight = 0;
   std::int32_t C = 0, R = 0;
   for (auto& Entry : FEntries) {
-    std::int32_t X = C * (FThumbWidth + FHorizBorder);
-    std::int32_t Y = R * (FThumbHeight + FVertBorder);
+    std::int64_t X = C * (std::int64_t{FThumbWidth} + FHorizBorder);
+    std::int64_t Y = R * (std::int64_t{FThumbHeight} + FVertBorder);
     if (FDisplayMode == mdGrid) {
       X += FHorizBorder;
       Y += FVertBorder;
     }
-    Entry->CellX = X;
-    Entry->CellY = Y;
+    Entry->CellX = Limited(X);
+    Entry->CellY = Limited(Y);
     Entry->Row = R;
     Entry->Column = C;
-    FContentWidth = std::max(FContentWidth, X);
-    FContentHeight = std::max(FContentHeight, Y);
+    ContentWidth = std::max(ContentWidth, X);
+    ContentHeight = std::max(ContentHeight, Y);
     ++C;
     if (FDisplayMode == mdSingle) {
       C = 0;
@@ -59,8 +68,8 @@ void TImagingMView::LayoutThumbnails() {
       ++R;
     }
   }
-  FContentWidth += FThumbWidth + FHorizBorder;
-  FContentHeight += FThumbHeight + FVertBorder;
+  FContentWidth = Limited(ContentWidth + FThumbWidth + FHorizBorder);
+  FContentHeight = Limited(ContentHeight + FThumbHeight + FVertBorder);
 }
 
 bool TImagingMView::RefreshAllowed() const {
@@ -107,8 +116,9 @@ void TImagingMView::UpdateScrollBars() {
     }
     Scale = static_cast<double>((static_cast<long double>(ClientExtent) + Max - 1) / ThumbUnits);
     IESetScrollRange(Handle(), Bar, 0, ThumbRange, false, FFlatScrollBars);
-    IESetScrollPage(Handle(), Bar, TruncL(ClientExtent / static_cast<long double>(Scale)), false, FFlatScrollBars);
-    IESetScrollPos(Handle(), Bar, TruncL(Origin / static_cast<long double>(Scale)), true, FFlatScrollBars);
+    IESetScrollPage(Handle(), Bar, TruncLimited(ClientExtent / static_cast<long double>(Scale)), false,
+                    FFlatScrollBars);
+    IESetScrollPos(Handle(), Bar, TruncLimited(Origin / static_cast<long double>(Scale)), true, FFlatScrollBars);
     IEEnableScrollBar(Handle(), Bar, ESB_ENABLE_BOTH, FFlatScrollBars);
     IEShowScrollBar(Handle(), Bar, true, FFlatScrollBars);
   };
@@ -138,11 +148,11 @@ void TImagingMView::SetScrollOrigin(std::int32_t X, std::int32_t Y) {
   Invalidate();
   if (!HandleAllocated()) return;
   if (ShowsHorizontal(FScrollBars)) {
-    IESetScrollPos(Handle(), SB_HORZ, TruncL(FOriginX / static_cast<long double>(FScrollScaleX)), true,
+    IESetScrollPos(Handle(), SB_HORZ, TruncLimited(FOriginX / static_cast<long double>(FScrollScaleX)), true,
                    FFlatScrollBars);
   }
   if (ShowsVertical(FScrollBars)) {
-    IESetScrollPos(Handle(), SB_VERT, TruncL(FOriginY / static_cast<long double>(FScrollScaleY)), true,
+    IESetScrollPos(Handle(), SB_VERT, TruncLimited(FOriginY / static_cast<long double>(FScrollScaleY)), true,
                    FFlatScrollBars);
   }
 }
@@ -151,13 +161,16 @@ void TImagingMView::SetScrollOriginX(std::int32_t X) { SetScrollOrigin(X, FOrigi
 void TImagingMView::SetScrollOriginY(std::int32_t Y) { SetScrollOrigin(FOriginX, Y); }
 
 std::int32_t TImagingMView::EntryAtPoint(std::int32_t X, std::int32_t Y) {
-  const std::int32_t Column = (X + FOriginX) / (FHorizBorder + FThumbWidth);
-  const std::int32_t Row = (Y + FOriginY) / (FVertBorder + FThumbHeight);
+  const std::int64_t CellWidth = std::int64_t{FHorizBorder} + FThumbWidth;
+  const std::int64_t CellHeight = std::int64_t{FVertBorder} + FThumbHeight;
+  if (CellWidth <= 0 || CellHeight <= 0) return -1;
+  const std::int32_t Column = Limited((std::int64_t{X} + FOriginX) / CellWidth);
+  const std::int32_t Row = Limited((std::int64_t{Y} + FOriginY) / CellHeight);
   const std::int32_t Index = EntryAtGridCell(Row, Column);
   if (Index >= GetEntryCount()) return -1;
   if (Index < 0) return Index;
   const TIEMViewEntry& Entry = *FEntries[static_cast<std::size_t>(Index)];
-  const std::int32_t Left = Entry.CellX - FOriginX, Top = Entry.CellY - FOriginY;
+  const std::int64_t Left = std::int64_t{Entry.CellX} - FOriginX, Top = std::int64_t{Entry.CellY} - FOriginY;
   // The borders between cells belong to no cell.
   const bool Inside = Left <= X && X <= Left + FThumbWidth - 1 && Top <= Y && Y <= Top + FThumbHeight;
   return Inside ? Index : -1;
@@ -177,24 +190,24 @@ void TImagingMView::ViewChange(std::int32_t) {
 
 void TImagingMView::ScrollMessage(TMessage& Message, bool Horizontal) {
   const TIEScrollBarParams& Params = Horizontal ? HorizontalScrollParams : VerticalScrollParams;
-  const std::int32_t Origin = Horizontal ? FOriginX : FOriginY;
-  const std::int32_t Line = Params.LineUnits == -1
-                                ? (Horizontal ? FThumbWidth + FHorizBorder : FThumbHeight + FVertBorder)
-                                : Params.LineUnits;
-  const std::int32_t Page = Params.PageUnits == -1 ? (Horizontal ? ClientWidth() : ClientHeight()) : Params.PageUnits;
+  const std::int64_t Origin = Horizontal ? FOriginX : FOriginY;
+  const std::int64_t Line = Params.LineUnits == -1 ? (Horizontal ? std::int64_t{FThumbWidth} + FHorizBorder
+                                                                 : std::int64_t{FThumbHeight} + FVertBorder)
+                                                   : Params.LineUnits;
+  const std::int64_t Page = Params.PageUnits == -1 ? (Horizontal ? ClientWidth() : ClientHeight()) : Params.PageUnits;
   const long double Scale = Horizontal ? FScrollScaleX : FScrollScaleY;
   const std::int32_t Position = HIWORD(Message.WParam);
-  std::int32_t Target = Origin;
+  std::int32_t Target = Limited(Origin);
   switch (LOWORD(Message.WParam)) {
-    case SB_LINEUP: Target = Origin - Line; break;
-    case SB_LINEDOWN: Target = Origin + Line; break;
-    case SB_PAGEUP: Target = Origin - Page; break;
-    case SB_PAGEDOWN: Target = Origin + Page; break;
+    case SB_LINEUP: Target = Limited(Origin - Line); break;
+    case SB_LINEDOWN: Target = Limited(Origin + Line); break;
+    case SB_PAGEUP: Target = Limited(Origin - Page); break;
+    case SB_PAGEDOWN: Target = Limited(Origin + Page); break;
     case SB_THUMBTRACK:
       if (!Params.FollowThumb) return;
-      Target = TruncL(Position * Scale);
+      Target = TruncLimited(Position * Scale);
       break;
-    case SB_THUMBPOSITION: Target = TruncL(Position * Scale); break;
+    case SB_THUMBPOSITION: Target = TruncLimited(Position * Scale); break;
     case SB_TOP: Target = 0; break;
     case SB_BOTTOM: {
       std::int32_t MaxX = 0, MaxY = 0;
@@ -215,9 +228,9 @@ void TImagingMView::ScrollMessage(TMessage& Message, bool Horizontal) {
 void TImagingMView::WheelMessage(TMessage& Message) {
   const bool WasUserInput = FUserInput;
   FUserInput = true;
-  const std::int32_t Step = FThumbHeight + FVertBorder;
+  const std::int64_t Step = std::int64_t{FThumbHeight} + FVertBorder;
   const auto Delta = static_cast<short>(HIWORD(Message.WParam));
-  SetScrollOriginY(Delta > 0 ? FOriginY - Step : FOriginY + Step);
+  SetScrollOriginY(Limited(Delta > 0 ? FOriginY - Step : FOriginY + Step));
   ViewChange(0);
   FUserInput = WasUserInput;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -458,6 +459,26 @@ TEST_F(MViewLayout, ScrollBarsScaleTheContentToSixteenBits) {
   // Nothing to scroll: the bar goes.
   View->RemoveAllImages();
   EXPECT_FALSE(GetWindowLongW(View->Handle(), GWL_STYLE) & WS_VSCROLL);
+}
+
+// Cells so tall that the content passes the 32-bit range: it ends at the
+// range's end, every cell where it lies, and the bars still reach the end.
+TEST_F(MViewLayout, ContentBeyondTheIntegerRangeIsKeptAtItsEnd) {
+  constexpr std::int32_t Tall = 1000000000;
+  View->SetThumbHeight(Tall);
+  View->SetVertBorder(0);
+  View->SetGridWidth(1);
+  Arrange(300, 200, 5);
+  View->SetScrollBars(ssVertical);
+  constexpr std::int32_t End = std::numeric_limits<std::int32_t>::max();
+  EXPECT_EQ(View->ContentHeight(), End);
+  SendMessageW(View->Handle(), WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+  EXPECT_EQ(View->OriginY(), End - View->ClientHeight());
+  EXPECT_EQ(View->EntryAtPoint(10, 10), 2);
+  SendMessageW(View->Handle(), WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+  EXPECT_EQ(View->OriginY(), End - View->ClientHeight());
+  SendMessageW(View->Handle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 65535), 0);
+  EXPECT_GT(View->OriginY(), End - Tall);
 }
 
 TEST_F(MViewLayout, ScrollMessagesMoveTheOriginWithoutAViewChange) {
