@@ -104,9 +104,11 @@ void TForm2::FormShow(TObject*) {
 }
 
 void TForm2::Timer1Timer(TObject*) {
+  // Off before the pending messages are processed: a tick that is among
+  // them would run the batch again inside this one.
+  Timer1->SetEnabled(false);
   Label1->SetCaption(FSettings.SaveToNewDirectory ? L"" : BesideThePhotos);
   Application->ProcessMessages();
-  Timer1->SetEnabled(false);
   Button1->SetEnabled(false);
   const auto Count = static_cast<std::int32_t>(FSettings.FileNames.size());
   ProgressBar1->SetMax(Count);

@@ -43,6 +43,8 @@ struct TBatchRun {
   std::vector<std::wstring> Skipped;
   int Messages = 0;
   std::wstring Message;
+  // How often the batch's timer handler was entered.
+  int Batches = 0;
 };
 
 std::vector<std::uint8_t> FileBytes(const std::wstring& Path) {
@@ -93,13 +95,19 @@ class StampBatch : public GuiTest {
 
   // Shows the dialog modally until its batch has ended ("Done" enabled, or
   // the message of an error answered), then presses "Done" or closes it.
-  static TBatchRun Run(const TStampSettings& S) {
+  // With TickPending the batch starts with its timer's next tick due, as on a
+  // machine too busy to keep up with the timer.
+  static TBatchRun Run(const TStampSettings& S, bool TickPending = false) {
     TBatchRun Run;
     auto* Dialog = new TForm2(Application);
     Dialog->SetStampSettings(S);
     bool Ended = false;
     const TNotifyEvent Batch = Dialog->Timer1->OnTimer();
-    Dialog->Timer1->SetOnTimer([&Ended, Batch](TObject* Sender) {
+    Dialog->Timer1->SetOnTimer([&Ended, &Run, Batch, Dialog, TickPending](TObject* Sender) {
+      if (++Run.Batches == 1 && TickPending) {
+        Dialog->Timer1->SetInterval(1);
+        Sleep(50);
+      }
       try {
         Batch(Sender);
       } catch (...) {
@@ -476,6 +484,22 @@ TEST_F(StampBatch, AFailedSaveStopsTheBatchAndKeepsThePreviousFile) {
   for (const auto& Entry : fs::directory_iterator(fs::path(Folder.Path()))) {
     EXPECT_NE(Entry.path().extension(), ".tmp") << Entry.path().string();
   }
+}
+
+// A tick of the batch's timer that is due when the batch processes the
+// pending messages does not run the batch again inside itself: one run, and
+// one message for the save that fails.
+TEST_F(StampBatch, ATimerTickDueWhileTheBatchStartsDoesNotRunItAgain) {
+  const std::wstring A = AddPhoto("jpeg-testimages", "testorig.jpg", "a.jpg");
+  const std::wstring Held = Folder.Path("a-dated.jpg");
+  std::ofstream(fs::path(Held)) << "the previous output";
+  const HANDLE Holder = CreateFileW(Held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(Holder, INVALID_HANDLE_VALUE);
+  const TBatchRun Stopped = Run(Settings({A}), true);
+  CloseHandle(Holder);
+  EXPECT_EQ(Stopped.Batches, 1);
+  EXPECT_EQ(Stopped.Messages, 1);
+  EXPECT_EQ(Stopped.Position, 1);
 }
 
 }  // namespace
