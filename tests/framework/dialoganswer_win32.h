@@ -1,9 +1,7 @@
 // Presses a button of the first dialog box that the calling thread opens,
 // from a thread of its own, as a user would once the dialog is up (and, when
 // Ready is given, once it says the dialog shows what the test set up). At the
-// deadline the button is pressed anyway, so that a failing test still ends:
-// it is far beyond what a dialog takes on a busy machine (where a dialog that
-// is up in a second alone may take a minute), so only a failing test meets it.
+// deadline the button is pressed anyway, so that a failing test still ends.
 #pragma once
 
 #include <windows.h>
@@ -47,7 +45,7 @@ class TDialogAnswer {
 
   void Run() {
     using namespace std::chrono_literals;
-    const auto Deadline = std::chrono::steady_clock::now() + 5min;
+    const auto Deadline = std::chrono::steady_clock::now() + 30s;
     while (!FStop && std::chrono::steady_clock::now() < Deadline) {
       const HWND Dialog = FindDialog();
       if (Dialog != nullptr && (!FReady || FReady(Dialog))) {

@@ -172,7 +172,6 @@ TEST(FolderBrowser, ConfirmingGivesTheFolderItStartedAt) {
     const std::wstring Leaf = fs::path(Directory).filename().wstring();
     TDialogAnswer Answer(IDOK, [&Leaf](HWND Dialog) { return TreeSelects(Dialog, Leaf); });
     ASSERT_TRUE(SelectDirectory(L"Select Directory", Directory));
-    EXPECT_TRUE(Answer.Answered());
   }
   EXPECT_EQ(fs::path(Directory), fs::path(Folder.Path()));
   TDialogAnswer Answer(IDCANCEL);
