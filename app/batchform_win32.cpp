@@ -104,12 +104,13 @@ void TForm2::FormShow(TObject*) {
 }
 
 void TForm2::Timer1Timer(TObject*) {
-  // Off before the pending messages are processed: a tick that is among
-  // them would run the batch again inside this one.
+  // Both off before the pending messages are processed: a tick that is
+  // among them would run the batch again inside this one, and "Done" would
+  // let the dialog close under it.
   Timer1->SetEnabled(false);
+  Button1->SetEnabled(false);
   Label1->SetCaption(FSettings.SaveToNewDirectory ? L"" : BesideThePhotos);
   Application->ProcessMessages();
-  Button1->SetEnabled(false);
   const auto Count = static_cast<std::int32_t>(FSettings.FileNames.size());
   ProgressBar1->SetMax(Count);
   for (std::int32_t Index = 0; Index < Count; ++Index) {
