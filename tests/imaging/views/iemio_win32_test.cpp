@@ -141,10 +141,11 @@ TEST_F(MIOTest, FreeingEitherSideUnregisters) {
   delete Doomed;
   EXPECT_EQ(Survivor.AttachedMView(), nullptr);
   EXPECT_EQ(Survivor.ListenerHandle(), IENoListener);
-  // The view removed its entries one by one as it went.
-  EXPECT_EQ(Survivor.GetParamsCount(), 0);
+  // Told first that the view goes, it follows none of the removals of its
+  // entries and keeps the sets it had.
+  EXPECT_EQ(Survivor.GetParamsCount(), 2);
   Survivor.InsertParams(0);
-  EXPECT_EQ(Survivor.GetParamsCount(), 1);
+  EXPECT_EQ(Survivor.GetParamsCount(), 3);
 
   // The component goes first: the view changes and is freed without it.
   auto* Gone = new TImagingMIO(nullptr);
