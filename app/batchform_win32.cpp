@@ -110,10 +110,11 @@ void TForm2::Timer1Timer(TObject*) {
   Button1->SetEnabled(false);
   const auto Count = static_cast<std::int32_t>(FSettings.FileNames.size());
   ProgressBar1->SetMax(Count);
+  StartBatch();
   for (std::int32_t Index = 0; Index < Count; ++Index) {
     ProgressBar1->SetPosition(Index + 1);
     const std::wstring Reason = StampPhoto(Index);
-    if (!Reason.empty()) ReportSkipped(FSettings.FileNames[static_cast<std::size_t>(Index)], Reason);
+    if (!Reason.empty()) ListPhoto(FSettings.FileNames[static_cast<std::size_t>(Index)], Reason);
   }
   Button2->SetVisible(FSettings.SaveToNewDirectory);
   Button1->SetEnabled(true);
@@ -125,10 +126,13 @@ void TForm2::Button2Click(TObject*) {
 
 std::wstring TForm2::StampPhoto(std::int32_t Index) {
   const std::wstring& FileName = FSettings.FileNames.at(static_cast<std::size_t>(Index));
-  const std::wstring OutputName =
+  const std::wstring PlainOutputName =
       StampOutputFileName(FileName, FSettings.SaveToNewDirectory, FSettings.OutputDirectory);
   // A stamped copy never takes a photo's place, its own or another's.
-  if (ReplacesListedPhoto(OutputName)) return L"its output " + OutputName + L" would replace a listed photo";
+  if (ReplacesListedPhoto(PlainOutputName)) {
+    return L"its output " + PlainOutputName + L" would replace a listed photo";
+  }
+  const std::wstring OutputName = UnwrittenOutputName(PlainOutputName);
 
   ImagingIO1->ReadFileParams(FileName);
   TImagingIO& IO = ImagingView1->GetIOCompanion();
@@ -176,6 +180,10 @@ std::wstring TForm2::StampPhoto(std::int32_t Index) {
   // An encoder that fails says so only through Aborting; the batch stops as
   // for any other failed save.
   if (IO.Aborting()) throw EFCreateError("Cannot create file \"" + platform::WideToAnsi(OutputName) + "\".");
+  FWrittenCopies.insert(FileNameKey(OutputName));
+  if (OutputName != PlainOutputName) {
+    ListPhoto(FileName, L"written as " + OutputName + L", as " + PlainOutputName + L" holds another photo's copy");
+  }
   StepDone(ssSave);
   return std::wstring();
 }
@@ -207,11 +215,19 @@ bool TForm2::ReplacesListedPhoto(const std::wstring& OutputName) const {
   return false;
 }
 
+// Photos whose names differ only after their first "." share a copy's name:
+// a later one must not replace the copy of an earlier one.
+std::wstring TForm2::UnwrittenOutputName(const std::wstring& OutputName) const {
+  return DistinctOutputFileName(OutputName, [this](const std::wstring& Name) {
+    return FWrittenCopies.count(FileNameKey(Name)) != 0 || ReplacesListedPhoto(Name);
+  });
+}
+
 void TForm2::StepDone(TStampStep Step) {
   if (OnStampStep) OnStampStep(this, Step);
 }
 
-void TForm2::ReportSkipped(const std::wstring& FileName, const std::wstring& Reason) {
-  SkippedList->Items().Add(FileName + L": " + Reason);
+void TForm2::ListPhoto(const std::wstring& FileName, const std::wstring& Note) {
+  SkippedList->Items().Add(FileName + L": " + Note);
   SkippedList->SetVisible(true);
 }

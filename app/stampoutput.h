@@ -2,6 +2,7 @@
 // the stamp text that the user placed on the preview.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "stampsettings.h"
@@ -14,6 +15,11 @@
 // "-dated.jpg".
 std::wstring StampOutputFileName(const std::wstring& Source, bool SaveToNewDirectory,
                                  const std::wstring& OutputDirectory);
+
+// Name when it is not Taken; otherwise the first of Name with "-2", "-3",
+// ... put before its extension (its file name's text from the last ".")
+// that is not Taken. Taken holds for finitely many names.
+std::wstring DistinctOutputFileName(const std::wstring& Name, const std::function<bool(const std::wstring&)>& Taken);
 
 // The frame's top-left corner on the preview mapped to picture pixels:
 // Trunc((FrameLeft - DisplayedLeft) * PictureWidth / (DisplayedRight -

@@ -451,6 +451,48 @@ TEST_F(StampBatch, NeverWritesOverAListedPhoto) {
   EXPECT_TRUE(fs::exists(fs::path(Folder.Path("lower-dated-dated.jpg"))));
 }
 
+// Photos whose names differ only after their first "." share a copy's name:
+// each later one is written under a numbered name, listed with it, and an
+// earlier photo's copy is never replaced. A file that was there before the
+// batch is replaced as ever.
+TEST_F(StampBatch, KeepsEveryCopyOfPhotosThatShareACopysName) {
+  const std::wstring First = AddPhoto("exiftool-images", "GPS.jpg", "img.v1.jpg");
+  const std::wstring Second = AddPhoto("jpeg-testimages", "testorig.jpg", "IMG.v2.jpg");
+  const std::wstring Third = AddPhoto("exiftool-images", "Canon.jpg", "img.v3.jpg");
+  std::ofstream(fs::path(Folder.Path("img-dated-2.jpg"))) << "an earlier run's output";
+  const TBatchRun Beside = Run(Settings({First, Second, Third}));
+  EXPECT_TRUE(Beside.DoneEnabled);
+  EXPECT_EQ(Beside.Skipped,
+            (std::vector<std::wstring>{Second + L": written as " + Folder.Path("IMG-dated-2.jpg") + L", as " +
+                                           Folder.Path("IMG-dated.jpg") + L" holds another photo's copy",
+                                       Third + L": written as " + Folder.Path("img-dated-3.jpg") + L", as " +
+                                           Folder.Path("img-dated.jpg") + L" holds another photo's copy"}));
+  const std::pair<std::wstring, const char*> Copies[] = {
+      {First, "img-dated.jpg"}, {Second, "img-dated-2.jpg"}, {Third, "img-dated-3.jpg"}};
+  for (const auto& [Photo, Copy] : Copies) {
+    SCOPED_TRACE(Copy);
+    const auto Source = Decoded(Photo), Stamped = Decoded(Folder.Path(Copy));
+    EXPECT_EQ(Stamped->GetWidth(), Source->GetWidth());
+    EXPECT_EQ(Stamped->GetHeight(), Source->GetHeight());
+  }
+
+  // Into a new directory a photo's own name may be a numbered one: the next
+  // free number is taken.
+  fs::create_directories(fs::path(Folder.Path("out")));
+  const std::wstring Numbered = AddPhoto("exiftool-images", "Canon.jpg", "img-2.jpg");
+  TStampSettings Into = Settings({First, Numbered, Second});
+  Into.SaveToNewDirectory = true;
+  Into.OutputDirectory = Folder.Path("out");
+  const TBatchRun Apart = Run(Into);
+  EXPECT_TRUE(Apart.DoneEnabled);
+  EXPECT_EQ(Apart.Skipped,
+            (std::vector<std::wstring>{Second + L": written as " + Folder.Path("out/IMG-3.jpg") + L", as " +
+                                       Folder.Path("out/IMG.jpg") + L" holds another photo's copy"}));
+  EXPECT_EQ(Decoded(Folder.Path("out/img.jpg"))->GetWidth(), Decoded(First)->GetWidth());
+  EXPECT_EQ(Decoded(Folder.Path("out/img-2.jpg"))->GetWidth(), Decoded(Numbered)->GetWidth());
+  EXPECT_EQ(Decoded(Folder.Path("out/img-3.jpg"))->GetWidth(), Decoded(Second)->GetWidth());
+}
+
 // A save that fails stops the batch with its message and leaves "Done"
 // disabled; the file that was there stays whole and nothing is left beside it.
 TEST_F(StampBatch, AFailedSaveStopsTheBatchAndKeepsThePreviousFile) {

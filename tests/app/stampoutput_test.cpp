@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 TEST(StampOutputFileName, BesideThePhotoOrInTheChosenDirectory) {
@@ -29,6 +31,30 @@ TEST(StampOutputFileName, BesideThePhotoOrInTheChosenDirectory) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(C.Source)) + (C.NewDirectory ? " new" : " beside"));
     EXPECT_EQ(StampOutputFileName(C.Source, C.NewDirectory, C.Directory), C.Expected);
+  }
+}
+
+TEST(DistinctOutputFileName, NumbersANameThatIsTakenBeforeItsExtension) {
+  struct Case {
+    const wchar_t* Name;
+    std::set<std::wstring> Taken;
+    const wchar_t* Expected;
+  };
+  const Case Cases[] = {
+      {L"C:\\Photos\\img-dated.jpg", {}, L"C:\\Photos\\img-dated.jpg"},
+      {L"C:\\Photos\\img-dated.jpg", {L"C:\\Photos\\img-dated.jpg"}, L"C:\\Photos\\img-dated-2.jpg"},
+      // A numbered name taken too is passed over, wherever it came from.
+      {L"D:\\Out\\img.jpg", {L"D:\\Out\\img.jpg", L"D:\\Out\\img-2.jpg"}, L"D:\\Out\\img-3.jpg"},
+      {L"D:\\Out\\img.jpg", {L"D:\\Out\\img.jpg", L"D:\\Out\\img-3.jpg"}, L"D:\\Out\\img-2.jpg"},
+      // Only the file name's last dot starts the extension.
+      {L"C:\\My.Photos\\-dated.jpg", {L"C:\\My.Photos\\-dated.jpg"}, L"C:\\My.Photos\\-dated-2.jpg"},
+      {L"C:\\My.Photos\\scan", {L"C:\\My.Photos\\scan"}, L"C:\\My.Photos\\scan-2"},
+      {L"img.jpg", {L"img.jpg"}, L"img-2.jpg"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(C.Name)));
+    EXPECT_EQ(DistinctOutputFileName(C.Name, [&C](const std::wstring& Name) { return C.Taken.count(Name) != 0; }),
+              C.Expected);
   }
 }
 
