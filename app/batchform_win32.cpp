@@ -176,6 +176,8 @@ std::wstring TForm2::StampPhoto(std::int32_t Index) {
   StepDone(ssMerge);
 
   if (FSettings.SaveToNewDirectory) Label1->SetCaption(OutputName);
+  // A coloured stamp on a grey photo would come out grey in a grey copy.
+  IO.Params().JpegColorSpace = StampedCopyColorSpace(IO.Params().JpegColorSpace, ColorToRGB(FSettings.Font.Color));
   IO.SaveJpegFile(OutputName);
   // An encoder that fails says so only through Aborting; the batch stops as
   // for any other failed save.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "iesystem.h"
+#include "ioparamsfields.h"
 #include "previewlayout.h"
 
 namespace {
@@ -39,6 +40,12 @@ std::wstring DistinctOutputFileName(const std::wstring& Name, const std::functio
     std::wstring Candidate = Stem + L"-" + std::to_wstring(Number) + Extension;
     if (!Taken(Candidate)) return Candidate;
   }
+}
+
+std::uint8_t StampedCopyColorSpace(std::uint8_t PhotoColorSpace, TColor StampColor) {
+  const std::uint8_t Red = StampColor & 0xFF, Green = (StampColor >> 8) & 0xFF, Blue = (StampColor >> 16) & 0xFF;
+  const bool GreyStamp = Red == Green && Green == Blue;
+  return PhotoColorSpace == JpegColorSpaceGrey && !GreyStamp ? JpegColorSpaceYCbCr : PhotoColorSpace;
 }
 
 TPoint MapFrameToPicture(const TStampSettings& Settings) {

@@ -2,6 +2,7 @@
 // the stamp text that the user placed on the preview.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -20,6 +21,12 @@ std::wstring StampOutputFileName(const std::wstring& Source, bool SaveToNewDirec
 // ... put before its extension (its file name's text from the last ".")
 // that is not Taken. Taken holds for finitely many names.
 std::wstring DistinctOutputFileName(const std::wstring& Name, const std::function<bool(const std::wstring&)>& Taken);
+
+// The JPEG colour space of a stamped copy, given its photo's and the stamp's
+// colour (red, green, blue, no system colour): a grey photo's copy is in
+// colour (YCbCr) when the stamp is not grey; any other copy keeps its
+// photo's colour space.
+std::uint8_t StampedCopyColorSpace(std::uint8_t PhotoColorSpace, TColor StampColor);
 
 // The frame's top-left corner on the preview mapped to picture pixels:
 // Trunc((FrameLeft - DisplayedLeft) * PictureWidth / (DisplayedRight -

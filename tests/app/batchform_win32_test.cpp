@@ -303,6 +303,35 @@ TEST_F(StampBatch, APureWhiteStampLeavesThePhotoAsItWas) {
   EXPECT_LT(Changed, 10);
 }
 
+// The stamp keeps its colour in the copy of a grey or a CMYK photo; a grey
+// stamp leaves a grey photo's copy grey.
+TEST_F(StampBatch, TheStampKeepsItsColourOnGreyAndCmykPhotos) {
+  const std::wstring Original = AddPhoto("jpeg-testimages", "testorig.jpg", "original.jpg");
+  for (const char* Space : {"Gray", "CMYK"}) {
+    SCOPED_TRACE(Space);
+    const std::string Name = std::string(Space) + ".jpg";
+    RunUnixTool(Folder, "convert " + ShellQuoted(Folder.UnixPath("original.jpg")) + " -colorspace " + Space + " " +
+                            ShellQuoted(Folder.UnixPath(Name)));
+    const std::wstring Photo = Folder.Path(Name);
+    const std::string Copy = ShellQuoted(Folder.UnixPath(std::string(Space) + "-dated.jpg"));
+    ASSERT_EQ(RunUnixTool(Folder, "identify -format %[colorspace] " + ShellQuoted(Folder.UnixPath(Name))), Space);
+    TStampSettings S = Settings({Photo});
+    S.DateSource = sdsOwnText;
+    S.OwnText = L"Summer 08";
+    ASSERT_TRUE(Run(S).DoneEnabled);
+    ExpectStamped(Photo, StampOutputFileName(Photo, false, L""), S, S.OwnText);
+    // The reference decoder sees the same copy.
+    const std::string Reference = std::string(Space) + "-dated.png";
+    RunUnixTool(Folder, "convert " + Copy + " -colorspace sRGB " + ShellQuoted(Folder.UnixPath(Reference)));
+    ExpectStamped(Photo, Folder.Path(Reference), S, S.OwnText);
+  }
+  TStampSettings Grey = Settings({Folder.Path("Gray.jpg")});
+  Grey.Font.Color = 0x404040;
+  ASSERT_TRUE(Run(Grey).DoneEnabled);
+  EXPECT_EQ(RunUnixTool(Folder, "identify -format %[colorspace] " + ShellQuoted(Folder.UnixPath("Gray-dated.jpg"))),
+            "Gray");
+}
+
 TEST_F(StampBatch, IntoANewDirectoryTheLaunchButtonShows) {
   const std::wstring Photo = AddPhoto("jpeg-testimages", "testorig.jpg", "photo.jpg");
   fs::create_directories(fs::path(Folder.Path("out")));

@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "ioparamsfields.h"
+
 namespace {
 
 TEST(StampOutputFileName, BesideThePhotoOrInTheChosenDirectory) {
@@ -55,6 +57,15 @@ TEST(DistinctOutputFileName, NumbersANameThatIsTakenBeforeItsExtension) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(C.Name)));
     EXPECT_EQ(DistinctOutputFileName(C.Name, [&C](const std::wstring& Name) { return C.Taken.count(Name) != 0; }),
               C.Expected);
+  }
+}
+
+TEST(StampedCopyColorSpace, AGreyPhotosCopyTurnsColouredOnlyForAColouredStamp) {
+  EXPECT_EQ(StampedCopyColorSpace(JpegColorSpaceGrey, 0x0000FF), JpegColorSpaceYCbCr);
+  EXPECT_EQ(StampedCopyColorSpace(JpegColorSpaceGrey, 0x010000), JpegColorSpaceYCbCr);
+  EXPECT_EQ(StampedCopyColorSpace(JpegColorSpaceGrey, 0x404040), JpegColorSpaceGrey);
+  for (const std::uint8_t Space : {JpegColorSpaceRGB, JpegColorSpaceYCbCr, JpegColorSpaceCMYK, JpegColorSpaceYCbCrK}) {
+    EXPECT_EQ(StampedCopyColorSpace(Space, 0x0000FF), Space);
   }
 }
 
