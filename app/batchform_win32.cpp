@@ -7,10 +7,12 @@
 #include "application.h"
 #include "batchform.h"
 #include "exceptions.h"
+#include "formatregistry.h"
 #include "formbuilding.h"
 #include "iepixelhelpers.h"
 #include "iesystem.h"
 #include "ioparams.h"
+#include "jpegfilt.h"
 #include "platform.h"
 #include "stampdate.h"
 #include "stampoutput.h"
@@ -45,6 +47,18 @@ std::wstring LoadFailureReason() {
     return L"there is not enough memory to read the picture";
   } catch (...) {
     return UnreadablePicture;
+  }
+}
+
+// Why a JPEG that loaded is still no photo to stamp: its decoder warned that
+// its data ended early or was corrupt, so part of the picture is missing or
+// wrong. Empty for a whole picture.
+std::wstring DamageReason(const TIOParamsVals& Params) {
+  if (Params.FileType != ioJPEG || Params.JpegWarningTotal == 0) return std::wstring();
+  switch (JpegWarningDamage(Params.JpegWarningCode)) {
+    case jwdDataEndsEarly: return L"the picture is damaged: its data ends early";
+    case jwdCorruptData: return L"the picture is damaged: its data is corrupt";
+    default: return std::wstring();
   }
 }
 
@@ -145,6 +159,7 @@ std::wstring TForm2::StampPhoto(std::int32_t Index) {
     return LoadFailureReason();
   }
   if (IO.Aborting()) return UnreadablePicture;
+  if (std::wstring Damage = DamageReason(IO.Params()); !Damage.empty()) return Damage;
   StepDone(ssLoad);
 
   const std::wstring Text = StampText(Index);

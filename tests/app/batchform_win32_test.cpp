@@ -412,8 +412,9 @@ TEST_F(StampBatch, ALoadThatRaisesAnythingSkipsOnlyThatPhoto) {
 
 // Camera photos among files that a batch meets in the wild: a DICOM scan
 // cut short, a PNM whose header asks for 16384 x 16384 pixels that it does
-// not hold, a JPEG cut inside its headers and a PNG given the extension
-// .jpg, which the batch hands to the JPEG reader as it loads by name. Each of
+// not hold, a JPEG cut inside its headers, a PNG given the extension .jpg,
+// which the batch hands to the JPEG reader as it loads by name, and JPEGs
+// whose image data is cut short or corrupt. Each of
 // those is listed with its reason and writes nothing; every camera photo is
 // stamped into a copy that decodes at its size, and "Done" is enabled.
 TEST_F(StampBatch, DamagedAndHostileFilesAmongCameraPhotosAreSkippedWithTheirReasons) {
@@ -432,17 +433,35 @@ TEST_F(StampBatch, DamagedAndHostileFilesAmongCameraPhotosAreSkippedWithTheirRea
   std::ofstream(fs::path(Cut), std::ios::binary)
       .write(reinterpret_cast<const char*>(Jpeg.data()), (Scan0 - Jpeg.begin()) / 2);
   const std::wstring Renamed = AddPhoto("pngsuite", "basn2c08.png", "renamed.jpg");
-  const std::vector<std::wstring> Photos = {Cameras[0], Scan,       Cameras[1], Bomb,       Cameras[2],
-                                            Cut,        Cameras[3], Renamed,    Cameras[4], Cameras[5]};
+  // The first half of a photo, cut inside its image data, and a photo whose
+  // image data holds a run of bits that is no Huffman code: both decode
+  // with a warning, the picture's lower part missing or wrong.
+  const std::wstring Half = Folder.Path("half.jpg");
+  std::ofstream(fs::path(Half), std::ios::binary)
+      .write(reinterpret_cast<const char*>(Jpeg.data()), static_cast<std::streamsize>(Jpeg.size() / 2));
+  const std::wstring Garbled = Folder.Path("garbled.jpg");
+  std::vector<std::uint8_t> Garbling = Jpeg;
+  for (std::size_t At = Garbling.size() / 2; At < Garbling.size() / 2 + 16; At += 2) {
+    Garbling[At] = 0xFF;
+    Garbling[At + 1] = 0x00;
+  }
+  std::ofstream(fs::path(Garbled), std::ios::binary)
+      .write(reinterpret_cast<const char*>(Garbling.data()), static_cast<std::streamsize>(Garbling.size()));
+  const std::vector<std::wstring> Photos = {Cameras[0], Scan,    Cameras[1], Bomb,    Cameras[2], Cut,
+                                            Cameras[3], Renamed, Half,       Garbled, Cameras[4], Cameras[5]};
 
   const TBatchRun Done = Run(Settings(Photos));
   EXPECT_TRUE(Done.DoneEnabled);
   EXPECT_EQ(Done.Messages, 0) << platform::WideToAnsi(Done.Message);
-  EXPECT_EQ(Done.Position, 10);
+  EXPECT_EQ(Done.Position, 12);
   const std::wstring Unreadable = L": the picture could not be read";
   EXPECT_EQ(Done.Skipped,
-            (std::vector<std::wstring>{Scan + Unreadable, Bomb + Unreadable, Cut + Unreadable, Renamed + Unreadable}));
-  for (const std::wstring& Skipped : {Scan, Bomb, Cut, Renamed}) {
+            (std::vector<std::wstring>{Scan + Unreadable, Bomb + Unreadable, Cut + Unreadable, Renamed + Unreadable,
+                                       Half + L": the picture is damaged: its data ends early",
+                                       Garbled + L": the picture is damaged: its data is corrupt"}));
+  // Outside the batch the damaged photos still show what they hold, at their size.
+  for (const std::wstring& Damaged : {Half, Garbled}) EXPECT_EQ(Decoded(Damaged)->GetHeight(), 149);
+  for (const std::wstring& Skipped : {Scan, Bomb, Cut, Renamed, Half, Garbled}) {
     EXPECT_FALSE(fs::exists(fs::path(StampOutputFileName(Skipped, false, L"")))) << platform::WideToAnsi(Skipped);
   }
   for (const std::wstring& Camera : Cameras) {
