@@ -2,6 +2,7 @@
 // The shell's declarations need the base ones first.
 #include <shellapi.h>
 
+#include <algorithm>
 #include <new>
 
 #include "application.h"
@@ -245,6 +246,14 @@ void TForm2::StepDone(TStampStep Step) {
 }
 
 void TForm2::ListPhoto(const std::wstring& FileName, const std::wstring& Note) {
-  SkippedList->Items().Add(FileName + L": " + Note);
+  const std::wstring Line = FileName + L": " + Note;
+  SkippedList->Items().Add(Line);
+  // Full paths run past the list's right edge: it scrolls across to its
+  // longest line, measured in its own font with a blank's room either side
+  // for the margin it draws lines with.
+  TBitmap Measure;
+  Measure.Canvas().Font().Assign(&SkippedList->Font());
+  const int Width = Measure.Canvas().TextWidth(L" " + Line + L" ");
+  SkippedList->SetScrollWidth(std::max(SkippedList->ScrollWidth(), Width));
   SkippedList->SetVisible(true);
 }

@@ -41,6 +41,10 @@ struct TBatchRun {
   bool DoneEnabled = false;
   bool LaunchVisible = false;
   std::vector<std::wstring> Skipped;
+  // The width of the list's longest line in its own font, and how far its
+  // horizontal scroll bar reaches (its range's end, in pixels; 0 without one).
+  int LongestLine = 0;
+  int ScrollReach = 0;
   int Messages = 0;
   std::wstring Message;
 };
@@ -63,6 +67,24 @@ bool Reddish(TIEColorBGR C) { return C.r > 170 && C.g < 110 && C.b < 110; }
 
 int Difference(TIEColorBGR A, TIEColorBGR B) {
   return std::max({std::abs(A.r - B.r), std::abs(A.g - B.g), std::abs(A.b - B.b)});
+}
+
+// What a user can read of the list: its lines' widths as the list's own font
+// draws them, and how far its horizontal scroll bar goes.
+void MeasureList(HWND List, TBatchRun& Run) {
+  const HDC DC = GetDC(List);
+  const HGDIOBJ Old = SelectObject(DC, reinterpret_cast<HGDIOBJ>(SendMessageW(List, WM_GETFONT, 0, 0)));
+  for (const std::wstring& Line : Run.Skipped) {
+    SIZE Extent{};
+    GetTextExtentPoint32W(DC, Line.c_str(), static_cast<int>(Line.size()), &Extent);
+    Run.LongestLine = std::max(Run.LongestLine, static_cast<int>(Extent.cx));
+  }
+  SelectObject(DC, Old);
+  ReleaseDC(List, DC);
+  SCROLLINFO Info{sizeof Info, SIF_RANGE, 0, 0, 0, 0, 0};
+  if ((GetWindowLongW(List, GWL_STYLE) & WS_HSCROLL) != 0 && GetScrollInfo(List, SB_HORZ, &Info)) {
+    Run.ScrollReach = Info.nMax + 1;
+  }
 }
 
 class StampBatch : public GuiTest {
@@ -124,6 +146,7 @@ class StampBatch : public GuiTest {
         Run.Skipped.push_back(Dialog->SkippedList->Items().Strings(I));
       }
       EXPECT_EQ(Dialog->SkippedList->Visible(), !Run.Skipped.empty());
+      MeasureList(Dialog->SkippedList->Handle(), Run);
       if (Run.DoneEnabled) {
         PostMessageW(Dialog->Button1->Handle(), BM_CLICK, 0, 0);
       } else {
@@ -360,6 +383,9 @@ TEST_F(StampBatch, APhotoThatDoesNotLoadIsListedAndWritesNothing) {
   ASSERT_EQ(Done.Skipped.size(), 2u);
   EXPECT_EQ(Done.Skipped[0].rfind(Missing + L": ", 0), 0u);
   EXPECT_EQ(Done.Skipped[1], Damaged + L": the picture could not be read");
+  // The lines run past the list's right edge; its scroll bar reaches their ends.
+  EXPECT_GT(Done.LongestLine, 417);
+  EXPECT_GE(Done.ScrollReach, Done.LongestLine);
   EXPECT_TRUE(fs::exists(fs::path(Folder.Path("first-dated.jpg"))));
   EXPECT_FALSE(fs::exists(fs::path(Folder.Path("missing-dated.jpg"))));
   EXPECT_FALSE(fs::exists(fs::path(Folder.Path("damaged-dated.jpg"))));
