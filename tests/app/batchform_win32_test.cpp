@@ -275,6 +275,25 @@ TEST_F(StampBatch, StampsEveryPhotoIntoItsOwnJpegKeepingTheMetadata) {
   }
 }
 
+// A camera's EXIF thumbnail, a 160 x 120 JPEG, goes with the copy and still
+// decodes there to the same picture.
+TEST_F(StampBatch, TheCopyKeepsTheExifThumbnail) {
+  AddPhoto("jpeg-testimages", "testorig.jpg", "original.jpg");
+  const std::string InFolder = "cd " + ShellQuoted(Folder.UnixPath()) + " && ";
+  RunUnixTool(Folder, InFolder +
+                          "convert -size 160x120 gradient:red-blue thumb.jpg && convert original.jpg -resize 800x600! "
+                          "photo.jpg && exiftool -q -overwrite_original '-EXIF:DateTimeOriginal=2008:03:15 15:30:55' "
+                          "'-ThumbnailImage<=thumb.jpg' photo.jpg");
+  const std::wstring Photo = Folder.Path("photo.jpg");
+  ASSERT_EQ(RunUnixTool(Folder, InFolder + "exiftool -b -ThumbnailImage photo.jpg | identify -format %wx%h -"),
+            "160x120");
+  ASSERT_TRUE(Run(Settings({Photo})).DoneEnabled);
+  EXPECT_EQ(
+      RunUnixTool(Folder, InFolder + "exiftool -b -ThumbnailImage photo-dated.jpg >kept.jpg && identify -format %wx%h "
+                                     "kept.jpg && compare -metric AE -fuzz 5% kept.jpg thumb.jpg null: 2>&1"),
+      "160x1200");
+}
+
 TEST_F(StampBatch, WritesTheTextOfEachDateSource) {
   const std::wstring Camera = AddPhoto("jpeg-testimages", "testorig.jpg", "camera.jpg");
   // The camera's date written into the photo with the reference tool.
