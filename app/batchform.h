@@ -41,9 +41,10 @@ class TForm2 : public TForm {
   // Stamps the photo at Index of the settings' list and saves the result.
   // A photo that cannot be loaded (whatever its load raises, running out of
   // memory included), a JPEG whose data ends early or is corrupt, or a photo
-  // whose output would replace a listed photo, is not written: the answer is the reason, empty when the photo was
-  // written. A copy whose name this batch already wrote is written under a numbered name of its own. A failed save
-  // raises.
+  // whose output would replace a listed photo, is not written: the answer is
+  // the reason, empty when the photo was written. A copy whose name this
+  // batch already wrote is written under a numbered name of its own. A
+  // failed save raises.
   std::wstring StampPhoto(std::int32_t Index);
 
   // Called as each step of a photo ends (for measurements).
