@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "comctrls.h"
@@ -35,10 +36,14 @@ class TForm2 : public TForm {
   // Opens the output directory in the shell.
   void Button2Click(TObject* Sender);
 
+  // Starts a batch: the copies written before are no longer this batch's.
+  void StartBatch() { FWrittenCopies.clear(); }
   // Stamps the photo at Index of the settings' list and saves the result.
   // A photo that cannot be loaded (whatever its load raises, running out of
-  // memory included), or whose output would replace a listed photo, is not
-  // written: the answer is the reason, empty when the photo was written. A
+  // memory included), a JPEG whose data ends early or is corrupt, or a photo
+  // whose output would replace a listed photo, is not written: the answer is
+  // the reason, empty when the photo was written. A copy whose name this
+  // batch already wrote is written under a numbered name of its own. A
   // failed save raises.
   std::wstring StampPhoto(std::int32_t Index);
 
@@ -49,8 +54,9 @@ class TForm2 : public TForm {
   TProgressBar* ProgressBar1;
   TButton* Button1;
   TButton* Button2;
-  // The lines "<file>: <reason>" of the photos that were not written; shown
-  // once there is one.
+  // The lines "<file>: <reason>" of the photos that were not written, and
+  // "<file>: written as <copy>..." of those whose copy got a numbered name;
+  // shown once there is one.
   TListBox* SkippedList;
   TImagingView* ImagingView1;
   TTimer* Timer1;
@@ -60,8 +66,11 @@ class TForm2 : public TForm {
  private:
   std::wstring StampText(std::int32_t Index);
   bool ReplacesListedPhoto(const std::wstring& OutputName) const;
+  std::wstring UnwrittenOutputName(const std::wstring& OutputName) const;
   void StepDone(TStampStep Step);
-  void ReportSkipped(const std::wstring& FileName, const std::wstring& Reason);
+  void ListPhoto(const std::wstring& FileName, const std::wstring& Note);
 
   TStampSettings FSettings;
+  // The names of the copies this batch wrote, as FileNameKey gives them.
+  std::set<std::wstring> FWrittenCopies;
 };

@@ -2,15 +2,18 @@
 // The shell's declarations need the base ones first.
 #include <shellapi.h>
 
+#include <algorithm>
 #include <new>
 
 #include "application.h"
 #include "batchform.h"
 #include "exceptions.h"
+#include "formatregistry.h"
 #include "formbuilding.h"
 #include "iepixelhelpers.h"
 #include "iesystem.h"
 #include "ioparams.h"
+#include "jpegfilt.h"
 #include "platform.h"
 #include "stampdate.h"
 #include "stampoutput.h"
@@ -45,6 +48,18 @@ std::wstring LoadFailureReason() {
     return L"there is not enough memory to read the picture";
   } catch (...) {
     return UnreadablePicture;
+  }
+}
+
+// Why a JPEG that loaded is still no photo to stamp: its decoder warned that
+// its data ended early or was corrupt, so part of the picture is missing or
+// wrong. Empty for a whole picture.
+std::wstring DamageReason(const TIOParamsVals& Params) {
+  if (Params.FileType != ioJPEG || Params.JpegWarningTotal == 0) return std::wstring();
+  switch (JpegWarningDamage(Params.JpegWarningCode)) {
+    case jwdDataEndsEarly: return L"the picture is damaged: its data ends early";
+    case jwdCorruptData: return L"the picture is damaged: its data is corrupt";
+    default: return std::wstring();
   }
 }
 
@@ -113,10 +128,11 @@ void TForm2::Timer1Timer(TObject*) {
   Application->ProcessMessages();
   const auto Count = static_cast<std::int32_t>(FSettings.FileNames.size());
   ProgressBar1->SetMax(Count);
+  StartBatch();
   for (std::int32_t Index = 0; Index < Count; ++Index) {
     ProgressBar1->SetPosition(Index + 1);
     const std::wstring Reason = StampPhoto(Index);
-    if (!Reason.empty()) ReportSkipped(FSettings.FileNames[static_cast<std::size_t>(Index)], Reason);
+    if (!Reason.empty()) ListPhoto(FSettings.FileNames[static_cast<std::size_t>(Index)], Reason);
   }
   Button2->SetVisible(FSettings.SaveToNewDirectory);
   Button1->SetEnabled(true);
@@ -128,10 +144,13 @@ void TForm2::Button2Click(TObject*) {
 
 std::wstring TForm2::StampPhoto(std::int32_t Index) {
   const std::wstring& FileName = FSettings.FileNames.at(static_cast<std::size_t>(Index));
-  const std::wstring OutputName =
+  const std::wstring PlainOutputName =
       StampOutputFileName(FileName, FSettings.SaveToNewDirectory, FSettings.OutputDirectory);
   // A stamped copy never takes a photo's place, its own or another's.
-  if (ReplacesListedPhoto(OutputName)) return L"its output " + OutputName + L" would replace a listed photo";
+  if (ReplacesListedPhoto(PlainOutputName)) {
+    return L"its output " + PlainOutputName + L" would replace a listed photo";
+  }
+  const std::wstring OutputName = UnwrittenOutputName(PlainOutputName);
 
   ImagingIO1->ReadFileParams(FileName);
   TImagingIO& IO = ImagingView1->GetIOCompanion();
@@ -144,6 +163,7 @@ std::wstring TForm2::StampPhoto(std::int32_t Index) {
     return LoadFailureReason();
   }
   if (IO.Aborting()) return UnreadablePicture;
+  if (std::wstring Damage = DamageReason(IO.Params()); !Damage.empty()) return Damage;
   StepDone(ssLoad);
 
   const std::wstring Text = StampText(Index);
@@ -175,10 +195,16 @@ std::wstring TForm2::StampPhoto(std::int32_t Index) {
   StepDone(ssMerge);
 
   if (FSettings.SaveToNewDirectory) Label1->SetCaption(OutputName);
+  // A coloured stamp on a grey photo would come out grey in a grey copy.
+  IO.Params().JpegColorSpace = StampedCopyColorSpace(IO.Params().JpegColorSpace, ColorToRGB(FSettings.Font.Color));
   IO.SaveJpegFile(OutputName);
   // An encoder that fails says so only through Aborting; the batch stops as
   // for any other failed save.
   if (IO.Aborting()) throw EFCreateError("Cannot create file \"" + platform::WideToAnsi(OutputName) + "\".");
+  FWrittenCopies.insert(FileNameKey(OutputName));
+  if (OutputName != PlainOutputName) {
+    ListPhoto(FileName, L"written as " + OutputName + L", as " + PlainOutputName + L" holds another photo's copy");
+  }
   StepDone(ssSave);
   return std::wstring();
 }
@@ -210,11 +236,27 @@ bool TForm2::ReplacesListedPhoto(const std::wstring& OutputName) const {
   return false;
 }
 
+// Photos whose names differ only after their first "." share a copy's name:
+// a later one must not replace the copy of an earlier one.
+std::wstring TForm2::UnwrittenOutputName(const std::wstring& OutputName) const {
+  return DistinctOutputFileName(OutputName, [this](const std::wstring& Name) {
+    return FWrittenCopies.count(FileNameKey(Name)) != 0 || ReplacesListedPhoto(Name);
+  });
+}
+
 void TForm2::StepDone(TStampStep Step) {
   if (OnStampStep) OnStampStep(this, Step);
 }
 
-void TForm2::ReportSkipped(const std::wstring& FileName, const std::wstring& Reason) {
-  SkippedList->Items().Add(FileName + L": " + Reason);
+void TForm2::ListPhoto(const std::wstring& FileName, const std::wstring& Note) {
+  const std::wstring Line = FileName + L": " + Note;
+  SkippedList->Items().Add(Line);
+  // Full paths run past the list's right edge: it scrolls across to its
+  // longest line, measured in its own font with a blank's room either side
+  // for the margin it draws lines with.
+  TBitmap Measure;
+  Measure.Canvas().Font().Assign(&SkippedList->Font());
+  const int Width = Measure.Canvas().TextWidth(L" " + Line + L" ");
+  SkippedList->SetScrollWidth(std::max(SkippedList->ScrollWidth(), Width));
   SkippedList->SetVisible(true);
 }

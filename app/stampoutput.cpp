@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "iesystem.h"
+#include "ioparamsfields.h"
 #include "previewlayout.h"
 
 namespace {
@@ -13,16 +14,38 @@ std::int32_t MapAxis(std::int32_t Frame, std::int32_t DisplayedStart, std::int32
       .value_or(0);
 }
 
+// Where the file name starts: after the path's last "\".
+std::size_t FileNameStart(const std::wstring& Path) {
+  const std::size_t LastSeparator = Path.rfind(L'\\');
+  return LastSeparator == std::wstring::npos ? 0 : LastSeparator + 1;
+}
+
 }  // namespace
 
 std::wstring StampOutputFileName(const std::wstring& Source, bool SaveToNewDirectory,
                                  const std::wstring& OutputDirectory) {
-  const std::size_t LastSeparator = Source.rfind(L'\\');
-  const std::size_t NameStart = LastSeparator == std::wstring::npos ? 0 : LastSeparator + 1;
+  const std::size_t NameStart = FileNameStart(Source);
   const std::wstring Name = Source.substr(NameStart);
   const std::wstring BaseName = Name.substr(0, Name.find(L'.'));
   if (SaveToNewDirectory) return IETrim(OutputDirectory) + L"\\" + BaseName + L".jpg";
   return Source.substr(0, NameStart) + BaseName + L"-dated.jpg";
+}
+
+std::wstring DistinctOutputFileName(const std::wstring& Name, const std::function<bool(const std::wstring&)>& Taken) {
+  if (!Taken(Name)) return Name;
+  const std::size_t Dot = Name.rfind(L'.');
+  const std::size_t ExtensionStart = Dot == std::wstring::npos || Dot < FileNameStart(Name) ? Name.size() : Dot;
+  const std::wstring Stem = Name.substr(0, ExtensionStart), Extension = Name.substr(ExtensionStart);
+  for (std::int32_t Number = 2;; ++Number) {
+    std::wstring Candidate = Stem + L"-" + std::to_wstring(Number) + Extension;
+    if (!Taken(Candidate)) return Candidate;
+  }
+}
+
+std::uint8_t StampedCopyColorSpace(std::uint8_t PhotoColorSpace, TColor StampColor) {
+  const std::uint8_t Red = StampColor & 0xFF, Green = (StampColor >> 8) & 0xFF, Blue = (StampColor >> 16) & 0xFF;
+  const bool GreyStamp = Red == Green && Green == Blue;
+  return PhotoColorSpace == JpegColorSpaceGrey && !GreyStamp ? JpegColorSpaceYCbCr : PhotoColorSpace;
 }
 
 TPoint MapFrameToPicture(const TStampSettings& Settings) {

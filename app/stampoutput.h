@@ -2,6 +2,8 @@
 // the stamp text that the user placed on the preview.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "stampsettings.h"
@@ -14,6 +16,17 @@
 // "-dated.jpg".
 std::wstring StampOutputFileName(const std::wstring& Source, bool SaveToNewDirectory,
                                  const std::wstring& OutputDirectory);
+
+// Name when it is not Taken; otherwise the first of Name with "-2", "-3",
+// ... put before its extension (its file name's text from the last ".")
+// that is not Taken. Taken holds for finitely many names.
+std::wstring DistinctOutputFileName(const std::wstring& Name, const std::function<bool(const std::wstring&)>& Taken);
+
+// The JPEG colour space of a stamped copy, given its photo's and the stamp's
+// colour (red, green, blue, no system colour): a grey photo's copy is in
+// colour (YCbCr) when the stamp is not grey; any other copy keeps its
+// photo's colour space.
+std::uint8_t StampedCopyColorSpace(std::uint8_t PhotoColorSpace, TColor StampColor);
 
 // The frame's top-left corner on the preview mapped to picture pixels:
 // Trunc((FrameLeft - DisplayedLeft) * PictureWidth / (DisplayedRight -

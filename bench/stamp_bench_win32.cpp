@@ -102,6 +102,7 @@ void Measure(int Runs, const std::string& Folder, const std::string& Output) {
   };
   ReportTime(Group, "TForm2::StampPhoto, as the batch runs it", TimeRuns(Runs, [&] {
                RunSteps.fill(0);
+               Dialog->StartBatch();
                for (std::int32_t Index = 0; Index < static_cast<std::int32_t>(Photos.size()); ++Index) {
                  Mark = std::chrono::steady_clock::now();
                  const std::wstring Skipped = Dialog->StampPhoto(Index);

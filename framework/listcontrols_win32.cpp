@@ -114,7 +114,7 @@ void TListBox::CreateParams(TCreateParams& Params) {
   TWinControl::CreateParams(Params);
   Params.WinClassName = L"TListBox";
   Params.SubClassOf = L"LISTBOX";
-  Params.Style |= WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+  Params.Style |= WS_HSCROLL | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
   Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
@@ -122,6 +122,7 @@ void TListBox::InitializeWindow() {
   TWinControl::InitializeWindow();
   FItems.Fill();
   SendMessageW(Handle(), LB_SETCURSEL, static_cast<WPARAM>(FItemIndex), 0);
+  SendMessageW(Handle(), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(FScrollWidth), 0);
 }
 
 void TListBox::DestroyWnd() {
@@ -137,6 +138,11 @@ int TListBox::ItemIndex() const {
 void TListBox::SetItemIndex(int Value) {
   FItemIndex = Value >= 0 && Value < FItems.Count() ? Value : -1;
   if (HandleAllocated()) SendMessageW(Handle(), LB_SETCURSEL, static_cast<WPARAM>(FItemIndex), 0);
+}
+
+void TListBox::SetScrollWidth(int Value) {
+  FScrollWidth = std::max(Value, 0);
+  if (HandleAllocated()) SendMessageW(Handle(), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(FScrollWidth), 0);
 }
 
 void TListBox::Dispatch(TMessage& Message) {

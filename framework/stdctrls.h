@@ -273,6 +273,11 @@ class TListBox : public TWinControl {
   TListItems& Items() { return FItems; }
   int ItemIndex() const;
   void SetItemIndex(int Value);
+  // How far the list scrolls across, in pixels: lines wider than the list
+  // can be read through its horizontal scroll bar, which shows only while
+  // this is wider than the list. 0: no scrolling across.
+  int ScrollWidth() const { return FScrollWidth; }
+  void SetScrollWidth(int Value);
   void Dispatch(TMessage& Message) override;
 
  protected:
@@ -283,4 +288,5 @@ class TListBox : public TWinControl {
  private:
   TListItems FItems;
   int FItemIndex = -1;
+  int FScrollWidth = 0;
 };

@@ -41,6 +41,10 @@ struct TBatchRun {
   bool DoneEnabled = false;
   bool LaunchVisible = false;
   std::vector<std::wstring> Skipped;
+  // The width of the list's longest line in its own font, and how far its
+  // horizontal scroll bar reaches (its range's end, in pixels; 0 without one).
+  int LongestLine = 0;
+  int ScrollReach = 0;
   int Messages = 0;
   std::wstring Message;
   // How often the batch's timer handler was entered.
@@ -65,6 +69,24 @@ bool Reddish(TIEColorBGR C) { return C.r > 170 && C.g < 110 && C.b < 110; }
 
 int Difference(TIEColorBGR A, TIEColorBGR B) {
   return std::max({std::abs(A.r - B.r), std::abs(A.g - B.g), std::abs(A.b - B.b)});
+}
+
+// What a user can read of the list: its lines' widths as the list's own font
+// draws them, and how far its horizontal scroll bar goes.
+void MeasureList(HWND List, TBatchRun& Run) {
+  const HDC DC = GetDC(List);
+  const HGDIOBJ Old = SelectObject(DC, reinterpret_cast<HGDIOBJ>(SendMessageW(List, WM_GETFONT, 0, 0)));
+  for (const std::wstring& Line : Run.Skipped) {
+    SIZE Extent{};
+    GetTextExtentPoint32W(DC, Line.c_str(), static_cast<int>(Line.size()), &Extent);
+    Run.LongestLine = std::max(Run.LongestLine, static_cast<int>(Extent.cx));
+  }
+  SelectObject(DC, Old);
+  ReleaseDC(List, DC);
+  SCROLLINFO Info{sizeof Info, SIF_RANGE, 0, 0, 0, 0, 0};
+  if ((GetWindowLongW(List, GWL_STYLE) & WS_HSCROLL) != 0 && GetScrollInfo(List, SB_HORZ, &Info)) {
+    Run.ScrollReach = Info.nMax + 1;
+  }
 }
 
 class StampBatch : public GuiTest {
@@ -132,6 +154,7 @@ class StampBatch : public GuiTest {
         Run.Skipped.push_back(Dialog->SkippedList->Items().Strings(I));
       }
       EXPECT_EQ(Dialog->SkippedList->Visible(), !Run.Skipped.empty());
+      MeasureList(Dialog->SkippedList->Handle(), Run);
       if (Run.DoneEnabled) {
         PostMessageW(Dialog->Button1->Handle(), BM_CLICK, 0, 0);
       } else {
@@ -260,6 +283,25 @@ TEST_F(StampBatch, StampsEveryPhotoIntoItsOwnJpegKeepingTheMetadata) {
   }
 }
 
+// A camera's EXIF thumbnail, a 160 x 120 JPEG, goes with the copy and still
+// decodes there to the same picture.
+TEST_F(StampBatch, TheCopyKeepsTheExifThumbnail) {
+  AddPhoto("jpeg-testimages", "testorig.jpg", "original.jpg");
+  const std::string InFolder = "cd " + ShellQuoted(Folder.UnixPath()) + " && ";
+  RunUnixTool(Folder, InFolder +
+                          "convert -size 160x120 gradient:red-blue thumb.jpg && convert original.jpg -resize 800x600! "
+                          "photo.jpg && exiftool -q -overwrite_original '-EXIF:DateTimeOriginal=2008:03:15 15:30:55' "
+                          "'-ThumbnailImage<=thumb.jpg' photo.jpg");
+  const std::wstring Photo = Folder.Path("photo.jpg");
+  ASSERT_EQ(RunUnixTool(Folder, InFolder + "exiftool -b -ThumbnailImage photo.jpg | identify -format %wx%h -"),
+            "160x120");
+  ASSERT_TRUE(Run(Settings({Photo})).DoneEnabled);
+  EXPECT_EQ(
+      RunUnixTool(Folder, InFolder + "exiftool -b -ThumbnailImage photo-dated.jpg >kept.jpg && identify -format %wx%h "
+                                     "kept.jpg && compare -metric AE -fuzz 5% kept.jpg thumb.jpg null: 2>&1"),
+      "160x1200");
+}
+
 TEST_F(StampBatch, WritesTheTextOfEachDateSource) {
   const std::wstring Camera = AddPhoto("jpeg-testimages", "testorig.jpg", "camera.jpg");
   // The camera's date written into the photo with the reference tool.
@@ -311,6 +353,35 @@ TEST_F(StampBatch, APureWhiteStampLeavesThePhotoAsItWas) {
   EXPECT_LT(Changed, 10);
 }
 
+// The stamp keeps its colour in the copy of a grey or a CMYK photo; a grey
+// stamp leaves a grey photo's copy grey.
+TEST_F(StampBatch, TheStampKeepsItsColourOnGreyAndCmykPhotos) {
+  const std::wstring Original = AddPhoto("jpeg-testimages", "testorig.jpg", "original.jpg");
+  for (const char* Space : {"Gray", "CMYK"}) {
+    SCOPED_TRACE(Space);
+    const std::string Name = std::string(Space) + ".jpg";
+    RunUnixTool(Folder, "convert " + ShellQuoted(Folder.UnixPath("original.jpg")) + " -colorspace " + Space + " " +
+                            ShellQuoted(Folder.UnixPath(Name)));
+    const std::wstring Photo = Folder.Path(Name);
+    const std::string Copy = ShellQuoted(Folder.UnixPath(std::string(Space) + "-dated.jpg"));
+    ASSERT_EQ(RunUnixTool(Folder, "identify -format %[colorspace] " + ShellQuoted(Folder.UnixPath(Name))), Space);
+    TStampSettings S = Settings({Photo});
+    S.DateSource = sdsOwnText;
+    S.OwnText = L"Summer 08";
+    ASSERT_TRUE(Run(S).DoneEnabled);
+    ExpectStamped(Photo, StampOutputFileName(Photo, false, L""), S, S.OwnText);
+    // The reference decoder sees the same copy.
+    const std::string Reference = std::string(Space) + "-dated.png";
+    RunUnixTool(Folder, "convert " + Copy + " -colorspace sRGB " + ShellQuoted(Folder.UnixPath(Reference)));
+    ExpectStamped(Photo, Folder.Path(Reference), S, S.OwnText);
+  }
+  TStampSettings Grey = Settings({Folder.Path("Gray.jpg")});
+  Grey.Font.Color = 0x404040;
+  ASSERT_TRUE(Run(Grey).DoneEnabled);
+  EXPECT_EQ(RunUnixTool(Folder, "identify -format %[colorspace] " + ShellQuoted(Folder.UnixPath("Gray-dated.jpg"))),
+            "Gray");
+}
+
 TEST_F(StampBatch, IntoANewDirectoryTheLaunchButtonShows) {
   const std::wstring Photo = AddPhoto("jpeg-testimages", "testorig.jpg", "photo.jpg");
   fs::create_directories(fs::path(Folder.Path("out")));
@@ -339,6 +410,9 @@ TEST_F(StampBatch, APhotoThatDoesNotLoadIsListedAndWritesNothing) {
   ASSERT_EQ(Done.Skipped.size(), 2u);
   EXPECT_EQ(Done.Skipped[0].rfind(Missing + L": ", 0), 0u);
   EXPECT_EQ(Done.Skipped[1], Damaged + L": the picture could not be read");
+  // The lines run past the list's right edge; its scroll bar reaches their ends.
+  EXPECT_GT(Done.LongestLine, 417);
+  EXPECT_GE(Done.ScrollReach, Done.LongestLine);
   EXPECT_TRUE(fs::exists(fs::path(Folder.Path("first-dated.jpg"))));
   EXPECT_FALSE(fs::exists(fs::path(Folder.Path("missing-dated.jpg"))));
   EXPECT_FALSE(fs::exists(fs::path(Folder.Path("damaged-dated.jpg"))));
@@ -391,8 +465,9 @@ TEST_F(StampBatch, ALoadThatRaisesAnythingSkipsOnlyThatPhoto) {
 
 // Camera photos among files that a batch meets in the wild: a DICOM scan
 // cut short, a PNM whose header asks for 16384 x 16384 pixels that it does
-// not hold, a JPEG cut inside its headers and a PNG given the extension
-// .jpg, which the batch hands to the JPEG reader as it loads by name. Each of
+// not hold, a JPEG cut inside its headers, a PNG given the extension .jpg,
+// which the batch hands to the JPEG reader as it loads by name, and JPEGs
+// whose image data is cut short or corrupt. Each of
 // those is listed with its reason and writes nothing; every camera photo is
 // stamped into a copy that decodes at its size, and "Done" is enabled.
 TEST_F(StampBatch, DamagedAndHostileFilesAmongCameraPhotosAreSkippedWithTheirReasons) {
@@ -411,17 +486,35 @@ TEST_F(StampBatch, DamagedAndHostileFilesAmongCameraPhotosAreSkippedWithTheirRea
   std::ofstream(fs::path(Cut), std::ios::binary)
       .write(reinterpret_cast<const char*>(Jpeg.data()), (Scan0 - Jpeg.begin()) / 2);
   const std::wstring Renamed = AddPhoto("pngsuite", "basn2c08.png", "renamed.jpg");
-  const std::vector<std::wstring> Photos = {Cameras[0], Scan,       Cameras[1], Bomb,       Cameras[2],
-                                            Cut,        Cameras[3], Renamed,    Cameras[4], Cameras[5]};
+  // The first half of a photo, cut inside its image data, and a photo whose
+  // image data holds a run of bits that is no Huffman code: both decode
+  // with a warning, the picture's lower part missing or wrong.
+  const std::wstring Half = Folder.Path("half.jpg");
+  std::ofstream(fs::path(Half), std::ios::binary)
+      .write(reinterpret_cast<const char*>(Jpeg.data()), static_cast<std::streamsize>(Jpeg.size() / 2));
+  const std::wstring Garbled = Folder.Path("garbled.jpg");
+  std::vector<std::uint8_t> Garbling = Jpeg;
+  for (std::size_t At = Garbling.size() / 2; At < Garbling.size() / 2 + 16; At += 2) {
+    Garbling[At] = 0xFF;
+    Garbling[At + 1] = 0x00;
+  }
+  std::ofstream(fs::path(Garbled), std::ios::binary)
+      .write(reinterpret_cast<const char*>(Garbling.data()), static_cast<std::streamsize>(Garbling.size()));
+  const std::vector<std::wstring> Photos = {Cameras[0], Scan,    Cameras[1], Bomb,    Cameras[2], Cut,
+                                            Cameras[3], Renamed, Half,       Garbled, Cameras[4], Cameras[5]};
 
   const TBatchRun Done = Run(Settings(Photos));
   EXPECT_TRUE(Done.DoneEnabled);
   EXPECT_EQ(Done.Messages, 0) << platform::WideToAnsi(Done.Message);
-  EXPECT_EQ(Done.Position, 10);
+  EXPECT_EQ(Done.Position, 12);
   const std::wstring Unreadable = L": the picture could not be read";
   EXPECT_EQ(Done.Skipped,
-            (std::vector<std::wstring>{Scan + Unreadable, Bomb + Unreadable, Cut + Unreadable, Renamed + Unreadable}));
-  for (const std::wstring& Skipped : {Scan, Bomb, Cut, Renamed}) {
+            (std::vector<std::wstring>{Scan + Unreadable, Bomb + Unreadable, Cut + Unreadable, Renamed + Unreadable,
+                                       Half + L": the picture is damaged: its data ends early",
+                                       Garbled + L": the picture is damaged: its data is corrupt"}));
+  // Outside the batch the damaged photos still show what they hold, at their size.
+  for (const std::wstring& Damaged : {Half, Garbled}) EXPECT_EQ(Decoded(Damaged)->GetHeight(), 149);
+  for (const std::wstring& Skipped : {Scan, Bomb, Cut, Renamed, Half, Garbled}) {
     EXPECT_FALSE(fs::exists(fs::path(StampOutputFileName(Skipped, false, L"")))) << platform::WideToAnsi(Skipped);
   }
   for (const std::wstring& Camera : Cameras) {
@@ -457,6 +550,48 @@ TEST_F(StampBatch, NeverWritesOverAListedPhoto) {
   EXPECT_EQ(Beside.Skipped[0].rfind(Lower + L": ", 0), 0u);
   EXPECT_EQ(FileBytes(Dated), DatedBytes);
   EXPECT_TRUE(fs::exists(fs::path(Folder.Path("lower-dated-dated.jpg"))));
+}
+
+// Photos whose names differ only after their first "." share a copy's name:
+// each later one is written under a numbered name, listed with it, and an
+// earlier photo's copy is never replaced. A file that was there before the
+// batch is replaced as ever.
+TEST_F(StampBatch, KeepsEveryCopyOfPhotosThatShareACopysName) {
+  const std::wstring First = AddPhoto("exiftool-images", "GPS.jpg", "img.v1.jpg");
+  const std::wstring Second = AddPhoto("jpeg-testimages", "testorig.jpg", "IMG.v2.jpg");
+  const std::wstring Third = AddPhoto("exiftool-images", "Canon.jpg", "img.v3.jpg");
+  std::ofstream(fs::path(Folder.Path("img-dated-2.jpg"))) << "an earlier run's output";
+  const TBatchRun Beside = Run(Settings({First, Second, Third}));
+  EXPECT_TRUE(Beside.DoneEnabled);
+  EXPECT_EQ(Beside.Skipped,
+            (std::vector<std::wstring>{Second + L": written as " + Folder.Path("IMG-dated-2.jpg") + L", as " +
+                                           Folder.Path("IMG-dated.jpg") + L" holds another photo's copy",
+                                       Third + L": written as " + Folder.Path("img-dated-3.jpg") + L", as " +
+                                           Folder.Path("img-dated.jpg") + L" holds another photo's copy"}));
+  const std::pair<std::wstring, const char*> Copies[] = {
+      {First, "img-dated.jpg"}, {Second, "img-dated-2.jpg"}, {Third, "img-dated-3.jpg"}};
+  for (const auto& [Photo, Copy] : Copies) {
+    SCOPED_TRACE(Copy);
+    const auto Source = Decoded(Photo), Stamped = Decoded(Folder.Path(Copy));
+    EXPECT_EQ(Stamped->GetWidth(), Source->GetWidth());
+    EXPECT_EQ(Stamped->GetHeight(), Source->GetHeight());
+  }
+
+  // Into a new directory a photo's own name may be a numbered one: the next
+  // free number is taken.
+  fs::create_directories(fs::path(Folder.Path("out")));
+  const std::wstring Numbered = AddPhoto("exiftool-images", "Canon.jpg", "img-2.jpg");
+  TStampSettings Into = Settings({First, Numbered, Second});
+  Into.SaveToNewDirectory = true;
+  Into.OutputDirectory = Folder.Path("out");
+  const TBatchRun Apart = Run(Into);
+  EXPECT_TRUE(Apart.DoneEnabled);
+  EXPECT_EQ(Apart.Skipped,
+            (std::vector<std::wstring>{Second + L": written as " + Folder.Path("out/IMG-3.jpg") + L", as " +
+                                       Folder.Path("out/IMG.jpg") + L" holds another photo's copy"}));
+  EXPECT_EQ(Decoded(Folder.Path("out/img.jpg"))->GetWidth(), Decoded(First)->GetWidth());
+  EXPECT_EQ(Decoded(Folder.Path("out/img-2.jpg"))->GetWidth(), Decoded(Numbered)->GetWidth());
+  EXPECT_EQ(Decoded(Folder.Path("out/img-3.jpg"))->GetWidth(), Decoded(Second)->GetWidth());
 }
 
 // A save that fails stops the batch with its message and leaves "Done"

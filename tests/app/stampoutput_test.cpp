@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "ioparamsfields.h"
+
 namespace {
 
 TEST(StampOutputFileName, BesideThePhotoOrInTheChosenDirectory) {
@@ -29,6 +33,39 @@ TEST(StampOutputFileName, BesideThePhotoOrInTheChosenDirectory) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(C.Source)) + (C.NewDirectory ? " new" : " beside"));
     EXPECT_EQ(StampOutputFileName(C.Source, C.NewDirectory, C.Directory), C.Expected);
+  }
+}
+
+TEST(DistinctOutputFileName, NumbersANameThatIsTakenBeforeItsExtension) {
+  struct Case {
+    const wchar_t* Name;
+    std::set<std::wstring> Taken;
+    const wchar_t* Expected;
+  };
+  const Case Cases[] = {
+      {L"C:\\Photos\\img-dated.jpg", {}, L"C:\\Photos\\img-dated.jpg"},
+      {L"C:\\Photos\\img-dated.jpg", {L"C:\\Photos\\img-dated.jpg"}, L"C:\\Photos\\img-dated-2.jpg"},
+      // A numbered name taken too is passed over, wherever it came from.
+      {L"D:\\Out\\img.jpg", {L"D:\\Out\\img.jpg", L"D:\\Out\\img-2.jpg"}, L"D:\\Out\\img-3.jpg"},
+      {L"D:\\Out\\img.jpg", {L"D:\\Out\\img.jpg", L"D:\\Out\\img-3.jpg"}, L"D:\\Out\\img-2.jpg"},
+      // Only the file name's last dot starts the extension.
+      {L"C:\\My.Photos\\-dated.jpg", {L"C:\\My.Photos\\-dated.jpg"}, L"C:\\My.Photos\\-dated-2.jpg"},
+      {L"C:\\My.Photos\\scan", {L"C:\\My.Photos\\scan"}, L"C:\\My.Photos\\scan-2"},
+      {L"img.jpg", {L"img.jpg"}, L"img-2.jpg"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(C.Name)));
+    EXPECT_EQ(DistinctOutputFileName(C.Name, [&C](const std::wstring& Name) { return C.Taken.count(Name) != 0; }),
+              C.Expected);
+  }
+}
+
+TEST(StampedCopyColorSpace, AGreyPhotosCopyTurnsColouredOnlyForAColouredStamp) {
+  EXPECT_EQ(StampedCopyColorSpace(JpegColorSpaceGrey, 0x0000FF), JpegColorSpaceYCbCr);
+  EXPECT_EQ(StampedCopyColorSpace(JpegColorSpaceGrey, 0x010000), JpegColorSpaceYCbCr);
+  EXPECT_EQ(StampedCopyColorSpace(JpegColorSpaceGrey, 0x404040), JpegColorSpaceGrey);
+  for (const std::uint8_t Space : {JpegColorSpaceRGB, JpegColorSpaceYCbCr, JpegColorSpaceCMYK, JpegColorSpaceYCbCrK}) {
+    EXPECT_EQ(StampedCopyColorSpace(Space, 0x0000FF), Space);
   }
 }
 

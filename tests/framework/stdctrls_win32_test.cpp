@@ -184,6 +184,12 @@ TEST_F(StandardControls, ComboAndListBoxesKeepTheirItemsAndReportTheUsersChoice)
   EXPECT_STREQ(Text, L"b.jpg");
   List->Items().Clear();
   EXPECT_EQ(List->ItemIndex(), -1);
+  // The list scrolls across as far as it is told, in its window and in a new one.
+  List->SetScrollWidth(900);
+  EXPECT_EQ(SendMessageW(List->Handle(), LB_GETHORIZONTALEXTENT, 0, 0), 900);
+  List->RecreateWnd();
+  EXPECT_EQ(SendMessageW(List->Handle(), LB_GETHORIZONTALEXTENT, 0, 0), 900);
+  EXPECT_NE(GetWindowLongW(List->Handle(), GWL_STYLE) & WS_HSCROLL, 0);
 }
 
 TEST_F(StandardControls, APanelPaintsItsBevelsAndKeepsChildrenInside) {

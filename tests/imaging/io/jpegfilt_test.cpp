@@ -328,6 +328,22 @@ TEST(JpegRead, DataCutInsideTheImageDataWarnsAndDeliversEveryRow) {
   EXPECT_EQ(Result.Rows, 149);
   EXPECT_EQ(Params.JpegWarningTotal, 1);
   EXPECT_EQ(Params.JpegWarningCode, 117);
+  EXPECT_EQ(JpegWarningDamage(Params.JpegWarningCode), jwdDataEndsEarly);
+}
+
+// Stuffed FF bytes make a run of ones that no Huffman code has: the decoder
+// warns, gives up on the image data and skips the rest of it.
+TEST(JpegRead, CorruptImageDataWarnsOfCorruptData) {
+  TBytes Data = JpegTestImage("testorig.jpg");
+  for (std::size_t At = Data.size() / 2; At < Data.size() / 2 + 16; At += 2) {
+    Data[At] = 0xFF;
+    Data[At + 1] = 0x00;
+  }
+  TIEBitmap Bitmap;
+  TIOParamsVals Params(nullptr);
+  EXPECT_FALSE(ReadJpeg(Data, Bitmap, Params).Aborting);
+  EXPECT_GT(Params.JpegWarningTotal, 1);
+  EXPECT_EQ(JpegWarningDamage(Params.JpegWarningCode), jwdCorruptData);
 }
 
 TEST(JpegRead, DataCutInsideTheHeadersFails) {

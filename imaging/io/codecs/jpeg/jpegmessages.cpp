@@ -1,6 +1,7 @@
 #include <iterator>
 
 #include "jpegbridge.h"
+#include "jpegfilt.h"
 
 namespace {
 
@@ -138,4 +139,16 @@ constexpr const char* MessageTexts[] = {
 const char* JpegMessageText(int Code) {
   if (Code < 0 || Code >= static_cast<int>(std::size(MessageTexts))) return "Corrupted";
   return MessageTexts[Code];
+}
+
+TJpegWarningDamage JpegWarningDamage(std::int32_t Code) {
+  switch (Code) {
+    case JWRN_HIT_MARKER:
+    case JWRN_JPEG_EOF: return jwdDataEndsEarly;
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_EXTRANEOUS_DATA: return jwdCorruptData;
+    default: return jwdNone;
+  }
 }
