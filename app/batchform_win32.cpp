@@ -55,8 +55,8 @@ std::wstring LoadFailureReason() {
 // its data ended early or was corrupt, so part of the picture is missing or
 // wrong. Empty for a whole picture.
 std::wstring DamageReason(const TIOParamsVals& Params) {
-  if (Params.FileType != ioJPEG || Params.JpegWarningTotal == 0) return std::wstring();
-  switch (JpegWarningDamage(Params.JpegWarningCode)) {
+  if (Params.FileType != ioJPEG) return std::wstring();
+  switch (JpegWarningDamage(Params.JpegWarningTotal, Params.JpegWarningCode)) {
     case jwdDataEndsEarly: return L"the picture is damaged: its data ends early";
     case jwdCorruptData: return L"the picture is damaged: its data is corrupt";
     default: return std::wstring();

@@ -328,7 +328,7 @@ TEST(JpegRead, DataCutInsideTheImageDataWarnsAndDeliversEveryRow) {
   EXPECT_EQ(Result.Rows, 149);
   EXPECT_EQ(Params.JpegWarningTotal, 1);
   EXPECT_EQ(Params.JpegWarningCode, 117);
-  EXPECT_EQ(JpegWarningDamage(Params.JpegWarningCode), jwdDataEndsEarly);
+  EXPECT_EQ(JpegWarningDamage(Params.JpegWarningTotal, Params.JpegWarningCode), jwdDataEndsEarly);
 }
 
 // Stuffed FF bytes make a run of ones that no Huffman code has: the decoder
@@ -343,7 +343,21 @@ TEST(JpegRead, CorruptImageDataWarnsOfCorruptData) {
   TIOParamsVals Params(nullptr);
   EXPECT_FALSE(ReadJpeg(Data, Bitmap, Params).Aborting);
   EXPECT_GT(Params.JpegWarningTotal, 1);
-  EXPECT_EQ(JpegWarningDamage(Params.JpegWarningCode), jwdCorruptData);
+  EXPECT_EQ(JpegWarningDamage(Params.JpegWarningTotal, Params.JpegWarningCode), jwdCorruptData);
+}
+
+TEST(JpegRead, StrayBytesBeforeAMarkerAloneLoseNothing) {
+  TBytes Data = JpegTestImage("testorig.jpg");
+  TIEBitmap Whole;
+  TIOParamsVals WholeParams(nullptr);
+  ASSERT_FALSE(ReadJpeg(Data, Whole, WholeParams).Aborting);
+  Insert(Data, FindMarker(Data, 0xDA), {0x12, 0x34, 0x56});
+  TIEBitmap Bitmap;
+  TIOParamsVals Params(nullptr);
+  EXPECT_FALSE(ReadJpeg(Data, Bitmap, Params).Aborting);
+  EXPECT_EQ(Params.JpegWarningTotal, 1);
+  EXPECT_EQ(JpegWarningDamage(Params.JpegWarningTotal, Params.JpegWarningCode), jwdNone);
+  EXPECT_EQ(RowsHash(Bitmap), RowsHash(Whole));
 }
 
 TEST(JpegRead, DataCutInsideTheHeadersFails) {

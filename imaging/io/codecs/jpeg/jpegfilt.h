@@ -48,14 +48,16 @@ std::int32_t ReadJpegStream(TStream& Stream, TStream* TablesStream, TIEBitmap& B
 // EIEJpegException.
 void WriteJpegStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress);
 
-// What a decoder warning (Params' JpegWarningCode) says of the picture: its
-// data ended early (the rows past the end are filled from nothing), its data
-// was corrupt (rows decoded wrongly or lost), or neither: an unknown JFIF
-// revision or a bad profile leaves every pixel right. Stray bytes before a
-// marker count as corrupt data: after a bad code the decoder skips the rest
-// of the image data as such bytes, and only the last warning's code is kept.
+// What the decoder's warnings (Params' JpegWarningTotal and JpegWarningCode,
+// the last one's code) say of the picture: its data ended early (the rows
+// past the end are filled from nothing), its data was corrupt (rows decoded
+// wrongly or lost), or neither: an unknown JFIF revision or a bad profile
+// leaves every pixel right. Stray bytes before a marker are corrupt data only
+// after another warning: a bad code makes the decoder skip the rest of the
+// image data as such bytes, while stray bytes alone, which some cameras
+// write, lose nothing.
 enum TJpegWarningDamage : std::uint8_t { jwdNone, jwdDataEndsEarly, jwdCorruptData };
-TJpegWarningDamage JpegWarningDamage(std::int32_t Code);
+TJpegWarningDamage JpegWarningDamage(std::int32_t Total, std::int32_t Code);
 
 // Bytes from the position to the end of the JPEG stream there (its end of
 // image marker, or the end of data). The position is restored.

@@ -141,14 +141,15 @@ const char* JpegMessageText(int Code) {
   return MessageTexts[Code];
 }
 
-TJpegWarningDamage JpegWarningDamage(std::int32_t Code) {
+TJpegWarningDamage JpegWarningDamage(std::int32_t Total, std::int32_t Code) {
+  if (Total == 0) return jwdNone;
   switch (Code) {
     case JWRN_HIT_MARKER:
     case JWRN_JPEG_EOF: return jwdDataEndsEarly;
     case JWRN_HUFF_BAD_CODE:
     case JWRN_ARITH_BAD_CODE:
-    case JWRN_MUST_RESYNC:
-    case JWRN_EXTRANEOUS_DATA: return jwdCorruptData;
+    case JWRN_MUST_RESYNC: return jwdCorruptData;
+    case JWRN_EXTRANEOUS_DATA: return Total > 1 ? jwdCorruptData : jwdNone;
     default: return jwdNone;
   }
 }
