@@ -13,6 +13,7 @@
 #include "ioparams.h"
 #include "platform.h"
 #include "stampdate.h"
+#include "stampfont.h"
 #include "stampoutput.h"
 #include "textsplit.h"
 #include "zizizarengine.h"
@@ -154,14 +155,8 @@ std::wstring TForm2::StampPhoto(std::int32_t Index) {
   ImagingView1->GetProcCompanion().Fill(MakeColorBGR(255, 255, 255));
   StepDone(ssFill);
 
-  // The face is left to the canvas; Size follows Height, as it replaces it.
   TCanvas& Canvas = *ImagingView1->GetDisplayedBitmap()->AsCanvas();
-  TFont& Font = Canvas.Font();
-  Font.SetHeight(FSettings.Font.Height);
-  Font.SetSize(FSettings.Font.Size);
-  Font.SetColor(FSettings.Font.Color);
-  Font.SetCharset(FSettings.Font.Charset);
-  Font.SetStyle(FSettings.Font.Style);
+  ApplyStampFont(FSettings.Font, Canvas.Font());
   const TPoint Position = MapFrameToPicture(FSettings);
   Canvas.TextOut(Position.X, Position.Y, Text);
   // The pixels that GDI drew are read directly from here on.

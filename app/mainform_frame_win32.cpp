@@ -8,6 +8,7 @@
 #include "imagingview.h"
 #include "mainform.h"
 #include "previewlayout.h"
+#include "stampfont.h"
 #include "stdctrls.h"
 #include "timer.h"
 
@@ -35,7 +36,7 @@ void SetBevels(TPanel* Panel, TBevelCut Cut) {
 }  // namespace
 
 void TForm1::LayoutPreview() {
-  CopyStampFont(Label2->Font(), AutoSizeLabel2->Font(), true);
+  ApplyStampFont(StampFontValues(Label2->Font()), AutoSizeLabel2->Font());
   PreviewLayout.ViewWidth = ImagingView1->Width();
   PreviewLayout.ViewHeight = ImagingView1->Height();
   FitPictureInView(PreviewLayout, PictureWidth, PictureHeight, SafetyAreaOn);

@@ -18,6 +18,7 @@
 #include "previewlayout.h"
 #include "safetyareaform.h"
 #include "stampdate.h"
+#include "stampfont.h"
 #include "stdctrls.h"
 #include "typeform.h"
 
@@ -83,8 +84,7 @@ TStampSettings TForm1::StampSettings() const {
                         : RadioButton1->Checked() ? sdsFromFileWithTime
                                                   : sdsFromFile;
   Settings.OwnText = Edit1->Text();
-  const TFont& Font = Label2->Font();
-  Settings.Font = TStampFontValues{Font.Height(), Font.Size(), Font.Color(), Font.Charset(), Font.Style()};
+  Settings.Font = StampFontValues(Label2->Font());
   Settings.FrameLeft = Aframe1->Left();
   Settings.FrameTop = Aframe1->Top();
   Settings.PictureWidth = PictureWidth;
