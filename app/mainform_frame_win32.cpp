@@ -18,16 +18,6 @@ namespace {
 constexpr std::int32_t StampLabelLeft = -2;
 constexpr std::int32_t StampLabelTop = 6;
 
-// The font values that the stamp font hands on: character set, face (when
-// asked), style, size and colour.
-void CopyStampFont(const TFont& Source, TFont& Target, bool WithFaceName) {
-  Target.SetCharset(Source.Charset());
-  if (WithFaceName) Target.SetName(Source.Name());
-  Target.SetStyle(Source.Style());
-  Target.SetSize(Source.Size());
-  Target.SetColor(Source.Color());
-}
-
 void SetBevels(TPanel* Panel, TBevelCut Cut) {
   Panel->SetBevelInner(Cut);
   Panel->SetBevelOuter(Cut);
@@ -96,8 +86,12 @@ void TForm1::FrameTimerTick() {
 }
 
 void TForm1::ChooseStampFont(bool WithFaceName) {
-  CopyStampFont(Label2->Font(), FontDialog1->Font(), WithFaceName);
+  // The dialog opens on the stamp font as it is, its face too; the height
+  // goes in pixels, as a size in points would round.
+  ApplyStampFont(StampFontValues(Label2->Font()), FontDialog1->Font());
   if (!FontDialog1->Execute()) return;
-  CopyStampFont(FontDialog1->Font(), Label2->Font(), WithFaceName);
+  TStampFontValues Chosen = StampFontValues(FontDialog1->Font());
+  if (!WithFaceName) Chosen.Name = Label2->Font().Name();
+  ApplyStampFont(Chosen, Label2->Font());
   LayoutPreview();
 }

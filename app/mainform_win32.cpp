@@ -197,7 +197,8 @@ void TForm1::CreatePreview() {
   Label2->Font().SetCharset(ANSI_CHARSET);
   Label2->Font().SetColor(clRed);
   Label2->Font().SetHeight(-67);
-  Label2->Font().SetName(L"@Arial Unicode MS");
+  // A face that every system has, written across: the font dialog lists it.
+  Label2->Font().SetName(L"Arial");
   Label2->Font().SetStyle(FontStyleBit(fsBold));
   Label2->SetAutoSize(true);
 

@@ -2,6 +2,8 @@
 // dialog, the date source and output chosen on the main form, the batch run
 // from the run button; the outputs checked with the reference tools.
 #include <windows.h>
+// The common dialogs' control numbers.
+#include <dlgs.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -26,6 +28,7 @@
 #include "referencetools_win32.h"
 #include "screen.h"
 #include "stampdate.h"
+#include "stampfont.h"
 #include "stampoutput.h"
 #include "stdctrls.h"
 #include "testdata.h"
@@ -283,6 +286,46 @@ TEST_F(StamporaTest, TheFrameTakesAStandardPositionOrIsKeptInsideTheSafeArea) {
   // A custom frame stays where it is at the next layout.
   Form->LayoutPreview();
   EXPECT_EQ(Frame->Left() + Frame->Width(), L.SafeRight);
+}
+
+// The font dialog opens on the stamp's face, style and size, and its "OK"
+// without a change leaves the stamp font as it was, whichever way it opens.
+TEST_F(StamporaTest, TheFontDialogOpensOnTheStampFontAndKeepsItUnchanged) {
+  CameraPhoto("one.jpg", "2008:03:15 10:20:30");
+  AddThroughOpenDialog({"one.jpg"});
+  const TStampFontValues Before = StampFontValues(Form->Label2->Font());
+  for (const bool FromButton : {true, false}) {
+    SCOPED_TRACE(FromButton ? "the Font button" : "a double-click");
+    std::wstring Face, Style, Size;
+    const auto Shown = [&](HWND Dialog) {
+      wchar_t Text[LF_FACESIZE] = {};
+      GetDlgItemTextW(Dialog, cmb1, Text, LF_FACESIZE);
+      Face = Text;
+      GetDlgItemTextW(Dialog, cmb2, Text, LF_FACESIZE);
+      Style = Text;
+      GetDlgItemTextW(Dialog, cmb3, Text, LF_FACESIZE);
+      Size = Text;
+      return !Face.empty() && !Size.empty();
+    };
+    {
+      TDialogAnswer Answer(IDOK, Shown);
+      if (FromButton) {
+        Form->Button1->Click();
+      } else {
+        Form->Aframe1->OnDblClick(Form->Aframe1);
+      }
+      ASSERT_TRUE(Answer.Answered());
+    }
+    EXPECT_EQ(Face, Before.Name);
+    EXPECT_EQ(Style, L"Bold");
+    // The size in points of the stamp's height in pixels.
+    EXPECT_EQ(Size, std::to_wstring(Form->Label2->Font().Size()));
+    const TStampFontValues After = StampFontValues(Form->Label2->Font());
+    EXPECT_EQ(After.Name, Before.Name);
+    EXPECT_EQ(After.Height, Before.Height);
+    EXPECT_EQ(After.Style, Before.Style);
+    EXPECT_EQ(After.Color, Before.Color);
+  }
 }
 
 TEST_F(StamporaTest, RunRefusesAnEmptyListAndAMissingOutputDirectory) {
