@@ -26,7 +26,6 @@ class TListBox;
 class TImageList;
 class TPopupMenu;
 class TFontDialog;
-class TTimer;
 class TImagingMView;
 class TImagingView;
 class TImagingIO;
@@ -122,7 +121,6 @@ class TForm1 : public TForm {
   TFontDialog* FontDialog1;
   TPopupMenu* PopupMenu2;
   THelpRouter* HelpRouter1;
-  TTimer* Timer2;
 
  private:
   // The form's layout, one group of controls each.
@@ -165,8 +163,6 @@ class TForm1 : public TForm {
   void FrameMouseMove();
   // Clamps a custom frame into the safe rectangle.
   void ClampFrame();
-  void FrameMouseUp();
-  void FrameTimerTick();
   // The font dialog over the stamp font; the double-click leaves the face.
   void ChooseStampFont(bool WithFaceName);
   void MarkPositionPanel(std::int32_t Position);

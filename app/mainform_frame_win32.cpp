@@ -10,7 +10,6 @@
 #include "previewlayout.h"
 #include "stampfont.h"
 #include "stdctrls.h"
-#include "timer.h"
 
 namespace {
 
@@ -76,13 +75,6 @@ void TForm1::FrameMouseMove() {
   MarkPositionPanel(-1);
   RadioButton4->SetChecked(true);
   ClampFrame();
-}
-
-void TForm1::FrameMouseUp() { Timer2->SetEnabled(true); }
-
-void TForm1::FrameTimerTick() {
-  Timer2->SetEnabled(false);
-  Aframe1->SetBounds(0, 0, Aframe1->Width(), Aframe1->Height());
 }
 
 void TForm1::ChooseStampFont(bool WithFaceName) {

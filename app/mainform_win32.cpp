@@ -20,7 +20,6 @@
 #include "resourcepictures.h"
 #include "stampdate.h"
 #include "stdctrls.h"
-#include "timer.h"
 #include "xplabel.h"
 
 std::int32_t CurrentPhotoIndex = -1;
@@ -85,11 +84,6 @@ void TForm1::CreateComponents() {
   HelpRouter1->SetHelpType(htHTMLhelp);
   HelpRouter1->SetCHMPopupTopics(L"CSHelp.txt");
   HelpRouter1->SetValidateID(false);
-
-  Timer2 = new TTimer(this);
-  Timer2->SetInterval(1);
-  Timer2->SetEnabled(false);
-  Timer2->SetOnTimer([this](TObject*) { FrameTimerTick(); });
 }
 
 void TForm1::CreateToolBar() {
@@ -216,7 +210,6 @@ void TForm1::CreatePreview() {
   Aframe1->SetVisible(false);
   Aframe1->OnDblClick = [this](TObject*) { ChooseStampFont(false); };
   Aframe1->OnMouseMove = [this](TObject*, TShiftState, std::int32_t, std::int32_t) { FrameMouseMove(); };
-  Aframe1->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, std::int32_t, std::int32_t) { FrameMouseUp(); };
 
   AutoSizeLabel2 = Place<TAutoSizeLabel>(*this, Aframe1, -2, 6, 187, 49);
   AutoSizeLabel2->SetCursor(crHandPoint);

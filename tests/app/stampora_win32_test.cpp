@@ -328,6 +328,24 @@ TEST_F(StamporaTest, TheFontDialogOpensOnTheStampFontAndKeepsItUnchanged) {
   }
 }
 
+// A click on the stamp (a double-click for the font, say) leaves it where it
+// is: at the top-left position the copy has it 10 preview pixels inside the
+// picture's corner, not at the corner.
+TEST_F(StamporaTest, AClickOnTheStampLeavesItAtItsPosition) {
+  CameraPhoto("one.jpg", "2008:03:15 10:20:30");
+  AddThroughOpenDialog({"one.jpg"});
+  TAframek* Frame = Form->Aframe1;
+  const TPreviewLayout& L = PreviewLayout;
+  SendMessageW(Frame->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+  const DWORD Until = GetTickCount() + 200;
+  while (GetTickCount() < Until) Application->ProcessMessages();
+  EXPECT_EQ(Frame->Left(), L.SafeLeft + 10);
+  EXPECT_EQ(Frame->Top(), L.SafeTop + 10);
+  const TPoint OnPicture = MapFrameToPicture(Form->StampSettings());
+  EXPECT_EQ(OnPicture.X, 10 * PictureWidth / L.DisplayedWidth);
+  EXPECT_EQ(OnPicture.Y, 10 * PictureHeight / L.DisplayedHeight);
+}
+
 TEST_F(StamporaTest, RunRefusesAnEmptyListAndAMissingOutputDirectory) {
   {
     TMessageBoxAnswerer Boxes;
