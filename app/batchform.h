@@ -58,7 +58,6 @@ class TForm2 : public TForm {
   TzizIzarEngine* zizIzarEngine1;
 
  private:
-  std::wstring StampText(std::int32_t Index);
   bool ReplacesListedPhoto(const std::wstring& OutputName) const;
   void StepDone(TStampStep Step);
   void ReportSkipped(const std::wstring& FileName, const std::wstring& Reason);

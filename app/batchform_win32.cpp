@@ -147,7 +147,8 @@ std::wstring TForm2::StampPhoto(std::int32_t Index) {
   if (IO.Aborting()) return UnreadablePicture;
   StepDone(ssLoad);
 
-  const std::wstring Text = StampText(Index);
+  const std::wstring Text =
+      PhotoStampText(FSettings.DateSource, ImagingIO1->Params().ExifDateTimeOriginal, FileName, FSettings.OwnText);
   StepDone(ssDate);
 
   ImagingView1->AddLayer();
@@ -176,25 +177,6 @@ std::wstring TForm2::StampPhoto(std::int32_t Index) {
   if (IO.Aborting()) throw EFCreateError("Cannot create file \"" + platform::WideToAnsi(OutputName) + "\".");
   StepDone(ssSave);
   return std::wstring();
-}
-
-std::wstring TForm2::StampText(std::int32_t Index) {
-  const std::wstring& FileName = FSettings.FileNames[static_cast<std::size_t>(Index)];
-  if (FSettings.DateSource == sdsOwnText) return FSettings.OwnText;
-  const std::string Exif = IETrim(ImagingIO1->Params().ExifDateTimeOriginal);
-  const std::string DateTime = StampDateTimeText(Exif, FileName);
-  std::wstring Text;
-  if (FSettings.DateSource == sdsFromFileWithTime) {
-    StampDate = ParseStampDateTime(DateTime);
-    ComposeStampText(2, Text);
-  } else if (DateTime == Exif) {
-    StampDate = ParseStampDateTime(DateTime);
-    ComposeStampText(1, Text);
-  } else {
-    // The file's own date goes unformatted, whatever the date type.
-    Text = platform::AnsiToWide(TextBeforeFirstBlank(DateTime));
-  }
-  return Text;
 }
 
 bool TForm2::ReplacesListedPhoto(const std::wstring& OutputName) const {

@@ -137,12 +137,15 @@ class TForm1 : public TForm {
 
   // The stamp text of both labels.
   void SetStampText(const std::wstring& Text);
-  // The date-time text of the photo whose parameters ImagingIO1 holds: its
-  // EXIF date, or its file's.
-  std::string PhotoDateTimeText(const std::wstring& FileName) const;
+  // The checked date-source button.
+  TStampDateSource DateSource() const;
+  // The stamp text of the photo whose parameters ImagingIO1 holds.
+  std::wstring PhotoStampText(const std::wstring& FileName) const;
+  // The current photo's stamp text, or nothing without a current photo.
+  std::optional<std::wstring> CurrentStampText();
   // The current photo read and shown again for the date-source buttons;
-  // answers its date-time text, or nothing without a current photo.
-  std::optional<std::string> ReloadCurrentPhoto();
+  // answers its stamp text, or nothing without a current photo.
+  std::optional<std::wstring> ReloadCurrentPhoto();
   void ClearAll();
   void ClearList();
   void SelectAll();

@@ -80,9 +80,7 @@ TStampSettings TForm1::StampSettings() const {
   for (std::int32_t I = 0; I < ImagingMView1->GetEntryCount(); ++I) {
     Settings.FileNames.push_back(ImagingMView1->GetEntryFileName(I));
   }
-  Settings.DateSource = RadioButton6->Checked()   ? sdsOwnText
-                        : RadioButton1->Checked() ? sdsFromFileWithTime
-                                                  : sdsFromFile;
+  Settings.DateSource = DateSource();
   Settings.OwnText = Edit1->Text();
   Settings.Font = StampFontValues(Label2->Font());
   Settings.FrameLeft = Aframe1->Left();
@@ -100,12 +98,8 @@ TStampSettings TForm1::StampSettings() const {
 
 void TForm1::ChooseTypes() {
   ShowDialogOnce<TForm31>(this);
-  // The types apply to the date parsed last, whatever the dialog's answer.
-  if (!RadioButton6->Checked()) {
-    std::wstring Text = AutoSizeLabel2->Text();
-    ComposeStampText(RadioButton1->Checked() ? 2 : 1, Text);
-    SetStampText(Text);
-  }
+  // The types apply to the current photo's date, whatever the dialog's answer.
+  if (const auto Text = CurrentStampText()) SetStampText(*Text);
   LayoutPreview();
 }
 

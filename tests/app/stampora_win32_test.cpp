@@ -19,6 +19,7 @@
 #include "batchform.h"
 #include "comctrls.h"
 #include "extctrls.h"
+#include "filetimes.h"
 #include "framework/dialoganswer_win32.h"
 #include "framework/guitesting.h"
 #include "iemview.h"
@@ -204,17 +205,17 @@ TEST_F(StamporaTest, RemovingTheSelectedPhotosRemovesExactlyThose) {
 TEST_F(StamporaTest, TheDateSourcesGiveTheStampText) {
   CameraPhoto("one.jpg", "2008:03:15 10:20:30");
   AddThroughOpenDialog({"one.jpg"});
-  // Selecting formats by the date type; the button shows the date as stored.
+  // The camera's date in the date type, and the time in the time type.
   EXPECT_EQ(Form->Label2->Caption(), L"2008:3:15");
   Form->RadioButton1->SetChecked(true);
-  EXPECT_EQ(Form->AutoSizeLabel2->Text(), L"2008:03:15 10:20:30");
+  EXPECT_EQ(Form->AutoSizeLabel2->Text(), L"2008:3:15 10:20:30");
   Form->RadioButton5->SetChecked(true);
-  EXPECT_EQ(Form->AutoSizeLabel2->Text(), L"2008:03:15");
+  EXPECT_EQ(Form->AutoSizeLabel2->Text(), L"2008:3:15");
   EXPECT_FALSE(Form->Edit1->Enabled());
   // One's own text starts from the stamp text, and an emptied box is refilled.
   Form->RadioButton6->SetChecked(true);
   EXPECT_TRUE(Form->Edit1->Enabled());
-  EXPECT_EQ(Form->Edit1->Text(), L"2008:03:15");
+  EXPECT_EQ(Form->Edit1->Text(), L"2008:3:15");
   Form->Edit1->SetText(L"Summer");
   EXPECT_EQ(Form->Label2->Caption(), L"Summer");
   Form->Edit1->SetText(L"");
@@ -256,6 +257,46 @@ TEST_F(StamporaTest, TheTypeDialogSetsTheTypesAndTheStampFollows) {
   Form->Edit1->SetText(L"Mine");
   Answer(false, ShownType3);
   EXPECT_EQ(Form->Label2->Caption(), L"Mine");
+}
+
+// The preview shows the text that the copy gets: the file's date unformatted
+// for a photo without a camera date, the camera's date in the date type
+// after "From file", and after the list is cleared the date of a photo that
+// is listed.
+TEST_F(StamporaTest, ThePreviewShowsTheTextOfTheCopy) {
+  const fs::path Plain = Folder / "plain.jpg";
+  fs::copy_file(fs::path(TestDataPath("jpeg-testimages", "testorig.jpg")), Plain);
+  SetFileLastWriteTime(Plain.wstring(), platform::TLocalDateTime{2015, 6, 7, 8, 9, 10});
+  AddThroughOpenDialog({"plain.jpg"});
+  EXPECT_EQ(Form->Label2->Caption(), L"2015:06:07");
+
+  Form->ToolButton5->Click();
+  CameraPhoto("summer.jpg", "2017:07:17 10:20:30");
+  DateType = 4;
+  AddThroughOpenDialog({"summer.jpg"});
+  EXPECT_EQ(Form->Label2->Caption(), L"July 17, 2017");
+  Form->RadioButton1->SetChecked(true);
+  EXPECT_EQ(Form->Label2->Caption(), L"July 17, 2017 10:20:30");
+  Form->RadioButton5->SetChecked(true);
+  EXPECT_EQ(Form->Label2->Caption(), L"July 17, 2017");
+
+  Form->ToolButton5->Click();
+  CameraPhoto("winter.jpg", "2009:11:02 00:00:00");
+  AddThroughOpenDialog({"winter.jpg"});
+  TTimer Watch(nullptr);
+  Watch.SetInterval(20);
+  Watch.SetOnTimer([&](TObject*) {
+    for (int I = 0; I < Screen->FormCount(); ++I) {
+      auto* Types = dynamic_cast<TForm31*>(Screen->Forms(I));
+      if (Types == nullptr || !Types->Visible()) continue;
+      Watch.SetEnabled(false);
+      Types->RadioButton3->SetChecked(true);
+      Types->Button1->Click();
+    }
+  });
+  Form->Button2->Click();
+  DateType = 1;
+  EXPECT_EQ(Form->Label2->Caption(), L"2-Nov-2009");
 }
 
 // The standard positions sit 10 pixels inside the safe area and mark their
