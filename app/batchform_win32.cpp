@@ -158,7 +158,13 @@ std::wstring TForm2::StampPhoto(std::int32_t Index) {
 
   TCanvas& Canvas = *ImagingView1->GetDisplayedBitmap()->AsCanvas();
   ApplyStampFont(FSettings.Font, Canvas.Font());
-  const TPoint Position = MapFrameToPicture(FSettings);
+  // Every photo gets the stamp where the preview put it, unless the stamp
+  // would cross an edge of this photo: then it moves inside.
+  TIEBitmap& Layer = *ImagingView1->GetDisplayedBitmap();
+  const TSize Extent = Canvas.TextExtent(Text);
+  const TPoint Position =
+      KeepStampInside(MapFrameToPicture(FSettings), TPoint{Extent.cx, Extent.cy},
+                      TPoint{Layer.GetWidth(), Layer.GetHeight()}, StandardMarginOnPicture(FSettings));
   Canvas.TextOut(Position.X, Position.Y, Text);
   // The pixels that GDI drew are read directly from here on.
   GdiFlush();

@@ -165,7 +165,10 @@ std::set<std::pair<int, int>> TextPixels(const TStampSettings& S, const std::wst
   TStampFontValues Font = S.Font;
   Font.Color = Red;
   ApplyStampFont(Font, Canvas.Font());
-  const TPoint At = MapFrameToPicture(S);
+  // Where the preview put it, moved inside where it would cross an edge.
+  const TSize Extent = Canvas.TextExtent(Text);
+  const TPoint At =
+      KeepStampInside(MapFrameToPicture(S), TPoint{Extent.cx, Extent.cy}, TPoint{W, H}, StandardMarginOnPicture(S));
   Canvas.TextOut(At.X, At.Y, Text);
   GdiFlush();
   std::set<std::pair<int, int>> Pixels;
