@@ -64,7 +64,6 @@ class TForm2 : public TForm {
   TzizIzarEngine* zizIzarEngine1;
 
  private:
-  std::wstring StampText(std::int32_t Index);
   bool ReplacesListedPhoto(const std::wstring& OutputName) const;
   std::wstring UnwrittenOutputName(const std::wstring& OutputName) const;
   void StepDone(TStampStep Step);

@@ -16,6 +16,7 @@
 #include "jpegfilt.h"
 #include "platform.h"
 #include "stampdate.h"
+#include "stampfont.h"
 #include "stampoutput.h"
 #include "textsplit.h"
 #include "zizizarengine.h"
@@ -166,7 +167,8 @@ std::wstring TForm2::StampPhoto(std::int32_t Index) {
   if (std::wstring Damage = DamageReason(IO.Params()); !Damage.empty()) return Damage;
   StepDone(ssLoad);
 
-  const std::wstring Text = StampText(Index);
+  const std::wstring Text =
+      PhotoStampText(FSettings.DateSource, ImagingIO1->Params().ExifDateTimeOriginal, FileName, FSettings.OwnText);
   StepDone(ssDate);
 
   ImagingView1->AddLayer();
@@ -174,15 +176,15 @@ std::wstring TForm2::StampPhoto(std::int32_t Index) {
   ImagingView1->GetProcCompanion().Fill(MakeColorBGR(255, 255, 255));
   StepDone(ssFill);
 
-  // The face is left to the canvas; Size follows Height, as it replaces it.
   TCanvas& Canvas = *ImagingView1->GetDisplayedBitmap()->AsCanvas();
-  TFont& Font = Canvas.Font();
-  Font.SetHeight(FSettings.Font.Height);
-  Font.SetSize(FSettings.Font.Size);
-  Font.SetColor(FSettings.Font.Color);
-  Font.SetCharset(FSettings.Font.Charset);
-  Font.SetStyle(FSettings.Font.Style);
-  const TPoint Position = MapFrameToPicture(FSettings);
+  ApplyStampFont(FSettings.Font, Canvas.Font());
+  // Every photo gets the stamp where the preview put it, unless the stamp
+  // would cross an edge of this photo: then it moves inside.
+  TIEBitmap& Layer = *ImagingView1->GetDisplayedBitmap();
+  const TSize Extent = Canvas.TextExtent(Text);
+  const TPoint Position =
+      KeepStampInside(MapFrameToPicture(FSettings), TPoint{Extent.cx, Extent.cy},
+                      TPoint{Layer.GetWidth(), Layer.GetHeight()}, StandardMarginOnPicture(FSettings));
   Canvas.TextOut(Position.X, Position.Y, Text);
   // The pixels that GDI drew are read directly from here on.
   GdiFlush();
@@ -207,25 +209,6 @@ std::wstring TForm2::StampPhoto(std::int32_t Index) {
   }
   StepDone(ssSave);
   return std::wstring();
-}
-
-std::wstring TForm2::StampText(std::int32_t Index) {
-  const std::wstring& FileName = FSettings.FileNames[static_cast<std::size_t>(Index)];
-  if (FSettings.DateSource == sdsOwnText) return FSettings.OwnText;
-  const std::string Exif = IETrim(ImagingIO1->Params().ExifDateTimeOriginal);
-  const std::string DateTime = StampDateTimeText(Exif, FileName);
-  std::wstring Text;
-  if (FSettings.DateSource == sdsFromFileWithTime) {
-    StampDate = ParseStampDateTime(DateTime);
-    ComposeStampText(2, Text);
-  } else if (DateTime == Exif) {
-    StampDate = ParseStampDateTime(DateTime);
-    ComposeStampText(1, Text);
-  } else {
-    // The file's own date goes unformatted, whatever the date type.
-    Text = platform::AnsiToWide(TextBeforeFirstBlank(DateTime));
-  }
-  return Text;
 }
 
 bool TForm2::ReplacesListedPhoto(const std::wstring& OutputName) const {

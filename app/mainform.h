@@ -26,7 +26,6 @@ class TListBox;
 class TImageList;
 class TPopupMenu;
 class TFontDialog;
-class TTimer;
 class TImagingMView;
 class TImagingView;
 class TImagingIO;
@@ -122,7 +121,6 @@ class TForm1 : public TForm {
   TFontDialog* FontDialog1;
   TPopupMenu* PopupMenu2;
   THelpRouter* HelpRouter1;
-  TTimer* Timer2;
 
  private:
   // The form's layout, one group of controls each.
@@ -139,12 +137,15 @@ class TForm1 : public TForm {
 
   // The stamp text of both labels.
   void SetStampText(const std::wstring& Text);
-  // The date-time text of the photo whose parameters ImagingIO1 holds: its
-  // EXIF date, or its file's.
-  std::string PhotoDateTimeText(const std::wstring& FileName) const;
+  // The checked date-source button.
+  TStampDateSource DateSource() const;
+  // The stamp text of the photo whose parameters ImagingIO1 holds.
+  std::wstring PhotoStampText(const std::wstring& FileName) const;
+  // The current photo's stamp text, or nothing without a current photo.
+  std::optional<std::wstring> CurrentStampText();
   // The current photo read and shown again for the date-source buttons;
-  // answers its date-time text, or nothing without a current photo.
-  std::optional<std::string> ReloadCurrentPhoto();
+  // answers its stamp text, or nothing without a current photo.
+  std::optional<std::wstring> ReloadCurrentPhoto();
   void ClearAll();
   void ClearList();
   void SelectAll();
@@ -165,8 +166,6 @@ class TForm1 : public TForm {
   void FrameMouseMove();
   // Clamps a custom frame into the safe rectangle.
   void ClampFrame();
-  void FrameMouseUp();
-  void FrameTimerTick();
   // The font dialog over the stamp font; the double-click leaves the face.
   void ChooseStampFont(bool WithFaceName);
   void MarkPositionPanel(std::int32_t Position);

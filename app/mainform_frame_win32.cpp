@@ -8,24 +8,14 @@
 #include "imagingview.h"
 #include "mainform.h"
 #include "previewlayout.h"
+#include "stampfont.h"
 #include "stdctrls.h"
-#include "timer.h"
 
 namespace {
 
 // The stamp label sits this far left of and below the frame's corner.
 constexpr std::int32_t StampLabelLeft = -2;
 constexpr std::int32_t StampLabelTop = 6;
-
-// The font values that the stamp font hands on: character set, face (when
-// asked), style, size and colour.
-void CopyStampFont(const TFont& Source, TFont& Target, bool WithFaceName) {
-  Target.SetCharset(Source.Charset());
-  if (WithFaceName) Target.SetName(Source.Name());
-  Target.SetStyle(Source.Style());
-  Target.SetSize(Source.Size());
-  Target.SetColor(Source.Color());
-}
 
 void SetBevels(TPanel* Panel, TBevelCut Cut) {
   Panel->SetBevelInner(Cut);
@@ -35,7 +25,7 @@ void SetBevels(TPanel* Panel, TBevelCut Cut) {
 }  // namespace
 
 void TForm1::LayoutPreview() {
-  CopyStampFont(Label2->Font(), AutoSizeLabel2->Font(), true);
+  ApplyStampFont(StampFontValues(Label2->Font()), AutoSizeLabel2->Font());
   PreviewLayout.ViewWidth = ImagingView1->Width();
   PreviewLayout.ViewHeight = ImagingView1->Height();
   FitPictureInView(PreviewLayout, PictureWidth, PictureHeight, SafetyAreaOn);
@@ -87,16 +77,13 @@ void TForm1::FrameMouseMove() {
   ClampFrame();
 }
 
-void TForm1::FrameMouseUp() { Timer2->SetEnabled(true); }
-
-void TForm1::FrameTimerTick() {
-  Timer2->SetEnabled(false);
-  Aframe1->SetBounds(0, 0, Aframe1->Width(), Aframe1->Height());
-}
-
 void TForm1::ChooseStampFont(bool WithFaceName) {
-  CopyStampFont(Label2->Font(), FontDialog1->Font(), WithFaceName);
+  // The dialog opens on the stamp font as it is, its face too; the height
+  // goes in pixels, as a size in points would round.
+  ApplyStampFont(StampFontValues(Label2->Font()), FontDialog1->Font());
   if (!FontDialog1->Execute()) return;
-  CopyStampFont(FontDialog1->Font(), Label2->Font(), WithFaceName);
+  TStampFontValues Chosen = StampFontValues(FontDialog1->Font());
+  if (!WithFaceName) Chosen.Name = Label2->Font().Name();
+  ApplyStampFont(Chosen, Label2->Font());
   LayoutPreview();
 }

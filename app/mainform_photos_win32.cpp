@@ -62,8 +62,19 @@ void TForm1::AddPhotos() {
   ShowPhoto(ImagingMView1->SelectedImage());
 }
 
-std::string TForm1::PhotoDateTimeText(const std::wstring& FileName) const {
-  return StampDateTimeText(ImagingIO1->Params().ExifDateTimeOriginal, FileName);
+TStampDateSource TForm1::DateSource() const {
+  return RadioButton6->Checked() ? sdsOwnText : RadioButton1->Checked() ? sdsFromFileWithTime : sdsFromFile;
+}
+
+std::wstring TForm1::PhotoStampText(const std::wstring& FileName) const {
+  return ::PhotoStampText(DateSource(), ImagingIO1->Params().ExifDateTimeOriginal, FileName, Edit1->Text());
+}
+
+std::optional<std::wstring> TForm1::CurrentStampText() {
+  if (ImagingMView1->GetEntryCount() == 0 || CurrentPhotoIndex == -1) return std::nullopt;
+  const std::wstring FileName = ImagingMView1->GetEntryFileName(CurrentPhotoIndex);
+  ImagingIO1->ReadFileParams(FileName);
+  return PhotoStampText(FileName);
 }
 
 void TForm1::ShowPhoto(std::int32_t Index) {
@@ -74,14 +85,7 @@ void TForm1::ShowPhoto(std::int32_t Index) {
   PictureWidth = ImagingIO1->Params().OriginalWidth;
   PictureHeight = ImagingIO1->Params().OriginalHeight;
   ImagingView1->GetIOCompanion().LoadImageFile(FileName);
-  std::wstring Text = AutoSizeLabel2->Text();
-  if (RadioButton6->Checked()) {
-    Text = Edit1->Text();
-  } else {
-    StampDate = ParseStampDateTime(PhotoDateTimeText(FileName));
-    ComposeStampText(RadioButton1->Checked() ? 2 : 1, Text);
-  }
-  SetStampText(Text);
+  SetStampText(PhotoStampText(FileName));
   LayoutPreview();
 }
 
@@ -119,8 +123,7 @@ void TForm1::Deselect() {
 }
 
 void TForm1::ClearAll() {
-  ImagingMView1->RemoveAllImages();
-  ImagingView1->FillWithBackground();
+  ClearList();
   Aframe1->SetVisible(false);
   AutoSizeLabel2->SetText(L"Time Here");
   AutoSizeLabel2->SetWidth(209);
@@ -128,17 +131,18 @@ void TForm1::ClearAll() {
 
 void TForm1::ClearList() {
   ImagingMView1->RemoveAllImages();
+  CurrentPhotoIndex = -1;
   ImagingView1->FillWithBackground();
 }
 
-std::optional<std::string> TForm1::ReloadCurrentPhoto() {
+std::optional<std::wstring> TForm1::ReloadCurrentPhoto() {
   if (ImagingMView1->GetEntryCount() == 0 || CurrentPhotoIndex == -1) return std::nullopt;
   const std::wstring FileName = ImagingMView1->GetEntryFileName(CurrentPhotoIndex);
   ImagingIO1->ReadFileParams(FileName);
   PictureWidth = ImagingIO1->Params().OriginalWidth;
   PictureHeight = ImagingIO1->Params().OriginalHeight;
   ImagingView1->GetIOCompanion().LoadImageFile(FileName);
-  return PhotoDateTimeText(FileName);
+  return PhotoStampText(FileName);
 }
 
 void TForm1::FromFileClick() {
@@ -149,8 +153,7 @@ void TForm1::FromFileClick() {
   }
   Edit1->SetColor(clBtnFace);
   Edit1->SetEnabled(false);
-  // The date as the photo stores it, unformatted.
-  if (const auto DateTime = ReloadCurrentPhoto()) SetStampText(platform::AnsiToWide(TextBeforeFirstBlank(*DateTime)));
+  if (const auto Text = ReloadCurrentPhoto()) SetStampText(*Text);
   LayoutPreview();
 }
 
@@ -162,7 +165,7 @@ void TForm1::FromFileWithTimeClick() {
   }
   Edit1->SetColor(clBtnFace);
   Edit1->SetEnabled(false);
-  if (const auto DateTime = ReloadCurrentPhoto()) SetStampText(platform::AnsiToWide(*DateTime));
+  if (const auto Text = ReloadCurrentPhoto()) SetStampText(*Text);
   LayoutPreview();
 }
 

@@ -18,6 +18,7 @@
 #include "previewlayout.h"
 #include "safetyareaform.h"
 #include "stampdate.h"
+#include "stampfont.h"
 #include "stdctrls.h"
 #include "typeform.h"
 
@@ -79,12 +80,9 @@ TStampSettings TForm1::StampSettings() const {
   for (std::int32_t I = 0; I < ImagingMView1->GetEntryCount(); ++I) {
     Settings.FileNames.push_back(ImagingMView1->GetEntryFileName(I));
   }
-  Settings.DateSource = RadioButton6->Checked()   ? sdsOwnText
-                        : RadioButton1->Checked() ? sdsFromFileWithTime
-                                                  : sdsFromFile;
+  Settings.DateSource = DateSource();
   Settings.OwnText = Edit1->Text();
-  const TFont& Font = Label2->Font();
-  Settings.Font = TStampFontValues{Font.Height(), Font.Size(), Font.Color(), Font.Charset(), Font.Style()};
+  Settings.Font = StampFontValues(Label2->Font());
   Settings.FrameLeft = Aframe1->Left();
   Settings.FrameTop = Aframe1->Top();
   Settings.PictureWidth = PictureWidth;
@@ -100,12 +98,8 @@ TStampSettings TForm1::StampSettings() const {
 
 void TForm1::ChooseTypes() {
   ShowDialogOnce<TForm31>(this);
-  // The types apply to the date parsed last, whatever the dialog's answer.
-  if (!RadioButton6->Checked()) {
-    std::wstring Text = AutoSizeLabel2->Text();
-    ComposeStampText(RadioButton1->Checked() ? 2 : 1, Text);
-    SetStampText(Text);
-  }
+  // The types apply to the current photo's date, whatever the dialog's answer.
+  if (const auto Text = CurrentStampText()) SetStampText(*Text);
   LayoutPreview();
 }
 

@@ -20,7 +20,6 @@
 #include "resourcepictures.h"
 #include "stampdate.h"
 #include "stdctrls.h"
-#include "timer.h"
 #include "xplabel.h"
 
 std::int32_t CurrentPhotoIndex = -1;
@@ -85,11 +84,6 @@ void TForm1::CreateComponents() {
   HelpRouter1->SetHelpType(htHTMLhelp);
   HelpRouter1->SetCHMPopupTopics(L"CSHelp.txt");
   HelpRouter1->SetValidateID(false);
-
-  Timer2 = new TTimer(this);
-  Timer2->SetInterval(1);
-  Timer2->SetEnabled(false);
-  Timer2->SetOnTimer([this](TObject*) { FrameTimerTick(); });
 }
 
 void TForm1::CreateToolBar() {
@@ -197,7 +191,9 @@ void TForm1::CreatePreview() {
   Label2->Font().SetCharset(ANSI_CHARSET);
   Label2->Font().SetColor(clRed);
   Label2->Font().SetHeight(-67);
-  Label2->Font().SetName(L"@Arial Unicode MS");
+  // A face that every system has and the font dialog lists, so that it opens
+  // on the stamp font.
+  Label2->Font().SetName(L"Arial");
   Label2->Font().SetStyle(FontStyleBit(fsBold));
   Label2->SetAutoSize(true);
 
@@ -215,7 +211,6 @@ void TForm1::CreatePreview() {
   Aframe1->SetVisible(false);
   Aframe1->OnDblClick = [this](TObject*) { ChooseStampFont(false); };
   Aframe1->OnMouseMove = [this](TObject*, TShiftState, std::int32_t, std::int32_t) { FrameMouseMove(); };
-  Aframe1->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, std::int32_t, std::int32_t) { FrameMouseUp(); };
 
   AutoSizeLabel2 = Place<TAutoSizeLabel>(*this, Aframe1, -2, 6, 187, 49);
   AutoSizeLabel2->SetCursor(crHandPoint);

@@ -133,3 +133,16 @@ std::string StampDateTimeText(const std::string& ExifDateTimeOriginal, const std
   const std::string Exif = IETrim(ExifDateTimeOriginal);
   return IsCalendarDate(Exif) ? Exif : FileDateText(FileName);
 }
+
+std::wstring PhotoStampText(TStampDateSource Source, const std::string& ExifDateTimeOriginal,
+                            const std::wstring& FileName, const std::wstring& OwnText) {
+  if (Source == sdsOwnText) return OwnText;
+  const std::string Exif = IETrim(ExifDateTimeOriginal);
+  const std::string DateTime = StampDateTimeText(Exif, FileName);
+  // The file's own date goes unformatted, whatever the date type.
+  if (Source == sdsFromFile && DateTime != Exif) return platform::AnsiToWide(TextBeforeFirstBlank(DateTime));
+  StampDate = ParseStampDateTime(DateTime);
+  std::wstring Text;
+  ComposeStampText(Source == sdsFromFileWithTime ? 2 : 1, Text);
+  return Text;
+}

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "stampsettings.h"
+
 // Stored and copied whole in this order: seconds before minutes before hours.
 struct TStampDateTime {
   std::int32_t Year;
@@ -52,3 +54,10 @@ std::string FileDateText(const std::wstring& FileName);
 // that is blank or no calendar date (a camera without a clock writes zeros),
 // and then the file's date.
 std::string StampDateTimeText(const std::string& ExifDateTimeOriginal, const std::wstring& FileName);
+// The stamp text of a photo for a date source, one for the preview and the
+// batch alike: "From file" writes the EXIF date in the date type, or, without
+// one, the file's date unformatted; "From file with time" writes the date
+// that StampDateTimeText gives in the date and time types; the own text goes
+// as it is. StampDate becomes every date it formats.
+std::wstring PhotoStampText(TStampDateSource Source, const std::string& ExifDateTimeOriginal,
+                            const std::wstring& FileName, const std::wstring& OwnText);

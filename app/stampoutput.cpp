@@ -1,5 +1,6 @@
 #include "stampoutput.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "iesystem.h"
@@ -18,6 +19,15 @@ std::int32_t MapAxis(std::int32_t Frame, std::int32_t DisplayedStart, std::int32
 std::size_t FileNameStart(const std::wstring& Path) {
   const std::size_t LastSeparator = Path.rfind(L'\\');
   return LastSeparator == std::wstring::npos ? 0 : LastSeparator + 1;
+}
+
+std::int32_t KeepAxisInside(std::int32_t Start, std::int32_t Extent, std::int32_t Size, std::int32_t Margin) {
+  const std::int64_t End = static_cast<std::int64_t>(Start) + Extent;
+  if (Start >= 0 && End <= Size) return Start;
+  const std::int64_t Room = static_cast<std::int64_t>(Size) - Extent;
+  if (Room <= 0) return 0;
+  const auto Inset = static_cast<std::int32_t>(std::min<std::int64_t>(std::max(Margin, 0), Room / 2));
+  return Start < 0 ? Inset : static_cast<std::int32_t>(Room - Inset);
 }
 
 }  // namespace
@@ -51,4 +61,16 @@ std::uint8_t StampedCopyColorSpace(std::uint8_t PhotoColorSpace, TColor StampCol
 TPoint MapFrameToPicture(const TStampSettings& Settings) {
   return TPoint{MapAxis(Settings.FrameLeft, Settings.DisplayedLeft, Settings.DisplayedRight, Settings.PictureWidth),
                 MapAxis(Settings.FrameTop, Settings.DisplayedTop, Settings.DisplayedBottom, Settings.PictureHeight)};
+}
+
+TPoint StandardMarginOnPicture(const TStampSettings& Settings) {
+  return TPoint{MapAxis(Settings.DisplayedLeft + StandardFrameMargin, Settings.DisplayedLeft, Settings.DisplayedRight,
+                        Settings.PictureWidth),
+                MapAxis(Settings.DisplayedTop + StandardFrameMargin, Settings.DisplayedTop, Settings.DisplayedBottom,
+                        Settings.PictureHeight)};
+}
+
+TPoint KeepStampInside(TPoint Position, TPoint TextSize, TPoint PhotoSize, TPoint Margin) {
+  return TPoint{KeepAxisInside(Position.X, TextSize.X, PhotoSize.X, Margin.X),
+                KeepAxisInside(Position.Y, TextSize.Y, PhotoSize.Y, Margin.Y)};
 }

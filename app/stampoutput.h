@@ -34,3 +34,13 @@ std::uint8_t StampedCopyColorSpace(std::uint8_t PhotoColorSpace, TColor StampCol
 // An axis whose displayed extent is zero (no picture shown or laid out yet)
 // maps to 0.
 TPoint MapFrameToPicture(const TStampSettings& Settings);
+
+// The standard margin of the frame (preview pixels) in picture pixels, mapped
+// like the frame's position.
+TPoint StandardMarginOnPicture(const TStampSettings& Settings);
+
+// The stamp's top-left corner on a photo of PhotoSize for a text of TextSize:
+// Position where the text fits. On an axis where it would cross an edge, it
+// moves inside, Margin from that edge where there is room (less where there
+// is not); a text longer than the photo starts at the photo's left or top.
+TPoint KeepStampInside(TPoint Position, TPoint TextSize, TPoint PhotoSize, TPoint Margin);

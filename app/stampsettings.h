@@ -14,11 +14,12 @@
 // The main form's three date-source radio buttons.
 enum TStampDateSource : std::uint8_t { sdsFromFile, sdsFromFileWithTime, sdsOwnText };
 
-// The stamp font's values that the batch gives the layer's canvas, in the
-// order it sets them; the face is left to the canvas.
+// The stamp font as the preview draws it, and the batch too: the face, the
+// height in pixels (negative: the character height), colour, character set
+// and style.
 struct TStampFontValues {
+  std::wstring Name;
   std::int32_t Height = 0;
-  std::int32_t Size = 0;
   TColor Color = 0;
   std::uint8_t Charset = 0;
   TFontStyles Style = 0;

@@ -52,7 +52,7 @@ TStampSettings Settings(const std::vector<std::wstring>& Photos, const std::stri
   TStampSettings S;
   S.FileNames = Photos;
   S.DateSource = sdsFromFileWithTime;
-  S.Font = TStampFontValues{-67, 50, 0x0000FF, 0, FontStyleBit(fsBold)};
+  S.Font = TStampFontValues{L"Arial", -67, 0x0000FF, 0, FontStyleBit(fsBold)};
   S.FrameLeft = 10;
   S.FrameTop = 46;
   S.PictureWidth = 6000;

@@ -23,6 +23,7 @@
 #include "imagingio.h"
 #include "referencetools_win32.h"
 #include "stampdate.h"
+#include "stampfont.h"
 #include "stampoutput.h"
 #include "testdata.h"
 
@@ -99,11 +100,12 @@ class StampBatch : public GuiTest {
   }
 
   // A photo previewed 570 x 453 (a 227 x 149 picture fills the width: 570 x
-  // 374 at 0, 39), with the frame at 200, 150 and a big red bold font.
+  // 374 at 0, 39), with the frame at 200, 150 and a big red bold font of a
+  // face that no canvas starts with.
   static TStampSettings Settings(std::vector<std::wstring> Photos) {
     TStampSettings S;
     S.FileNames = std::move(Photos);
-    S.Font = TStampFontValues{-40, 30, Red, 0, FontStyleBit(fsBold)};
+    S.Font = TStampFontValues{L"Courier New", -40, Red, 0, FontStyleBit(fsBold)};
     S.FrameLeft = 200;
     S.FrameTop = 150;
     S.PictureWidth = 227;
@@ -176,19 +178,20 @@ class StampBatch : public GuiTest {
 void DateFile(const std::wstring& Path) { SetFileLastWriteTime(Path, platform::TLocalDateTime{2009, 11, 8, 7, 6, 4}); }
 
 // The pixels where the stamp lands, as the text drawn alone in the stamp font
-// on white: the pixels that are not white.
+// (its face and weight too) on white: the pixels that are not white.
 std::set<std::pair<int, int>> TextPixels(const TStampSettings& S, const std::wstring& Text, std::int32_t W,
                                          std::int32_t H) {
   TIEBitmap Paper(W, H, ie24RGB);
   TCanvas& Canvas = *Paper.AsCanvas();
   Canvas.Brush().SetColor(White);
   Canvas.FillRect(TRect{0, 0, W, H});
-  Canvas.Font().SetHeight(S.Font.Height);
-  Canvas.Font().SetSize(S.Font.Size);
-  Canvas.Font().SetColor(Red);
-  Canvas.Font().SetCharset(S.Font.Charset);
-  Canvas.Font().SetStyle(S.Font.Style);
-  const TPoint At = MapFrameToPicture(S);
+  TStampFontValues Font = S.Font;
+  Font.Color = Red;
+  ApplyStampFont(Font, Canvas.Font());
+  // Where the preview put it, moved inside where it would cross an edge.
+  const TSize Extent = Canvas.TextExtent(Text);
+  const TPoint At =
+      KeepStampInside(MapFrameToPicture(S), TPoint{Extent.cx, Extent.cy}, TPoint{W, H}, StandardMarginOnPicture(S));
   Canvas.TextOut(At.X, At.Y, Text);
   GdiFlush();
   std::set<std::pair<int, int>> Pixels;

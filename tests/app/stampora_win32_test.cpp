@@ -2,6 +2,8 @@
 // dialog, the date source and output chosen on the main form, the batch run
 // from the run button; the outputs checked with the reference tools.
 #include <windows.h>
+// The common dialogs' control numbers.
+#include <dlgs.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include "batchform.h"
 #include "comctrls.h"
 #include "extctrls.h"
+#include "filetimes.h"
 #include "framework/dialoganswer_win32.h"
 #include "framework/guitesting.h"
 #include "iemview.h"
@@ -26,6 +29,7 @@
 #include "referencetools_win32.h"
 #include "screen.h"
 #include "stampdate.h"
+#include "stampfont.h"
 #include "stampoutput.h"
 #include "stdctrls.h"
 #include "testdata.h"
@@ -201,17 +205,17 @@ TEST_F(StamporaTest, RemovingTheSelectedPhotosRemovesExactlyThose) {
 TEST_F(StamporaTest, TheDateSourcesGiveTheStampText) {
   CameraPhoto("one.jpg", "2008:03:15 10:20:30");
   AddThroughOpenDialog({"one.jpg"});
-  // Selecting formats by the date type; the button shows the date as stored.
+  // The camera's date in the date type, and the time in the time type.
   EXPECT_EQ(Form->Label2->Caption(), L"2008:3:15");
   Form->RadioButton1->SetChecked(true);
-  EXPECT_EQ(Form->AutoSizeLabel2->Text(), L"2008:03:15 10:20:30");
+  EXPECT_EQ(Form->AutoSizeLabel2->Text(), L"2008:3:15 10:20:30");
   Form->RadioButton5->SetChecked(true);
-  EXPECT_EQ(Form->AutoSizeLabel2->Text(), L"2008:03:15");
+  EXPECT_EQ(Form->AutoSizeLabel2->Text(), L"2008:3:15");
   EXPECT_FALSE(Form->Edit1->Enabled());
   // One's own text starts from the stamp text, and an emptied box is refilled.
   Form->RadioButton6->SetChecked(true);
   EXPECT_TRUE(Form->Edit1->Enabled());
-  EXPECT_EQ(Form->Edit1->Text(), L"2008:03:15");
+  EXPECT_EQ(Form->Edit1->Text(), L"2008:3:15");
   Form->Edit1->SetText(L"Summer");
   EXPECT_EQ(Form->Label2->Caption(), L"Summer");
   Form->Edit1->SetText(L"");
@@ -255,6 +259,46 @@ TEST_F(StamporaTest, TheTypeDialogSetsTheTypesAndTheStampFollows) {
   EXPECT_EQ(Form->Label2->Caption(), L"Mine");
 }
 
+// The preview shows the text that the copy gets: the file's date unformatted
+// for a photo without a camera date, the camera's date in the date type
+// after "From file", and after the list is cleared the date of a photo that
+// is listed.
+TEST_F(StamporaTest, ThePreviewShowsTheTextOfTheCopy) {
+  const fs::path Plain = Folder / "plain.jpg";
+  fs::copy_file(fs::path(TestDataPath("jpeg-testimages", "testorig.jpg")), Plain);
+  SetFileLastWriteTime(Plain.wstring(), platform::TLocalDateTime{2015, 6, 7, 8, 9, 10});
+  AddThroughOpenDialog({"plain.jpg"});
+  EXPECT_EQ(Form->Label2->Caption(), L"2015:06:07");
+
+  Form->ToolButton5->Click();
+  CameraPhoto("summer.jpg", "2017:07:17 10:20:30");
+  DateType = 4;
+  AddThroughOpenDialog({"summer.jpg"});
+  EXPECT_EQ(Form->Label2->Caption(), L"July 17, 2017");
+  Form->RadioButton1->SetChecked(true);
+  EXPECT_EQ(Form->Label2->Caption(), L"July 17, 2017 10:20:30");
+  Form->RadioButton5->SetChecked(true);
+  EXPECT_EQ(Form->Label2->Caption(), L"July 17, 2017");
+
+  Form->ToolButton5->Click();
+  CameraPhoto("winter.jpg", "2009:11:02 00:00:00");
+  AddThroughOpenDialog({"winter.jpg"});
+  TTimer Watch(nullptr);
+  Watch.SetInterval(20);
+  Watch.SetOnTimer([&](TObject*) {
+    for (int I = 0; I < Screen->FormCount(); ++I) {
+      auto* Types = dynamic_cast<TForm31*>(Screen->Forms(I));
+      if (Types == nullptr || !Types->Visible()) continue;
+      Watch.SetEnabled(false);
+      Types->RadioButton3->SetChecked(true);
+      Types->Button1->Click();
+    }
+  });
+  Form->Button2->Click();
+  DateType = 1;
+  EXPECT_EQ(Form->Label2->Caption(), L"2-Nov-2009");
+}
+
 // The standard positions sit 10 pixels inside the safe area and mark their
 // square; a mouse move over the frame turns it custom and pulls it inside.
 TEST_F(StamporaTest, TheFrameTakesAStandardPositionOrIsKeptInsideTheSafeArea) {
@@ -283,6 +327,64 @@ TEST_F(StamporaTest, TheFrameTakesAStandardPositionOrIsKeptInsideTheSafeArea) {
   // A custom frame stays where it is at the next layout.
   Form->LayoutPreview();
   EXPECT_EQ(Frame->Left() + Frame->Width(), L.SafeRight);
+}
+
+// The font dialog opens on the stamp's face, style and size, and its "OK"
+// without a change leaves the stamp font as it was, whichever way it opens.
+TEST_F(StamporaTest, TheFontDialogOpensOnTheStampFontAndKeepsItUnchanged) {
+  CameraPhoto("one.jpg", "2008:03:15 10:20:30");
+  AddThroughOpenDialog({"one.jpg"});
+  const TStampFontValues Before = StampFontValues(Form->Label2->Font());
+  for (const bool FromButton : {true, false}) {
+    SCOPED_TRACE(FromButton ? "the Font button" : "a double-click");
+    std::wstring Face, Style, Size;
+    const auto Shown = [&](HWND Dialog) {
+      wchar_t Text[LF_FACESIZE] = {};
+      GetDlgItemTextW(Dialog, cmb1, Text, LF_FACESIZE);
+      Face = Text;
+      GetDlgItemTextW(Dialog, cmb2, Text, LF_FACESIZE);
+      Style = Text;
+      GetDlgItemTextW(Dialog, cmb3, Text, LF_FACESIZE);
+      Size = Text;
+      return !Face.empty() && !Size.empty();
+    };
+    {
+      TDialogAnswer Answer(IDOK, Shown);
+      if (FromButton) {
+        Form->Button1->Click();
+      } else {
+        Form->Aframe1->OnDblClick(Form->Aframe1);
+      }
+      ASSERT_TRUE(Answer.Answered());
+    }
+    EXPECT_EQ(Face, Before.Name);
+    EXPECT_EQ(Style, L"Bold");
+    // The size in points of the stamp's height in pixels.
+    EXPECT_EQ(Size, std::to_wstring(Form->Label2->Font().Size()));
+    const TStampFontValues After = StampFontValues(Form->Label2->Font());
+    EXPECT_EQ(After.Name, Before.Name);
+    EXPECT_EQ(After.Height, Before.Height);
+    EXPECT_EQ(After.Style, Before.Style);
+    EXPECT_EQ(After.Color, Before.Color);
+  }
+}
+
+// A click on the stamp (a double-click for the font, say) leaves it where it
+// is: at the top-left position the copy has it 10 preview pixels inside the
+// picture's corner, not at the corner.
+TEST_F(StamporaTest, AClickOnTheStampLeavesItAtItsPosition) {
+  CameraPhoto("one.jpg", "2008:03:15 10:20:30");
+  AddThroughOpenDialog({"one.jpg"});
+  TAframek* Frame = Form->Aframe1;
+  const TPreviewLayout& L = PreviewLayout;
+  SendMessageW(Frame->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+  const DWORD Until = GetTickCount() + 200;
+  while (GetTickCount() < Until) Application->ProcessMessages();
+  EXPECT_EQ(Frame->Left(), L.SafeLeft + 10);
+  EXPECT_EQ(Frame->Top(), L.SafeTop + 10);
+  const TPoint OnPicture = MapFrameToPicture(Form->StampSettings());
+  EXPECT_EQ(OnPicture.X, 10 * PictureWidth / L.DisplayedWidth);
+  EXPECT_EQ(OnPicture.Y, 10 * PictureHeight / L.DisplayedHeight);
 }
 
 TEST_F(StamporaTest, RunRefusesAnEmptyListAndAMissingOutputDirectory) {

@@ -110,3 +110,40 @@ TEST(MapFrameToPicture, ScalesTheFrameCornerFromTheDisplayedRectangle) {
 }
 
 }  // namespace
+
+// A 300 x 40 text at the place the preview mapped, on photos larger than,
+// equal to and smaller than the previewed 1600 x 1200 one, with a margin of 27.
+TEST(KeepStampInside, KeepsThePlaceWhereTheTextFitsAndMovesItInsideElse) {
+  struct Case {
+    TPoint Position, Photo, Expected;
+  };
+  const TPoint Text{300, 40}, Margin{27, 27};
+  const Case Cases[] = {
+      {{27, 27}, {3200, 2400}, {27, 27}},
+      {{1273, 1133}, {1600, 1200}, {1273, 1133}},
+      // The right-hand and bottom positions of a larger preview on a smaller photo.
+      {{1273, 1133}, {640, 480}, {313, 413}},
+      // A photo with less room than the margin on both sides splits what there is.
+      {{1273, 1133}, {320, 60}, {10, 10}},
+      // Left of or above the photo.
+      {{-50, -5}, {640, 480}, {27, 27}},
+      // Longer than the photo: it starts at the left.
+      {{100, 100}, {200, 480}, {0, 100}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Position.X) + "," + std::to_string(C.Position.Y) + " on " +
+                 std::to_string(C.Photo.X) + "x" + std::to_string(C.Photo.Y));
+    EXPECT_EQ(KeepStampInside(C.Position, Text, C.Photo, Margin), C.Expected);
+  }
+}
+
+TEST(StandardMarginOnPicture, IsTheFramesMarginMappedToThePicture) {
+  TStampSettings S;
+  S.PictureWidth = 4000;
+  S.PictureHeight = 3000;
+  S.DisplayedLeft = 0;
+  S.DisplayedRight = 570;
+  S.DisplayedTop = 13;
+  S.DisplayedBottom = 440;
+  EXPECT_EQ(StandardMarginOnPicture(S), (TPoint{70, 70}));
+}
