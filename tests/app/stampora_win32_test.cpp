@@ -95,6 +95,21 @@ class StamporaTest : public GuiTest {
     return Photo;
   }
 
+  // Opens the type dialog from its button; once it shows, Act sets and closes it.
+  void RunTypeDialog(const std::function<void(TForm31&)>& Act) {
+    TTimer Watch(nullptr);
+    Watch.SetInterval(20);
+    Watch.SetOnTimer([&](TObject*) {
+      for (int I = 0; I < Screen->FormCount(); ++I) {
+        auto* Types = dynamic_cast<TForm31*>(Screen->Forms(I));
+        if (Types == nullptr || !Types->Visible()) continue;
+        Watch.SetEnabled(false);
+        Act(*Types);
+      }
+    });
+    Form->Button2->Click();
+  }
+
   // Adds files of the folder through the open dialog, as the tool button does.
   void AddThroughOpenDialog(const std::vector<std::string>& Names) {
     std::wstring Chosen;
@@ -230,19 +245,11 @@ TEST_F(StamporaTest, TheTypeDialogSetsTheTypesAndTheStampFollows) {
   CameraPhoto("one.jpg", "2008:03:15 10:20:30");
   AddThroughOpenDialog({"one.jpg"});
   const auto Answer = [&](bool Confirm, bool& ShownType3) {
-    TTimer Watch(nullptr);
-    Watch.SetInterval(20);
-    Watch.SetOnTimer([&](TObject*) {
-      for (int I = 0; I < Screen->FormCount(); ++I) {
-        auto* Types = dynamic_cast<TForm31*>(Screen->Forms(I));
-        if (Types == nullptr || !Types->Visible()) continue;
-        Watch.SetEnabled(false);
-        ShownType3 = Types->RadioButton3->Checked();
-        Types->RadioButton4->SetChecked(true);
-        (Confirm ? Types->Button1 : Types->Button2)->Click();
-      }
+    RunTypeDialog([&](TForm31& Types) {
+      ShownType3 = Types.RadioButton3->Checked();
+      Types.RadioButton4->SetChecked(true);
+      (Confirm ? Types.Button1 : Types.Button2)->Click();
     });
-    Form->Button2->Click();
   };
   DateType = 3;
   bool ShownType3 = false;
@@ -283,18 +290,10 @@ TEST_F(StamporaTest, ThePreviewShowsTheTextOfTheCopy) {
   Form->ToolButton5->Click();
   CameraPhoto("winter.jpg", "2009:11:02 00:00:00");
   AddThroughOpenDialog({"winter.jpg"});
-  TTimer Watch(nullptr);
-  Watch.SetInterval(20);
-  Watch.SetOnTimer([&](TObject*) {
-    for (int I = 0; I < Screen->FormCount(); ++I) {
-      auto* Types = dynamic_cast<TForm31*>(Screen->Forms(I));
-      if (Types == nullptr || !Types->Visible()) continue;
-      Watch.SetEnabled(false);
-      Types->RadioButton3->SetChecked(true);
-      Types->Button1->Click();
-    }
+  RunTypeDialog([](TForm31& Types) {
+    Types.RadioButton3->SetChecked(true);
+    Types.Button1->Click();
   });
-  Form->Button2->Click();
   DateType = 1;
   EXPECT_EQ(Form->Label2->Caption(), L"2-Nov-2009");
 }
