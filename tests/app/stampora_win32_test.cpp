@@ -11,6 +11,8 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "filetimes.h"
 #include "framework/dialoganswer_win32.h"
 #include "framework/guitesting.h"
+#include "iebitmap.h"
 #include "iemview.h"
 #include "ieopensavedlg.h"
 #include "mainform.h"
@@ -52,6 +55,45 @@ std::string UnixPathOf(const fs::path& Path) {
     if (C == '\\') C = '/';
   }
   return ShellQuoted(Unix);
+}
+
+// A box of pixels: its left and top, and the column and row after its last.
+struct TInkBox {
+  std::int32_t Left = 0;
+  std::int32_t Top = 0;
+  std::int32_t Right = 0;
+  std::int32_t Bottom = 0;
+};
+
+// The stamp text drawn alone in the stamp font at 0, 0 on white: its extent,
+// and the box of its red ink within it.
+struct TDrawnText {
+  TSize Extent{};
+  TInkBox Ink;
+};
+
+TDrawnText DrawnAlone(const TStampFontValues& Font, const std::wstring& Text) {
+  TDrawnText Drawn;
+  TIEBitmap Measure(1, 1, ie24RGB);
+  ApplyStampFont(Font, Measure.AsCanvas()->Font());
+  Drawn.Extent = Measure.AsCanvas()->TextExtent(Text);
+  TIEBitmap Paper(Drawn.Extent.cx, Drawn.Extent.cy, ie24RGB);
+  TCanvas& Canvas = *Paper.AsCanvas();
+  Canvas.Brush().SetColor(0xFFFFFF);
+  Canvas.FillRect(TRect{0, 0, Drawn.Extent.cx, Drawn.Extent.cy});
+  ApplyStampFont(Font, Canvas.Font());
+  Canvas.TextOut(0, 0, Text);
+  GdiFlush();
+  Drawn.Ink = TInkBox{Drawn.Extent.cx, Drawn.Extent.cy, 0, 0};
+  for (std::int32_t Y = 0; Y < Drawn.Extent.cy; ++Y) {
+    for (std::int32_t X = 0; X < Drawn.Extent.cx; ++X) {
+      const TIEColorBGR C = Paper.GetPixelBGR(X, Y);
+      if (C.r < 200 || C.g > 100 || C.b > 100) continue;
+      Drawn.Ink = TInkBox{std::min(Drawn.Ink.Left, X), std::min(Drawn.Ink.Top, Y), std::max(Drawn.Ink.Right, X + 1),
+                          std::max(Drawn.Ink.Bottom, Y + 1)};
+    }
+  }
+  return Drawn;
 }
 
 class StamporaTest : public GuiTest {
@@ -162,6 +204,20 @@ class StamporaTest : public GuiTest {
       LastMessage = Boxes.Text();
     }
     return End;
+  }
+
+  // The box of a copy's red ink, as the reference decoder sees it: every
+  // pixel near the stamp's red kept, the rest made white, and the box of
+  // what is not white. Nothing when there is no red.
+  std::optional<TInkBox> RedInk(const fs::path& Copy) {
+    std::istringstream Box(
+        Tool("convert " + UnixPathOf(Copy) + " -fuzz 35% -fill white +opaque red -format '%@' info:"));
+    std::int32_t Width = 0, Height = 0, Left = 0, Top = 0;
+    char X = 0, Plus = 0, Plus2 = 0;
+    if (!(Box >> Width >> X >> Height >> Plus >> Left >> Plus2 >> Top) || Width <= 0 || Height <= 0) {
+      return std::nullopt;
+    }
+    return TInkBox{Left, Top, Left + Width, Top + Height};
   }
 
   std::unique_ptr<TUnixScratchFolder> Scratch;
@@ -492,6 +548,84 @@ TEST_F(StamporaTest, AnUnreadablePhotoIsReportedAndSkippedAndAReadOnlyFolderStop
   for (const auto& Entry : fs::directory_iterator(Folder)) Names.push_back(Entry.path().filename().string());
   std::sort(Names.begin(), Names.end());
   EXPECT_EQ(Names, (std::vector<std::string>{"broken.jpg", "good-dated.jpg", "good.jpg", "out"}));
+}
+
+// The widest stamp (the long date with its time) at each standard position
+// of a 1600 x 1200 preview, on photos larger than, as large as and smaller
+// than the previewed one: so much smaller that the stamp would miss the
+// picture, or a little smaller, so that the edge would cut it. In every copy
+// the stamp's ink is as wide and as tall as the text drawn alone: nothing is
+// cut. Where the text fits it keeps the preview's place; from an edge that it
+// would cross it is moved inside, at least the standard margin away.
+TEST_F(StamporaTest, EveryStampLandsWholeInsideItsCopy) {
+  struct TPhoto {
+    const char* Name;
+    std::int32_t Width;
+    std::int32_t Height;
+  };
+  const TPhoto Photos[] = {{"larger.jpg", 3200, 2400},
+                           {"previewed.jpg", 1600, 1200},
+                           {"smaller.jpg", 640, 480},
+                           {"slightly-smaller.jpg", 1440, 1080}};
+  for (const TPhoto& Photo : Photos) {
+    const std::string Size = std::to_string(Photo.Width) + "x" + std::to_string(Photo.Height);
+    Tool("convert -size " + Size + " xc:gray60 -quality 90 " + UnixPathOf(Folder / Photo.Name) +
+         " && exiftool -q -overwrite_original '-DateTimeOriginal=2008:12:28 22:58:58' " +
+         UnixPathOf(Folder / Photo.Name));
+  }
+  DateType = 4;
+  AddThroughOpenDialog({"larger.jpg", "previewed.jpg", "smaller.jpg", "slightly-smaller.jpg"});
+  Form->RadioButton1->SetChecked(true);
+  // A stamp font small enough that the text, about half as wide as the
+  // smallest photo, fits on it once moved inside.
+  Form->Label2->Font().SetHeight(-24);
+  Form->ShowPhoto(1);
+  ASSERT_EQ(PictureWidth, 1600);
+  const std::wstring Text = Form->Label2->Caption();
+  ASSERT_EQ(Text.rfind(L"December 28, 2008 ", 0), 0u) << platform::WideToAnsi(Text);
+  const TDrawnText Drawn = DrawnAlone(StampFontValues(Form->Label2->Font()), Text);
+  ASSERT_GT(Drawn.Ink.Right - Drawn.Ink.Left, 640 / 3);
+
+  const char* const Positions[] = {"top left", "top right", "centre", "bottom left", "bottom right"};
+  for (std::int32_t Position = 0; Position < 5; ++Position) {
+    Form->PlaceFrameAtStandardPosition(Position);
+    const TStampSettings Settings = Form->StampSettings();
+    const TPoint Mapped = MapFrameToPicture(Settings), Margin = StandardMarginOnPicture(Settings);
+    ASSERT_GT(Margin.X, 0);
+    ASSERT_GT(Margin.Y, 0);
+    const TBatchEnd End = RunBatch();
+    ASSERT_TRUE(End.DoneEnabled);
+    ASSERT_TRUE(End.Problems.empty());
+    for (const TPhoto& Photo : Photos) {
+      SCOPED_TRACE(std::string(Positions[Position]) + " on " + Photo.Name);
+      const fs::path Copy = StampOutputFileName((Folder / Photo.Name).wstring(), false, L"");
+      const std::optional<TInkBox> Ink = RedInk(Copy);
+      fs::remove(Copy);
+      if (!Ink) {
+        ADD_FAILURE() << "no stamp in the copy";
+        continue;
+      }
+      // Nothing cut: as wide and as tall as the text drawn alone, give or
+      // take the encoding's smoothing of the glyphs' edges.
+      EXPECT_NEAR(Ink->Right - Ink->Left, Drawn.Ink.Right - Drawn.Ink.Left, 3);
+      EXPECT_NEAR(Ink->Bottom - Ink->Top, Drawn.Ink.Bottom - Drawn.Ink.Top, 3);
+      // Per axis: the preview's place where the text fits on the photo, else
+      // the margin from the edge it would have crossed.
+      const bool CrossesRight = Mapped.X + Drawn.Extent.cx > Photo.Width;
+      const bool CrossesBottom = Mapped.Y + Drawn.Extent.cy > Photo.Height;
+      if (CrossesRight) {
+        EXPECT_LE(Ink->Right, Photo.Width - Margin.X);
+      } else {
+        EXPECT_NEAR(Ink->Left, Mapped.X + Drawn.Ink.Left, 2);
+      }
+      if (CrossesBottom) {
+        EXPECT_LE(Ink->Bottom, Photo.Height - Margin.Y);
+      } else {
+        EXPECT_NEAR(Ink->Top, Mapped.Y + Drawn.Ink.Top, 2);
+      }
+    }
+  }
+  DateType = 1;
 }
 
 }  // namespace
