@@ -1,4 +1,10 @@
 # Build-specific compiler and linker settings.
+
+# Debug information is line tables alone (-g1): the file and line of every
+# frame in sanitizer reports and crash backtraces, at a fraction of the cost
+# of full debug information to compile, link and store.
+add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+
 if(STAMPORA_WIN32)
   # double is IEEE double through SSE2, long double stays x87 extended.
   add_compile_options(-msse2 -mfpmath=sse)
@@ -34,15 +40,22 @@ else()
       ASAN_OPTIONS=halt_on_error=1
       UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
       TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1)
-  if(STAMPORA_FUZZ)
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
-  elseif(STAMPORA_TSAN)
+  if(STAMPORA_TSAN)
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
   elseif(STAMPORA_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+  endif()
+  if(STAMPORA_FUZZ)
+    if(STAMPORA_TSAN OR NOT STAMPORA_SANITIZE)
+      message(FATAL_ERROR "The libFuzzer harnesses run under ASan and UBSan: STAMPORA_FUZZ needs STAMPORA_SANITIZE")
+    endif()
+    # The harnesses link the same library objects as the tests, so the code
+    # they reach carries libFuzzer's coverage instrumentation; in the test
+    # programs its hooks are the sanitizer runtime's empty defaults. The
+    # tests' own code does without.
+    add_compile_options("$<$<NOT:$<STREQUAL:$<TARGET_PROPERTY:SOURCE_DIR>,${CMAKE_SOURCE_DIR}/tests>>:-fsanitize=fuzzer-no-link>")
   endif()
 endif()
 
@@ -52,14 +65,14 @@ add_compile_options(-fdebug-prefix-map=${CMAKE_BINARY_DIR}=.)
 
 find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)
-if(NOT STAMPORA_FUZZ)
-  find_package(GTest REQUIRED)
-endif()
+find_package(GTest REQUIRED)
 
-# Adds the sources of a directory to a target: portable files always,
-# files ending in _win32 only to the win32 build and _posix only to the native one.
-function(stampora_sources target dir)
+# The sources of a directory that this build compiles: portable files always,
+# files ending in _win32 only in the Windows builds and _posix only in the
+# native ones. stampora_build_sources(DIR OUT)
+function(stampora_build_sources dir out)
   file(GLOB all CONFIGURE_DEPENDS "${dir}/*.cpp")
+  set(kept)
   foreach(f IN LISTS all)
     if(f MATCHES "_win32(_test)?\\.cpp$" AND NOT STAMPORA_WIN32)
       continue()
@@ -67,8 +80,17 @@ function(stampora_sources target dir)
     if(f MATCHES "_posix(_test)?\\.cpp$" AND STAMPORA_WIN32)
       continue()
     endif()
-    target_sources(${target} PRIVATE "${f}")
+    list(APPEND kept "${f}")
   endforeach()
+  set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+
+# Adds the sources of a directory that this build compiles to a target.
+function(stampora_sources target dir)
+  stampora_build_sources(${dir} files)
+  if(files)
+    target_sources(${target} PRIVATE ${files})
+  endif()
 endfunction()
 
 # A layer kept in one folder per concern: the sources of DIR and of every
