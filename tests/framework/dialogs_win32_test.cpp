@@ -167,12 +167,19 @@ bool TreeSelects(HWND Dialog, const std::wstring& Leaf) {
 TEST(FolderBrowser, ConfirmingGivesTheFolderItStartedAt) {
   TScratchFolder Folder;
   std::wstring Directory = Folder.Path();
-  {
-    // The browser fills its tree on its own time: OK is pressed once it shows the folder.
-    const std::wstring Leaf = fs::path(Directory).filename().wstring();
+  // The browser fills its tree on its own time: OK is pressed once it shows
+  // the folder. On a busy machine Wine's browser now and then leaves its own
+  // first item selected instead, whatever it was asked to select; the dialog
+  // is then opened again, a few times at most.
+  const std::wstring Leaf = fs::path(Directory).filename().wstring();
+  bool Shown = false;
+  for (int Attempt = 0; Attempt < 3 && !Shown; ++Attempt) {
+    Directory = Folder.Path();
     TDialogAnswer Answer(IDOK, [&Leaf](HWND Dialog) { return TreeSelects(Dialog, Leaf); });
     ASSERT_TRUE(SelectDirectory(L"Select Directory", Directory));
+    Shown = Answer.Answered();
   }
+  EXPECT_TRUE(Shown);
   EXPECT_EQ(fs::path(Directory), fs::path(Folder.Path()));
   TDialogAnswer Answer(IDCANCEL);
   std::wstring Untouched = Folder.Path();
