@@ -3,9 +3,12 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "codecprogress.h"
 #include "iebytereader.h"
 
 class TStream;
@@ -47,6 +50,21 @@ enum class TCameraRawLoader : std::uint8_t {
 
 // The colour matrices that a camera asks for; the colour stage builds them.
 enum class TCameraRawMatrix : std::uint8_t { None, cmyg, foveon, nikon_e950, sony_f828, kodak_dc20 };
+
+// One pixel of the sensor image: a sample per pattern colour; after colour
+// conversion channel 3 holds the pixel's brightness.
+using TCameraRawPixel = std::array<std::uint16_t, 4>;
+
+// A node of the decoders' Huffman pool. Links are pool indexes; 0 is no
+// link (the pool's first node is a root, never a child), and a node without
+// a first child is a leaf.
+struct TCameraRawHuffmanNode {
+  std::uint16_t Child[2] = {0, 0};
+  std::int32_t Leaf = 0;
+};
+constexpr std::size_t CameraRawHuffmanPoolSize = 2048;
+constexpr std::size_t CameraRawHistogramSize = 8192;
+constexpr std::size_t CameraRawCurveSize = 4096;
 
 constexpr std::uint16_t RawOrderII = 0x4949;
 constexpr std::uint16_t RawOrderMM = 0x4D4D;
@@ -96,13 +114,84 @@ struct TCameraRawContext {
   float CameraBlue = 0.0f;
   float Multipliers[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
-  // Options.
+  // Options, copied from the load parameters by the reader.
   bool SplitGreens = false;
+  bool HalfSize = false;
+  float Gamma = 0.6f;
+  float Brightness = 1.0f;
+  float RedScale = 1.0f;
+  float BlueScale = 1.0f;
+  bool AutoBalance = false;
+  bool CameraBalance = false;
+  bool DocumentMode = false;
+  bool BilinearOnly = true;
+  // The second set of pixels of a dual-sensor Fuji camera.
+  bool UseSecondary = false;
 
   // The decoder.
   TCameraRawLoader Loader = TCameraRawLoader::None;
   bool LoaderBigEndian = false;
   std::int32_t LoaderShift = 0;
+
+  // The sensor image that a decoder fills: ImageHeight x ImageWidth pixels,
+  // a quarter of the sensor's positions each with Shrink = 1 (half size).
+  std::int32_t Shrink = 0;
+  std::int32_t ImageHeight = 0;
+  std::int32_t ImageWidth = 0;
+  std::vector<TCameraRawPixel> Image;
+
+  // The decoders' bit reader: up to 32 bits not yet taken, and whether a
+  // 0x00 byte after each 0xFF byte is dropped (JPEG byte stuffing).
+  std::uint32_t BitBuffer = 0;
+  std::int32_t BitCount = 0;
+  bool ZeroAfterFF = false;
+
+  // The decoders' Huffman trees: the pool, the next node to hand out, where
+  // a second tree starts, and the symbol counter of the tree being built.
+  std::array<TCameraRawHuffmanNode, CameraRawHuffmanPoolSize> HuffmanPool{};
+  std::int32_t NextFreeNode = 0;
+  std::int32_t SecondTree = 0;
+  std::int32_t HuffmanSymbol = 0;
+
+  // The tone curve of Kodak files (identity for the others).
+  std::array<std::uint16_t, CameraRawCurveSize> KodakCurve{};
+
+  // The key stream of the Sony F828's scrambled rows, kept between rows.
+  std::array<std::uint32_t, 128> SonyPad{};
+  std::uint32_t SonyPadPosition = 0;
+
+  // Development: the colour matrix (rows red, green, blue; a column per
+  // pattern colour) and whether it applies, the border that interpolation
+  // leaves undeveloped, the turn of 45-degree Fuji sensors, and the
+  // histogram of brightness >> 3 that picks the white point.
+  float Matrix[3][4] = {};
+  bool UseMatrix = false;
+  std::int32_t Trim = 0;
+  bool FujiRotate = false;
+  std::vector<std::int32_t> Histogram;
+
+  // The load's progress and failure flag, as the reader was handed them.
+  TCodecProgress Progress;
+
+  // The pattern colour (0..3) of a sensor position.
+  std::int32_t PatternColor(std::int32_t Row, std::int32_t Column) const {
+    return static_cast<std::int32_t>(Filters >> ((((Row << 1) & 14) + (Column & 1)) << 1) & 3);
+  }
+  // Sizes the image for the picture (halved with Shrink) and zero-fills it;
+  // the caller has checked the size against the library's limits.
+  void AllocateImage() {
+    ImageHeight = (Height + Shrink) >> Shrink;
+    ImageWidth = (Width + Shrink) >> Shrink;
+    Image.assign(static_cast<std::size_t>(ImageHeight) * static_cast<std::size_t>(ImageWidth), TCameraRawPixel{});
+  }
+  // Stores a decoded sample in the channel of its pattern colour of the
+  // image pixel that holds its sensor position; positions outside the
+  // picture (rows 0..Height-1, columns 0..Width-1) are dropped.
+  void StoreSample(std::int32_t Row, std::int32_t Column, std::uint16_t Value) {
+    if (Row < 0 || Row >= Height || Column < 0 || Column >= Width) return;
+    Image[static_cast<std::size_t>(Row >> Shrink) * static_cast<std::size_t>(ImageWidth) +
+          static_cast<std::size_t>(Column >> Shrink)][static_cast<std::size_t>(PatternColor(Row, Column))] = Value;
+  }
 
   // Directory entries that the container readers may still read: a hostile
   // file cannot make identification walk without end.
