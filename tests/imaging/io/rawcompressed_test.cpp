@@ -12,6 +12,8 @@
 #include "ieraw_compressed.h"
 #include "ieraw_decoding.h"
 #include "ieraw_huffman.h"
+#include "jpegbridge.h"
+#include "jpegfiltfixtures.h"
 #include "rawencoders.h"
 
 namespace {
@@ -341,6 +343,294 @@ TEST(CameraRawNikon, AnEmptyCurveFails) {
   File.Start(2, 4);
   EXPECT_EQ(ExceptionText([&] { nikon_compressed_load_raw(File.Context); }),
             ": Out of memory in nikon_compressed_load_raw()");
+}
+
+TEST(CameraRawKodakDcr, GivesBackCompressedAndUncompressedBlocksThroughTheCurve) {
+  // 268 columns: a block of 256, then one of 12, whose count mod 8 is 4.
+  constexpr std::int32_t Rows = 4;
+  constexpr std::int32_t Columns = 268;
+  std::vector<std::uint16_t> Sensor = RandomValues(Rows * Columns, 5);
+  // Uncompressed blocks are marked by a first value of 3328 or more.
+  const auto Uncompressed = [](std::int32_t Row, std::int32_t Block) { return Row == 1 || (Row == 2 && Block == 1); };
+  for (std::int32_t Row = 1; Row <= 2; ++Row) Sensor[static_cast<std::size_t>(Row * Columns + 256)] = 4000;
+  Sensor[static_cast<std::size_t>(Columns)] = 3500;
+  // Predicted values above 4095 take the curve's last entry.
+  Sensor[static_cast<std::size_t>(3 * Columns + 3)] = 4095;
+  Sensor[static_cast<std::size_t>(3 * Columns + 5)] = 8190;
+  Sensor[static_cast<std::size_t>(3 * Columns + 7)] = 4095;
+  const std::vector<std::uint16_t> Curve = RisingCurve(4096);
+  std::uint32_t DataOffset = 0;
+  TRawFile File(KodakFile(Curve, EncodeKodakDcr(Sensor, Rows, Columns, Uncompressed), DataOffset));
+  StartKodak(File, DataOffset, Rows, Columns);
+  kodak_dcr_load_raw(File.Context);
+  for (std::int32_t Row = 0; Row < Rows; ++Row) {
+    for (std::int32_t Column = 0; Column < Columns; ++Column) {
+      const std::uint16_t Value = Sensor[static_cast<std::size_t>(Row * Columns + Column)];
+      ASSERT_EQ(File.Sample(Row, Column), static_cast<std::uint16_t>(4 * Curve[std::min<std::size_t>(Value, 4095)]))
+          << Row << "," << Column;
+    }
+  }
+}
+
+TEST(CameraRawKodakDcr, LumaAndChromaBlocksGiveEveryChannelWhoseCurveIndexIsAboveZero) {
+  // 136 columns: a segment of 128 and one of 8 (24 differences, 4 to a block
+  // of the last count, 8 = 0 mod 8 would not start with a word: 24 mod 8 is 0).
+  constexpr std::int32_t Rows = 4;
+  constexpr std::int32_t Columns = 140;
+  std::mt19937 Random(9);
+  std::uniform_int_distribution<int> Luma(0, 3000);
+  std::uniform_int_distribution<int> Chroma(-600, 600);
+  std::vector<TYccBlock> Blocks(Rows / 2 * Columns / 2);
+  for (TYccBlock& Block : Blocks) {
+    for (std::int32_t& Y : Block.Luma) Y = Luma(Random);
+    Block.Cb = Chroma(Random);
+    Block.Cr = Chroma(Random);
+  }
+  // Curve indexes outside 0..4095: red and blue not written, and clamped.
+  Blocks[0] = {{0, 10, 4000, 500}, -20, 400};
+  const std::vector<std::uint16_t> Curve = RisingCurve(4096);
+  std::uint32_t DataOffset = 0;
+  TRawFile File(KodakFile(Curve, EncodeKodakYcc(Blocks, Rows, Columns), DataOffset));
+  StartKodak(File, DataOffset, Rows, Columns);
+  kodak_dcr_ycc_load_raw(File.Context);
+  for (std::int32_t Row = 0; Row < Rows; ++Row) {
+    for (std::int32_t Column = 0; Column < Columns; ++Column) {
+      const TYccBlock& Block = Blocks[static_cast<std::size_t>(Row / 2 * Columns / 2 + Column / 2)];
+      const std::int32_t Y = Block.Luma[static_cast<std::size_t>(Row % 2 * 2 + Column % 2)];
+      const std::int32_t Indexes[3] = {Y + Block.Cr, Y, Y + Block.Cb};
+      for (std::size_t Channel = 0; Channel < 3; ++Channel) {
+        const std::int32_t Index = Indexes[Channel];
+        const std::uint16_t Expected = Index > 0 ? static_cast<std::uint16_t>(4 * Curve[std::min(Index, 4095)]) : 0;
+        ASSERT_EQ(File.Pixel(Row, Column)[Channel], Expected) << Row << "," << Column << " channel " << Channel;
+      }
+    }
+  }
+}
+
+// A complete code of 11 leaves, lengths 1..9 and two of 10 bits, with the
+// differences of those leaves; the other code words are 0 (unused).
+TFoveonTables VaryingFoveonTables() {
+  TFoveonTables Tables;
+  constexpr std::int16_t Differences[11] = {0, 1, -1, 3, -3, 17, -17, 200, -200, 1000, -999};
+  std::uint32_t Code = 0;
+  for (std::uint32_t Leaf = 0; Leaf < 11; ++Leaf) {
+    const std::uint32_t Length = std::min<std::uint32_t>(Leaf + 1, 10);
+    // Leaves sit at scattered table positions.
+    const std::size_t Slot = 37 * Leaf + 5;
+    Tables.Codes[Slot] = Length << 27 | Code;
+    Tables.Differences[Slot] = Differences[Leaf];
+    Code = Leaf < 9 ? (Code + 1) << 1 : Code + 1;
+  }
+  return Tables;
+}
+
+// All 256 codes of 8 bits; leaf i adds i - 128.
+TFoveonTables EightBitFoveonTables() {
+  TFoveonTables Tables;
+  for (std::uint32_t Leaf = 0; Leaf < 256; ++Leaf) {
+    Tables.Codes[Leaf] = 8u << 27 | Leaf;
+    Tables.Differences[Leaf] = static_cast<std::int16_t>(static_cast<std::int32_t>(Leaf) - 128);
+  }
+  return Tables;
+}
+
+struct TFoveonCase {
+  const char* Name;
+  TFoveonTables Tables;
+  std::int32_t RawHeight;
+  std::int32_t RawWidth;
+  std::int32_t TopMargin;
+  std::int32_t LeftMargin;
+};
+
+TEST(CameraRawFoveon, GivesBackTheRunningSumsOfEveryChannel) {
+  const TFoveonCase Cases[] = {
+      {"codes of 1 to 10 bits, margins", VaryingFoveonTables(), 6, 13, 2, 3},
+      // 4 pixels of 24 bits fill three words exactly: a word is skipped.
+      {"rows that fill their last word", EightBitFoveonTables(), 4, 4, 0, 0},
+  };
+  for (const TFoveonCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    std::vector<std::int32_t> Leaves;
+    for (std::size_t Slot = 0; Slot < Case.Tables.Codes.size(); ++Slot) {
+      if (Case.Tables.Codes[Slot] != 0) Leaves.push_back(static_cast<std::int32_t>(Slot));
+    }
+    std::mt19937 Random(21);
+    std::uniform_int_distribution<std::size_t> Pick(0, Leaves.size() - 1);
+    std::vector<std::vector<std::int32_t>> Rows(static_cast<std::size_t>(Case.RawHeight));
+    std::vector<std::array<std::int32_t, 3>> Sums;
+    for (std::vector<std::int32_t>& Row : Rows) {
+      std::array<std::int32_t, 3> Sum{};
+      for (std::int32_t Column = 0; Column < Case.RawWidth; ++Column) {
+        for (std::int32_t& Channel : Sum) {
+          Row.push_back(Leaves[Pick(Random)]);
+          Channel += Case.Tables.Differences[static_cast<std::size_t>(Row.back())];
+        }
+        Sums.push_back(Sum);
+      }
+    }
+    TRawFile File(EncodeFoveon(Case.Tables, Rows, 0xDEADBEEF));
+    File.Context.Order = RawOrderII;
+    File.Context.RawHeight = Case.RawHeight;
+    File.Context.RawWidth = Case.RawWidth;
+    File.Context.TopMargin = Case.TopMargin;
+    File.Context.LeftMargin = Case.LeftMargin;
+    File.Start(Case.RawHeight - Case.TopMargin, Case.RawWidth - Case.LeftMargin);
+    foveon_huffman_load_raw(File.Context);
+    // Every visible pixel, the first one too, holds the sums above 0.
+    for (std::int32_t Row = 0; Row < File.Context.Height; ++Row) {
+      for (std::int32_t Column = 0; Column < File.Context.Width; ++Column) {
+        const std::array<std::int32_t, 3>& Sum =
+            Sums[static_cast<std::size_t>((Row + Case.TopMargin) * Case.RawWidth + Column + Case.LeftMargin)];
+        for (std::size_t Channel = 0; Channel < 3; ++Channel) {
+          ASSERT_EQ(File.Pixel(Row, Column)[Channel], std::max(Sum[Channel], 0)) << Row << "," << Column;
+        }
+      }
+    }
+  }
+}
+
+TEST(CameraRawFoveon, CodeWordsThatLeaveATreeOpenOverflowThePool) {
+  TRawFile File(EncodeFoveon(TFoveonTables{}, {}, 0));
+  File.Start(2, 2);
+  EXPECT_EQ(ExceptionText([&] { foveon_huffman_load_raw(File.Context); }), ": decoder table overflow");
+}
+
+// The JPEG library's own decode of Jpeg: R, G, B triples row by row.
+std::vector<std::uint8_t> DecodeRgb(const TBytes& Jpeg) {
+  const j_decompress_ptr Info = JpegAllocDecompress();
+  TJpegErrorMgr* const Errors = JpegCreateErrorMgr(Info);
+  JpegCreateDecompress(Info);
+  JpegSetSourceBuffer(Info, Jpeg.data(), Jpeg.size());
+  JpegReadHeader(Info, true);
+  JpegStartDecompress(Info);
+  const auto RowBytes = static_cast<std::size_t>(JpegOutputWidth(Info) * JpegOutputComponents(Info));
+  std::vector<std::uint8_t> Rgb(RowBytes * static_cast<std::size_t>(JpegOutputHeight(Info)));
+  while (JpegOutputScanline(Info) < JpegOutputHeight(Info)) {
+    JSAMPROW Row = Rgb.data() + RowBytes * static_cast<std::size_t>(JpegOutputScanline(Info));
+    JpegReadScanlines(Info, &Row, 1);
+  }
+  JpegFinishDecompress(Info);
+  JpegFreeStreamSource(Info);
+  JpegDestroyDecompress(Info);
+  JpegFreeErrorMgr(Errors);
+  JpegFreeDecompress(Info);
+  return Rgb;
+}
+
+TEST(CameraRawKodakDc120, SplitsEachJpegPixelIntoItsTwoByTwoSensorBlock) {
+  constexpr std::int32_t Width = 40;
+  constexpr std::int32_t Height = 24;
+  const TBytes Jpeg = jpegfixtures::GradientJpeg(Width, Height / 2);
+  const std::vector<std::uint8_t> Rgb = DecodeRgb(Jpeg);
+  TRawFile File(SwappedPairs(Jpeg));
+  File.Context.Filters = 0x61616161;
+  File.Start(Height, Width);
+  kodak_dc120_jpeg_load_raw(File.Context);
+  for (std::int32_t Line = 0; Line < Height / 2; ++Line) {
+    for (std::int32_t Column = 0; Column < Width; Column += 2) {
+      const std::uint8_t* Left = &Rgb[static_cast<std::size_t>((Line * Width + Column) * 3)];
+      const std::uint8_t* Right = Left + 3;
+      EXPECT_EQ(File.Sample(2 * Line, Column), Left[1] * 64);
+      EXPECT_EQ(File.Sample(2 * Line + 1, Column + 1), Right[1] * 64);
+      EXPECT_EQ(File.Sample(2 * Line, Column + 1), (Left[0] + Right[0]) * 32);
+      EXPECT_EQ(File.Sample(2 * Line + 1, Column), (Left[2] + Right[2]) * 32);
+    }
+  }
+}
+
+TEST(CameraRawKodakDc120, APictureOfAnotherSizeFailsAndLeavesNothingBehind) {
+  const TBytes Jpeg = SwappedPairs(jpegfixtures::GradientJpeg(40, 12));
+  for (const auto& [Height, Width] : {std::pair{26, 40}, std::pair{24, 42}}) {
+    TRawFile File(Jpeg);
+    File.Start(Height, Width);
+    EXPECT_EQ(ExceptionText([&] { kodak_dc120_jpeg_load_raw(File.Context); }), ": incorrect JPEG dimensions");
+  }
+}
+
+TEST(CameraRawMakerTables, FormatsWhoseTablesAreTheMakersFailCleanly) {
+  TRawFile File(TBytes(64, 0x55));
+  File.Start(8, 8);
+  EXPECT_EQ(ExceptionText([&] { canon_compressed_load_raw(File.Context); }),
+            ": no decoder tables for Canon compressed raw data");
+  EXPECT_EQ(ExceptionText([&] { kodak_dc40_load_raw(File.Context); }),
+            ": no decoder tables for Kodak DC40 and DC50 raw data");
+}
+
+TEST(CameraRawCompressed, DecodersReportProgressAndStopWhenAborted) {
+  constexpr std::int32_t Rows = 8;
+  constexpr std::array<std::int32_t, 4> Vertical = {};
+  TBytes Data = NikonCurveBlock(Vertical, RisingCurve(4096));
+  const auto DataOffset = static_cast<std::uint32_t>(Data.size());
+  const std::vector<std::uint16_t> Sensor(Rows * 8, 1000);
+  Append(Data, EncodeNikonCompressed(Sensor, Rows, 8, Vertical));
+  TRawFile File(Data);
+  File.Context.Order = RawOrderMM;
+  File.Context.DataOffset = DataOffset;
+  TIEAbortFlag Aborting = false;
+  std::vector<std::int32_t> Reported;
+  File.Context.Progress.Aborting = &Aborting;
+  File.Context.Progress.OnProgress = [&](TObject*, std::int32_t Percent) {
+    Reported.push_back(Percent);
+    if (Reported.size() == 3) Aborting = true;
+  };
+  File.Start(Rows, 8);
+  nikon_compressed_load_raw(File.Context);
+  EXPECT_EQ(Reported, (std::vector<std::int32_t>{0, 6, 12}));
+  EXPECT_NE(File.Sample(1, 7), 0);
+  EXPECT_EQ(File.Sample(2, 0), 0);
+}
+
+// The decoders on damaged data: each must end soon, within bounds (the
+// sanitizers watch), and raise nothing but the library's exceptions.
+TEST(CameraRawCompressed, RandomAndTruncatedDataEndsQuicklyWithinBounds) {
+  std::uint32_t KodakData = 0;
+  const TBytes Dcr =
+      KodakFile(RisingCurve(4096), EncodeKodakDcr(RandomValues(16 * 300, 2), 16, 300, [](auto, auto) { return false; }),
+                KodakData);
+  const std::vector<std::pair<const char*, void (*)(TCameraRawContext&)>> Decoders = {
+      {"lossless", lossless_huffman_load_raw},
+      {"nikon", nikon_compressed_load_raw},
+      {"dcr", kodak_dcr_load_raw},
+      {"ycc", kodak_dcr_ycc_load_raw},
+      {"foveon", foveon_huffman_load_raw},
+      {"dc120", kodak_dc120_jpeg_load_raw}};
+  std::vector<TBytes> Inputs;
+  std::mt19937 Random(77);
+  for (std::size_t Size : {0u, 7u, 300u, 9000u}) {
+    TBytes Noise(Size);
+    for (std::uint8_t& Byte : Noise) Byte = static_cast<std::uint8_t>(Random());
+    Inputs.push_back(Noise);
+  }
+  const TBytes Lossless = EncodeLosslessHuffman(RandomValues(64 * 64, 4), 64, 64, LengthTable, LengthTable);
+  const TBytes Jpeg = SwappedPairs(jpegfixtures::GradientJpeg(64, 32));
+  for (const TBytes* Valid : {&Lossless, &Dcr, &Jpeg}) {
+    for (std::size_t Cut : {Valid->size() / 3, Valid->size() / 2, Valid->size() - 5}) {
+      Inputs.emplace_back(Valid->begin(), Valid->begin() + static_cast<std::ptrdiff_t>(Cut));
+      TBytes Damaged = *Valid;
+      for (std::size_t Index = Cut; Index < Damaged.size(); Index += 97) Damaged[Index] ^= 0x5A;
+      Inputs.push_back(Damaged);
+    }
+  }
+  for (const auto& [Name, Decode] : Decoders) {
+    for (std::size_t Input = 0; Input < Inputs.size(); ++Input) {
+      SCOPED_TRACE(std::string(Name) + " input " + std::to_string(Input));
+      TRawFile File(Inputs[Input]);
+      File.Context.Make = "KODAK";
+      File.Context.CurveOffset = 3;
+      File.Context.CurveLength = 70000;
+      File.Context.DataOffset = Input % 2 == 0 ? 0 : 4;
+      File.Context.RawHeight = 70;
+      File.Context.RawWidth = 5108;
+      const auto Started = std::chrono::steady_clock::now();
+      File.Start(64, 64);
+      try {
+        Decode(File.Context);
+      } catch (const Exception&) {
+      }
+      EXPECT_LT(std::chrono::steady_clock::now() - Started, std::chrono::seconds(2));
+    }
+  }
 }
 
 }  // namespace
