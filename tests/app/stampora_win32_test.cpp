@@ -27,6 +27,7 @@
 #include "iebitmap.h"
 #include "iemview.h"
 #include "ieopensavedlg.h"
+#include "imagingview.h"
 #include "mainform.h"
 #include "previewlayout.h"
 #include "referencetools_win32.h"
@@ -152,15 +153,23 @@ class StamporaTest : public GuiTest {
     Form->Button2->Click();
   }
 
-  // Adds files of the folder through the open dialog, as the tool button does.
+  // Adds files of the folder through the open dialog, as the tool button
+  // does, and answers the message that names the files left out: its text
+  // is kept in LeftOutMessage, empty when none showed.
   void AddThroughOpenDialog(const std::vector<std::string>& Names) {
     std::wstring Chosen;
     for (const std::string& Name : Names) Chosen += L"\"" + platform::AnsiToWide(Name) + L"\" ";
     Form->OpenImagingDialog1->SetInitialDir(Folder.wstring());
     Form->OpenImagingDialog1->SetFileName(Chosen);
+    // Watching from when the open dialog goes, so that only a message box is answered.
+    std::optional<TMessageBoxAnswerer> Boxes;
+    Form->OpenImagingDialog1->OnClose = [&Boxes](TObject*) { Boxes.emplace(); };
     TDialogAnswer Answer(IDOK);
     Form->ToolButton1->Click();
+    Form->OpenImagingDialog1->OnClose = nullptr;
     ASSERT_TRUE(Answer.Answered());
+    // A box that showed was answered, its text kept, before the click returned.
+    LeftOutMessage = Boxes ? Boxes->Text() : std::wstring();
   }
 
   struct TBatchEnd {
@@ -224,21 +233,36 @@ class StamporaTest : public GuiTest {
   fs::path Folder;
   TForm1* Form = nullptr;
   std::wstring LastMessage;
+  std::wstring LeftOutMessage;
 };
 
-TEST_F(StamporaTest, AddingListsEveryPictureWithItsSizeAndSkipsOtherFiles) {
+// Every picture is listed by what it holds, with its size: a PNG named .jpg
+// too, which the preview then shows. The chosen files that are no photos are
+// named in one message, each with its reason.
+TEST_F(StamporaTest, AddingListsEveryPictureAndNamesTheFilesLeftOutInOneMessage) {
   CameraPhoto("one.jpg", "2008:03:15 10:20:30");
   CameraPhoto("two.jpg", "2009:11:02 00:00:00");
+  Tool("convert -size 64x48 xc:gray60 PNG24:" + UnixPathOf(Folder / "drawing.jpg"));
   std::ofstream(Folder / "notes.jpg") << "not a picture";
-  AddThroughOpenDialog({"one.jpg", "notes.jpg", "two.jpg"});
-  ASSERT_EQ(Form->ImagingMView1->GetEntryCount(), 2);
+  // A PNG's signature, and nothing a reader could take after it.
+  std::ofstream(Folder / "broken.png", std::ios::binary) << "\x89PNG\r\n\x1a\n" << std::string(64, 'x');
+  AddThroughOpenDialog({"one.jpg", "notes.jpg", "drawing.jpg", "missing.jpg", "broken.png", "two.jpg"});
+  EXPECT_EQ(LeftOutMessage,
+            L"These 3 files were not added to the list:\n\nnotes.jpg: it is not a picture\n"
+            L"missing.jpg: the file could not be opened\nbroken.png: the picture could not be read");
+  ASSERT_EQ(Form->ImagingMView1->GetEntryCount(), 3);
   EXPECT_EQ(Form->ImagingMView1->GetEntryBottomCaption(0)->Text, L"one.jpg");
-  EXPECT_EQ(Form->ImagingMView1->GetEntryInfoCaption(1)->Text, L"227x149x24b");
+  EXPECT_EQ(Form->ImagingMView1->GetEntryBottomCaption(1)->Text, L"drawing.jpg");
+  EXPECT_EQ(Form->ImagingMView1->GetEntryInfoCaption(1)->Text, L"64x48x24b");
+  EXPECT_EQ(Form->ImagingMView1->GetEntryInfoCaption(2)->Text, L"227x149x24b");
   // The last one added is selected and shown, its date in date type 1.
-  EXPECT_EQ(CurrentPhotoIndex, 1);
+  EXPECT_EQ(CurrentPhotoIndex, 2);
   EXPECT_EQ(PictureWidth, 227);
   EXPECT_EQ(PictureHeight, 149);
   EXPECT_EQ(Form->Label2->Caption(), L"2009:11:2");
+  Form->ShowPhoto(1);
+  EXPECT_EQ(PictureWidth, 64);
+  EXPECT_EQ(Form->ImagingView1->GetDisplayedBitmap()->GetWidth(), 64);
 }
 
 // Photos 2, 5 and 10 chosen with Ctrl: exactly those go, although "10"
