@@ -117,6 +117,39 @@ TRawBytes NikonD100(TRawNoise& Noise) {
   return File;
 }
 
+// A Sony DSC-F828 file: its scrambled words at fixed places, read as they
+// come from the noise (the key stream turns noise into other noise).
+TRawBytes SonyF828(TRawNoise& Noise) {
+  TTiffBuilder Tiff;
+  Tiff.Ascii(0, 271, "SONY");
+  Tiff.Ascii(0, 272, "DSC-F828");
+  Tiff.Long(0, 256, 3360);
+  Tiff.Long(0, 257, 2460);
+  TRawBytes File = Tiff.Build();
+  const std::size_t Header = File.size();
+  File.resize(862144 + 2460 * 3360 * 2);
+  Noise.Fill(File, Header);
+  return File;
+}
+
+// A Kodak DC120 file without compression.
+TRawBytes KodakDc120(TRawNoise& Noise) {
+  constexpr std::uint32_t DataAt = 0x1000;
+  TTiffBuilder Tiff;
+  Tiff.Ascii(0, 271, "KODAK");
+  Tiff.Ascii(0, 272, "KODAK DC120 ZOOM");
+  const int Raw = Tiff.NewIfd();
+  Tiff.Long(Raw, 256, 848);
+  Tiff.Long(Raw, 257, 976);
+  Tiff.Short(Raw, 259, 1);
+  Tiff.Long(Raw, 273, DataAt);
+  Tiff.SubIfd(0, Raw);
+  TRawBytes File = Tiff.Build();
+  File.resize(DataAt + 848 * 976);
+  Noise.Fill(File, DataAt);
+  return File;
+}
+
 const TDumpCase DumpCases[] = {
     {"Kodak", "DC20", Dump(62464), 2},
     {"Kodak", "DC20", Dump(124928), 2},
@@ -138,6 +171,8 @@ const TDumpCase DumpCases[] = {
     {"Pentax", "Optio S4", Dump(6114240), 2},
     {"Sinar", "", Dump(12582980, SetPhotoshopMagic), 0},
     {"NIKON", "D100", NikonD100, 2},
+    {"SONY", "DSC-F828", SonyF828, 0},
+    {"KODAK", "DC120", KodakDc120, 6},
 };
 
 TEST(CameraRawPackedFiles, DecodeAsDcrawReadsThem) {
