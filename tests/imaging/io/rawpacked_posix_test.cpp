@@ -93,6 +93,8 @@ void ClearLowBits(TRawBytes& File) {
 
 void SetPhotoshopMagic(TRawBytes& File) { std::copy_n("8BPS", 4, File.begin()); }
 
+void SetContaxMagic(TRawBytes& File) { std::copy_n("ARECOYK", 7, File.begin() + 25); }
+
 // A Nikon D100 file of plain 12-bit rows: 3040 values (the directory says
 // 3034) and an empty byte after every tenth, which tells them from
 // compressed data.
@@ -170,6 +172,7 @@ const TDumpCase DumpCases[] = {
     {"Pentax", "Optio S", Dump(4841984), 2},
     {"Pentax", "Optio S4", Dump(6114240), 2},
     {"Sinar", "", Dump(12582980, SetPhotoshopMagic), 0},
+    {"CONTAX", "N DIGITAL", Dump(6656 + 2047 * 4608, SetContaxMagic), 2},
     {"NIKON", "D100", NikonD100, 2},
     {"SONY", "DSC-F828", SonyF828, 0},
     {"KODAK", "DC120", KodakDc120, 6},

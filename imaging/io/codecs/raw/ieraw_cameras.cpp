@@ -374,6 +374,10 @@ bool ApplyCameraTable(TCameraRawContext& Context) {
     Context.Loader = bits12;
     if (Context.Model == "Optio S") SetDumpLayout(Context, 1544, 2068, 3136);
     if (Context.Model == "Optio S4") SetDumpLayout(Context, 1737, 2324, 3520);
+    if (Context.Model == "N DIGITAL") {
+      SetDumpLayout(Context, 2047, 3072, 4608, 0x61616161);
+      Context.DataOffset = 6656;
+    }
   } else if (Context.Make == "Phase One") {
     ApplyPhaseOneRow(Context);
   } else if (Context.Model == "Ixpress") {
