@@ -618,6 +618,32 @@ TRawBytes WordRows(std::int32_t Rows, std::int32_t Columns) {
   return Bytes;
 }
 
+// The Rollei d530flex's 10-bit value of pixel Number.
+std::uint32_t RolleiValue(std::int64_t Number) { return static_cast<std::uint32_t>(Number * 37 + 11) & 1023; }
+
+// A Rollei file: 128-byte text records, then the groups of five pixels from
+// the front of the sensor and three from the back.
+TRawBytes RolleiFile(std::int32_t RawWidth, std::int32_t RawHeight) {
+  TRawBytes File;
+  for (const std::string& Record :
+       {std::string("DSC-Image"), std::string("HDR=1024"), "X  =" + std::to_string(RawWidth),
+        "Y  =" + std::to_string(RawHeight), std::string("EOHD")}) {
+    File.insert(File.end(), Record.begin(), Record.end());
+    File.resize((File.size() + 127) / 128 * 128, 0);
+  }
+  File.resize(1024, 0);
+  const std::int64_t Groups = std::int64_t{RawWidth} * RawHeight / 8;
+  for (std::int64_t Group = 0; Group < Groups; ++Group) {
+    const std::int64_t First = Group * 5;
+    const std::int64_t Second = Groups * 5 + Group * 3;
+    const TRawBytes Bytes = RolleiGroup({RolleiValue(First), RolleiValue(First + 1), RolleiValue(First + 2),
+                                         RolleiValue(First + 3), RolleiValue(First + 4)},
+                                        {RolleiValue(Second), RolleiValue(Second + 1), RolleiValue(Second + 2)});
+    File.insert(File.end(), Bytes.begin(), Bytes.end());
+  }
+  return File;
+}
+
 // A camera whose sizes are those of its first directory.
 TTiffBuilder NamedTiff(const std::string& Make, const std::string& Model, std::uint32_t Width, std::uint32_t Height) {
   TTiffBuilder Tiff;
@@ -628,7 +654,7 @@ TTiffBuilder NamedTiff(const std::string& Make, const std::string& Model, std::u
   return Tiff;
 }
 
-TEST(CameraRawPackedDecoders, TiffBasedCamerasDecodeThroughIdentification) {
+TEST(CameraRawPackedDecoders, CamerasWithHeadersDecodeThroughIdentification) {
   const struct {
     const char* Name;
     std::function<TRawBytes()> File;
@@ -686,6 +712,8 @@ TEST(CameraRawPackedDecoders, TiffBasedCamerasDecodeThroughIdentification) {
        },
        TCameraRawLoader::unpacked, 4, 6,
        [](std::int32_t Row, std::int32_t Column) { return std::uint32_t{WordValue(Row, Column)}; }},
+      {"Rollei d530flex", [] { return RolleiFile(1316, 2); }, TCameraRawLoader::rollei_packed10, 2, 1316,
+       [](std::int32_t Row, std::int32_t Column) { return RolleiValue(Row * 1316 + Column) * 16; }},
       // A Kodak DCS's bytes go through the tone curve (here the identity).
       {"Kodak DCS420",
        [] {
