@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "rawpackedfixtures.h"
+#include "rawfixtures.h"
 #include "referencetools_posix.h"
-#include "tiffbuilder.h"
 
 namespace {
 
@@ -101,17 +100,9 @@ void SetContaxMagic(TRawBytes& File) { std::copy_n("ARECOYK", 7, File.begin() + 
 TRawBytes NikonD100(TRawNoise& Noise) {
   constexpr std::uint32_t DataAt = 0x1000;
   constexpr std::size_t RowBytes = 3040 * 12 / 8 + 304;
-  TTiffBuilder Tiff(false);
-  Tiff.Ascii(0, 271, "NIKON CORPORATION");
-  Tiff.Ascii(0, 272, "NIKON D100 ");
-  const int Raw = Tiff.NewIfd();
-  Tiff.Long(Raw, 256, 3034);
-  Tiff.Long(Raw, 257, 2024);
-  Tiff.Short(Raw, 259, 34713);
-  Tiff.Short(Raw, 262, 32803);
-  Tiff.Long(Raw, 273, DataAt);
-  Tiff.Long(Raw, 279, RowBytes * 2024);
-  Tiff.SubIfd(0, Raw);
+  TTiffBuilder Tiff = CameraRawTiff(false, "NIKON CORPORATION", "NIKON D100 ", 3034, 2024, 34713, 32803, DataAt);
+  // dcraw tells the padded rows by the strip's size.
+  Tiff.Long(1, 279, RowBytes * 2024);
   TRawBytes File = Tiff.Build();
   File.resize(DataAt + RowBytes * 2024);
   Noise.Fill(File, DataAt);
@@ -137,15 +128,7 @@ TRawBytes SonyF828(TRawNoise& Noise) {
 // A Kodak DC120 file without compression.
 TRawBytes KodakDc120(TRawNoise& Noise) {
   constexpr std::uint32_t DataAt = 0x1000;
-  TTiffBuilder Tiff;
-  Tiff.Ascii(0, 271, "KODAK");
-  Tiff.Ascii(0, 272, "KODAK DC120 ZOOM");
-  const int Raw = Tiff.NewIfd();
-  Tiff.Long(Raw, 256, 848);
-  Tiff.Long(Raw, 257, 976);
-  Tiff.Short(Raw, 259, 1);
-  Tiff.Long(Raw, 273, DataAt);
-  Tiff.SubIfd(0, Raw);
+  const TTiffBuilder Tiff = CameraRawTiff(true, "KODAK", "KODAK DC120 ZOOM", 848, 976, 1, 32803, DataAt);
   TRawBytes File = Tiff.Build();
   File.resize(DataAt + 848 * 976);
   Noise.Fill(File, DataAt);

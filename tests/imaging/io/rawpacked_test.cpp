@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "ieraw_decoding.h"
-#include "rawpackedfixtures.h"
-#include "tiffbuilder.h"
+#include "rawfixtures.h"
 
 namespace {
 
@@ -668,15 +667,8 @@ TEST(CameraRawPackedDecoders, CamerasWithHeadersDecodeThroughIdentification) {
       // (which tells them from compressed data).
       {"Nikon D100",
        [] {
-         TTiffBuilder Tiff(false);
-         Tiff.Ascii(0, 271, "NIKON CORPORATION");
-         Tiff.Ascii(0, 272, "NIKON D100 ");
-         const int Raw = Tiff.NewIfd();
-         Tiff.Long(Raw, 256, 14);
-         Tiff.Long(Raw, 257, 4);
-         Tiff.Short(Raw, 259, 34713);
-         Tiff.Long(Raw, 273, TiffDataAt);
-         Tiff.SubIfd(0, Raw);
+         const TTiffBuilder Tiff =
+             CameraRawTiff(false, "NIKON CORPORATION", "NIKON D100 ", 14, 4, 34713, 32803, TiffDataAt);
          return TiffWithData(Tiff, TwelveBitRows({0, 1, 2, 3}, 20, 0));
        },
        TCameraRawLoader::nikon_packed12, 4, 17,
@@ -717,15 +709,7 @@ TEST(CameraRawPackedDecoders, CamerasWithHeadersDecodeThroughIdentification) {
       // A Kodak DCS's bytes go through the tone curve (here the identity).
       {"Kodak DCS420",
        [] {
-         TTiffBuilder Tiff;
-         Tiff.Ascii(0, 271, "KODAK");
-         Tiff.Ascii(0, 272, "KODAK DCS420");
-         const int Raw = Tiff.NewIfd();
-         Tiff.Long(Raw, 256, 6);
-         Tiff.Long(Raw, 257, 4);
-         Tiff.Short(Raw, 259, 1);
-         Tiff.Long(Raw, 273, TiffDataAt);
-         Tiff.SubIfd(0, Raw);
+         const TTiffBuilder Tiff = CameraRawTiff(true, "KODAK", "KODAK DCS420", 6, 4, 1, 32803, TiffDataAt);
          TRawBytes Data(24);
          for (std::size_t Index = 0; Index < Data.size(); ++Index)
            Data[Index] = static_cast<std::uint8_t>(Index * 7 + 3);

@@ -6,6 +6,7 @@
 // seeks itself; data that ends early leaves the rest of the image as it was.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ieraw.h"

@@ -1,17 +1,19 @@
-// Runs the packed camera raw decoders over files held in memory, as the
-// reader runs them: identification (or a context set up by hand), the image
-// allocated for the picture, the decoder from the data offset.
+// Camera raw files built in memory, and the packed decoders run over them as
+// the reader runs them: identification (or a context set up by hand), the
+// image allocated for the picture, the decoder from the data offset.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "ieraw.h"
 #include "ieraw_packed.h"
 #include "iestreams.h"
+#include "tiffbuilder.h"
 
 using TRawBytes = std::vector<std::uint8_t>;
 using TRawDecoder = void (*)(TCameraRawContext&);
@@ -42,6 +44,25 @@ inline TRawDecoder PackedDecoder(TCameraRawLoader Loader) {
     case TCameraRawLoader::sony_f828: return sony_f828_load_raw;
     default: return nullptr;
   }
+}
+
+// A camera's TIFF: its names in the first directory, the sensor data's
+// directory below it with its sizes, compression, photometric value and
+// where the data starts.
+inline TTiffBuilder CameraRawTiff(bool LittleEndian, const std::string& Make, const std::string& Model,
+                                  std::uint32_t Width, std::uint32_t Height, std::uint16_t Compression,
+                                  std::uint16_t Photometric, std::uint32_t DataAt) {
+  TTiffBuilder Tiff(LittleEndian);
+  Tiff.Ascii(0, 271, Make);
+  Tiff.Ascii(0, 272, Model);
+  const int Raw = Tiff.NewIfd();
+  Tiff.Long(Raw, 256, Width);
+  Tiff.Long(Raw, 257, Height);
+  Tiff.Short(Raw, 259, Compression);
+  Tiff.Short(Raw, 262, Photometric);
+  Tiff.Long(Raw, 273, DataAt);
+  Tiff.SubIfd(0, Raw);
+  return Tiff;
 }
 
 // A decoder context over a file in memory.
