@@ -85,7 +85,10 @@ void MarkE2100(TRawBytes& File) {
   }
 }
 
-// The QV-4000 keeps 10-bit values in the top bits of its words.
+// The QV-4000 keeps 10-bit values in the top bits of its words. dcraw gives
+// them as 10-bit values (the word shifted right by 6); our shift of 2 keeps
+// 14 bits, as every decoder scales its samples, so the bits below the value
+// are left empty here as the camera leaves them.
 void ClearLowBits(TRawBytes& File) {
   for (std::size_t Low = 1; Low < File.size(); Low += 2) File[Low] &= 0xC0;
 }

@@ -474,6 +474,16 @@ TEST(CameraRawPackedDecoders, SonyRowsShareOneKeyStreamAndMaskedColumnsGiveTheBl
     }
   }
   EXPECT_EQ(Run.Context.BlackLevel, static_cast<std::int32_t>(MaskedSum / ((3343 - Width) * Height)));
+  // Rows narrower than the 3343 columns give what they hold: read as rows of
+  // 100 words, the first stored row becomes two, one key stream running on.
+  TRawDecodeRun Narrow(File);
+  SetGeometry(Narrow.Context, 2, 90, 100);
+  Narrow.Context.LeftMargin = 5;
+  Narrow.Decode(sony_f828_load_raw);
+  for (std::int32_t Column = 0; Column < 90; ++Column) {
+    ASSERT_EQ(Narrow.Sample(0, Column), WordValue(0, Column + 5)) << Column;
+    ASSERT_EQ(Narrow.Sample(1, Column), WordValue(0, Column + 105)) << Column;
+  }
 }
 
 TEST(CameraRawPackedDecoders, KodakBytesGoThroughTheToneCurve) {
