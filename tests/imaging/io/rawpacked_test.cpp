@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <climits>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -109,22 +109,6 @@ TEST(CameraRawPackedDecoders, NikonColumnsCountFromTheLeftMargin) {
       EXPECT_EQ(Run.Sample(Row, Column), TwelveBitValue(Row, Column + 3) * 4);
     }
   }
-}
-
-TEST(CameraRawPackedDecoders, OlympusC5050zStoresTwoFields) {
-  // Row i goes to (2i mod h) + i / (h / 2); the second field starts at the
-  // first 2048-byte boundary past the first one.
-  constexpr std::int32_t Height = 6;
-  constexpr std::int32_t Width = 4;
-  constexpr std::size_t DataOffset = 100;
-  TRawBytes File(DataOffset, 0x5A);
-  Place(File, DataOffset, TwelveBitRows({0, 2, 4}, Width));
-  Place(File, DataOffset + 2048, TwelveBitRows({1, 3, 5}, Width));
-  TRawDecodeRun Run(File);
-  SetGeometry(Run.Context, Height, Width, Width);
-  Run.Context.DataOffset = DataOffset;
-  Run.Decode(olympus_interlaced_load_raw);
-  ExpectTwelveBitPicture(Run, "C5050Z");
 }
 
 TEST(CameraRawPackedDecoders, OnePictureRowHasNoSecondField) {
@@ -608,11 +592,11 @@ TEST(CameraRawPackedDecoders, ProgressCoversTheFirstHalfAndAnAbortStopsTheRows) 
 // Sensor data placed after a camera's TIFF directories.
 constexpr std::size_t TiffDataAt = 0x1000;
 
-TRawBytes TiffWithData(const TTiffBuilder& Tiff, const TRawBytes& Data, std::size_t DataAt = TiffDataAt) {
+TRawBytes TiffWithData(const TTiffBuilder& Tiff, const TRawBytes& Data) {
   TRawBytes File = Tiff.Build();
-  EXPECT_LE(File.size(), DataAt);
-  File.resize(DataAt, 0);
-  Place(File, DataAt, Data);
+  EXPECT_LE(File.size(), TiffDataAt);
+  File.resize(TiffDataAt, 0);
+  Place(File, TiffDataAt, Data);
   return File;
 }
 
@@ -683,9 +667,9 @@ TEST(CameraRawPackedDecoders, CamerasWithHeadersDecodeThroughIdentification) {
        },
        TCameraRawLoader::nikon_packed12, 4, 17,
        [](std::int32_t Row, std::int32_t Column) { return TwelveBitValue(Row, Column) * 4; }},
-      // Olympus files find their data where the strip offsets point; the
-      // C5050Z's second field starts at the next 2048-byte boundary past the
-      // first.
+      // Olympus files find their data where the strip offsets point. The
+      // C5050Z stores row i at (2i mod h) + i / (h / 2), and its second field
+      // starts at the next 2048-byte boundary past the first.
       {"Olympus C5050Z",
        [] {
          TTiffBuilder Tiff = NamedTiff("OLYMPUS OPTICAL CO.,LTD", "C5050Z", 4, 6);
