@@ -20,7 +20,7 @@ namespace {
 
 using namespace rawencoders;
 
-// Count-form specifications: the luminance DC table of JPEG's examples, and
+// Count-form code tables: the luminance DC table of JPEG's examples, and
 // two tables of difference lengths 0..12, the first one's last symbol with
 // a 15-bit code.
 constexpr std::array<std::uint8_t, 28> JpegLuminanceDc = {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0,  0,
@@ -69,7 +69,7 @@ TEST(CameraRawHuffman, BuildsTheCanonicalTreesOfJpegTablesInOnePool) {
   }
 }
 
-TEST(CameraRawHuffman, SpecificationsThatOverflowThePoolOrEndEarly) {
+TEST(CameraRawHuffman, TablesThatOverflowThePoolOrEndEarly) {
   TBitSource Source(TBytes(8, 0xFF));
   TCameraRawContext& Context = Source.File.Context;
   // 1530 codes of 11 to 16 bits need more nodes than the pool holds.

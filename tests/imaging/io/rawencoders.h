@@ -1,6 +1,6 @@
 // Encoders of the compressed camera raw formats, for the decoders' tests.
 // Each writes known sensor values as the camera does (canonical Huffman
-// codes of a count-form specification, the format's predictors and its bit
+// codes of a count-form code table, the format's predictors and its bit
 // order), so that a decoder must give them back exactly; and a decoder
 // context over a file's bytes.
 #pragma once
@@ -88,15 +88,15 @@ struct THuffmanCode {
   std::int32_t Length = 0;
 };
 
-// The codes of the symbols (0..255) of a count-form specification, as JPEG
+// The codes of the symbols (0..255) of a count-form code table, as JPEG
 // assigns them: shorter codes first, consecutive within a length.
-inline std::vector<THuffmanCode> CanonicalCodes(std::span<const std::uint8_t> Spec) {
+inline std::vector<THuffmanCode> CanonicalCodes(std::span<const std::uint8_t> Table) {
   std::vector<THuffmanCode> Codes(256);
   std::uint32_t Code = 0;
   std::size_t Symbol = 16;
   for (std::int32_t Length = 1; Length <= 16; ++Length, Code <<= 1) {
-    for (std::int32_t Count = 0; Count < Spec[static_cast<std::size_t>(Length - 1)]; ++Count, ++Code, ++Symbol) {
-      if (Symbol < Spec.size()) Codes[Spec[Symbol]] = {Code, Length};
+    for (std::int32_t Count = 0; Count < Table[static_cast<std::size_t>(Length - 1)]; ++Count, ++Code, ++Symbol) {
+      if (Symbol < Table.size()) Codes[Table[Symbol]] = {Code, Length};
     }
   }
   return Codes;
@@ -144,7 +144,7 @@ class TColumnPairPredictor {
 
 // A lossless-JPEG style stream of Values in stream order: Rows rows of
 // Columns values, even columns coded with the tree of Tables0 and odd ones
-// with that of Tables1 (count-form specifications).
+// with that of Tables1 (count-form code tables).
 inline TBytes EncodeLosslessHuffman(std::span<const std::uint16_t> Values, std::int32_t Rows, std::int32_t Columns,
                                     std::span<const std::uint8_t> Tables0, std::span<const std::uint8_t> Tables1) {
   TBytes Out = {0xFF, 0xD8};

@@ -10,15 +10,17 @@ namespace {
 constexpr std::size_t CodeLengths = 16;
 constexpr std::int32_t LongestDifference = 16;
 
-// A byte of the specification; past its end, 0.
-std::uint8_t SpecByte(std::span<const std::uint8_t> Spec, std::size_t At) { return At < Spec.size() ? Spec[At] : 0; }
+// A byte of the code table; past its end, 0.
+std::uint8_t TableByte(std::span<const std::uint8_t> Table, std::size_t At) {
+  return At < Table.size() ? Table[At] : 0;
+}
 
 // The code length of the next symbol to place (1..16), 0 when every symbol
 // counted has its place.
-std::int32_t NextCodeLength(std::span<const std::uint8_t> Spec, std::int32_t Placed) {
+std::int32_t NextCodeLength(std::span<const std::uint8_t> Table, std::int32_t Placed) {
   std::int32_t Total = 0;
   for (std::size_t Length = 0; Length < CodeLengths; ++Length) {
-    Total += SpecByte(Spec, Length);
+    Total += TableByte(Table, Length);
     if (Total > Placed) return static_cast<std::int32_t>(Length) + 1;
   }
   return 0;
@@ -26,19 +28,19 @@ std::int32_t NextCodeLength(std::span<const std::uint8_t> Spec, std::int32_t Pla
 
 // Builds the subtree at depth Level: a leaf when the next symbol's code is
 // Level bits long, else a node whose children come one level deeper.
-void BuildSubtree(TCameraRawContext& Context, std::span<const std::uint8_t> Spec, std::int32_t Level) {
+void BuildSubtree(TCameraRawContext& Context, std::span<const std::uint8_t> Table, std::int32_t Level) {
   const std::int32_t Node = TakeHuffmanNode(Context);
-  const std::int32_t Length = NextCodeLength(Spec, Context.HuffmanSymbol);
+  const std::int32_t Length = NextCodeLength(Table, Context.HuffmanSymbol);
   if (Length == 0) return;
   if (Level < Length) {
     for (std::uint16_t& Child : Context.HuffmanPool[static_cast<std::size_t>(Node)].Child) {
       Child = static_cast<std::uint16_t>(Context.NextFreeNode);
-      BuildSubtree(Context, Spec, Level + 1);
+      BuildSubtree(Context, Table, Level + 1);
     }
     return;
   }
   Context.HuffmanPool[static_cast<std::size_t>(Node)].Leaf =
-      SpecByte(Spec, CodeLengths + static_cast<std::size_t>(Context.HuffmanSymbol++));
+      TableByte(Table, CodeLengths + static_cast<std::size_t>(Context.HuffmanSymbol++));
 }
 
 }  // namespace
@@ -55,10 +57,10 @@ std::int32_t TakeHuffmanNode(TCameraRawContext& Context) {
   return Context.NextFreeNode++;
 }
 
-std::size_t build_huffman_tree(TCameraRawContext& Context, std::span<const std::uint8_t> Spec) {
+std::size_t build_huffman_tree(TCameraRawContext& Context, std::span<const std::uint8_t> Table) {
   Context.HuffmanSymbol = 0;
-  BuildSubtree(Context, Spec, 0);
-  return std::min(CodeLengths + static_cast<std::size_t>(Context.HuffmanSymbol), Spec.size());
+  BuildSubtree(Context, Table, 0);
+  return std::min(CodeLengths + static_cast<std::size_t>(Context.HuffmanSymbol), Table.size());
 }
 
 std::int32_t DecodeHuffmanDifference(TCameraRawContext& Context, std::int32_t Root) {

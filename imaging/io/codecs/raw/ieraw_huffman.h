@@ -1,6 +1,6 @@
 // The Huffman trees of the compressed camera raw decoders: nodes handed out
 // from the context's pool, canonical trees built from a count-form
-// specification (the layout of a JPEG DHT table), and the walk that decodes
+// code table (the layout of a JPEG DHT table), and the walk that decodes
 // one symbol.
 #pragma once
 
@@ -17,12 +17,12 @@ void reset_huffman_pool(TCameraRawContext& Context);
 // ": decoder table overflow".
 std::int32_t TakeHuffmanNode(TCameraRawContext& Context);
 
-// Builds the canonical tree of Spec (16 counts of codes of lengths 1..16,
+// Builds the canonical tree of Table (16 counts of codes of lengths 1..16,
 // then the symbols in code order) from the pool's next node, which becomes
-// its root. Answers the bytes of Spec used: the counts and the symbols
-// placed. Counts and symbols past Spec's end read as 0: a code counted
+// its root. Answers the bytes of Table used: the counts and the symbols
+// placed. Counts and symbols past Table's end read as 0: a code counted
 // without its symbol decodes as 0.
-std::size_t build_huffman_tree(TCameraRawContext& Context, std::span<const std::uint8_t> Spec);
+std::size_t build_huffman_tree(TCameraRawContext& Context, std::span<const std::uint8_t> Table);
 
 // Walks the tree at Root to a leaf, each bit of NextBit() choosing a child
 // (0 the first); the leaf's value.

@@ -39,7 +39,7 @@ struct TLosslessFrame {
 };
 
 // Builds the tables of a tables segment in turn, each a table number (0 or
-// 1) and a count-form specification.
+// 1) and a count-form code table.
 void ReadHuffmanTables(TCameraRawContext& Context, std::span<const std::uint8_t> Segment, TLosslessFrame& Frame) {
   reset_huffman_pool(Context);
   std::size_t At = 0;
