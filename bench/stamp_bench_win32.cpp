@@ -7,9 +7,6 @@
 // of the batch are also reported one by one, summed over the set.
 #include <windows.h>
 
-#include <algorithm>
-#include <array>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,6 +14,8 @@
 
 #include "batchform.h"
 #include "benchlibrary.h"
+#include "benchphotofolder.h"
+#include "benchstampsteps_win32.h"
 #include "benchtiming.h"
 #include "benchwindows_win32.h"
 #include "ieviewsinstall.h"
@@ -26,24 +25,6 @@
 namespace {
 
 constexpr const char* Group = "stamp";
-constexpr std::array<const char*, 8> StepNames = {"step: load (params + decode)",
-                                                  "step: date text",
-                                                  "step: AddLayer",
-                                                  "step: Fill white",
-                                                  "step: TextOut",
-                                                  "step: key white",
-                                                  "step: MergeLayers",
-                                                  "step: SaveJpegFile"};
-
-// The photos of the set, in name order, by their Windows paths.
-std::vector<std::wstring> PhotosIn(const std::string& Folder) {
-  std::vector<std::wstring> Photos;
-  for (const auto& Entry : std::filesystem::directory_iterator(Folder)) {
-    if (Entry.path().extension() == ".jpg") Photos.push_back(Entry.path().wstring());
-  }
-  std::sort(Photos.begin(), Photos.end());
-  return Photos;
-}
 
 // The program's stamp as its main form gives it for a 6000 x 4000 photo
 // previewed in a 570 x 453 view (570 x 380 at 0, 36): the frame at the
@@ -92,30 +73,22 @@ void Measure(int Runs, const std::string& Folder, const std::string& Output) {
 
   auto* Dialog = new TForm2(Application);
   Dialog->SetStampSettings(Settings(Photos, BatchOutput));
-  std::array<std::vector<double>, StepNames.size()> StepSeconds;
-  std::array<double, StepNames.size()> RunSteps{};
-  auto Mark = std::chrono::steady_clock::now();
-  Dialog->OnStampStep = [&](TObject*, TStampStep Step) {
-    const auto Now = std::chrono::steady_clock::now();
-    RunSteps[Step] += std::chrono::duration<double>(Now - Mark).count();
-    Mark = Now;
-  };
+  TStampStepTimes Steps;
+  Dialog->OnStampStep = [&Steps](TObject*, TStampStep Step) { Steps.StepDone(Step); };
   ReportTime(Group, "TForm2::StampPhoto, as the batch runs it", TimeRuns(Runs, [&] {
-               RunSteps.fill(0);
+               Steps.StartRun();
                Dialog->StartBatch();
                for (std::int32_t Index = 0; Index < static_cast<std::int32_t>(Photos.size()); ++Index) {
-                 Mark = std::chrono::steady_clock::now();
+                 Steps.Restart();
                  const std::wstring Skipped = Dialog->StampPhoto(Index);
                  if (!Skipped.empty()) {
                    std::fprintf(stderr, "a photo was skipped: %s\n", platform::WideToAnsi(Skipped).c_str());
                    std::exit(1);
                  }
                }
-               for (std::size_t Step = 0; Step < StepNames.size(); ++Step) StepSeconds[Step].push_back(RunSteps[Step]);
+               Steps.EndRun(1);
              }));
-  for (std::size_t Step = 0; Step < StepNames.size(); ++Step) {
-    ReportTime(Group, StepNames[Step], SummarizeRuns(StepSeconds[Step]));
-  }
+  Steps.Report(Group, "");
   delete Dialog;
 }
 

@@ -1,0 +1,18 @@
+// The photo sets that scripts/bench makes: folders of JPEG copies of one
+// photo, listed in name order.
+#pragma once
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The full paths of the JPEG files in Folder, in name order.
+inline std::vector<std::wstring> PhotosIn(const std::string& Folder) {
+  std::vector<std::wstring> Photos;
+  for (const auto& Entry : std::filesystem::directory_iterator(Folder)) {
+    if (Entry.path().extension() == ".jpg") Photos.push_back(Entry.path().wstring());
+  }
+  std::sort(Photos.begin(), Photos.end());
+  return Photos;
+}
