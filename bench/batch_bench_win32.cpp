@@ -160,22 +160,6 @@ double PressRun(TForm1& Form, std::size_t Count, TStampStepTimes& Steps) {
   return std::chrono::duration<double>(*LastCopy - Pressed).count();
 }
 
-// TForm2::StampPhoto alone on every listed photo, with the settings that
-// "Run >>" gives the batch, into Output; the seconds it took.
-double StampPhotosAlone(TForm1& Form, const std::wstring& Output) {
-  const auto Dialog = std::make_unique<TForm2>(Application);
-  TStampSettings Settings = Form.StampSettings();
-  Settings.OutputDirectory = Output;
-  Dialog->SetStampSettings(Settings);
-  const TClock::time_point Start = TClock::now();
-  Dialog->StartBatch();
-  for (std::int32_t Index = 0; Index < static_cast<std::int32_t>(Settings.FileNames.size()); ++Index) {
-    const std::wstring Skipped = Dialog->StampPhoto(Index);
-    if (!Skipped.empty()) Fail("a photo was skipped: " + platform::WideToAnsi(Skipped));
-  }
-  return std::chrono::duration<double>(TClock::now() - Start).count();
-}
-
 // The memory of one batch as a user runs it, from the main form's start.
 struct TBatchMemory {
   TProcessMemory AtStart;
@@ -199,10 +183,8 @@ class TProgramBatchBench {
  public:
   TProgramBatchBench(const TPhotoSet& Set, const std::string& Output) : FSet(Set), FOutput(Output) {}
 
-  // The set added and stamped through the program's windows; with Floor,
-  // then StampPhoto alone on the same list, whose seconds per photo are
-  // added to it.
-  void Run(TBatchWay& Way, std::vector<double>* Floor) {
+  // The set added and stamped through the program's windows.
+  void Run(TBatchWay& Way) {
     TForm1* Form = ShowMainForm(CopiesFolder("batch-"));
     TBatchMemory Memory;
     Memory.AtStart = ProcessMemorySnapshot().Current;
@@ -218,12 +200,35 @@ class TProgramBatchBench {
     if (Way.SecondsPerPhoto.empty()) Way.Memory = Memory;
     Way.SecondsPerPhoto.push_back(Seconds / Count);
     Way.Steps.EndRun(Count);
-    if (Floor != nullptr) Floor->push_back(StampPhotosAlone(*Form, CopiesFolder("floor-")) / Count);
+    CloseMainForm(Form);
+  }
+
+  // TForm2::StampPhoto alone on the listed set, with the settings that "Run
+  // >>" gives the batch, Runs times by one dialog, as the stamp benchmark
+  // runs it: the seconds per photo of each run.
+  TRunTimes StampPhotosAlone(int Runs) {
+    TForm1* Form = ShowMainForm(CopiesFolder("floor-"));
+    AddThroughOpenDialog(*Form, FSet);
+    const auto Dialog = std::make_unique<TForm2>(Application);
+    Dialog->SetStampSettings(Form->StampSettings());
+    const TRunTimes Times = TimeRuns(Runs, [&Dialog, this] {
+      Dialog->StartBatch();
+      for (std::int32_t Index = 0; Index < static_cast<std::int32_t>(FSet.Photos.size()); ++Index) {
+        const std::wstring Skipped = Dialog->StampPhoto(Index);
+        if (!Skipped.empty()) Fail("a photo was skipped: " + platform::WideToAnsi(Skipped));
+      }
+    });
+    const auto Count = static_cast<double>(FSet.Photos.size());
+    CloseMainForm(Form);
+    return {Times.Median / Count, Times.Min / Count, Times.Max / Count};
+  }
+
+ private:
+  static void CloseMainForm(TForm1* Form) {
     delete Form;
     ProcessMessagesFor(std::chrono::milliseconds(50));
   }
 
- private:
   // The folder of a kind of copies of the set, made when missing.
   std::wstring CopiesFolder(const std::string& Kind) const {
     const std::string Folder = FOutput + "\\" + Kind + FSet.Label;
@@ -262,12 +267,11 @@ void Measure(int Runs, const std::string& Folder, const std::string& Output) {
   // The first run of the first way is the program's first batch after its
   // start, the first of the second way its second batch.
   TBatchWay AtOnce{"Run at once", false, {}, {}, {}}, ThumbnailsFirst{"thumbnails first", true, {}, {}, {}};
-  std::vector<double> Floor;
   for (int Run = 0; Run < Runs; ++Run) {
-    Bench.Run(AtOnce, &Floor);
-    Bench.Run(ThumbnailsFirst, nullptr);
+    Bench.Run(AtOnce);
+    Bench.Run(ThumbnailsFirst);
   }
-  ReportTime(Group.c_str(), "floor", SummarizeRuns(Floor));
+  ReportTime(Group.c_str(), "floor", Bench.StampPhotosAlone(Runs));
   // The first batch after the program's start meets no memory that an
   // earlier one freed.
   ReportTime(Group.c_str(), "first batch after start: Run to the last copy",
