@@ -288,12 +288,8 @@ void Measure(int Runs, const std::string& Folder, const std::string& Output) {
 }  // namespace
 
 int main(int ArgCount, char** Arguments) {
-  const char* Usage = "RUNS PHOTO-FOLDER OUTPUT-DIRECTORY";
-  const int Runs = RunsArgument(ArgCount, Arguments, Usage);
-  if (ArgCount != 4) {
-    std::fprintf(stderr, "usage: %s %s\n", Arguments[0], Usage);
-    return 2;
-  }
-  const std::string Folder = Arguments[2], Output = Arguments[3];
-  return RunWithImagingLibrary([&] { WithApplication([&] { Measure(Runs, Folder, Output); }); }, InstallImagingViews);
+  const TPhotoSetArguments Bench = PhotoSetArguments(ArgCount, Arguments);
+  return RunWithImagingLibrary(
+      [&Bench] { WithApplication([&Bench] { Measure(Bench.Runs, Bench.Folder, Bench.OutputDirectory); }); },
+      InstallImagingViews);
 }
