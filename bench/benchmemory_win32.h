@@ -1,6 +1,8 @@
 // The process's memory as Windows counts it: the working set (pages in
 // physical memory) and the pagefile usage (private committed bytes), now and
-// at their peaks. Each figure is one tab-separated line on the standard
+// at their peaks. Wine counts the pagefile usage as the resident memory that
+// no file or section backs (so not a DIB section's), and gives its current
+// value as its peak. Each figure is one tab-separated line on the standard
 // output, in megabytes,
 //   memory  GROUP  NAME  MEGABYTES
 // which scripts/bench lists under its table.

@@ -45,6 +45,7 @@ class TStampStepTimes {
                                                            "step: key white",
                                                            "step: MergeLayers",
                                                            "step: SaveJpegFile"};
+  static_assert(StepNames.size() == ssSave + 1, "a name for every step");
 
   std::chrono::steady_clock::time_point FMark;
   std::array<double, StepNames.size()> FRun{};
