@@ -50,8 +50,10 @@ inline void ReportMemory(const std::string& Group, const std::string& Name, std:
 
 // The peak of a stretch of work, which the process's own peaks cannot tell
 // once an earlier stretch went higher (Windows never lowers them): the
-// counters sampled every millisecond on a thread of its own, and the
-// process's peaks where they rose during the stretch.
+// counters sampled every 5 ms on a thread of its own (a photo's memory takes
+// far longer to come and go; under Wine each sample reads and parses a file
+// of the kernel's, which more often would take a core's work from the
+// measurement), and the process's peaks where they rose during the stretch.
 class TMemoryPeakWatch {
  public:
   TMemoryPeakWatch() : FSampler([this] { Sample(); }) {}
@@ -89,7 +91,7 @@ class TMemoryPeakWatch {
         const std::lock_guard<std::mutex> Guard(FLock);
         FHighest = FHighest.Max(Now);
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
 
