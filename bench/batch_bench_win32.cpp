@@ -255,23 +255,23 @@ void ReportBatchMemory(const std::string& Group, const std::string& Prefix, cons
   }
 }
 
-void Measure(int Runs, const std::string& Folder, const std::string& Output) {
-  const TPhotoSet Set = PhotoSet(Folder);
+void Measure(const TInputBenchArguments& Arguments) {
+  const TPhotoSet Set = PhotoSet(Arguments.Input);
   const std::string Group = "batch-" + Set.Label;
   ReportGroup(Group.c_str(), (std::to_string(Set.Photos.size()) + " camera photos " + std::to_string(Set.Width) +
                               " x " + std::to_string(Set.Height) +
                               " added through the program's open dialog and stamped from its Run button, seconds "
                               "per photo from Run to the last copy; floor: TForm2::StampPhoto alone on them")
                                  .c_str());
-  TProgramBatchBench Bench(Set, Output);
+  TProgramBatchBench Bench(Set, Arguments.OutputDirectory);
   // The first run of the first way is the program's first batch after its
   // start, the first of the second way its second batch.
   TBatchWay AtOnce{"Run at once", false, {}, {}, {}}, ThumbnailsFirst{"thumbnails first", true, {}, {}, {}};
-  for (int Run = 0; Run < Runs; ++Run) {
+  for (int Run = 0; Run < Arguments.Runs; ++Run) {
     Bench.Run(AtOnce);
     Bench.Run(ThumbnailsFirst);
   }
-  ReportTime(Group.c_str(), "floor", Bench.StampPhotosAlone(Runs));
+  ReportTime(Group.c_str(), "floor", Bench.StampPhotosAlone(Arguments.Runs));
   // The first batch after the program's start meets no memory that an
   // earlier one freed.
   ReportTime(Group.c_str(), "first batch after start: Run to the last copy",
@@ -288,8 +288,6 @@ void Measure(int Runs, const std::string& Folder, const std::string& Output) {
 }  // namespace
 
 int main(int ArgCount, char** Arguments) {
-  const TPhotoSetArguments Bench = PhotoSetArguments(ArgCount, Arguments);
-  return RunWithImagingLibrary(
-      [&Bench] { WithApplication([&Bench] { Measure(Bench.Runs, Bench.Folder, Bench.OutputDirectory); }); },
-      InstallImagingViews);
+  const TInputBenchArguments Bench = PhotoSetArguments(ArgCount, Arguments);
+  return RunWithImagingLibrary([&Bench] { WithApplication([&Bench] { Measure(Bench); }); }, InstallImagingViews);
 }

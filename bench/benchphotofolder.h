@@ -3,8 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,20 +10,8 @@
 #include "benchtiming.h"
 
 // A photo-set benchmark's command line: RUNS PHOTO-FOLDER OUTPUT-DIRECTORY.
-struct TPhotoSetArguments {
-  int Runs;
-  std::string Folder;
-  std::string OutputDirectory;
-};
-
-inline TPhotoSetArguments PhotoSetArguments(int ArgCount, char** Arguments) {
-  const char* Usage = "RUNS PHOTO-FOLDER OUTPUT-DIRECTORY";
-  const int Runs = RunsArgument(ArgCount, Arguments, Usage);
-  if (ArgCount != 4) {
-    std::fprintf(stderr, "usage: %s %s\n", Arguments[0], Usage);
-    std::exit(2);
-  }
-  return {Runs, Arguments[2], Arguments[3]};
+inline TInputBenchArguments PhotoSetArguments(int ArgCount, char** Arguments) {
+  return InputBenchArguments(ArgCount, Arguments, "RUNS PHOTO-FOLDER OUTPUT-DIRECTORY");
 }
 
 // The full paths of the JPEG files in Folder, in name order.

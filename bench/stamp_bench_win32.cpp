@@ -47,13 +47,14 @@ TStampSettings Settings(const std::vector<std::wstring>& Photos, const std::stri
   return S;
 }
 
-void Measure(int Runs, const std::string& Folder, const std::string& Output) {
-  const std::vector<std::wstring> Photos = PhotosIn(Folder);
+void Measure(const TInputBenchArguments& Arguments) {
+  const std::vector<std::wstring> Photos = PhotosIn(Arguments.Input);
   if (Photos.empty()) {
-    std::fprintf(stderr, "no photos in %s\n", Folder.c_str());
+    std::fprintf(stderr, "no photos in %s\n", Arguments.Input.c_str());
     std::exit(1);
   }
-  const std::string FloorOutput = Output + "\\floor", BatchOutput = Output + "\\stamped";
+  const std::string FloorOutput = Arguments.OutputDirectory + "\\floor",
+                    BatchOutput = Arguments.OutputDirectory + "\\stamped";
   std::filesystem::create_directories(FloorOutput);
   std::filesystem::create_directories(BatchOutput);
   ReportGroup(Group, (std::to_string(Photos.size()) +
@@ -63,7 +64,7 @@ void Measure(int Runs, const std::string& Folder, const std::string& Output) {
 
   // One component for the set, as the batch keeps one view.
   TImagingIO IO(nullptr);
-  ReportTime(Group, "floor", TimeRuns(Runs, [&] {
+  ReportTime(Group, "floor", TimeRuns(Arguments.Runs, [&] {
                for (const std::wstring& Photo : Photos) {
                  IO.LoadImageFile(Photo);
                  IO.SaveJpegFile(platform::AnsiToWide(FloorOutput) + L"\\" +
@@ -75,7 +76,7 @@ void Measure(int Runs, const std::string& Folder, const std::string& Output) {
   Dialog->SetStampSettings(Settings(Photos, BatchOutput));
   TStampStepTimes Steps;
   Dialog->OnStampStep = [&Steps](TObject*, TStampStep Step) { Steps.StepDone(Step); };
-  ReportTime(Group, "TForm2::StampPhoto, as the batch runs it", TimeRuns(Runs, [&] {
+  ReportTime(Group, "TForm2::StampPhoto, as the batch runs it", TimeRuns(Arguments.Runs, [&] {
                Steps.StartRun();
                Dialog->StartBatch();
                for (std::int32_t Index = 0; Index < static_cast<std::int32_t>(Photos.size()); ++Index) {
@@ -95,8 +96,6 @@ void Measure(int Runs, const std::string& Folder, const std::string& Output) {
 }  // namespace
 
 int main(int ArgCount, char** Arguments) {
-  const TPhotoSetArguments Bench = PhotoSetArguments(ArgCount, Arguments);
-  return RunWithImagingLibrary(
-      [&Bench] { WithApplication([&Bench] { Measure(Bench.Runs, Bench.Folder, Bench.OutputDirectory); }); },
-      InstallImagingViews);
+  const TInputBenchArguments Bench = PhotoSetArguments(ArgCount, Arguments);
+  return RunWithImagingLibrary([&Bench] { WithApplication([&Bench] { Measure(Bench); }); }, InstallImagingViews);
 }
