@@ -88,6 +88,11 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner) {
   SkippedList = new TListBox(this);
   ImagingView1 = new TImagingView(this);
   ImagingView1->SetAutoStretch(true);
+  // The photos are held in the library's memory rather than in a framework
+  // bitmap: memory that a batch frees comes back to the next one, without a
+  // page fault for every 4 KB of a photo, and a large photo can be held in
+  // pieces where a 32-bit address space has no run long enough.
+  ImagingView1->SetLegacyBitmap(false);
   // Nothing is ever undone here: a copy of each photo before every step would only cost time.
   ImagingView1->GetProcCompanion().SetAutoUndo(false);
   const TPlacement Layout[] = {
@@ -173,21 +178,28 @@ std::wstring TForm2::StampPhoto(std::int32_t Index) {
       PhotoStampText(FSettings.DateSource, ImagingIO1->Params().ExifDateTimeOriginal, FileName, FSettings.OwnText);
   StepDone(ssDate);
 
-  ImagingView1->AddLayer();
+  // Every photo gets the stamp where the preview put it, unless the stamp
+  // would cross an edge of this photo: then it moves inside.
+  TIEBitmap& Photo = *ImagingView1->GetDisplayedBitmap();
+  const TPoint PhotoSize{Photo.GetWidth(), Photo.GetHeight()};
+  const TSize Extent = StampTextExtent(FSettings.Font, Text);
+  const TPoint TextSize{Extent.cx, Extent.cy};
+  const TPoint Position =
+      KeepStampInside(MapFrameToPicture(FSettings), TextSize, PhotoSize, StandardMarginOnPicture(FSettings));
+  // The layer covers the text rather than the photo: the rest of a layer of
+  // white would only be keyed away again, after costing a photo's memory and
+  // three passes over it. Under a photo's fully transparent pixels, though,
+  // the merge leaves the layer's white, so such a photo gets a whole layer.
+  const TRect Area =
+      Photo.HasAlpha() ? TRect{0, 0, PhotoSize.X, PhotoSize.Y} : StampLayerArea(Position, TextSize, PhotoSize);
+  ImagingView1->AddLayer(Area.Left, Area.Top, Area.Right - Area.Left, Area.Bottom - Area.Top);
   StepDone(ssAddLayer);
   ImagingView1->GetProcCompanion().Fill(MakeColorBGR(255, 255, 255));
   StepDone(ssFill);
 
   TCanvas& Canvas = *ImagingView1->GetDisplayedBitmap()->AsCanvas();
   ApplyStampFont(FSettings.Font, Canvas.Font());
-  // Every photo gets the stamp where the preview put it, unless the stamp
-  // would cross an edge of this photo: then it moves inside.
-  TIEBitmap& Layer = *ImagingView1->GetDisplayedBitmap();
-  const TSize Extent = Canvas.TextExtent(Text);
-  const TPoint Position =
-      KeepStampInside(MapFrameToPicture(FSettings), TPoint{Extent.cx, Extent.cy},
-                      TPoint{Layer.GetWidth(), Layer.GetHeight()}, StandardMarginOnPicture(FSettings));
-  Canvas.TextOut(Position.X, Position.Y, Text);
+  Canvas.TextOut(Position.X - Area.Left, Position.Y - Area.Top, Text);
   // The pixels that GDI drew are read directly from here on.
   GdiFlush();
   StepDone(ssText);

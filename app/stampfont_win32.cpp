@@ -11,3 +11,9 @@ void ApplyStampFont(const TStampFontValues& Values, TFont& Font) {
   Font.SetCharset(Values.Charset);
   Font.SetStyle(Values.Style);
 }
+
+TSize StampTextExtent(const TStampFontValues& Values, const std::wstring& Text) {
+  TBitmap Measure;
+  ApplyStampFont(Values, Measure.Canvas().Font());
+  return Measure.Canvas().TextExtent(Text);
+}

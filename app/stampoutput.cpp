@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "iesystem.h"
 #include "ioparamsfields.h"
@@ -73,4 +74,16 @@ TPoint StandardMarginOnPicture(const TStampSettings& Settings) {
 TPoint KeepStampInside(TPoint Position, TPoint TextSize, TPoint PhotoSize, TPoint Margin) {
   return TPoint{KeepAxisInside(Position.X, TextSize.X, PhotoSize.X, Margin.X),
                 KeepAxisInside(Position.Y, TextSize.Y, PhotoSize.Y, Margin.Y)};
+}
+
+TRect StampLayerArea(TPoint Position, TPoint TextSize, TPoint PhotoSize) {
+  const std::int32_t Margin = std::max(TextSize.Y, 1);
+  const auto Within = [Margin](std::int32_t Start, std::int32_t Extent, std::int32_t Size) {
+    const std::int64_t From = std::max<std::int64_t>(static_cast<std::int64_t>(Start) - Margin, 0);
+    const std::int64_t To = std::min<std::int64_t>(static_cast<std::int64_t>(Start) + Extent + Margin, Size);
+    return std::pair<std::int32_t, std::int32_t>(static_cast<std::int32_t>(From), static_cast<std::int32_t>(To));
+  };
+  const auto [Left, Right] = Within(Position.X, TextSize.X, PhotoSize.X);
+  const auto [Top, Bottom] = Within(Position.Y, TextSize.Y, PhotoSize.Y);
+  return TRect{Left, Top, Right, Bottom};
 }

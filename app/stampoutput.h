@@ -44,3 +44,12 @@ TPoint StandardMarginOnPicture(const TStampSettings& Settings);
 // moves inside, Margin from that edge where there is room (less where there
 // is not); a text longer than the photo starts at the photo's left or top.
 TPoint KeepStampInside(TPoint Position, TPoint TextSize, TPoint PhotoSize, TPoint Margin);
+
+// The part of a photo of PhotoSize that the stamp's layer covers: the box of
+// a text of TextSize at Position with the text's height around it on every
+// side, within the photo. A glyph's ink reaches past its box (an italic's
+// slant, a letter's bearings, a mark above a capital) by a fraction of that
+// height, so everything the text draws on the photo lies inside; the rest of
+// the photo stays as it is, as under a layer of white keyed away. Never
+// empty for a Position that KeepStampInside gives on a photo.
+TRect StampLayerArea(TPoint Position, TPoint TextSize, TPoint PhotoSize);

@@ -24,13 +24,8 @@ struct TPhotoBenchArguments {
 };
 
 inline TPhotoBenchArguments PhotoBenchArguments(int ArgCount, char** Arguments) {
-  const char* Usage = "RUNS PHOTO OUTPUT-DIRECTORY";
-  const int Runs = RunsArgument(ArgCount, Arguments, Usage);
-  if (ArgCount != 4) {
-    std::fprintf(stderr, "usage: %s %s\n", Arguments[0], Usage);
-    std::exit(2);
-  }
-  return {Runs, Arguments[2], Arguments[3]};
+  const TInputBenchArguments Bench = InputBenchArguments(ArgCount, Arguments, "RUNS PHOTO OUTPUT-DIRECTORY");
+  return {Bench.Runs, Bench.Input, Bench.OutputDirectory};
 }
 
 // The photo decoded through the I/O component into its working bitmap; a

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 struct TRunTimes {
@@ -58,4 +59,22 @@ inline int RunsArgument(int ArgCount, char** Arguments, const char* Usage) {
     std::exit(2);
   }
   return Runs;
+}
+
+// The command line of a benchmark that reads an input (a photo, a folder of
+// photos) and writes into a folder: RUNS INPUT OUTPUT-DIRECTORY, Usage naming
+// them.
+struct TInputBenchArguments {
+  int Runs;
+  std::string Input;
+  std::string OutputDirectory;
+};
+
+inline TInputBenchArguments InputBenchArguments(int ArgCount, char** Arguments, const char* Usage) {
+  const int Runs = RunsArgument(ArgCount, Arguments, Usage);
+  if (ArgCount != 4) {
+    std::fprintf(stderr, "usage: %s %s\n", Arguments[0], Usage);
+    std::exit(2);
+  }
+  return {Runs, Arguments[2], Arguments[3]};
 }

@@ -7,9 +7,6 @@
 // of the batch are also reported one by one, summed over the set.
 #include <windows.h>
 
-#include <algorithm>
-#include <array>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,6 +14,8 @@
 
 #include "batchform.h"
 #include "benchlibrary.h"
+#include "benchphotofolder.h"
+#include "benchstampsteps_win32.h"
 #include "benchtiming.h"
 #include "benchwindows_win32.h"
 #include "ieviewsinstall.h"
@@ -26,24 +25,6 @@
 namespace {
 
 constexpr const char* Group = "stamp";
-constexpr std::array<const char*, 8> StepNames = {"step: load (params + decode)",
-                                                  "step: date text",
-                                                  "step: AddLayer",
-                                                  "step: Fill white",
-                                                  "step: TextOut",
-                                                  "step: key white",
-                                                  "step: MergeLayers",
-                                                  "step: SaveJpegFile"};
-
-// The photos of the set, in name order, by their Windows paths.
-std::vector<std::wstring> PhotosIn(const std::string& Folder) {
-  std::vector<std::wstring> Photos;
-  for (const auto& Entry : std::filesystem::directory_iterator(Folder)) {
-    if (Entry.path().extension() == ".jpg") Photos.push_back(Entry.path().wstring());
-  }
-  std::sort(Photos.begin(), Photos.end());
-  return Photos;
-}
 
 // The program's stamp as its main form gives it for a 6000 x 4000 photo
 // previewed in a 570 x 453 view (570 x 380 at 0, 36): the frame at the
@@ -66,13 +47,14 @@ TStampSettings Settings(const std::vector<std::wstring>& Photos, const std::stri
   return S;
 }
 
-void Measure(int Runs, const std::string& Folder, const std::string& Output) {
-  const std::vector<std::wstring> Photos = PhotosIn(Folder);
+void Measure(const TInputBenchArguments& Arguments) {
+  const std::vector<std::wstring> Photos = PhotosIn(Arguments.Input);
   if (Photos.empty()) {
-    std::fprintf(stderr, "no photos in %s\n", Folder.c_str());
+    std::fprintf(stderr, "no photos in %s\n", Arguments.Input.c_str());
     std::exit(1);
   }
-  const std::string FloorOutput = Output + "\\floor", BatchOutput = Output + "\\stamped";
+  const std::string FloorOutput = Arguments.OutputDirectory + "\\floor",
+                    BatchOutput = Arguments.OutputDirectory + "\\stamped";
   std::filesystem::create_directories(FloorOutput);
   std::filesystem::create_directories(BatchOutput);
   ReportGroup(Group, (std::to_string(Photos.size()) +
@@ -82,7 +64,7 @@ void Measure(int Runs, const std::string& Folder, const std::string& Output) {
 
   // One component for the set, as the batch keeps one view.
   TImagingIO IO(nullptr);
-  ReportTime(Group, "floor", TimeRuns(Runs, [&] {
+  ReportTime(Group, "floor", TimeRuns(Arguments.Runs, [&] {
                for (const std::wstring& Photo : Photos) {
                  IO.LoadImageFile(Photo);
                  IO.SaveJpegFile(platform::AnsiToWide(FloorOutput) + L"\\" +
@@ -92,42 +74,28 @@ void Measure(int Runs, const std::string& Folder, const std::string& Output) {
 
   auto* Dialog = new TForm2(Application);
   Dialog->SetStampSettings(Settings(Photos, BatchOutput));
-  std::array<std::vector<double>, StepNames.size()> StepSeconds;
-  std::array<double, StepNames.size()> RunSteps{};
-  auto Mark = std::chrono::steady_clock::now();
-  Dialog->OnStampStep = [&](TObject*, TStampStep Step) {
-    const auto Now = std::chrono::steady_clock::now();
-    RunSteps[Step] += std::chrono::duration<double>(Now - Mark).count();
-    Mark = Now;
-  };
-  ReportTime(Group, "TForm2::StampPhoto, as the batch runs it", TimeRuns(Runs, [&] {
-               RunSteps.fill(0);
+  TStampStepTimes Steps;
+  Dialog->OnStampStep = [&Steps](TObject*, TStampStep Step) { Steps.StepDone(Step); };
+  ReportTime(Group, "TForm2::StampPhoto, as the batch runs it", TimeRuns(Arguments.Runs, [&] {
+               Steps.StartRun();
                Dialog->StartBatch();
                for (std::int32_t Index = 0; Index < static_cast<std::int32_t>(Photos.size()); ++Index) {
-                 Mark = std::chrono::steady_clock::now();
+                 Steps.Restart();
                  const std::wstring Skipped = Dialog->StampPhoto(Index);
                  if (!Skipped.empty()) {
                    std::fprintf(stderr, "a photo was skipped: %s\n", platform::WideToAnsi(Skipped).c_str());
                    std::exit(1);
                  }
                }
-               for (std::size_t Step = 0; Step < StepNames.size(); ++Step) StepSeconds[Step].push_back(RunSteps[Step]);
+               Steps.EndRun(1);
              }));
-  for (std::size_t Step = 0; Step < StepNames.size(); ++Step) {
-    ReportTime(Group, StepNames[Step], SummarizeRuns(StepSeconds[Step]));
-  }
+  Steps.Report(Group, "");
   delete Dialog;
 }
 
 }  // namespace
 
 int main(int ArgCount, char** Arguments) {
-  const char* Usage = "RUNS PHOTO-FOLDER OUTPUT-DIRECTORY";
-  const int Runs = RunsArgument(ArgCount, Arguments, Usage);
-  if (ArgCount != 4) {
-    std::fprintf(stderr, "usage: %s %s\n", Arguments[0], Usage);
-    return 2;
-  }
-  const std::string Folder = Arguments[2], Output = Arguments[3];
-  return RunWithImagingLibrary([&] { WithApplication([&] { Measure(Runs, Folder, Output); }); }, InstallImagingViews);
+  const TInputBenchArguments Bench = PhotoSetArguments(ArgCount, Arguments);
+  return RunWithImagingLibrary([&Bench] { WithApplication([&Bench] { Measure(Bench); }); }, InstallImagingViews);
 }

@@ -5,10 +5,7 @@
 // time is taken from the first paint until every entry has its thumbnail.
 // One process per loader count, so that its peak working set is its own.
 #include <windows.h>
-// The memory counters need the base declarations first.
-#include <psapi.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,12 +13,13 @@
 #include <vector>
 
 #include "benchlibrary.h"
+#include "benchmemory_win32.h"
+#include "benchphotofolder.h"
 #include "benchtiming.h"
 #include "benchwindows_win32.h"
 #include "forms.h"
 #include "iemview.h"
 #include "ieviewsinstall.h"
-#include "platform.h"
 
 namespace {
 
@@ -29,7 +27,7 @@ constexpr std::int32_t Thumb = 100, Border = 4, Columns = 10;
 
 struct TThumbsBenchArguments {
   int Runs;
-  std::wstring Folder;
+  std::string Folder;
   std::int32_t Loaders;
 };
 
@@ -40,20 +38,7 @@ TThumbsBenchArguments ThumbsBenchArguments(int ArgCount, char** Arguments) {
     std::fprintf(stderr, "usage: %s %s\n", Arguments[0], Usage);
     std::exit(2);
   }
-  return {Runs, platform::AnsiToWide(Arguments[2]), std::atoi(Arguments[4])};
-}
-
-std::vector<std::wstring> JpegsIn(const std::wstring& Folder) {
-  std::vector<std::wstring> Files;
-  WIN32_FIND_DATAW Found;
-  const HANDLE Search = FindFirstFileW((Folder + L"\\*.jpg").c_str(), &Found);
-  if (Search == INVALID_HANDLE_VALUE) return Files;
-  do {
-    Files.push_back(Folder + L"\\" + Found.cFileName);
-  } while (FindNextFileW(Search, &Found));
-  FindClose(Search);
-  std::sort(Files.begin(), Files.end());
-  return Files;
+  return {Runs, Arguments[2], std::atoi(Arguments[4])};
 }
 
 bool AllStored(TImagingMView& View) {
@@ -105,7 +90,7 @@ double FillGrid(const std::vector<std::wstring>& Files, std::int32_t Loaders) {
 }
 
 void Measure(const TThumbsBenchArguments& Bench) {
-  const std::vector<std::wstring> Files = JpegsIn(Bench.Folder);
+  const std::vector<std::wstring> Files = PhotosIn(Bench.Folder);
   if (Files.empty()) {
     std::fprintf(stderr, "no JPEG files in the folder\n");
     std::exit(1);
@@ -121,12 +106,7 @@ void Measure(const TThumbsBenchArguments& Bench) {
   for (int Run = 0; Run < Bench.Runs; ++Run) Seconds.push_back(FillGrid(Files, Bench.Loaders));
   const std::string Name = std::to_string(Bench.Loaders) + (Bench.Loaders == 1 ? " loader" : " loaders");
   ReportTime(Group.c_str(), Name.c_str(), SummarizeRuns(std::move(Seconds)));
-  PROCESS_MEMORY_COUNTERS Counters{};
-  Counters.cb = sizeof(Counters);
-  if (GetProcessMemoryInfo(GetCurrentProcess(), &Counters, sizeof(Counters))) {
-    std::printf("memory\t%s\t%s\t%.1f\n", Group.c_str(), Name.c_str(),
-                static_cast<double>(Counters.PeakWorkingSetSize) / (1024.0 * 1024.0));
-  }
+  ReportMemory(Group, Name + ": peak working set", ProcessMemorySnapshot().Peak.WorkingSet);
 }
 
 }  // namespace

@@ -21,6 +21,13 @@ if(STAMPORA_WIN32)
   add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
                           _WIN32_WINNT=0x0501 __USE_MINGW_ANSI_STDIO=1)
   add_link_options(-static -static-libgcc -static-libstdc++)
+  # The 32-bit programs may use all of the 4 GB that 64-bit Windows gives a
+  # 32-bit process (3 GB on 32-bit Windows started so), not only its lower
+  # 2 GB: room for photos of 100 megapixels beside the preview's copy. No
+  # code keeps an address in a signed 32-bit number.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    add_link_options(-Wl,--large-address-aware)
+  endif()
   set(STAMPORA_DEPS "" CACHE PATH "Prefix of the cross-built dependencies")
   if(NOT STAMPORA_DEPS)
     message(FATAL_ERROR "Set STAMPORA_DEPS to the dependency prefix that scripts/setup builds")

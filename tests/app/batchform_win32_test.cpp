@@ -14,12 +14,15 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "batchform.h"
 #include "codectable.h"
 #include "filetimes.h"
 #include "formatregistry.h"
 #include "framework/guitesting.h"
+#include "ielayer.h"
 #include "imagingio.h"
 #include "referencetools_win32.h"
 #include "stampdate.h"
@@ -354,6 +357,56 @@ TEST_F(StampBatch, APureWhiteStampLeavesThePhotoAsItWas) {
     }
   }
   EXPECT_LT(Changed, 10);
+}
+
+// The batch holds each photo once, in the library's memory, and draws the
+// stamp on a layer around the text rather than on one of the photo's size.
+// Only a photo with transparent pixels gets a whole layer: its fully
+// transparent pixels come out as the layer's white, whatever colour they hide.
+TEST_F(StampBatch, TheStampsLayerCoversItsTextAndTransparentPixelsComeOutWhite) {
+  const std::wstring Opaque = AddPhoto("jpeg-testimages", "testorig.jpg", "opaque.jpg");
+  // 200 x 100 of a dark blue whose left 20 columns are transparent.
+  const std::wstring SeeThrough = Folder.Path("clear.png");
+  {
+    TIEBitmap Picture(200, 100, ie24RGB);
+    Picture.FillAll(0x663311);
+    for (std::int32_t Y = 0; Y < 100; ++Y) {
+      for (std::int32_t X = 0; X < 200; ++X) Picture.SetAlphaAt(X, Y, X < 20 ? 0 : 255);
+    }
+    Picture.GetAlphaBitmap()->Solid = false;
+    TImagingIO Writer(nullptr);
+    Writer.BindBitmap(&Picture);
+    Writer.SavePngFile(SeeThrough);
+    ASSERT_FALSE(Writer.Aborting());
+  }
+  TStampSettings S = Settings({Opaque, SeeThrough});
+  S.DateSource = sdsOwnText;
+  S.OwnText = L"12";
+  auto* Dialog = new TForm2(Application);
+  Dialog->SetStampSettings(S);
+  // The photo's and the layer's sizes as each layer is added.
+  std::vector<std::pair<TPoint, TPoint>> Sizes;
+  Dialog->OnStampStep = [&](TObject*, TStampStep Step) {
+    if (Step != ssAddLayer) return;
+    const TIEBitmap& Photo = *Dialog->ImagingView1->GetLayer(0).LayerBitmap;
+    const TIEBitmap& Layer = *Dialog->ImagingView1->GetLayer(1).LayerBitmap;
+    EXPECT_EQ(Photo.Location(), ieInMemory);
+    Sizes.push_back({TPoint{Photo.GetWidth(), Photo.GetHeight()}, TPoint{Layer.GetWidth(), Layer.GetHeight()}});
+  };
+  Dialog->StartBatch();
+  EXPECT_EQ(Dialog->StampPhoto(0), L"");
+  EXPECT_EQ(Dialog->StampPhoto(1), L"");
+  delete Dialog;
+  ASSERT_EQ(Sizes.size(), 2u);
+  EXPECT_EQ(Sizes[0].first, (TPoint{227, 149}));
+  EXPECT_LT(Sizes[0].second.X, 227);
+  EXPECT_LT(Sizes[0].second.Y, 149);
+  EXPECT_EQ(Sizes[1].second, (TPoint{200, 100}));
+  const auto Copy = Decoded(Folder.Path("clear-dated.jpg"));
+  for (const std::int32_t Y : {0, 50, 99}) {
+    EXPECT_LT(Difference(Copy->GetPixelBGR(5, Y), TIEColorBGR{255, 255, 255}), 24) << Y;
+    EXPECT_LT(Difference(Copy->GetPixelBGR(150, Y), TIEColorBGR{0x66, 0x33, 0x11}), 24) << Y;
+  }
 }
 
 // The stamp keeps its colour in the copy of a grey or a CMYK photo; a grey

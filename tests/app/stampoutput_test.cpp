@@ -147,3 +147,26 @@ TEST(StandardMarginOnPicture, IsTheFramesMarginMappedToThePicture) {
   S.DisplayedBottom = 440;
   EXPECT_EQ(StandardMarginOnPicture(S), (TPoint{70, 70}));
 }
+
+// A 300 x 40 text: its box with 40 pixels around it, cut at the photo's edges.
+TEST(StampLayerArea, IsTheTextsBoxWithItsHeightAroundItWithinThePhoto) {
+  struct Case {
+    TPoint Position, Text, Photo;
+    TRect Expected;
+  };
+  const Case Cases[] = {
+      {{500, 300}, {300, 40}, {6000, 4000}, {460, 260, 840, 380}},
+      {{0, 0}, {300, 40}, {6000, 4000}, {0, 0, 340, 80}},
+      {{5700, 3960}, {300, 40}, {6000, 4000}, {5660, 3920, 6000, 4000}},
+      // Longer and higher than the photo.
+      {{0, 0}, {300, 40}, {200, 30}, {0, 0, 200, 30}},
+      // No text at the photo's right edge, and a text of no height.
+      {{640, 100}, {0, 40}, {640, 480}, {600, 60, 640, 180}},
+      {{10, 10}, {0, 0}, {640, 480}, {9, 9, 11, 11}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Position.X) + "," + std::to_string(C.Position.Y) + " on " +
+                 std::to_string(C.Photo.X) + "x" + std::to_string(C.Photo.Y));
+    EXPECT_EQ(StampLayerArea(C.Position, C.Text, C.Photo), C.Expected);
+  }
+}

@@ -301,6 +301,9 @@ class TImagingView : public TIEView {
   std::int32_t CurrentLayerIndex() const { return FCurrentLayer; }
   virtual void SelectLayer(std::int32_t Index);
   std::int32_t AddLayer();
+  // A layer of Width x Height placed at Left, Top, otherwise as AddLayer
+  // makes one: for drawing on a part of the image without a bitmap of its size.
+  std::int32_t AddLayer(std::int32_t Left, std::int32_t Top, std::int32_t Width, std::int32_t Height);
   void RemoveLayer(std::int32_t Index);
   void RemoveAllLayers();
   void SyncLayers();
@@ -559,6 +562,8 @@ class TImagingView : public TIEView {
 
  private:
   void StoreCurrentBitmapInLayer();
+  // Appends a new layer, selects it and fills it with the background.
+  std::int32_t AppendLayer(std::unique_ptr<TIELayer> Layer);
   void ApplyZoomAxis(bool Horizontal, double Z);
   void RecomputeFactors();
   void StartCountdowns(bool ZoomNot100);

@@ -1,6 +1,7 @@
 // The view's stack of layers: the current layer, adding, removing and
 // selecting layers, and finding the layer under a window point.
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "iegeometry.h"
@@ -38,7 +39,20 @@ void TImagingView::KeepLayerStorage(TIELayer& Layer) {
 }
 
 std::int32_t TImagingView::AddLayer() {
-  FLayers.push_back(std::make_unique<TIELayer>(this, false, FCurrentBitmap, std::move(FSpareLayerBitmap)));
+  return AppendLayer(std::make_unique<TIELayer>(this, false, FCurrentBitmap, std::move(FSpareLayerBitmap)));
+}
+
+std::int32_t TImagingView::AddLayer(std::int32_t Left, std::int32_t Top, std::int32_t Width, std::int32_t Height) {
+  auto Layer = std::make_unique<TIELayer>(this, false, nullptr);
+  Layer->LayerBitmap->SetLocation(FCurrentBitmap->Location());
+  Layer->LayerBitmap->AllocatePixels(Width, Height, FCurrentBitmap->GetPixelFormat());
+  Layer->LeftPos = Left;
+  Layer->TopPos = Top;
+  return AppendLayer(std::move(Layer));
+}
+
+std::int32_t TImagingView::AppendLayer(std::unique_ptr<TIELayer> Layer) {
+  FLayers.push_back(std::move(Layer));
   const std::int32_t Index = GetLayerCount() - 1;
   SelectLayer(Index);
   FillWithBackground();

@@ -35,6 +35,34 @@ TEST_F(ViewLayers, AddLayerMakesACurrentFrameworkBitmapFilledWithTheBackground) 
   EXPECT_THROW(View->GetLayer(2), Exception);
 }
 
+// A layer of a size of its own, at a place of its own: current, of the
+// image's storage kind and format, filled with the background.
+TEST_F(ViewLayers, AddLayerOfASizePutsItAtItsPlaceFilledWithTheBackground) {
+  View->SetBounds(0, 0, 700, 520);
+  ShowGradient(640, 480);
+  View->SetBackground(0x123456);
+  for (const bool Legacy : {true, false}) {
+    SCOPED_TRACE(Legacy);
+    View->SetLegacyBitmap(Legacy);
+    ASSERT_EQ(View->AddLayer(100, 50, 30, 20), 1);
+    EXPECT_EQ(View->CurrentLayerIndex(), 1);
+    const TIELayer& Layer = View->GetLayer(1);
+    EXPECT_EQ(View->GetDisplayedBitmap(), Layer.LayerBitmap);
+    EXPECT_EQ(Layer.LeftPos, 100);
+    EXPECT_EQ(Layer.TopPos, 50);
+    const TIEBitmap& Bitmap = *Layer.LayerBitmap;
+    EXPECT_EQ(Bitmap.GetWidth(), 30);
+    EXPECT_EQ(Bitmap.GetHeight(), 20);
+    EXPECT_EQ(Bitmap.GetPixelFormat(), ie24RGB);
+    EXPECT_EQ(Bitmap.Location(), Legacy ? ieTBitmap : ieInMemory);
+    EXPECT_FALSE(Bitmap.HasAlpha());
+    const TIEColorBGR P = Bitmap.GetPixelBGR(29, 19);
+    EXPECT_EQ((P.r | P.g << 8 | P.b << 16), 0x123456);
+    EXPECT_EQ(View->GetLayer(0).LayerBitmap->GetWidth(), 640);
+    View->RemoveLayer(1);
+  }
+}
+
 // A layer merged away or removed leaves its storage for the next AddLayer of
 // the same size and format, which then looks exactly like a fresh layer: the
 // background everywhere, no alpha channel, none of the old layer's pixels.

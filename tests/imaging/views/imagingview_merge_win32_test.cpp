@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <string>
 
+#include "graphics.h"
 #include "ieblend.h"
 #include "ielayer.h"
 #include "imagingio.h"
@@ -168,6 +171,67 @@ TEST_F(LayerMerge, StampedTextMergesIntoTheCameraPhotoWithoutAlpha) {
   EXPECT_EQ(Wrong, 0);
   EXPECT_GT(Kept, 0);
   EXPECT_GT(Text, 0);
+}
+
+// Text drawn on a layer around it and keyed over an opaque photo gives the
+// photo of text drawn on a whole layer, byte for byte: with an italic whose
+// slant reaches past the text's box, and where the text crosses the photo's
+// edges. The layer around the text reaches its height past the text's box
+// on every side, within the photo.
+TEST_F(LayerMerge, KeyedTextFromALayerAroundItMergesAsFromAWholeLayer) {
+  View->GetIOCompanion().LoadImageFile(TestDataPath("jpeg-testimages", "testorig.jpg"));
+  TIEBitmap Photo;
+  Photo.Assign(View->GetDisplayedBitmap());
+  const std::int32_t W = Photo.GetWidth(), H = Photo.GetHeight();
+  const std::wstring Text = L"ffj Wj|\u00C5 fy";
+  const auto SetFont = [](TCanvas& Canvas) {
+    Canvas.Font().SetName(L"Times New Roman");
+    Canvas.Font().SetHeight(-40);
+    Canvas.Font().SetStyle(FontStyleBit(fsItalic) | FontStyleBit(fsBold));
+    Canvas.Font().SetColor(0xFF0000);
+  };
+  TBitmap Measure;
+  SetFont(Measure.Canvas());
+  const TSize Extent = Measure.Canvas().TextExtent(Text);
+  // Stamps the photo at X, Y on a whole layer or on one around the text.
+  const auto Stamped = [&](std::int32_t X, std::int32_t Y, bool Whole) {
+    View->SelectLayer(0);
+    View->GetDisplayedBitmap()->Assign(&Photo);
+    std::int32_t Left = 0, Top = 0;
+    if (Whole) {
+      View->AddLayer();
+    } else {
+      Left = std::max(X - Extent.cy, 0);
+      Top = std::max(Y - Extent.cy, 0);
+      View->AddLayer(Left, Top, std::min(X + Extent.cx + Extent.cy, W) - Left,
+                     std::min(Y + Extent.cy + Extent.cy, H) - Top);
+    }
+    View->GetProcCompanion().Fill(TIEColorBGR{255, 255, 255});
+    TCanvas& Canvas = *View->GetDisplayedBitmap()->AsCanvas();
+    SetFont(Canvas);
+    Canvas.TextOut(X - Left, Y - Top, Text);
+    GdiFlush();
+    View->GetProcCompanion().SetTransparentColors(TIEColorBGR{255, 255, 255}, TIEColorBGR{255, 255, 255}, 0);
+    View->MergeLayers(0, 1, true);
+    auto Result = std::make_unique<TIEBitmap>();
+    Result->Assign(View->GetDisplayedBitmap());
+    return Result;
+  };
+  for (const TPoint At : {TPoint{20, 30}, TPoint{0, 0}, TPoint{W - Extent.cx / 2, H - Extent.cy / 2}}) {
+    SCOPED_TRACE(testing::Message() << At.X << ", " << At.Y);
+    const auto WholeResult = Stamped(At.X, At.Y, true), AroundTextResult = Stamped(At.X, At.Y, false);
+    const TIEBitmap &Whole = *WholeResult, &AroundText = *AroundTextResult;
+    ASSERT_EQ(AroundText.GetWidth(), W);
+    ASSERT_EQ(AroundText.GetHeight(), H);
+    EXPECT_FALSE(AroundText.HasAlpha());
+    std::int32_t Differing = 0, Inked = 0;
+    for (std::int32_t Y = 0; Y < H; ++Y) {
+      Differing += std::memcmp(Whole.GetRow(Y), AroundText.GetRow(Y), static_cast<std::size_t>(3 * W)) != 0;
+      Inked += std::memcmp(Whole.GetRow(Y), Photo.GetRow(Y), static_cast<std::size_t>(3 * W)) != 0;
+    }
+    EXPECT_EQ(Differing, 0);
+    EXPECT_GT(Inked, 10);
+  }
 }
 
 // Merged over an opaque photo in place, the rows that the upper layer leaves
