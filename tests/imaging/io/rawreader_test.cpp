@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <random>
@@ -18,6 +20,7 @@
 #include "imagingio.h"
 #include "ioparams.h"
 #include "jpegfiltfixtures.h"
+#include "rawencoders.h"
 #include "rawfixtures.h"
 #include "testtempdir.h"
 #include "tiffbuilder.h"
@@ -199,6 +202,129 @@ TEST(CameraRawReader, TheExifOfATiffBasedFileIsRead) {
   EXPECT_EQ(Unrecognised.Width, 0);
 }
 
+// Difference lengths 0..12 in codes of 2 to 10 bits, for both columns.
+constexpr std::array<std::uint8_t, 29> LengthTable = {0, 1, 5, 1, 1, 1, 1, 1, 1, 1, 0, 0,  0,  0, 0,
+                                                      0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+constexpr std::int32_t CanonWidth = 64;
+constexpr std::int32_t CanonHeight = 48;
+
+// A Canon EOS TIFF of a 64 x 48 sensor in lossless-JPEG style data (Data:
+// the stream) and, when given, a JPEG thumbnail in a second IFD.
+TBytes CanonTiff(const TBytes& Data, const TBytes& Thumbnail = {}) {
+  TBytes Tail = Data;
+  Tail.insert(Tail.end(), Thumbnail.begin(), Thumbnail.end());
+  return hostilefiles::TiffWithData(
+      [&](TTiffBuilder& Tiff, std::uint32_t DataStart) {
+        Tiff.Ascii(0, 271, "Canon");
+        Tiff.Ascii(0, 272, "Canon EOS 300D");
+        Tiff.Long(0, 273, DataStart);
+        const int Raw = Tiff.NewIfd();
+        Tiff.Long(Raw, 256, CanonWidth);
+        Tiff.Long(Raw, 257, CanonHeight);
+        Tiff.SubIfd(0, Raw);
+        if (Thumbnail.empty()) return;
+        const int Thumb = Tiff.NewIfd();
+        Tiff.Chain(0, Thumb);
+        Tiff.Short(Thumb, hostilefiles::TagCompression, 6);
+        Tiff.Long(Thumb, hostilefiles::TagJpegInterchangeFormat, DataStart + static_cast<std::uint32_t>(Data.size()));
+        Tiff.Long(Thumb, hostilefiles::TagJpegInterchangeFormatLength, static_cast<std::uint32_t>(Thumbnail.size()));
+      },
+      Tail);
+}
+
+// Bright sensor values rising across the picture.
+TBytes BrightSensorData() {
+  std::vector<std::uint16_t> Values;
+  for (std::int32_t Row = 0; Row < CanonHeight; ++Row) {
+    for (std::int32_t Column = 0; Column < CanonWidth; ++Column) {
+      Values.push_back(static_cast<std::uint16_t>(1000 + 40 * Column + 10 * Row));
+    }
+  }
+  return rawencoders::EncodeLosslessHuffman(Values, CanonHeight, CanonWidth, LengthTable, LengthTable);
+}
+
+// A 32 x 24 JPEG of grey levels rising from 0 to Brightest across.
+TBytes GreyRampJpeg(std::int32_t Brightest) {
+  TIEBitmap Ramp(32, 24, ie24RGB);
+  for (std::int32_t Y = 0; Y < 24; ++Y) {
+    std::uint8_t* Row = Ramp.GetRow(Y);
+    for (std::int32_t X = 0; X < 32 * 3; ++X) Row[X] = static_cast<std::uint8_t>(X / 3 * Brightest / 31);
+  }
+  TIOParamsVals Params(nullptr);
+  return jpegfixtures::WriteJpeg(Ramp, Params);
+}
+
+double MeanLevel(TIEBitmap& Bitmap) {
+  double Sum = 0;
+  for (std::int32_t Y = 0; Y < Bitmap.GetHeight(); ++Y) {
+    const std::uint8_t* Row = Bitmap.GetRow(Y);
+    for (std::int32_t X = 0; X < Bitmap.GetWidth() * 3; ++X) Sum += Row[X];
+  }
+  return Sum / (3.0 * Bitmap.GetWidth() * Bitmap.GetHeight());
+}
+
+TEST(CameraRawReader, APreviewRequestOnAFileWithoutOneDecodesTheSensorData) {
+  for (const bool WithThumbnail : {false, true}) {
+    SCOPED_TRACE(WithThumbnail ? "with a thumbnail" : "without one");
+    TIOParamsVals Params(nullptr);
+    Params.SetLoadRawPreview(true);
+    TIEBitmap Bitmap;
+    const TRawRead Read =
+        ReadRaw(CanonTiff(BrightSensorData(), WithThumbnail ? GreyRampJpeg(80) : TBytes{}), Bitmap, Params, false);
+    EXPECT_FALSE(Read.Aborting);
+    EXPECT_EQ(Bitmap.GetWidth(), WithThumbnail ? 32 : CanonWidth - 2);
+    EXPECT_EQ(Bitmap.GetHeight(), WithThumbnail ? 24 : CanonHeight - 2);
+  }
+}
+
+TEST(CameraRawReader, MatchingThePreviewGivesThePictureThePreviewsLevels) {
+  const TBytes File = CanonTiff(BrightSensorData(), GreyRampJpeg(80));
+  TIEBitmap Developed;
+  TIOParamsVals Params(nullptr);
+  const TRawRead Read = ReadRaw(File, Developed, Params, false);
+  EXPECT_FALSE(Read.Aborting);
+  EXPECT_EQ(Read.Progress.back(), 100);
+  EXPECT_GT(MeanLevel(Developed), 100.0);
+  TIEBitmap Matched;
+  Params.CameraRawMatchPreview = true;
+  EXPECT_FALSE(ReadRaw(File, Matched, Params, false).Aborting);
+  ASSERT_EQ(Matched.GetWidth(), CanonWidth - 2);
+  // The ramp's levels average 40.
+  EXPECT_NEAR(MeanLevel(Matched), 40.0, 4.0);
+}
+
+TEST(CameraRawReader, TheStagesReportTheirProgressInOrder) {
+  TIOParamsVals Params(nullptr);
+  TIEBitmap Bitmap;
+  const TRawRead Read = ReadRaw(CanonTiff(BrightSensorData()), Bitmap, Params, false);
+  const std::vector<std::int32_t> Stages(Read.Progress.end() - 4, Read.Progress.end());
+  EXPECT_EQ(Stages, (std::vector<std::int32_t>{70, 85, 90, 100}));
+  EXPECT_TRUE(std::is_sorted(Read.Progress.begin(), Read.Progress.end()));
+  EXPECT_EQ(Params.BitsPerSample, 8);
+  EXPECT_EQ(Bitmap.GetPixelFormat(), ie24RGB);
+  Params.NativePixelFormat = true;
+  ReadRaw(CanonTiff(BrightSensorData()), Bitmap, Params, false);
+  EXPECT_EQ(Params.BitsPerSample, 16);
+  EXPECT_EQ(Bitmap.GetPixelFormat(), ieRGB48);
+}
+
+// A lossless-JPEG style stream whose one code of both trees says that a
+// difference of Length bits follows.
+TBytes LosslessStreamOfLength(std::uint8_t Length) {
+  TBytes Spec(16, 0);
+  Spec[0] = 1;
+  Spec.push_back(Length);
+  TBytes Stream = {0xFF, 0xD8, 0xFF, 0xC4, 0, static_cast<std::uint8_t>(2 + 2 * 17 + 2)};
+  for (std::uint8_t Table : {0, 1}) {
+    Stream.push_back(Table);
+    Stream.insert(Stream.end(), Spec.begin(), Spec.end());
+  }
+  Stream.insert(Stream.end(), {0xFF, 0xC3, 0, 8, 12, 0, CanonHeight, 0, CanonWidth / 2, 2});
+  Stream.insert(Stream.end(), {0xFF, 0xDA, 0, 2});
+  Stream.resize(Stream.size() + 4096, 0);
+  return Stream;
+}
+
 // A heap file whose only record is a sub-heap that is the heap itself.
 TBytes SelfReferencingHeapFile() {
   TBytes File = CiffFile({});
@@ -263,11 +389,12 @@ TEST(CameraRawReader, HostileFilesFailAtOnceWithinTheLimits) {
     const char* Name;
     TBytes File;
   } Cases[] = {
-      {"sensor data cut short", LeafTiff(2000, 1500, 4096)},
+      {"sensor data cut short", LeafTiff(6000, 4000, 4096)},
       {"a sensor as large as the limits", NikonTiff(16384, 16384)},
       {"a sensor beyond the limits", NikonTiff(0x7FFFFFFF, 0x7FFFFFFF)},
       {"a heap that holds itself", SelfReferencingHeapFile()},
       {"heaps whose records all hold the heap below", FanOutHeapFile(4)},
+      {"difference lengths beyond 16 bits", CanonTiff(LosslessStreamOfLength(200))},
       {"random bytes", RandomBytes(65536)},
       {"random bytes after a TIFF header", RandomBytes(65536, TiffHead)},
       {"random bytes after a heap header", RandomBytes(65536, HeapHead)},

@@ -10,10 +10,13 @@
 #include "exifblock.h"
 #include "iebitmap.h"
 #include "iebufferedstream.h"
+#include "iecolormodels.h"
 #include "iedefs.h"
 #include "ieraw.h"
 #include "ieraw_ciffmetadata.h"
+#include "ieraw_develop.h"
 #include "ieraw_limits.h"
+#include "ieraw_loaders.h"
 #include "iesaturatingmath.h"
 #include "ioparams.h"
 #include "iosettings.h"
@@ -87,8 +90,64 @@ void ReportProgress(TCodecProgress& Progress, std::int32_t Percent) {
   if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, Percent);
 }
 
+// The stages after the decoder, in their order: white balance (or the
+// Foveon reconstruction), bilinear demosaicing where a pattern remains,
+// colour conversion, the output in the depth the parameters ask for, and the
+// turn of a 45-degree Fuji picture.
+void DevelopSensorImage(TCameraRawContext& Context, TIEBitmap& Bitmap, TIOParamsVals& Params,
+                        TCodecProgress& Progress) {
+  Context.Height = Context.ImageHeight;
+  Context.Width = Context.ImageWidth;
+  Context.BilinearOnly = true;
+  if (Context.IsFoveon) {
+    foveon_interpolate(Context);
+  } else {
+    apply_white_balance(Context);
+  }
+  ReportProgress(Progress, 70);
+  // A half-size image holds every colour of its 2 x 2 block in each pixel.
+  if (Context.Shrink != 0) Context.Filters = 0;
+  Context.Trim = 0;
+  if (Context.Filters != 0 && !Context.DocumentMode) {
+    Context.Trim = 1;
+    vng_interpolate(Context);
+  }
+  convert_to_output_rgb(Context);
+  ReportProgress(Progress, 85);
+  if (Params.NativePixelFormat) {
+    write_ppm16(Context, Bitmap);
+    Params.BitsPerSample = 16;
+  } else {
+    write_ppm(Context, Bitmap);
+    Params.BitsPerSample = 8;
+  }
+  Params.SamplesPerPixel = 3;
+  Context.Image = {};
+  ReportProgress(Progress, 90);
+  if (!Context.FujiRotate) return;
+  if (Bitmap.GetPixelFormat() == ieRGB48) {
+    fuji_rotate48(Bitmap);
+  } else {
+    fuji_rotate24(Bitmap);
+  }
+}
+
+// The sensor data decoded into an image of the context's size (halved at
+// half size) and developed into Bitmap. False when the limits refuse the
+// image or the load was stopped while decoding: Bitmap is then as it was.
+bool DecodeSensorData(TCameraRawContext& Context, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress) {
+  Context.Shrink = Context.HalfSize && (Context.Filters & 0xFF) != 0 ? 1 : 0;
+  if (!CameraRawImageAllowed(Context)) return false;
+  Context.AllocateImage();
+  BuildCameraMatrix(Context);
+  LoadCameraRawSensorData(Context);
+  if (*Progress.Aborting) return false;
+  DevelopSensorImage(Context, Bitmap, Params, Progress);
+  return true;
+}
+
 // Steps 2 to 8 of a read: everything but the embedded preview.
-void ReadSensorFile(TStream& Stream, [[maybe_unused]] TIEBitmap& Bitmap, TIOParamsVals& Params, bool ParamsOnly,
+void ReadSensorFile(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, bool ParamsOnly,
                     TCodecProgress& Progress) {
   TIEBufferedReadStream Buffered(Stream, ReadBufferSize, IEBufferedReadRelativeOrigin);
   ReadMetadata(Buffered, Params);
@@ -107,13 +166,11 @@ void ReadSensorFile(TStream& Stream, [[maybe_unused]] TIEBitmap& Bitmap, TIOPara
   }
   DescribePicture(*Context, Params);
   if (!ParamsOnly) {
-    Context->Shrink = Context->HalfSize && (Context->Filters & 0xFF) != 0 ? 1 : 0;
-    if (!CameraRawImageAllowed(*Context)) {
+    if (!DecodeSensorData(*Context, Bitmap, Params, Progress)) {
       *Progress.Aborting = true;
       return;
     }
-    *Progress.Aborting = true;
-    return;
+    if (MatchPreview) MatchHistograms(*Params.ExifThumbnail, Bitmap);
   }
   ReportProgress(Progress, 100);
 }
