@@ -153,13 +153,15 @@ std::wstring TForm2::StampPhoto(std::int32_t Index) {
   }
   const std::wstring OutputName = UnwrittenOutputName(PlainOutputName);
 
-  ImagingIO1->ReadFileParams(FileName);
+  ImagingIO1->ReadFileParamsSniffed(FileName);
   TImagingIO& IO = ImagingView1->GetIOCompanion();
   // What the view holds after a failed load is another photo's picture, or
   // part of this one: nothing to write under this photo's name. Whatever the
   // load raises, running out of memory included, skips only this photo.
   try {
-    IO.LoadImageFile(FileName);
+    // By content, as the photo was listed: a picture named for another
+    // format is still stamped.
+    IO.LoadImageFileSniffed(FileName);
   } catch (...) {
     return LoadFailureReason();
   }

@@ -46,8 +46,9 @@ class TForm1 : public TForm {
  public:
   explicit TForm1(TComponent* AOwner);
 
-  // Runs the open dialog and lists the pictures chosen, skipping files that
-  // are no picture; then shows the selected photo.
+  // Runs the open dialog and lists the pictures chosen, whatever their
+  // extensions; the files left out are named in one message. Then shows the
+  // selected photo.
   void AddPhotos();
   // Shows the photo of a thumbnail index in the preview with its stamp text.
   void ShowPhoto(std::int32_t Index);
@@ -143,6 +144,9 @@ class TForm1 : public TForm {
   std::wstring PhotoStampText(const std::wstring& FileName) const;
   // The current photo's stamp text, or nothing without a current photo.
   std::optional<std::wstring> CurrentStampText();
+  // Reads a photo's parameters into ImagingIO1 and its size into
+  // PictureWidth and PictureHeight, and loads it into the preview.
+  void LoadPhotoIntoPreview(const std::wstring& FileName);
   // The current photo read and shown again for the date-source buttons;
   // answers its stamp text, or nothing without a current photo.
   std::optional<std::wstring> ReloadCurrentPhoto();

@@ -8,12 +8,14 @@
 #include "aframek.h"
 #include "application.h"
 #include "autosizelabel.h"
+#include "dialogs.h"
 #include "iemview.h"
 #include "ieopensavedlg.h"
 #include "iesystem.h"
 #include "imagingio.h"
 #include "imagingview.h"
 #include "ioparams.h"
+#include "leftoutfiles.h"
 #include "mainform.h"
 #include "platform.h"
 #include "stampdate.h"
@@ -44,11 +46,16 @@ std::wstring SizeCaption(const TIOParamsVals& Params) {
 
 void TForm1::AddPhotos() {
   if (OpenImagingDialog1->Execute()) {
+    std::vector<TLeftOutFile> LeftOut;
     for (const std::wstring& Path : OpenImagingDialog1->ChosenFiles()) {
-      ImagingIO1->ReadFileParams(Path);
+      // Any picture the library reads, whatever its name says: its copy is a
+      // JPEG anyway.
+      ImagingIO1->ReadFileParamsSniffed(Path);
       const TIOParamsVals& Params = ImagingIO1->Params();
-      // Not a picture the library reads.
-      if (Params.FileType == 0) continue;
+      if (Params.FileType == 0) {
+        LeftOut.push_back({FileNameWithoutDirectory(Path), LeftOutReason(Path)});
+        continue;
+      }
       const std::int32_t Index = ImagingMView1->AddImageEntry();
       ImagingMView1->SetEntryFileName(Index, Path);
       TIEMText* Name = ImagingMView1->GetEntryBottomCaption(Index);
@@ -56,6 +63,8 @@ void TForm1::AddPhotos() {
       Name->Background = CaptionBandColor;
       ImagingMView1->GetEntryInfoCaption(Index)->AssignText(SizeCaption(Params));
     }
+    // One message names every file left out; adding the others went on.
+    if (!LeftOut.empty()) ShowMessage(LeftOutFilesMessage(LeftOut));
   }
   Application->ProcessMessages();
   ImagingView1->FillWithBackground();
@@ -73,20 +82,25 @@ std::wstring TForm1::PhotoStampText(const std::wstring& FileName) const {
 std::optional<std::wstring> TForm1::CurrentStampText() {
   if (ImagingMView1->GetEntryCount() == 0 || CurrentPhotoIndex == -1) return std::nullopt;
   const std::wstring FileName = ImagingMView1->GetEntryFileName(CurrentPhotoIndex);
-  ImagingIO1->ReadFileParams(FileName);
+  ImagingIO1->ReadFileParamsSniffed(FileName);
   return PhotoStampText(FileName);
 }
 
 void TForm1::ShowPhoto(std::int32_t Index) {
   if (ImagingMView1->GetEntryCount() == 0 || Index == -1) return;
   const std::wstring FileName = ImagingMView1->GetEntryFileName(Index);
-  ImagingIO1->ReadFileParams(FileName);
   CurrentPhotoIndex = Index;
-  PictureWidth = ImagingIO1->Params().OriginalWidth;
-  PictureHeight = ImagingIO1->Params().OriginalHeight;
-  ImagingView1->GetIOCompanion().LoadImageFile(FileName);
+  LoadPhotoIntoPreview(FileName);
   SetStampText(PhotoStampText(FileName));
   LayoutPreview();
+}
+
+void TForm1::LoadPhotoIntoPreview(const std::wstring& FileName) {
+  // By content, as the photo was listed.
+  ImagingIO1->ReadFileParamsSniffed(FileName);
+  PictureWidth = ImagingIO1->Params().OriginalWidth;
+  PictureHeight = ImagingIO1->Params().OriginalHeight;
+  ImagingView1->GetIOCompanion().LoadImageFileSniffed(FileName);
 }
 
 void TForm1::SetStampText(const std::wstring& Text) {
@@ -138,10 +152,7 @@ void TForm1::ClearList() {
 std::optional<std::wstring> TForm1::ReloadCurrentPhoto() {
   if (ImagingMView1->GetEntryCount() == 0 || CurrentPhotoIndex == -1) return std::nullopt;
   const std::wstring FileName = ImagingMView1->GetEntryFileName(CurrentPhotoIndex);
-  ImagingIO1->ReadFileParams(FileName);
-  PictureWidth = ImagingIO1->Params().OriginalWidth;
-  PictureHeight = ImagingIO1->Params().OriginalHeight;
-  ImagingView1->GetIOCompanion().LoadImageFile(FileName);
+  LoadPhotoIntoPreview(FileName);
   return PhotoStampText(FileName);
 }
 

@@ -441,6 +441,9 @@ class TImagingIO : public TComponent {
   // fails) ends as FileType 0.
   virtual void ReadFileParams(const std::wstring& FileName);
   virtual void ReadFileParamsAs(const std::wstring& FileName, std::int32_t FileType);
+  // By content whatever the extension says, else (formats without a
+  // signature) by the extension: the type LoadImageFileSniffed loads.
+  virtual void ReadFileParamsSniffed(const std::wstring& FileName);
   virtual void ReadStreamParams(TStream& Stream);
   virtual void ReadStreamParamsAs(TStream& Stream, std::int32_t FileType);
   // The object, layer and layers-and-objects formats (25, 26, 27) go into an

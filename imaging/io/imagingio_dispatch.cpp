@@ -458,6 +458,11 @@ void TImagingIO::ReadFileParamsAs(const std::wstring& FileName, std::int32_t Fil
   FinishWork();
 }
 
+void TImagingIO::ReadFileParamsSniffed(const std::wstring& FileName) {
+  const std::int32_t Detected = DetectFileFormat(FileName, false);
+  ReadFileParamsAs(FileName, Detected != ioUnknown ? Detected : FileTypeOfExtension(IEGetFileExtW(FileName, false)));
+}
+
 void TImagingIO::ReadStreamParams(TStream& Stream) {
   if (!TrapIntoAborting([&] { ReadStreamParamsAs(Stream, DetectStreamFormat(Stream)); })) {
     FParams->FileType = ioUnknown;

@@ -59,7 +59,7 @@ std::vector<std::uint8_t> FileBytes(const std::wstring& Path) {
 
 std::unique_ptr<TIEBitmap> Decoded(const std::wstring& Path) {
   TImagingIO IO(nullptr);
-  IO.LoadImageFile(Path);
+  IO.LoadImageFileSniffed(Path);
   EXPECT_FALSE(IO.Aborting()) << platform::WideToAnsi(Path);
   auto Picture = std::make_unique<TIEBitmap>();
   Picture->Assign(IO.WorkingBitmap());
@@ -468,11 +468,11 @@ TEST_F(StampBatch, ALoadThatRaisesAnythingSkipsOnlyThatPhoto) {
 
 // Camera photos among files that a batch meets in the wild: a DICOM scan
 // cut short, a PNM whose header asks for 16384 x 16384 pixels that it does
-// not hold, a JPEG cut inside its headers, a PNG given the extension .jpg,
-// which the batch hands to the JPEG reader as it loads by name, and JPEGs
-// whose image data is cut short or corrupt. Each of
-// those is listed with its reason and writes nothing; every camera photo is
-// stamped into a copy that decodes at its size, and "Done" is enabled.
+// not hold, a JPEG cut inside its headers, and JPEGs whose image data is cut
+// short or corrupt. Each of those is listed with its reason and writes
+// nothing; every camera photo, and a PNG given the extension .jpg, which the
+// batch loads by what it holds, is stamped into a copy that decodes at its
+// size, and "Done" is enabled.
 TEST_F(StampBatch, DamagedAndHostileFilesAmongCameraPhotosAreSkippedWithTheirReasons) {
   std::vector<std::wstring> Cameras;
   for (const char* Camera : {"Canon.jpg", "Nikon.jpg", "Olympus.jpg", "Pentax.jpg", "Sony.jpg", "GPS.jpg"}) {
@@ -511,15 +511,15 @@ TEST_F(StampBatch, DamagedAndHostileFilesAmongCameraPhotosAreSkippedWithTheirRea
   EXPECT_EQ(Done.Messages, 0) << platform::WideToAnsi(Done.Message);
   EXPECT_EQ(Done.Position, 12);
   const std::wstring Unreadable = L": the picture could not be read";
-  EXPECT_EQ(Done.Skipped,
-            (std::vector<std::wstring>{Scan + Unreadable, Bomb + Unreadable, Cut + Unreadable, Renamed + Unreadable,
-                                       Half + L": the picture is damaged: its data ends early",
-                                       Garbled + L": the picture is damaged: its data is corrupt"}));
+  EXPECT_EQ(Done.Skipped, (std::vector<std::wstring>{Scan + Unreadable, Bomb + Unreadable, Cut + Unreadable,
+                                                     Half + L": the picture is damaged: its data ends early",
+                                                     Garbled + L": the picture is damaged: its data is corrupt"}));
   // Outside the batch the damaged photos still show what they hold, at their size.
   for (const std::wstring& Damaged : {Half, Garbled}) EXPECT_EQ(Decoded(Damaged)->GetHeight(), 149);
-  for (const std::wstring& Skipped : {Scan, Bomb, Cut, Renamed, Half, Garbled}) {
+  for (const std::wstring& Skipped : {Scan, Bomb, Cut, Half, Garbled}) {
     EXPECT_FALSE(fs::exists(fs::path(StampOutputFileName(Skipped, false, L"")))) << platform::WideToAnsi(Skipped);
   }
+  Cameras.push_back(Renamed);
   for (const std::wstring& Camera : Cameras) {
     SCOPED_TRACE(platform::WideToAnsi(Camera));
     const std::wstring Output = StampOutputFileName(Camera, false, L"");

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "iebitmap.h"
 #include "iemview.h"
 #include "ieopensavedlg.h"
+#include "imagingview.h"
 #include "mainform.h"
 #include "previewlayout.h"
 #include "referencetools_win32.h"
@@ -96,6 +98,19 @@ TDrawnText DrawnAlone(const TStampFontValues& Font, const std::wstring& Text) {
   return Drawn;
 }
 
+// How a flat photo of the stamp tests is stored.
+enum TPictureKind : std::uint8_t { pkColour, pkGrey, pkCmyk, pkPng };
+
+// A photo of the stamp tests, flat grey, and the name that its stamped copy
+// must get.
+struct TStampedPhoto {
+  std::string Name;
+  std::int32_t Width;
+  std::int32_t Height;
+  std::string Copy;
+  TPictureKind Kind = pkColour;
+};
+
 class StamporaTest : public GuiTest {
  protected:
   void SetUp() override {
@@ -152,15 +167,46 @@ class StamporaTest : public GuiTest {
     Form->Button2->Click();
   }
 
-  // Adds files of the folder through the open dialog, as the tool button does.
+  // Adds files of the folder through the open dialog, as the tool button
+  // does, and answers the message that names the files left out: its text
+  // is kept in LeftOutMessage, empty when none showed.
   void AddThroughOpenDialog(const std::vector<std::string>& Names) {
     std::wstring Chosen;
     for (const std::string& Name : Names) Chosen += L"\"" + platform::AnsiToWide(Name) + L"\" ";
     Form->OpenImagingDialog1->SetInitialDir(Folder.wstring());
     Form->OpenImagingDialog1->SetFileName(Chosen);
+    // Watching from when the open dialog goes, so that only a message box is answered.
+    std::optional<TMessageBoxAnswerer> Boxes;
+    Form->OpenImagingDialog1->OnClose = [&Boxes](TObject*) { Boxes.emplace(); };
     TDialogAnswer Answer(IDOK);
     Form->ToolButton1->Click();
+    Form->OpenImagingDialog1->OnClose = nullptr;
     ASSERT_TRUE(Answer.Answered());
+    // A box that showed was answered, its text kept, before the click returned.
+    LeftOutMessage = Boxes ? Boxes->Text() : std::wstring();
+  }
+
+  // Flat grey photos taken at 2008:12:28 22:58:58, made in one go: JPEGs
+  // whose camera date says so, and PNGs (named as they are named) whose file
+  // date says so.
+  void FlatPhotos(const std::vector<TStampedPhoto>& Photos) {
+    std::string Commands, Dated;
+    for (const TStampedPhoto& Photo : Photos) {
+      const std::string Path = UnixPathOf(Folder / Photo.Name);
+      const char* const Storage = Photo.Kind == pkPng    ? "PNG24:"
+                                  : Photo.Kind == pkGrey ? "-type Grayscale -quality 90 "
+                                  : Photo.Kind == pkCmyk ? "-colorspace CMYK -quality 90 "
+                                                         : "-type TrueColor -quality 90 ";
+      Commands += "convert -size " + std::to_string(Photo.Width) + "x" + std::to_string(Photo.Height) + " xc:gray60 " +
+                  Storage + Path + " && ";
+      if (Photo.Kind != pkPng) Dated += " " + Path;
+    }
+    Tool(Commands + "exiftool -q -overwrite_original '-DateTimeOriginal=2008:12:28 22:58:58'" + Dated);
+    for (const TStampedPhoto& Photo : Photos) {
+      if (Photo.Kind == pkPng) {
+        SetFileLastWriteTime((Folder / Photo.Name).wstring(), platform::TLocalDateTime{2008, 12, 28, 22, 58, 58});
+      }
+    }
   }
 
   struct TBatchEnd {
@@ -206,39 +252,130 @@ class StamporaTest : public GuiTest {
     return End;
   }
 
-  // The box of a copy's red ink, as the reference decoder sees it: every
-  // pixel near the stamp's red kept, the rest made white, and the box of
-  // what is not white. Nothing when there is no red.
-  std::optional<TInkBox> RedInk(const fs::path& Copy) {
-    std::istringstream Box(
-        Tool("convert " + UnixPathOf(Copy) + " -fuzz 35% -fill white +opaque red -format '%@' info:"));
-    std::int32_t Width = 0, Height = 0, Left = 0, Top = 0;
-    char X = 0, Plus = 0, Plus2 = 0;
-    if (!(Box >> Width >> X >> Height >> Plus >> Left >> Plus2 >> Top) || Width <= 0 || Height <= 0) {
-      return std::nullopt;
+  // The box of each copy's red ink, as the reference decoder sees it in RGB
+  // (a copy may be CMYK): every pixel near the stamp's red kept, the rest
+  // made white, and the box of what is not white. Nothing for a copy without
+  // red. One run of the tool reads them all.
+  std::vector<std::optional<TInkBox>> RedInks(const std::vector<fs::path>& Copies) {
+    std::string Command = "convert";
+    for (const fs::path& Copy : Copies) Command += " " + UnixPathOf(Copy);
+    std::istringstream Lines(
+        Tool(Command + " -colorspace sRGB -fuzz 35% -fill white +opaque red -format '%@\\n' info:"));
+    std::vector<std::optional<TInkBox>> Inks;
+    for (std::string Line; Inks.size() < Copies.size() && std::getline(Lines, Line);) {
+      std::istringstream Box(Line);
+      std::int32_t Width = 0, Height = 0, Left = 0, Top = 0;
+      char X = 0, Plus = 0, Plus2 = 0;
+      if (!(Box >> Width >> X >> Height >> Plus >> Left >> Plus2 >> Top) || Width <= 0 || Height <= 0) {
+        Inks.emplace_back();
+      } else {
+        Inks.push_back(TInkBox{Left, Top, Left + Width, Top + Height});
+      }
     }
-    return TInkBox{Left, Top, Left + Width, Top + Height};
+    Inks.resize(Copies.size());
+    return Inks;
+  }
+
+  // The stamped copies in the photos' folder.
+  std::set<std::string> CopiesInFolder() const {
+    std::set<std::string> Copies;
+    for (const auto& Entry : fs::directory_iterator(Folder)) {
+      const std::string Name = Entry.path().filename().string();
+      if (Name.find("-dated") != std::string::npos) Copies.insert(Name);
+    }
+    return Copies;
+  }
+
+  // Runs the batch with the frame at each standard position in turn. The
+  // copies written are exactly the photos' copies, and each holds the stamp
+  // text as drawn alone in the stamp font, red and whole: its ink as wide
+  // and as tall as the text's (nothing cut, the stamp's face), where the
+  // frame maps to on that photo, moved inside where the text would cross an
+  // edge. Answers each run's problem lines.
+  std::vector<std::vector<std::wstring>> StampAtEveryStandardPosition(const std::vector<TStampedPhoto>& Photos) {
+    const TDrawnText Drawn = DrawnAlone(StampFontValues(Form->Label2->Font()), Form->Label2->Caption());
+    std::set<std::string> Copies;
+    for (const TStampedPhoto& Photo : Photos) Copies.insert(Photo.Copy);
+    const char* const Positions[] = {"top left", "top right", "centre", "bottom left", "bottom right"};
+    std::vector<std::vector<std::wstring>> Problems;
+    // Where the frame maps to on the photos, and the margin there, by position.
+    std::vector<std::pair<TPoint, TPoint>> Places;
+    // Every run's copies, kept in a folder of its own for the reference tool.
+    std::vector<fs::path> Kept;
+    for (std::int32_t Position = 0; Position < 5; ++Position) {
+      SCOPED_TRACE(Positions[Position]);
+      Form->PlaceFrameAtStandardPosition(Position);
+      const TStampSettings Settings = Form->StampSettings();
+      Places.emplace_back(MapFrameToPicture(Settings), StandardMarginOnPicture(Settings));
+      EXPECT_GT(Places.back().second.X, 0);
+      EXPECT_GT(Places.back().second.Y, 0);
+      const TBatchEnd End = RunBatch();
+      EXPECT_TRUE(End.DoneEnabled);
+      Problems.push_back(End.Problems);
+      EXPECT_EQ(CopiesInFolder(), Copies);
+      const fs::path Run = Folder / ("run" + std::to_string(Position));
+      fs::create_directory(Run);
+      for (const TStampedPhoto& Photo : Photos) {
+        std::error_code Missing;
+        fs::rename(Folder / Photo.Copy, Run / Photo.Copy, Missing);
+        Kept.push_back(Run / Photo.Copy);
+      }
+    }
+    const std::vector<std::optional<TInkBox>> Inks = RedInks(Kept);
+    for (std::size_t I = 0; I < Kept.size(); ++I) {
+      const TStampedPhoto& Photo = Photos[I % Photos.size()];
+      const auto& [Mapped, Margin] = Places[I / Photos.size()];
+      SCOPED_TRACE(std::string(Positions[I / Photos.size()]) + " on " + Photo.Name);
+      const std::optional<TInkBox>& Ink = Inks[I];
+      if (!Ink) {
+        ADD_FAILURE() << "no stamp in the copy";
+        continue;
+      }
+      const TPoint At =
+          KeepStampInside(Mapped, TPoint{Drawn.Extent.cx, Drawn.Extent.cy}, TPoint{Photo.Width, Photo.Height}, Margin);
+      // Give or take the encoding's smoothing of the glyphs' edges.
+      EXPECT_NEAR(Ink->Left, At.X + Drawn.Ink.Left, 2);
+      EXPECT_NEAR(Ink->Top, At.Y + Drawn.Ink.Top, 2);
+      EXPECT_NEAR(Ink->Right - Ink->Left, Drawn.Ink.Right - Drawn.Ink.Left, 3);
+      EXPECT_NEAR(Ink->Bottom - Ink->Top, Drawn.Ink.Bottom - Drawn.Ink.Top, 3);
+    }
+    return Problems;
   }
 
   std::unique_ptr<TUnixScratchFolder> Scratch;
   fs::path Folder;
   TForm1* Form = nullptr;
   std::wstring LastMessage;
+  std::wstring LeftOutMessage;
 };
 
-TEST_F(StamporaTest, AddingListsEveryPictureWithItsSizeAndSkipsOtherFiles) {
+// Every picture is listed by what it holds, with its size: a PNG named .jpg
+// too, which the preview then shows. The chosen files that are no photos are
+// named in one message, each with its reason.
+TEST_F(StamporaTest, AddingListsEveryPictureAndNamesTheFilesLeftOutInOneMessage) {
   CameraPhoto("one.jpg", "2008:03:15 10:20:30");
   CameraPhoto("two.jpg", "2009:11:02 00:00:00");
+  Tool("convert -size 64x48 xc:gray60 PNG24:" + UnixPathOf(Folder / "drawing.jpg"));
   std::ofstream(Folder / "notes.jpg") << "not a picture";
-  AddThroughOpenDialog({"one.jpg", "notes.jpg", "two.jpg"});
-  ASSERT_EQ(Form->ImagingMView1->GetEntryCount(), 2);
+  // A PNG's signature, and nothing a reader could take after it.
+  std::ofstream(Folder / "broken.png", std::ios::binary) << "\x89PNG\r\n\x1a\n" << std::string(64, 'x');
+  AddThroughOpenDialog({"one.jpg", "notes.jpg", "drawing.jpg", "missing.jpg", "broken.png", "two.jpg"});
+  EXPECT_EQ(LeftOutMessage,
+            L"These 3 files were not added to the list:\n\nnotes.jpg: it is not a picture\n"
+            L"missing.jpg: the file could not be opened\nbroken.png: the picture could not be read");
+  ASSERT_EQ(Form->ImagingMView1->GetEntryCount(), 3);
   EXPECT_EQ(Form->ImagingMView1->GetEntryBottomCaption(0)->Text, L"one.jpg");
-  EXPECT_EQ(Form->ImagingMView1->GetEntryInfoCaption(1)->Text, L"227x149x24b");
+  EXPECT_EQ(Form->ImagingMView1->GetEntryBottomCaption(1)->Text, L"drawing.jpg");
+  EXPECT_EQ(Form->ImagingMView1->GetEntryInfoCaption(1)->Text, L"64x48x24b");
+  EXPECT_EQ(Form->ImagingMView1->GetEntryInfoCaption(2)->Text, L"227x149x24b");
   // The last one added is selected and shown, its date in date type 1.
-  EXPECT_EQ(CurrentPhotoIndex, 1);
+  EXPECT_EQ(CurrentPhotoIndex, 2);
   EXPECT_EQ(PictureWidth, 227);
   EXPECT_EQ(PictureHeight, 149);
   EXPECT_EQ(Form->Label2->Caption(), L"2009:11:2");
+  Form->ShowPhoto(1);
+  EXPECT_EQ(PictureWidth, 64);
+  EXPECT_EQ(Form->ImagingView1->GetDisplayedBitmap()->GetWidth(), 64);
 }
 
 // Photos 2, 5 and 10 chosen with Ctrl: exactly those go, although "10"
@@ -553,28 +690,17 @@ TEST_F(StamporaTest, AnUnreadablePhotoIsReportedAndSkippedAndAReadOnlyFolderStop
 // The widest stamp (the long date with its time) at each standard position
 // of a 1600 x 1200 preview, on photos larger than, as large as and smaller
 // than the previewed one: so much smaller that the stamp would miss the
-// picture, or a little smaller, so that the edge would cut it. In every copy
-// the stamp's ink is as wide and as tall as the text drawn alone: nothing is
-// cut. Where the text fits it keeps the preview's place; from an edge that it
-// would cross it is moved inside, at least the standard margin away.
+// picture, or a little smaller, so that the edge would cut it.
 TEST_F(StamporaTest, EveryStampLandsWholeInsideItsCopy) {
-  struct TPhoto {
-    const char* Name;
-    std::int32_t Width;
-    std::int32_t Height;
-  };
-  const TPhoto Photos[] = {{"larger.jpg", 3200, 2400},
-                           {"previewed.jpg", 1600, 1200},
-                           {"smaller.jpg", 640, 480},
-                           {"slightly-smaller.jpg", 1440, 1080}};
-  for (const TPhoto& Photo : Photos) {
-    const std::string Size = std::to_string(Photo.Width) + "x" + std::to_string(Photo.Height);
-    Tool("convert -size " + Size + " xc:gray60 -quality 90 " + UnixPathOf(Folder / Photo.Name) +
-         " && exiftool -q -overwrite_original '-DateTimeOriginal=2008:12:28 22:58:58' " +
-         UnixPathOf(Folder / Photo.Name));
-  }
+  const std::vector<TStampedPhoto> Photos = {{"larger.jpg", 3200, 2400, "larger-dated.jpg"},
+                                             {"previewed.jpg", 1600, 1200, "previewed-dated.jpg"},
+                                             {"smaller.jpg", 640, 480, "smaller-dated.jpg"},
+                                             {"slightly-smaller.jpg", 1440, 1080, "slightly-smaller-dated.jpg"}};
+  FlatPhotos(Photos);
+  std::vector<std::string> Names;
+  for (const TStampedPhoto& Photo : Photos) Names.push_back(Photo.Name);
   DateType = 4;
-  AddThroughOpenDialog({"larger.jpg", "previewed.jpg", "smaller.jpg", "slightly-smaller.jpg"});
+  AddThroughOpenDialog(Names);
   Form->RadioButton1->SetChecked(true);
   // A stamp font small enough that the text, about half as wide as the
   // smallest photo, fits on it once moved inside.
@@ -585,47 +711,56 @@ TEST_F(StamporaTest, EveryStampLandsWholeInsideItsCopy) {
   ASSERT_EQ(Text.rfind(L"December 28, 2008 ", 0), 0u) << platform::WideToAnsi(Text);
   const TDrawnText Drawn = DrawnAlone(StampFontValues(Form->Label2->Font()), Text);
   ASSERT_GT(Drawn.Ink.Right - Drawn.Ink.Left, 640 / 3);
-
-  const char* const Positions[] = {"top left", "top right", "centre", "bottom left", "bottom right"};
-  for (std::int32_t Position = 0; Position < 5; ++Position) {
-    Form->PlaceFrameAtStandardPosition(Position);
-    const TStampSettings Settings = Form->StampSettings();
-    const TPoint Mapped = MapFrameToPicture(Settings), Margin = StandardMarginOnPicture(Settings);
-    ASSERT_GT(Margin.X, 0);
-    ASSERT_GT(Margin.Y, 0);
-    const TBatchEnd End = RunBatch();
-    ASSERT_TRUE(End.DoneEnabled);
-    ASSERT_TRUE(End.Problems.empty());
-    for (const TPhoto& Photo : Photos) {
-      SCOPED_TRACE(std::string(Positions[Position]) + " on " + Photo.Name);
-      const fs::path Copy = StampOutputFileName((Folder / Photo.Name).wstring(), false, L"");
-      const std::optional<TInkBox> Ink = RedInk(Copy);
-      fs::remove(Copy);
-      if (!Ink) {
-        ADD_FAILURE() << "no stamp in the copy";
-        continue;
-      }
-      // Nothing cut: as wide and as tall as the text drawn alone, give or
-      // take the encoding's smoothing of the glyphs' edges.
-      EXPECT_NEAR(Ink->Right - Ink->Left, Drawn.Ink.Right - Drawn.Ink.Left, 3);
-      EXPECT_NEAR(Ink->Bottom - Ink->Top, Drawn.Ink.Bottom - Drawn.Ink.Top, 3);
-      // Per axis: the preview's place where the text fits on the photo, else
-      // the margin from the edge it would have crossed.
-      const bool CrossesRight = Mapped.X + Drawn.Extent.cx > Photo.Width;
-      const bool CrossesBottom = Mapped.Y + Drawn.Extent.cy > Photo.Height;
-      if (CrossesRight) {
-        EXPECT_LE(Ink->Right, Photo.Width - Margin.X);
-      } else {
-        EXPECT_NEAR(Ink->Left, Mapped.X + Drawn.Ink.Left, 2);
-      }
-      if (CrossesBottom) {
-        EXPECT_LE(Ink->Bottom, Photo.Height - Margin.Y);
-      } else {
-        EXPECT_NEAR(Ink->Top, Mapped.Y + Drawn.Ink.Top, 2);
-      }
-    }
+  for (const std::vector<std::wstring>& Problems : StampAtEveryStandardPosition(Photos)) {
+    EXPECT_TRUE(Problems.empty());
   }
   DateType = 1;
+}
+
+// A user's awkward photos, chosen in one go: photos larger than, as large as
+// and smaller than the previewed one, a grey and a CMYK photo, a PNG named
+// .jpg, two photos whose copies would share a name, the first half of a
+// camera photo and a text file named .jpg. At every standard position each
+// photo gets its copy stamped in red where the preview says (moved inside a
+// smaller photo), the second of the pair under a numbered name, which the
+// batch lists; the cut photo is listed as damaged and gets none; the text
+// file is named in the message after adding and not listed.
+TEST_F(StamporaTest, AUsersAwkwardPhotosAreStampedListedOrNamed) {
+  const std::vector<TStampedPhoto> Photos = {
+      {"larger.jpg", 320, 240, "larger-dated.jpg"},
+      {"previewed.jpg", 240, 180, "previewed-dated.jpg"},
+      {"slightly-smaller.jpg", 216, 162, "slightly-smaller-dated.jpg"},
+      {"smaller.jpg", 160, 120, "smaller-dated.jpg"},
+      {"grey.jpg", 200, 150, "grey-dated.jpg", pkGrey},
+      {"cmyk.jpg", 240, 180, "cmyk-dated.jpg", pkCmyk},
+      {"drawing.jpg", 240, 180, "drawing-dated.jpg", pkPng},
+      {"img.v1.jpg", 240, 180, "img-dated.jpg"},
+      {"img.v2.jpg", 320, 240, "img-dated-2.jpg"},
+  };
+  FlatPhotos(Photos);
+  std::vector<std::string> Names;
+  for (const TStampedPhoto& Photo : Photos) Names.push_back(Photo.Name);
+  const std::string Camera = ReadFileBytes(TestDataPath("jpeg-testimages", "testorig.jpg"));
+  std::ofstream(Folder / "cut.jpg", std::ios::binary) << Camera.substr(0, Camera.size() / 2);
+  std::ofstream(Folder / "notes.jpg") << "not a picture";
+  Names.insert(Names.begin() + 4, {"cut.jpg", "notes.jpg"});
+  AddThroughOpenDialog(Names);
+  EXPECT_EQ(LeftOutMessage, L"This file was not added to the list:\n\nnotes.jpg: it is not a picture");
+  ASSERT_EQ(Form->ImagingMView1->GetEntryCount(), static_cast<std::int32_t>(Photos.size() + 1));
+  // Every photo's date, the PNG's from its file, is the same text.
+  Form->Label2->Font().SetHeight(-24);
+  Form->ShowPhoto(1);
+  ASSERT_EQ(PictureWidth, 240);
+  ASSERT_EQ(Form->Label2->Caption(), L"2008:12:28");
+  for (const std::vector<std::wstring>& Problems : StampAtEveryStandardPosition(Photos)) {
+    ASSERT_EQ(Problems.size(), 2u);
+    EXPECT_EQ(Problems[0], (Folder / "cut.jpg").wstring() + L": the picture is damaged: its data ends early");
+    EXPECT_EQ(
+        Problems[1].rfind(
+            (Folder / "img.v2.jpg").wstring() + L": written as " + (Folder / "img-dated-2.jpg").wstring() + L",", 0),
+        0u)
+        << platform::WideToAnsi(Problems[1]);
+  }
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ std::optional<TArguments> ParseArguments(int argc, char** argv) {
 void PrintUsage() {
   std::printf("usage: gallery SCENE [--seconds N]\nscenes:\n");
   for (const TScene& Scene : Scenes()) {
-    std::printf("  %-10.*s %.*s\n", static_cast<int>(Scene.Name.size()), Scene.Name.data(),
+    std::printf("  %-18.*s %.*s\n", static_cast<int>(Scene.Name.size()), Scene.Name.data(),
                 static_cast<int>(Scene.Description.size()), Scene.Description.data());
   }
   std::fflush(stdout);

@@ -1,6 +1,6 @@
-// The image open dialog in the folder of libjpeg-turbo's test photos with one
-// photo selected, so that its preview and its file information show. The
-// dialog closes by itself after a few seconds, and the scene with it.
+// The image open dialog in a folder of a photo named in several scripts, the
+// Japanese one selected, so that its preview and its file information show.
+// The dialog closes by itself after a few seconds, and the scene with it.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
@@ -8,13 +8,12 @@
 #include <string>
 
 #include "ieopensavedlg.h"
+#include "scenephotos.h"
 #include "scenes.h"
-#include "testdata.h"
 #include "timer.h"
 
 namespace {
 
-constexpr const wchar_t* SelectedPhoto = L"testorig.jpg";
 constexpr std::uint32_t ShownMilliseconds = 5000;
 
 BOOL CALLBACK FindListView(HWND Window, LPARAM Found) {
@@ -30,9 +29,10 @@ bool SelectPhoto(HWND Explorer) {
   HWND List = nullptr;
   EnumChildWindows(Explorer, FindListView, reinterpret_cast<LPARAM>(&List));
   if (List == nullptr) return false;
+  const std::wstring Selected(JapanesePhotoName);
   LVFINDINFOW Find{};
   Find.flags = LVFI_STRING;
-  Find.psz = SelectedPhoto;
+  Find.psz = Selected.c_str();
   const auto Index = SendMessageW(List, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&Find));
   if (Index < 0) return false;
   LVITEMW Item{};
@@ -49,7 +49,7 @@ TCustomForm* BuildOpenDialogScene(TComponent* Owner) {
   Form->SetCaption(L"Open dialog");
   Form->SetBounds(0, 0, 200, 80);
   auto* Dialog = new TOpenImagingDialog(Form);
-  Dialog->SetInitialDir(TestDataPath("jpeg-testimages", ""));
+  Dialog->SetInitialDir(ScenePhotoFolder(L"opendialog").wstring());
   Dialog->Options |= ofAllowMultiSelect;
   auto* Selecting = new TTimer(Form);
   Selecting->SetEnabled(false);

@@ -2,6 +2,7 @@
 // application, for a person to check from a screenshot.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -27,3 +28,7 @@ TCustomForm* BuildCursorsScene(TComponent* Owner);
 TCustomForm* BuildViewScene(TComponent* Owner);
 TCustomForm* BuildThumbnailsScene(TComponent* Owner);
 TCustomForm* BuildOpenDialogScene(TComponent* Owner);
+// The main form's standard positions: 0 top left, 1 top right, 2 centre, 3
+// bottom left, 4 bottom right.
+TCustomForm* BuildStampScene(TComponent* Owner, std::int32_t Position);
+TCustomForm* BuildFontDialogScene(TComponent* Owner);

@@ -1,9 +1,12 @@
-// The thumbnail view with a grid of public test photos stored into its
-// entries, their file names as bottom captions, and three cells selected.
+// The thumbnail view with a grid of public test photos and of a photo named
+// in Japanese, Chinese, Korean and Arabic, stored into its entries, their
+// file names as bottom captions, and three cells selected.
+#include <filesystem>
 #include <string>
 
 #include "iemview.h"
 #include "imagingio.h"
+#include "scenephotos.h"
 #include "scenes.h"
 #include "testdata.h"
 
@@ -23,7 +26,9 @@ const TPhoto Photos[] = {
     {"tiff-images", "miniswhite-1c-1b.tiff"},  {"tiff-images", "rgb-3c-16b.tiff"},
 };
 
-constexpr std::int32_t Columns = 4;
+// The photos named in other scripts that follow the public ones.
+constexpr std::size_t NamedPhotos = 4;
+constexpr std::int32_t Columns = 4, Rows = 4;
 constexpr std::int32_t CellWidth = 132, CellHeight = 118, Spacing = 8;
 
 }  // namespace
@@ -32,7 +37,7 @@ TCustomForm* BuildThumbnailsScene(TComponent* Owner) {
   auto* Form = new TForm(Owner);
   Form->SetCaption(L"Thumbnails");
   Form->SetClientWidth(Columns * (CellWidth + Spacing) + Spacing);
-  Form->SetClientHeight(3 * (CellHeight + Spacing) + Spacing);
+  Form->SetClientHeight(Rows * (CellHeight + Spacing) + Spacing);
   auto* View = new TImagingMView(Form);
   View->SetParent(Form);
   View->SetAlign(alClient);
@@ -53,17 +58,24 @@ TCustomForm* BuildThumbnailsScene(TComponent* Owner) {
   TIEBitmap Photo;
   TImagingIO Reader(nullptr);
   Reader.BindBitmap(&Photo);
-  for (const TPhoto& Source : Photos) {
-    Reader.LoadImageFile(TestDataPath(Source.Set, Source.File));
+  const auto Add = [&](const std::wstring& Path, const std::wstring& Caption) {
+    Reader.LoadImageFile(Path);
     // A photo this build cannot read is left out rather than shown empty.
-    if (Reader.Aborting()) continue;
+    if (Reader.Aborting()) return;
     const std::int32_t Index = View->GetEntryCount();
     View->InsertImageEntry(Index);
     View->StoreEntryImage(Index, &Photo);
-    TIEMText& Caption = *View->GetEntryBottomCaption(Index);
-    Caption.AssignText(std::wstring(Source.File, Source.File + std::char_traits<char>::length(Source.File)));
-    Caption.Background = 0xF0F0F0;
+    TIEMText& Text = *View->GetEntryBottomCaption(Index);
+    Text.AssignText(Caption);
+    Text.Background = 0xF0F0F0;
+  };
+  for (const TPhoto& Source : Photos) {
+    Add(TestDataPath(Source.Set, Source.File),
+        std::wstring(Source.File, Source.File + std::char_traits<char>::length(Source.File)));
   }
+  const std::filesystem::path Folder = ScenePhotoFolder(L"thumbnails");
+  for (const std::wstring_view Name : ScenePhotoNames().first(NamedPhotos))
+    Add((Folder / Name).wstring(), std::wstring(Name));
   View->Refresh(false);
   for (const std::int32_t Index : {1, 6, 8}) {
     const TIEMViewEntry* Entry = View->GetEntry(Index);

@@ -149,6 +149,32 @@ TEST(Dispatch, LoadImageFileSniffedFollowsTheContent) {
   EXPECT_EQ(IO.WorkingBitmap()->GetWidth(), 8);
 }
 
+// A picture is read by what it holds, whatever its name; a format without a
+// signature (WBMP) by its extension; a file that holds no picture, or none
+// at all, gives type 0 without raising.
+TEST(Dispatch, ReadFileParamsSniffedFollowsTheContentElseTheExtension) {
+  TTestTempDir Dir;
+  TImagingIO IO(nullptr);
+  TFinishProbe Probe(IO);
+  const std::wstring Misnamed = Dir.File("photo.png", ReadFile(CanonPhoto));
+  IO.ReadFileParamsSniffed(Misnamed);
+  EXPECT_EQ(IO.Params().FileType, ioJPEG);
+  EXPECT_EQ(IO.Params().FileName, Misnamed);
+  EXPECT_EQ(IO.Params().Width, 8);
+  EXPECT_EQ(IO.Params().ExifDateTimeOriginal, "2003:12:04 06:46:52");
+  EXPECT_TRUE(IO.WorkingBitmap()->IsVoid());
+  // Type 0, fixed header 0, 3 x 2 pixels, a byte per row.
+  IO.ReadFileParamsSniffed(Dir.File("dots.wbmp", std::string("\x00\x00\x03\x02\xA0\x40", 6)));
+  EXPECT_EQ(IO.Params().FileType, ioWBMP);
+  EXPECT_EQ(IO.Params().Width, 3);
+  EXPECT_EQ(IO.Params().Height, 2);
+  IO.ReadFileParamsSniffed(Dir.File("notes.jpg", "no image in here at all, none"));
+  EXPECT_EQ(IO.Params().FileType, ioUnknown);
+  EXPECT_NO_THROW(IO.ReadFileParamsSniffed(Dir.File("missing.jpg")));
+  EXPECT_EQ(IO.Params().FileType, ioUnknown);
+  EXPECT_EQ(Probe.Finishes(), 4);
+}
+
 TEST(Dispatch, LoadImageStreamOfUnknownBytesChangesNothing) {
   auto Stream = StreamOf("no image in here at all, none");
   TImagingIO IO(nullptr);

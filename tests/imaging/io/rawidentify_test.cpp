@@ -6,7 +6,7 @@
 
 #include "ieraw.h"
 #include "iestreams.h"
-#include "tiffbuilder.h"
+#include "rawfixtures.h"
 
 namespace {
 
@@ -43,21 +43,11 @@ TBytes FoveonFile(std::uint32_t RawWidth, std::uint32_t RawHeight) {
   return File;
 }
 
-// A camera's TIFF: its names in the first IFD, the sensor data's IFD below it.
+// A camera's TIFF whose sensor data lies past the end: a Nikon's test for
+// compressed data then reads zeros.
 TTiffBuilder CameraTiff(bool LittleEndian, const std::string& Make, const std::string& Model, std::uint32_t Width,
                         std::uint32_t Height, std::uint16_t Compression, std::uint16_t Photometric) {
-  TTiffBuilder Tiff(LittleEndian);
-  Tiff.Ascii(0, 271, Make);
-  Tiff.Ascii(0, 272, Model);
-  const int Raw = Tiff.NewIfd();
-  Tiff.Long(Raw, 256, Width);
-  Tiff.Long(Raw, 257, Height);
-  Tiff.Short(Raw, 259, Compression);
-  Tiff.Short(Raw, 262, Photometric);
-  // The sensor data lies past the end: a Nikon's test for compressed data then reads zeros.
-  Tiff.Long(Raw, 273, 0x100000);
-  Tiff.SubIfd(0, Raw);
-  return Tiff;
+  return CameraRawTiff(LittleEndian, Make, Model, Width, Height, Compression, Photometric, 0x100000);
 }
 
 // Olympus files keep the sizes in the first IFD.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ciffbuilder.h"
 #include "codecprogress.h"
 #include "formatregistry.h"
 #include "formatregistryscope.h"
@@ -21,17 +22,16 @@
 #include "ioparams.h"
 #include "jpegfiltfixtures.h"
 #include "rawencoders.h"
-#include "rawfixtures.h"
 #include "testtempdir.h"
 #include "tiffbuilder.h"
 
 namespace {
 
-using rawfixtures::CanonCamera;
-using rawfixtures::CiffFile;
-using rawfixtures::TBytes;
-using rawfixtures::TCiffRecord;
-using rawfixtures::Text;
+using ciffbuilder::CanonCamera;
+using ciffbuilder::CiffFile;
+using ciffbuilder::TBytes;
+using ciffbuilder::TCiffRecord;
+using ciffbuilder::Text;
 
 constexpr std::uint16_t JpegRecord = 0x2007;
 constexpr std::uint16_t ThumbnailRecord = 0x2008;
@@ -341,7 +341,7 @@ TBytes SelfReferencingHeapFile() {
 TBytes FanOutHeapFile(int Depth) {
   std::vector<TCiffRecord> Records;
   for (int Level = 0; Level < Depth; ++Level) {
-    const TBytes Below = rawfixtures::CiffHeap(Records);
+    const TBytes Below = ciffbuilder::CiffHeap(Records);
     TBytes Heap = Below;
     const auto TableOffset = static_cast<std::uint32_t>(Heap.size());
     AppendLE16(Heap, 256);

@@ -44,6 +44,17 @@ void SetUnpacked(TCameraRawContext& Context, bool BigEndian, std::int32_t Shift)
   Context.LoaderShift = Shift;
 }
 
+// The headerless dumps that the file-size table recognises carry no sizes of
+// their own: the camera gives the picture, the stored row (values, or bytes
+// for the 12-bit packers) and the colour pattern.
+void SetDumpLayout(TCameraRawContext& Context, std::int32_t Height, std::int32_t Width, std::int32_t RawWidth,
+                   std::uint32_t Filters = 0x94949494, std::int32_t Colors = 3) {
+  SetSize(Context, Height, Width);
+  Context.RawWidth = RawWidth;
+  Context.Filters = Filters;
+  Context.Colors = Colors;
+}
+
 // The Konica KD-400Z and the Minolta DiMAGE G cameras.
 void SetKonicaKd400z(TCameraRawContext& Context) {
   SetSize(Context, 1712, 2312);
@@ -127,16 +138,24 @@ void ApplyNikonRow(TCameraRawContext& Context) {
     Context.MatrixBuilder = TCameraRawMatrix::nikon_e950;
   } else if (Context.Model == "E990") {
     if (!nikon_e990_test(Context)) Context.Model = "E995";
+    SetDumpLayout(Context, 1540, 2064, 2064, 0xB4B4B4B4, 4);
   } else if (Context.Model == "E2100") {
     if (nikon_e2100_test(Context)) {
       Context.Loader = nikon_interlaced12;
+      SetDumpLayout(Context, 1206, 1616, 1616);
     } else {
       Context.Model = "E2500";
+      SetDumpLayout(Context, 1204, 1616, 1616, 0x4B4B4B4B, 4);
     }
-  } else if (Context.Model == "E4300" && nikon_z2_test(Context)) {
-    Context.Make = "Minolta";
-    Context.Model = "DiMAGE Z2";
-    Context.Loader = nikon_interlaced12;
+  } else if (Context.Model == "E4300") {
+    if (nikon_z2_test(Context)) {
+      Context.Make = "Minolta";
+      Context.Model = "DiMAGE Z2";
+      Context.Loader = nikon_interlaced12;
+    }
+    SetDumpLayout(Context, 1710, 2288, 2288, 0x16161616);
+  } else if (Context.Model == "E4500") {
+    SetDumpLayout(Context, 1708, 2288, 2288, 0xB4B4B4B4, 4);
   }
 }
 
@@ -231,14 +250,26 @@ void ApplyOtherMakeRow(TCameraRawContext& Context) {
     if (Context.RawWidth == 1316 || Context.RawWidth == 2568) Context.Loader = rollei_packed10;
   } else if (Context.Make == "SIGMA") {
     ApplySigmaRow(Context);
-  } else if (ModelIs(Context, {"PC-CAM 600", "QV-2000UX", "QV-3*00EX"})) {
+  } else if (Context.Model == "PC-CAM 600") {
     Context.Loader = eight_bit;
+    SetDumpLayout(Context, 768, 1024, 1024, 0x49494949);
+    Context.DataOffset = 1024;
+  } else if (Context.Model == "QV-2000UX") {
+    Context.Loader = eight_bit;
+    SetDumpLayout(Context, 1208, 1632, 1632);
+    Context.DataOffset = 3264;
+  } else if (Context.Model == "QV-3*00EX") {
+    Context.Loader = eight_bit;
+    SetDumpLayout(Context, 1546, 2070, 2080);
   } else if (Context.Model == "QV-4000") {
     SetUnpacked(Context, true, 2);
+    SetDumpLayout(Context, 1700, 2260, 2260);
   } else if (Context.Model == "QV-5700") {
     Context.Loader = casio_packed10;
+    SetDumpLayout(Context, 1924, 2576, 2576);
   } else if (Context.Model == "EX-P600") {
     Context.Loader = bits12;
+    SetDumpLayout(Context, 2142, 2844, 4288);
   } else if (Context.Make == "Nucore") {
     Context.Loader = nucore;
   }
@@ -341,12 +372,23 @@ bool ApplyCameraTable(TCameraRawContext& Context) {
     SetUnpacked(Context, true, -2);
   } else if (ModelIs(Context, {"Optio S", "Optio S4", "N DIGITAL"})) {
     Context.Loader = bits12;
+    if (Context.Model == "Optio S") SetDumpLayout(Context, 1544, 2068, 3136);
+    if (Context.Model == "Optio S4") SetDumpLayout(Context, 1737, 2324, 3520);
+    if (Context.Model == "N DIGITAL") {
+      SetDumpLayout(Context, 2047, 3072, 4608, 0x61616161);
+      Context.DataOffset = 6656;
+    }
   } else if (Context.Make == "Phase One") {
     ApplyPhaseOneRow(Context);
   } else if (Context.Model == "Ixpress") {
     Context.Loader = imacon_reversed;
   } else if ((Context.Make == "Sinar" && StreamStartsWith8BPS(Context)) || Context.Make == "Leaf") {
     SetUnpacked(Context, true, 0);
+    // The Sinar dump's words follow a short Photoshop header.
+    if (Context.Make == "Sinar") {
+      SetDumpLayout(Context, 2048, 3072, 3072, 0x61616161);
+      Context.DataOffset = 68;
+    }
   } else if (ModelIs(Context, {"DIGILUX 2", "DMC-LC1", "E-1"})) {
     SetUnpacked(Context, false, 2);
   } else if (Context.Model == "E-10" || ModelStarts(Context, "E-20")) {

@@ -1,0 +1,36 @@
+#include "leftoutfiles.h"
+
+#include "exceptions.h"
+#include "formatdetection.h"
+#include "formatregistry.h"
+#include "stream.h"
+
+namespace {
+
+// Lines of file names in one message; the rest are counted.
+constexpr std::size_t MaxNamedFiles = 10;
+
+}  // namespace
+
+std::wstring LeftOutReason(const std::wstring& FileName) {
+  try {
+    TFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
+  } catch (const EFOpenError&) {
+    return L"the file could not be opened";
+  }
+  // Videos are recognised by content but have no row of a picture format.
+  if (FindFormatInfo(DetectFileFormat(FileName, false)) == nullptr) return L"it is not a picture";
+  return L"the picture could not be read";
+}
+
+std::wstring LeftOutFilesMessage(const std::vector<TLeftOutFile>& Files) {
+  std::wstring Message = Files.size() == 1
+                             ? std::wstring(L"This file was not added to the list:")
+                             : L"These " + std::to_wstring(Files.size()) + L" files were not added to the list:";
+  Message += L"\n";
+  for (std::size_t I = 0; I < Files.size() && I < MaxNamedFiles; ++I) {
+    Message += L"\n" + Files[I].Name + L": " + Files[I].Reason;
+  }
+  if (Files.size() > MaxNamedFiles) Message += L"\nand " + std::to_wstring(Files.size() - MaxNamedFiles) + L" more.";
+  return Message;
+}

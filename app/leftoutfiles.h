@@ -1,0 +1,22 @@
+// The chosen files that the photo list leaves out, and the one message that
+// tells the user which they are and why.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A chosen file that is not listed: its name as the user knows it, and why.
+struct TLeftOutFile {
+  std::wstring Name;
+  std::wstring Reason;
+};
+
+// Why a file that the parameter read could not take is no photo to list: it
+// does not open, it holds no picture (nothing that the library recognises,
+// or a video), or it holds a picture that cannot be read (damaged, say).
+std::wstring LeftOutReason(const std::wstring& FileName);
+
+// The message naming the files left out, a line "<name>: <reason>" each. A
+// long list shows its first lines and says how many more there are, so that
+// the message stays on the screen.
+std::wstring LeftOutFilesMessage(const std::vector<TLeftOutFile>& Files);

@@ -1,0 +1,89 @@
+// The program's main window as a user sees it once a photo named in Japanese
+// is added through its "Add Photos" button: the photo in the list and its
+// preview with the stamp at one of the five standard positions, with the
+// batch's copy of it written for those settings; or the font dialog as the
+// "Font" button opens it.
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "batchform.h"
+#include "comctrls.h"
+#include "iemview.h"
+#include "ieopensavedlg.h"
+#include "mainform.h"
+#include "platform.h"
+#include "scenephotos.h"
+#include "scenes.h"
+#include "stdctrls.h"
+#include "timer.h"
+
+namespace {
+
+// Shows the main form, adds the Japanese photo of Folder through "Add Photos"
+// (its open dialog confirmed with the photo chosen) and then, when the list
+// holds it, runs Then.
+TForm1* MainFormWithPhoto(TComponent* Owner, const std::filesystem::path& Folder, std::function<void(TForm1&)> Then) {
+  auto* Form = new TForm1(Owner);
+  TOpenImagingDialog& Dialog = *Form->OpenImagingDialog1;
+  Dialog.SetInitialDir(Folder.wstring());
+  Dialog.SetFileName(std::wstring(JapanesePhotoName));
+  auto* Confirming = new TTimer(Form);
+  Confirming->SetEnabled(false);
+  Confirming->SetInterval(50);
+  Confirming->SetOnTimer([&Dialog](TObject*) {
+    if (Dialog.Handle() != nullptr) PostMessageW(GetParent(Dialog.Handle()), WM_COMMAND, IDOK, 0);
+  });
+  // The form empties its list as it shows: the photo is added once it shows.
+  auto* Adding = new TTimer(Form);
+  Adding->SetInterval(100);
+  Adding->SetOnTimer([Form, Adding, Confirming, Then = std::move(Then)](TObject*) {
+    Adding->SetEnabled(false);
+    Confirming->SetEnabled(true);
+    Form->ToolButton1->Click();
+    Confirming->SetEnabled(false);
+    if (Form->ImagingMView1->GetEntryCount() == 0) {
+      std::fprintf(stderr, "gallery: the open dialog added no photo\n");
+      return;
+    }
+    Then(*Form);
+  });
+  return Form;
+}
+
+// Writes the batch's copy of the listed photo, stamped with the settings
+// that the form gives "Run >>", into Folder (as "Save to new directory"
+// does, so that the copy does not land beside the photo).
+void WriteBatchCopy(TForm1& Form, const std::filesystem::path& Folder) {
+  std::filesystem::create_directories(Folder);
+  TStampSettings Settings = Form.StampSettings();
+  Settings.SaveToNewDirectory = true;
+  Settings.OutputDirectory = Folder.wstring();
+  const auto Batch = std::make_unique<TForm2>(&Form);
+  Batch->SetStampSettings(Settings);
+  Batch->StartBatch();
+  const std::wstring Skipped = Batch->StampPhoto(0);
+  if (!Skipped.empty()) std::fprintf(stderr, "gallery: %s\n", platform::WideToAnsi(Skipped).c_str());
+}
+
+}  // namespace
+
+TCustomForm* BuildStampScene(TComponent* Owner, std::int32_t Position) {
+  // Each position's scene has files of its own, its copy among them.
+  constexpr std::wstring_view Folders[] = {L"stamp-top-left", L"stamp-top-right", L"stamp-centre", L"stamp-bottom-left",
+                                           L"stamp-bottom-right"};
+  const std::filesystem::path Folder = ScenePhotoFolder(Folders[Position]);
+  return MainFormWithPhoto(Owner, Folder, [Position, Folder](TForm1& Form) {
+    Form.PlaceFrameAtStandardPosition(Position);
+    WriteBatchCopy(Form, Folder / L"stamped");
+  });
+}
+
+TCustomForm* BuildFontDialogScene(TComponent* Owner) {
+  // The dialog stays until the gallery ends: its end closes the dialog too.
+  return MainFormWithPhoto(Owner, ScenePhotoFolder(L"fontdialog"), [](TForm1& Form) { Form.Button1->Click(); });
+}
