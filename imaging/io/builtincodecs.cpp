@@ -12,6 +12,7 @@
 #include "iemask.h"
 #include "iepsd.h"
 #include "iepsfilt.h"
+#include "ieraw.h"
 #include "ietgafil.h"
 #include "ioparams.h"
 #include "jpegfilt.h"
@@ -226,6 +227,16 @@ TIECodec Jpeg2000Codec(std::int32_t Format) {
   return Codec;
 }
 
+// Read only, through the camera raw loaders; the parameter-only reads name
+// the camera and the developed picture's size.
+TIECodec RawCodec() {
+  TIECodec Codec;
+  Codec.Read = [](TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress, bool ParamsOnly,
+                  std::unique_ptr<TIEMask>&) { ReadCameraRawStream(Stream, Bitmap, Params, ParamsOnly, Progress); };
+  Codec.PassesDpiToView = true;
+  return Codec;
+}
+
 // Written only.
 TIECodec PdfCodec() {
   TIECodec Codec;
@@ -271,6 +282,7 @@ void RegisterBuiltinCodecs() {
   RegisterCodec(ioPNG, PngCodec());
   RegisterCodec(ioJP2, Jpeg2000Codec(J2kFormatJP2));
   RegisterCodec(ioJ2K, Jpeg2000Codec(J2kFormatJ2K));
+  RegisterCodec(ioRAW, RawCodec());
   RegisterCodec(ioPDF, PdfCodec());
   RegisterCodec(ioPS, PsCodec());
 }
@@ -292,6 +304,7 @@ void UnregisterBuiltinCodecs() {
   UnregisterCodec(ioPNG);
   UnregisterCodec(ioJP2);
   UnregisterCodec(ioJ2K);
+  UnregisterCodec(ioRAW);
   UnregisterCodec(ioPDF);
   UnregisterCodec(ioPS);
 }

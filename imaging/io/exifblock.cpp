@@ -45,13 +45,6 @@ void DecodeThumbnailPage(TStream& Stream, std::int64_t Start, std::int32_t Index
   if (!ReadTiffPass(Stream, Start, &Bitmap, Params, false, true)) Bitmap.ReleasePixels(true);
 }
 
-// The parameters' thumbnail, made when missing, emptied.
-TIEBitmap& EmptyExifThumbnail(TIOParamsVals& Params) {
-  if (!Params.ExifThumbnail) Params.ExifThumbnail = std::make_unique<TIEBitmap>();
-  Params.ExifThumbnail->ReleasePixels(true);
-  return *Params.ExifThumbnail;
-}
-
 bool HasPixels(TIEBitmap& Bitmap) {
   return Bitmap.GetWidth() != 0 && Bitmap.GetHeight() != 0 && Bitmap.GetRowLength() != 0 && Bitmap.GetBitCount() != 0;
 }
@@ -75,6 +68,12 @@ bool PrefersPreview(TIEBitmap& Candidate, TIEBitmap& Other) {
 }
 
 }  // namespace
+
+TIEBitmap& EmptyExifThumbnail(TIOParamsVals& Params) {
+  if (!Params.ExifThumbnail) Params.ExifThumbnail = std::make_unique<TIEBitmap>();
+  Params.ExifThumbnail->ReleasePixels(true);
+  return *Params.ExifThumbnail;
+}
 
 bool ReadEXIFBlock(const void* Data, std::int32_t Size, TIOParamsVals& Params) {
   if (!IsEXIFBlock(Data, Size)) return false;

@@ -9,6 +9,7 @@
 #include "ieexif.h"
 
 class TStream;
+class TIEBitmap;
 class TIOParamsVals;
 
 // Reads a whole APP1 payload into the EXIF fields of Params (and its
@@ -20,6 +21,8 @@ bool ReadEXIFBlock(const void* Data, std::int32_t Size, TIOParamsVals& Params);
 std::vector<std::uint8_t> BuildEXIFBlock(TIOParamsVals& Params);
 // Copies every EXIF field (not the thumbnail, not ExifHasData) from Source to Dest.
 void CopyEXIFParams(const TIOParamsVals& Source, TIOParamsVals& Dest);
+// The parameters' EXIF thumbnail, made when missing, emptied.
+TIEBitmap& EmptyExifThumbnail(TIOParamsVals& Params);
 // The offset from the position of the first TIFF header within the next
 // 131,072 bytes whose first IFD lies inside the stream, or -1. The position is restored.
 std::int64_t FindRawTIFFHeader(TStream& Stream);

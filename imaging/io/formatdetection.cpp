@@ -115,6 +115,22 @@ std::int32_t DetectFileContent(const std::wstring& FileName) {
   }
 }
 
+bool IsCameraRawFile(const std::wstring& FileName) {
+  try {
+    TIEWideFileStream Stream(FileName, fmOpenRead | fmShareDenyWrite);
+    return IsCameraRawStream(Stream);
+  } catch (...) {
+    return false;
+  }
+}
+
+// Whether a file of a camera raw extension, whose content a signature test
+// of an earlier format took, is a camera raw file: a raw TIFF, or a Canon
+// heap file, whose first record is often the camera's JPEG.
+bool IsCameraRawContent(const std::wstring& FileName, std::int32_t Detected) {
+  return Detected == ioTIFF || (Detected == ioJPEG && IsCameraRawFile(FileName));
+}
+
 }  // namespace
 
 std::int32_t DetectStreamFormat(TStream& Stream) {
@@ -131,7 +147,9 @@ std::int32_t DetectFileFormat(const std::wstring& FileName, bool CheckExtension)
   if (FileName.empty() || !platform::FileExists(FileName)) return ioUnknown;
   const std::int32_t Detected = DetectFileContent(FileName);
   const TIEFormatRow ExtensionRow = FindFormatInfoByExtension(IEGetFileExtW(FileName, false));
-  if (ExtensionRow != nullptr && ExtensionRow->FileType == ioRAW && Detected == ioTIFF) return ioRAW;
+  if (ExtensionRow != nullptr && ExtensionRow->FileType == ioRAW && IsCameraRawContent(FileName, Detected)) {
+    return ioRAW;
+  }
   if (ExtensionRow != nullptr && !ExtensionRow->Internal) return ExtensionRow->FileType;
   if (!CheckExtension || Detected == ioUnknown) return Detected;
   if (ExtensionRow == nullptr) return ioUnknown;

@@ -286,6 +286,15 @@ class TImagingIO : public TComponent {
   virtual void SaveTiffFile(const std::wstring& FileName);
   virtual void SaveTiffStream(TStream& Stream);
 
+  // Camera raw files (ReadCameraRawStream): the sensor data decoded and
+  // developed, or the embedded preview, with FileType 20. When a plug-in
+  // format has taken the extension "RAW", the stream goes to it instead. A
+  // file that cannot be opened raises its error after the finish step.
+  virtual void LoadRawFile(const std::wstring& FileName);
+  virtual void LoadRawStream(TStream& Stream);
+  // Runs on the calling thread.
+  void LoadRawStreamEx(TStream& Stream);
+
   // Headerless raw pixels (ReadRawPixelStream): the caller sizes the working
   // bitmap and sets the raw-pixel options of Params first; the loaders fill
   // it and set FileType 21. An empty file name does nothing at all; a file

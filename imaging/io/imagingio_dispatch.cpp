@@ -103,6 +103,7 @@ bool TImagingIO::LoadFileOfType(std::int32_t FileType, const std::wstring& FileN
     case ioTGA: LoadTgaFile(FileName); break;
     case ioGIF: LoadGifFile(FileName); break;
     case ioTIFF: LoadTiffFile(FileName); break;
+    case ioRAW: LoadRawFile(FileName); break;
     case ioRawPixels: LoadHeaderlessFile(FileName); break;
     case ioICO: LoadIcoFile(FileName); break;
     case ioCUR: LoadCurFile(FileName); break;
@@ -135,6 +136,7 @@ bool TImagingIO::LoadStreamOfType(std::int32_t FileType, TStream& Stream) {
     case ioTGA: LoadTgaStream(Stream); break;
     case ioGIF: LoadGifStream(Stream); break;
     case ioTIFF: LoadTiffStream(Stream); break;
+    case ioRAW: LoadRawStream(Stream); break;
     case ioRawPixels: LoadHeaderlessStream(Stream); break;
     case ioICO: LoadIcoStream(Stream); break;
     case ioCUR: LoadCurStream(Stream); break;

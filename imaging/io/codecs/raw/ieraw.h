@@ -230,3 +230,16 @@ std::int32_t IdentifyCameraRaw(TCameraRawContext& Context);
 
 // Whether identification recognises the stream. The position is restored.
 bool IsCameraRawStream(TStream& Stream);
+
+class TIEBitmap;
+class TIOParamsVals;
+
+// The camera raw reader of the I/O component. Reads the file's EXIF block or
+// Canon heap records into Params, then identifies the camera; with ParamsOnly
+// it reports the camera's name and picture size, else it decodes and develops
+// the sensor data into Bitmap (or, when Params ask for the embedded preview
+// and the file has one, copies the preview). Every failure, an unrecognised
+// file or a decoder or stage that raises, sets the flag of Progress.Aborting;
+// the bitmap is then left as it was.
+void ReadCameraRawStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, bool ParamsOnly,
+                         TCodecProgress& Progress);

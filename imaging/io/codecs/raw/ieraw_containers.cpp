@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -147,14 +149,17 @@ void ReadBalanceQuad(TCameraRawContext& Context) {
   Context.CameraBlue = Ratio(D, C);
 }
 
+// A heap is walked once: records that all name the same sub-heap, at every
+// level, would otherwise multiply the walk by their number at each level.
 struct THeapWalk {
   std::int32_t RecordsLeft = MaxHeapRecords;
+  std::set<std::pair<std::int64_t, std::int64_t>> Walked;
 };
 
 void ParseHeap(TCameraRawContext& Context, std::int64_t Offset, std::int64_t Length, int Depth, THeapWalk& Walk) {
   static constexpr int D30WhiteBalance[6] = {1, 2, 3, 4, 5, 1};
   static constexpr int EOS10DWhiteBalance[10] = {0, 1, 3, 4, 5, 6, 0, 0, 2, 8};
-  if (Depth > MaxHeapDepth || Length < 4) return;
+  if (Depth > MaxHeapDepth || Length < 4 || !Walk.Walked.emplace(Offset, Length).second) return;
   Context.SeekTo(Offset + Length - 4);
   const std::int64_t Table = Offset + Context.Get4();
   Context.SeekTo(Table);

@@ -1,0 +1,482 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ciffbuilder.h"
+#include "codecprogress.h"
+#include "formatregistry.h"
+#include "formatregistryscope.h"
+#include "hostilefiles.h"
+#include "iebitmap.h"
+#include "iedefs.h"
+#include "ielimits.h"
+#include "ieraw.h"
+#include "iestreams.h"
+#include "imagingio.h"
+#include "ioparams.h"
+#include "jpegfiltfixtures.h"
+#include "rawencoders.h"
+#include "testtempdir.h"
+#include "tiffbuilder.h"
+
+namespace {
+
+using ciffbuilder::CanonCamera;
+using ciffbuilder::CiffFile;
+using ciffbuilder::TBytes;
+using ciffbuilder::TCiffRecord;
+using ciffbuilder::Text;
+
+constexpr std::uint16_t JpegRecord = 0x2007;
+constexpr std::uint16_t ThumbnailRecord = 0x2008;
+
+struct TRawRead {
+  bool Aborting = false;
+  std::vector<std::int32_t> Progress;
+};
+
+TRawRead ReadRaw(const TBytes& File, TIEBitmap& Bitmap, TIOParamsVals& Params, bool ParamsOnly) {
+  TIEMemStream Stream(File.data(), static_cast<std::int64_t>(File.size()));
+  TRawRead Read;
+  TIEAbortFlag Aborting = false;
+  TCodecProgress Progress;
+  Progress.Aborting = &Aborting;
+  Progress.OnProgress = [&Read](TObject*, std::int32_t Percent) { Read.Progress.push_back(Percent); };
+  ReadCameraRawStream(Stream, Bitmap, Params, ParamsOnly, Progress);
+  Read.Aborting = Aborting;
+  return Read;
+}
+
+// A Canon heap file of a 64 x 48 sensor, with texts, the picture's
+// dimensions and a record kept as the maker note; Extra follow, past the
+// first 150 bytes, where format detection looks for a JPEG.
+TBytes CanonHeapFile(std::vector<TCiffRecord> Extra = {}) {
+  TBytes Dimensions;
+  AppendLE32(Dimensions, 64);
+  AppendLE32(Dimensions, 48);
+  std::vector<TCiffRecord> Records = {
+      CanonCamera("Canon PowerShot G1", 64, 48),
+      {0x0805, Text(std::string("A description") + std::string(150, '\0')), {}},
+      {0x080B, Text(std::string("Firmware 1.0") + '\0'), {}},
+      {0x1810, Dimensions, {}},
+      {0x102A, {1, 0, 2, 0, 3, 0, 4, 0}, {}},
+  };
+  Records.insert(Records.end(), Extra.begin(), Extra.end());
+  return CiffFile(Records);
+}
+
+TEST(CameraRawReader, AParametersReadNamesTheCameraAndTheDevelopedSizeAndLeavesTheBitmap) {
+  TIOParamsVals Params(nullptr);
+  Params.SetDpiX(300);
+  TIEBitmap Bitmap(5, 4, ie24RGB);
+  Bitmap.FillAll(77);
+  const TRawRead Read = ReadRaw(CanonHeapFile(), Bitmap, Params, true);
+  EXPECT_FALSE(Read.Aborting);
+  EXPECT_EQ(Params.CameraRawCameraName, "Canon PowerShot G1");
+  EXPECT_EQ(Params.Width, 62);
+  EXPECT_EQ(Params.Height, 46);
+  EXPECT_EQ(Params.OriginalWidth, 62);
+  EXPECT_EQ(Params.OriginalHeight, 46);
+  EXPECT_EQ(Params.DpiX(), IEDefaultDpiX);
+  EXPECT_EQ(Params.DpiY(), IEDefaultDpiY);
+  EXPECT_EQ(Read.Progress, std::vector<std::int32_t>{100});
+  EXPECT_EQ(Bitmap.GetWidth(), 5);
+  EXPECT_EQ(Bitmap.GetHeight(), 4);
+  EXPECT_EQ(Bitmap.GetRow(3)[14], 77);
+}
+
+TEST(CameraRawReader, HeapRecordsBecomeExifFieldsAndMakerNote) {
+  TIOParamsVals Params(nullptr);
+  TIEBitmap Bitmap;
+  ReadRaw(CanonHeapFile({{0x102D, {9, 0}, {}}}), Bitmap, Params, true);
+  EXPECT_EQ(Params.ExifMake, "Canon");
+  EXPECT_EQ(Params.ExifModel, "Canon PowerShot G1");
+  EXPECT_EQ(Params.ExifImageDescription, "A description");
+  EXPECT_EQ(Params.ExifSoftware, "Firmware 1.0");
+  EXPECT_EQ(Params.ExifPixelXDimension, 64);
+  EXPECT_EQ(Params.ExifPixelYDimension, 48);
+  // Each record counts its length in bytes as that many 16-bit values, which
+  // run on past the record into what follows it.
+  const std::vector<TTiffTagEntry>& Entries = Params.ExifMakerNote.Context().Entries;
+  ASSERT_EQ(Entries.size(), 2u);
+  EXPECT_EQ(Entries[0].Tag, 4);
+  EXPECT_EQ(Entries[0].Type, 3);
+  EXPECT_EQ(Entries[0].Count, 8u);
+  EXPECT_EQ(Entries[0].ValueOffset, 26u);
+  EXPECT_EQ(Entries[1].Tag, 1);
+  EXPECT_EQ(Entries[1].Count, 2u);
+  EXPECT_EQ(Entries[1].ValueOffset, 42u);
+  const std::uint8_t* Data = Params.ExifMakerNote.DataBytes();
+  EXPECT_EQ(TBytes(Data + 26, Data + 36), (TBytes{1, 0, 2, 0, 3, 0, 4, 0, 9, 0}));
+  EXPECT_EQ(TBytes(Data + 42, Data + 44), (TBytes{9, 0}));
+  EXPECT_EQ(Params.ExifMakerNote.DataSize(), 46);
+}
+
+// The heap file with two embedded JPEGs, of the sizes given, in that order.
+TBytes CanonHeapFileWithJpegs(std::int32_t FirstSide, std::int32_t SecondSide) {
+  return CanonHeapFile({{JpegRecord, jpegfixtures::GradientJpeg(FirstSide, FirstSide * 3 / 4), {}},
+                        {ThumbnailRecord, jpegfixtures::GradientJpeg(SecondSide, SecondSide * 3 / 4), {}}});
+}
+
+std::uint64_t DecodedJpegHash(std::int32_t Side) {
+  TIEBitmap Decoded;
+  TIOParamsVals Params(nullptr);
+  jpegfixtures::ReadJpeg(jpegfixtures::GradientJpeg(Side, Side * 3 / 4), Decoded, Params);
+  return jpegfixtures::RowsHash(Decoded);
+}
+
+TEST(CameraRawReader, TheEmbeddedPreviewOfAHeapFileIsItsSmallerJpeg) {
+  for (const auto& [First, Second] : {std::pair{64, 32}, std::pair{32, 64}}) {
+    SCOPED_TRACE(std::to_string(First) + " then " + std::to_string(Second));
+    TIOParamsVals Params(nullptr);
+    Params.SetLoadRawPreview(true);
+    TIEBitmap Bitmap;
+    const TRawRead Read = ReadRaw(CanonHeapFileWithJpegs(First, Second), Bitmap, Params, false);
+    EXPECT_FALSE(Read.Aborting);
+    ASSERT_EQ(Bitmap.GetWidth(), 32);
+    ASSERT_EQ(Bitmap.GetHeight(), 24);
+    EXPECT_EQ(jpegfixtures::RowsHash(Bitmap), DecodedJpegHash(32));
+    EXPECT_TRUE(Params.CameraRawLoadPreview());
+    // The parameters describe the camera's picture all the same.
+    EXPECT_EQ(Params.Width, 62);
+    EXPECT_EQ(Params.CameraRawCameraName, "Canon PowerShot G1");
+  }
+}
+
+TEST(CameraRawReader, ASignatureTestOfAJpegIsFalseAndLeavesTheStreamWhereItWas) {
+  const TBytes Jpeg = jpegfixtures::GradientJpeg(16, 16);
+  const TBytes Heap = CanonHeapFile();
+  for (const auto& [File, Expected] : {std::pair{Jpeg, false}, std::pair{Heap, true}}) {
+    TIEMemStream Stream(File.data(), static_cast<std::int64_t>(File.size()));
+    Stream.SetPosition(5);
+    EXPECT_EQ(IsCameraRawStream(Stream), Expected);
+    EXPECT_EQ(Stream.Position(), 5);
+  }
+}
+
+// A Nikon's TIFF: the names, resolution and EXIF date in the first IFD, and
+// a sub-IFD of compressed sensor data of the size given.
+TBytes NikonTiff(std::uint32_t RawWidth, std::uint32_t RawHeight) {
+  TTiffBuilder Tiff;
+  Tiff.Ascii(0, 271, "NIKON CORPORATION");
+  Tiff.Ascii(0, 272, "NIKON D70");
+  Tiff.Rational(0, 282, 72, 1);
+  Tiff.Rational(0, 283, 36, 1);
+  Tiff.Short(0, 296, 3);
+  const int Exif = Tiff.NewIfd();
+  Tiff.Ascii(Exif, 36867, "2004:05:06 07:08:09");
+  Tiff.IfdPointer(0, 34665, Exif);
+  if (RawWidth != 0) {
+    const int Raw = Tiff.NewIfd();
+    Tiff.Long(Raw, 256, RawWidth);
+    Tiff.Long(Raw, 257, RawHeight);
+    Tiff.Short(Raw, 259, 34713);
+    Tiff.Long(Raw, 273, 8);
+    Tiff.SubIfd(0, Raw);
+  }
+  return Tiff.Build();
+}
+
+TEST(CameraRawReader, TheExifOfATiffBasedFileIsRead) {
+  // A recognised file takes the library's resolution.
+  TIOParamsVals Recognised(nullptr);
+  TIEBitmap Bitmap;
+  EXPECT_FALSE(ReadRaw(NikonTiff(3040, 2014), Bitmap, Recognised, true).Aborting);
+  EXPECT_EQ(Recognised.ExifDateTimeOriginal, "2004:05:06 07:08:09");
+  EXPECT_EQ(Recognised.CameraRawCameraName, "NIKON D70");
+  EXPECT_EQ(Recognised.Width, 3038);
+  EXPECT_EQ(Recognised.DpiX(), IEDefaultDpiX);
+  // Without sensor data the file is none of a camera's, and keeps the EXIF
+  // resolution, here in dots per centimetre.
+  TIOParamsVals Unrecognised(nullptr);
+  EXPECT_TRUE(ReadRaw(NikonTiff(0, 0), Bitmap, Unrecognised, true).Aborting);
+  EXPECT_EQ(Unrecognised.ExifDateTimeOriginal, "2004:05:06 07:08:09");
+  EXPECT_EQ(Unrecognised.DpiX(), 182);
+  EXPECT_EQ(Unrecognised.DpiY(), 91);
+  EXPECT_EQ(Unrecognised.Width, 0);
+}
+
+// Difference lengths 0..12 in codes of 2 to 10 bits, for both columns.
+constexpr std::array<std::uint8_t, 29> LengthTable = {0, 1, 5, 1, 1, 1, 1, 1, 1, 1, 0, 0,  0,  0, 0,
+                                                      0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+constexpr std::int32_t CanonWidth = 64;
+constexpr std::int32_t CanonHeight = 48;
+
+// A Canon EOS TIFF of a 64 x 48 sensor in lossless-JPEG style data (Data:
+// the stream) and, when given, a JPEG thumbnail in a second IFD.
+TBytes CanonTiff(const TBytes& Data, const TBytes& Thumbnail = {}) {
+  TBytes Tail = Data;
+  Tail.insert(Tail.end(), Thumbnail.begin(), Thumbnail.end());
+  return hostilefiles::TiffWithData(
+      [&](TTiffBuilder& Tiff, std::uint32_t DataStart) {
+        Tiff.Ascii(0, 271, "Canon");
+        Tiff.Ascii(0, 272, "Canon EOS 300D");
+        Tiff.Long(0, 273, DataStart);
+        const int Raw = Tiff.NewIfd();
+        Tiff.Long(Raw, 256, CanonWidth);
+        Tiff.Long(Raw, 257, CanonHeight);
+        Tiff.SubIfd(0, Raw);
+        if (Thumbnail.empty()) return;
+        const int Thumb = Tiff.NewIfd();
+        Tiff.Chain(0, Thumb);
+        Tiff.Short(Thumb, hostilefiles::TagCompression, 6);
+        Tiff.Long(Thumb, hostilefiles::TagJpegInterchangeFormat, DataStart + static_cast<std::uint32_t>(Data.size()));
+        Tiff.Long(Thumb, hostilefiles::TagJpegInterchangeFormatLength, static_cast<std::uint32_t>(Thumbnail.size()));
+      },
+      Tail);
+}
+
+// Bright sensor values rising across the picture.
+TBytes BrightSensorData() {
+  std::vector<std::uint16_t> Values;
+  for (std::int32_t Row = 0; Row < CanonHeight; ++Row) {
+    for (std::int32_t Column = 0; Column < CanonWidth; ++Column) {
+      Values.push_back(static_cast<std::uint16_t>(1000 + 40 * Column + 10 * Row));
+    }
+  }
+  return rawencoders::EncodeLosslessHuffman(Values, CanonHeight, CanonWidth, LengthTable, LengthTable);
+}
+
+// A 32 x 24 JPEG of grey levels rising from 0 to Brightest across.
+TBytes GreyRampJpeg(std::int32_t Brightest) {
+  TIEBitmap Ramp(32, 24, ie24RGB);
+  for (std::int32_t Y = 0; Y < 24; ++Y) {
+    std::uint8_t* Row = Ramp.GetRow(Y);
+    for (std::int32_t X = 0; X < 32 * 3; ++X) Row[X] = static_cast<std::uint8_t>(X / 3 * Brightest / 31);
+  }
+  TIOParamsVals Params(nullptr);
+  return jpegfixtures::WriteJpeg(Ramp, Params);
+}
+
+double MeanLevel(TIEBitmap& Bitmap) {
+  double Sum = 0;
+  for (std::int32_t Y = 0; Y < Bitmap.GetHeight(); ++Y) {
+    const std::uint8_t* Row = Bitmap.GetRow(Y);
+    for (std::int32_t X = 0; X < Bitmap.GetWidth() * 3; ++X) Sum += Row[X];
+  }
+  return Sum / (3.0 * Bitmap.GetWidth() * Bitmap.GetHeight());
+}
+
+TEST(CameraRawReader, APreviewRequestOnAFileWithoutOneDecodesTheSensorData) {
+  for (const bool WithThumbnail : {false, true}) {
+    SCOPED_TRACE(WithThumbnail ? "with a thumbnail" : "without one");
+    TIOParamsVals Params(nullptr);
+    Params.SetLoadRawPreview(true);
+    TIEBitmap Bitmap;
+    const TRawRead Read =
+        ReadRaw(CanonTiff(BrightSensorData(), WithThumbnail ? GreyRampJpeg(80) : TBytes{}), Bitmap, Params, false);
+    EXPECT_FALSE(Read.Aborting);
+    EXPECT_EQ(Bitmap.GetWidth(), WithThumbnail ? 32 : CanonWidth - 2);
+    EXPECT_EQ(Bitmap.GetHeight(), WithThumbnail ? 24 : CanonHeight - 2);
+  }
+}
+
+TEST(CameraRawReader, MatchingThePreviewGivesThePictureThePreviewsLevels) {
+  const TBytes File = CanonTiff(BrightSensorData(), GreyRampJpeg(80));
+  TIEBitmap Developed;
+  TIOParamsVals Params(nullptr);
+  const TRawRead Read = ReadRaw(File, Developed, Params, false);
+  EXPECT_FALSE(Read.Aborting);
+  EXPECT_EQ(Read.Progress.back(), 100);
+  EXPECT_GT(MeanLevel(Developed), 100.0);
+  TIEBitmap Matched;
+  Params.CameraRawMatchPreview = true;
+  EXPECT_FALSE(ReadRaw(File, Matched, Params, false).Aborting);
+  ASSERT_EQ(Matched.GetWidth(), CanonWidth - 2);
+  // The ramp's levels average 40.
+  EXPECT_NEAR(MeanLevel(Matched), 40.0, 4.0);
+}
+
+TEST(CameraRawReader, TheStagesReportTheirProgressInOrder) {
+  TIOParamsVals Params(nullptr);
+  TIEBitmap Bitmap;
+  const TRawRead Read = ReadRaw(CanonTiff(BrightSensorData()), Bitmap, Params, false);
+  const std::vector<std::int32_t> Stages(Read.Progress.end() - 4, Read.Progress.end());
+  EXPECT_EQ(Stages, (std::vector<std::int32_t>{70, 85, 90, 100}));
+  EXPECT_TRUE(std::is_sorted(Read.Progress.begin(), Read.Progress.end()));
+  EXPECT_EQ(Params.BitsPerSample, 8);
+  EXPECT_EQ(Bitmap.GetPixelFormat(), ie24RGB);
+  Params.NativePixelFormat = true;
+  ReadRaw(CanonTiff(BrightSensorData()), Bitmap, Params, false);
+  EXPECT_EQ(Params.BitsPerSample, 16);
+  EXPECT_EQ(Bitmap.GetPixelFormat(), ieRGB48);
+}
+
+// A lossless-JPEG style stream whose one code of both trees says that a
+// difference of Length bits follows.
+TBytes LosslessStreamOfLength(std::uint8_t Length) {
+  TBytes Spec(16, 0);
+  Spec[0] = 1;
+  Spec.push_back(Length);
+  TBytes Stream = {0xFF, 0xD8, 0xFF, 0xC4, 0, static_cast<std::uint8_t>(2 + 2 * 17 + 2)};
+  for (std::uint8_t Table : {0, 1}) {
+    Stream.push_back(Table);
+    Stream.insert(Stream.end(), Spec.begin(), Spec.end());
+  }
+  Stream.insert(Stream.end(), {0xFF, 0xC3, 0, 8, 12, 0, CanonHeight, 0, CanonWidth / 2, 2});
+  Stream.insert(Stream.end(), {0xFF, 0xDA, 0, 2});
+  Stream.resize(Stream.size() + 4096, 0);
+  return Stream;
+}
+
+// A heap file whose only record is a sub-heap that is the heap itself.
+TBytes SelfReferencingHeapFile() {
+  TBytes File = CiffFile({});
+  File.resize(26);
+  AppendLE16(File, 1);
+  AppendLE16(File, 0x300A);
+  AppendLE32(File, 16);
+  AppendLE32(File, 0);
+  AppendLE32(File, 0);
+  return File;
+}
+
+// Heaps Depth deep, each of whose 256 records is the one heap below it.
+TBytes FanOutHeapFile(int Depth) {
+  std::vector<TCiffRecord> Records;
+  for (int Level = 0; Level < Depth; ++Level) {
+    const TBytes Below = ciffbuilder::CiffHeap(Records);
+    TBytes Heap = Below;
+    const auto TableOffset = static_cast<std::uint32_t>(Heap.size());
+    AppendLE16(Heap, 256);
+    for (int Record = 0; Record < 256; ++Record) {
+      AppendLE16(Heap, 0x300A);
+      AppendLE32(Heap, static_cast<std::uint32_t>(Below.size()));
+      AppendLE32(Heap, 0);
+    }
+    AppendLE32(Heap, TableOffset);
+    Records = {{0x300A, {}, {}}};
+    Records.front().Data = Heap;
+  }
+  TBytes File = CiffFile({});
+  File.resize(26);
+  File.insert(File.end(), Records.front().Data.begin(), Records.front().Data.end());
+  return File;
+}
+
+// A Leaf back's TIFF: sensor data of 16 bits a sample, of which the file
+// holds DataBytes.
+TBytes LeafTiff(std::uint32_t Width, std::uint32_t Height, std::size_t DataBytes) {
+  return hostilefiles::TiffWithData(
+      [&](TTiffBuilder& Tiff, std::uint32_t DataStart) {
+        Tiff.Ascii(0, 271, "Leaf");
+        Tiff.Long(0, 256, Width);
+        Tiff.Long(0, 257, Height);
+        Tiff.Long(0, 324, DataStart);
+      },
+      TBytes(DataBytes, 0x5A), false);
+}
+
+TBytes RandomBytes(std::size_t Count, TBytes Head = {}) {
+  std::mt19937 Random(20261214);
+  while (Head.size() < Count) Head.push_back(static_cast<std::uint8_t>(Random()));
+  return Head;
+}
+
+TEST(CameraRawReader, HostileFilesFailAtOnceWithinTheLimits) {
+  constexpr std::int64_t MostBytes = 100 << 20;
+  TBytes TiffHead = Text("II*");
+  TiffHead.push_back(0);
+  TBytes HeapHead = CiffFile({});
+  HeapHead.resize(26);
+  const struct {
+    const char* Name;
+    TBytes File;
+  } Cases[] = {
+      {"sensor data cut short", LeafTiff(6000, 4000, 4096)},
+      {"a sensor as large as the limits", NikonTiff(16384, 16384)},
+      {"a sensor beyond the limits", NikonTiff(0x7FFFFFFF, 0x7FFFFFFF)},
+      {"a heap that holds itself", SelfReferencingHeapFile()},
+      {"heaps whose records all hold the heap below", FanOutHeapFile(4)},
+      {"difference lengths beyond 16 bits", CanonTiff(LosslessStreamOfLength(200))},
+      {"random bytes", RandomBytes(65536)},
+      {"random bytes after a TIFF header", RandomBytes(65536, TiffHead)},
+      {"random bytes after a heap header", RandomBytes(65536, HeapHead)},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TImagingIO IO(nullptr);
+    TIEMemStream Stream(Case.File.data(), static_cast<std::int64_t>(Case.File.size()));
+    ResetIELargestAdmittedBytes();
+    const auto Start = std::chrono::steady_clock::now();
+    IO.LoadRawStream(Stream);
+    const auto Took = std::chrono::steady_clock::now() - Start;
+    EXPECT_TRUE(IO.Aborting());
+    EXPECT_LT(IELargestAdmittedBytes(), MostBytes);
+    EXPECT_LT(Took, std::chrono::seconds(1));
+  }
+}
+
+TEST(CameraRawReader, TheIOComponentLoadsAndDescribesRawFilesByExtensionAndByContent) {
+  TTestTempDir Directory;
+  const TBytes File = CanonHeapFileWithJpegs(64, 32);
+  const std::wstring Path = Directory.File("photo.crw", hostilefiles::AsString(File));
+  TImagingIO IO(nullptr);
+  bool FinishedAborting = true;
+  IO.OnFinishWork = [&](TObject*) { FinishedAborting = IO.Aborting(); };
+  IO.Params().SetLoadRawPreview(true);
+  IO.LoadImageFile(Path);
+  EXPECT_FALSE(FinishedAborting);
+  EXPECT_EQ(IO.Params().FileType, ioRAW);
+  EXPECT_EQ(IO.Params().FileName, Path);
+  EXPECT_EQ(IO.WorkingBitmap()->GetWidth(), 32);
+
+  IO.WorkingBitmap()->ReleasePixels(true);
+  TIEMemStream Stream(File.data(), static_cast<std::int64_t>(File.size()));
+  IO.LoadImageStream(Stream);
+  EXPECT_FALSE(FinishedAborting);
+  EXPECT_EQ(IO.Params().FileType, ioRAW);
+  EXPECT_EQ(IO.WorkingBitmap()->GetWidth(), 32);
+
+  TImagingIO Describer(nullptr);
+  Describer.ReadFileParams(Path);
+  EXPECT_EQ(Describer.Params().FileType, ioRAW);
+  EXPECT_EQ(Describer.Params().CameraRawCameraName, "Canon PowerShot G1");
+  Stream.SetPosition(0);
+  Describer.Params().CameraRawCameraName.clear();
+  Describer.ReadStreamParams(Stream);
+  EXPECT_EQ(Describer.Params().FileType, ioRAW);
+  EXPECT_EQ(Describer.Params().CameraRawCameraName, "Canon PowerShot G1");
+
+  // Format detection takes a heap file whose first record is a JPEG for a
+  // JPEG, which the camera raw extension puts right.
+  const TBytes JpegFirst =
+      CiffFile({{JpegRecord, jpegfixtures::GradientJpeg(64, 48), {}}, CanonCamera("Canon PowerShot G1", 64, 48)});
+  Describer.ReadFileParams(Directory.File("jpegfirst.crw", hostilefiles::AsString(JpegFirst)));
+  EXPECT_EQ(Describer.Params().FileType, ioRAW);
+
+  // A file of the extension that no camera made fails, and says so when it finishes.
+  IO.LoadImageFile(Directory.File("other.crw", "not a camera's file"));
+  EXPECT_TRUE(FinishedAborting);
+}
+
+TEST(CameraRawReader, TheRawExtensionGoesToAPluginFormatThatTookIt) {
+  TFormatRegistryScope Registry;
+  const TBytes File = CanonHeapFileWithJpegs(64, 32);
+  TIEMemStream Stream(File.data(), static_cast<std::int64_t>(File.size()));
+  // With no row of the extension at all, the built-in reader keeps it.
+  UnregisterFormat(ioRAW);
+  TImagingIO IO(nullptr);
+  IO.Params().SetLoadRawPreview(true);
+  IO.LoadRawStream(Stream);
+  EXPECT_FALSE(IO.Aborting());
+  EXPECT_EQ(IO.WorkingBitmap()->GetWidth(), 32);
+
+  static bool PluginRead = false;
+  auto Row = std::make_unique<TIEFileFormatInfo>();
+  Row->FileType = 1001;
+  Row->Extensions = L"RAW";
+  Row->ReadHook = [](TStream&, TIEBitmap&, TIOParamsVals&, TCodecProgress&, bool) { PluginRead = true; };
+  RegisterFormatInfo(std::move(Row));
+  Stream.SetPosition(0);
+  IO.LoadRawStream(Stream);
+  EXPECT_TRUE(PluginRead);
+}
+
+}  // namespace
