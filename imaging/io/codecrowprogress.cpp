@@ -15,6 +15,11 @@ void TCodecRowProgress::Advance(std::int32_t Rows) {
   FProgress.OnProgress(FProgress.Sender, Percent);
 }
 
+void ReportCodecRow(TCodecProgress& Progress, std::int32_t Row) {
+  if (Progress.OnProgress)
+    Progress.OnProgress(Progress.Sender, static_cast<std::int32_t>(Row * Progress.PercentPerRow));
+}
+
 TIEAbortFlag& CodecAbortFlag(TCodecProgress& Progress, TIEAbortFlag& Fallback) {
   return Progress.Aborting != nullptr ? *Progress.Aborting : Fallback;
 }

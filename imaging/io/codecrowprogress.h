@@ -19,6 +19,10 @@ class TCodecRowProgress {
   std::int32_t FLastPercent = -1;
 };
 
+// Reports Trunc(Row × PercentPerRow) through OnProgress, when assigned: for
+// codecs that report every row.
+void ReportCodecRow(TCodecProgress& Progress, std::int32_t Row);
+
 // The flag that the record's Aborting designates, or Fallback when it
 // designates none, so that a codec can always set and test one flag.
 TIEAbortFlag& CodecAbortFlag(TCodecProgress& Progress, TIEAbortFlag& Fallback);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::int32_t FileReadBufferSize = 8192;
+constexpr std::int32_t GifReadBufferSize = 8192;
 
 // Where the previous frame stood and how it leaves the canvas.
 struct TGifPreviousFrame {
@@ -151,7 +151,7 @@ std::int32_t TImagingIO::LoadGifFile(const std::wstring& FileName) {
   std::int32_t Count = 0;
   FinishAfter([&] {
     TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
-    TIEBufferedReadStream Buffered(File, FileReadBufferSize, false);
+    TIEBufferedReadStream Buffered(File, GifReadBufferSize, false);
     ResetAborting();
     Count = ComposeGifFrames(Buffered);
     FParams->FileName = FileName;

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr std::int32_t FileReadBufferSize = 8192;
+constexpr std::int32_t JpegReadBufferSize = 8192;
 constexpr char JpegStreamMagic[5] = "JFIF";
 
 // The first APP1 marker whose payload Matches, or -1.
@@ -76,7 +76,7 @@ void TImagingIO::LoadJpegFile(const std::wstring& FileName) {
     if (!PrepareBitmap(0)) return;
     FParams->ResetForLoad();
     TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
-    TIEBufferedReadStream Buffered(File, FileReadBufferSize, false);
+    TIEBufferedReadStream Buffered(File, JpegReadBufferSize, false);
     ResetAborting();
     TCodecProgress Progress = NewCodecProgress();
     FWorkingBitmap->DropAlpha(false, 0);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::int32_t FileReadBufferSize = 65536;
+constexpr std::int32_t PngReadBufferSize = 65536;
 
 }  // namespace
 
@@ -34,7 +34,7 @@ void TImagingIO::LoadPngFile(const std::wstring& FileName) {
   FAborting = true;
   FinishAfter([&] {
     TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
-    TIEBufferedReadStream Buffered(File, FileReadBufferSize, false);
+    TIEBufferedReadStream Buffered(File, PngReadBufferSize, false);
     ResetAborting();
     // The file's own background, when it has one, replaces the component's.
     FParams->PngBackground = TColorToColorBGR(GetBackground());

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::int32_t ChannelCount = 3;
+constexpr std::int32_t RGBChannels = 3;
 constexpr std::int32_t LevelCount = 256;
 
 using TLevelMap = std::array<std::uint8_t, LevelCount>;
@@ -109,7 +109,7 @@ void HistogramMatchChannel(TIEBitmap& Target, std::int32_t Channel, const TIECha
                            std::int64_t ReferencePixelCount) {
   const TIEBitmapPixelFormat Format = Target.GetPixelFormat();
   if (Format != ie24RGB && Format != ieRGB48) return;
-  if (Channel < 0 || Channel >= ChannelCount || ReferencePixelCount < 1 || PixelCount(Target) < 1) return;
+  if (Channel < 0 || Channel >= RGBChannels || ReferencePixelCount < 1 || PixelCount(Target) < 1) return;
   const bool Wide = Format == ieRGB48;
   const TLevelMap Equalised = EqualisationMap(ChannelHistogram(Target, Channel, Wide), PixelCount(Target));
   const TLevelMap Nearest = NearestReferenceMap(ReferenceHistogram, ReferencePixelCount);
@@ -123,11 +123,11 @@ void MatchHistograms(TIEBitmap& Reference, TIEBitmap& Target) {
   if (Reference.GetPixelFormat() != ie24RGB || PixelCount(Reference) < 1 || PixelCount(Target) < 1) return;
   const std::int64_t ReferencePixelCount = PixelCount(Reference);
   // All three histograms are taken first, so that Target may be Reference itself.
-  std::array<TIEChannelHistogram, ChannelCount> ReferenceHistograms;
-  for (std::int32_t Channel = 0; Channel < ChannelCount; ++Channel) {
+  std::array<TIEChannelHistogram, RGBChannels> ReferenceHistograms;
+  for (std::int32_t Channel = 0; Channel < RGBChannels; ++Channel) {
     ReferenceHistograms[Channel] = ChannelHistogram(Reference, Channel, false);
   }
-  for (std::int32_t Channel = 0; Channel < ChannelCount; ++Channel) {
+  for (std::int32_t Channel = 0; Channel < RGBChannels; ++Channel) {
     HistogramMatchChannel(Target, Channel, ReferenceHistograms[Channel], ReferencePixelCount);
   }
 }

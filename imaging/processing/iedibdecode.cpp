@@ -6,13 +6,11 @@
 #include "iebitmap.h"
 #include "iebits.h"
 #include "iebytereader.h"
+#include "iedibformat.h"
 #include "ielimits.h"
 
 namespace {
 
-constexpr std::uint32_t BI_RGB = 0;
-constexpr std::uint32_t BI_BITFIELDS = 3;
-constexpr std::size_t InfoHeaderSize = 40;
 constexpr std::size_t MasksSize = 12;
 // Headers of this size and more carry the bit-field masks at offset 40 themselves.
 constexpr std::size_t HeaderWithMasksSize = 52;
@@ -101,8 +99,8 @@ void DecodeRGBRows(const TDibHeader& Header, std::span<const std::uint8_t> Dib, 
     case 16: {
       std::span<const std::uint8_t> Pixels = PixelArea(0);
       std::uint32_t Masks[3] = {0x7C00, 0x03E0, 0x001F};
-      if (Header.Compression == BI_BITFIELDS) {
-        std::span<const std::uint8_t> MaskBytes = Dib.subspan(InfoHeaderSize);
+      if (Header.Compression == DibBitFields) {
+        std::span<const std::uint8_t> MaskBytes = Dib.subspan(DibInfoHeaderSize);
         if (!MasksInHeader) {
           if (Pixels.size() < MasksSize) break;
           MaskBytes = Pixels;
@@ -116,7 +114,7 @@ void DecodeRGBRows(const TDibHeader& Header, std::span<const std::uint8_t> Dib, 
       break;
     }
     case 24: {
-      if (Header.Compression != BI_RGB) break;
+      if (Header.Compression != DibUncompressed) break;
       TRowSink Sink(Bitmap, PixelArea(0), RowLength, TopDown);
       const auto Bytes = static_cast<std::size_t>(Header.Width) * 3;
       Sink.ForEachRow([&](const std::uint8_t* Source, std::uint8_t* Target) { std::memcpy(Target, Source, Bytes); });
@@ -125,7 +123,7 @@ void DecodeRGBRows(const TDibHeader& Header, std::span<const std::uint8_t> Dib, 
     case 32: {
       std::span<const std::uint8_t> Pixels = PixelArea(0);
       // The masks of bit-field data are skipped: the bytes are always B, G, R, x.
-      if (Header.Compression == BI_BITFIELDS && !MasksInHeader)
+      if (Header.Compression == DibBitFields && !MasksInHeader)
         Pixels = Pixels.subspan(std::min(MasksSize, Pixels.size()));
       TRowSink Sink(Bitmap, Pixels, RowLength, TopDown);
       Sink.ForEachRow([&](const std::uint8_t* Source, std::uint8_t* Target) {
@@ -179,9 +177,9 @@ TDibHeader ReadDibHeader(std::span<const std::uint8_t> Dib) {
 
 std::int32_t CopyDIBToIEBitmap(std::span<const std::uint8_t> Dib, TIEBitmap& Bitmap,
                                std::span<const std::uint8_t> Bits) {
-  if (Dib.size() < InfoHeaderSize) return 0;
+  if (Dib.size() < DibInfoHeaderSize) return 0;
   const TDibHeader Header = ReadDibHeader(Dib);
-  if (Header.HeaderSize < InfoHeaderSize || Header.HeaderSize > Dib.size()) return 0;
+  if (Header.HeaderSize < DibInfoHeaderSize || Header.HeaderSize > Dib.size()) return 0;
   if (Header.Width < 1 || Header.Height == 0 || Header.Height == INT32_MIN || Header.BitCount < 1) return 0;
   const std::int32_t Height = Header.Height < 0 ? -Header.Height : Header.Height;
   if (!IEImageSizeAllowed(Header.Width, Height, std::max(Header.BitCount, 24), 32)) return 0;
@@ -195,7 +193,7 @@ std::int32_t CopyDIBToIEBitmap(std::span<const std::uint8_t> Dib, TIEBitmap& Bit
   // Rows that the data does not cover stay black rather than whatever the memory held.
   Bitmap.FillAll(0);
   // Run-length data (compression 1 and 2) is not decoded: read as rows it would run past its end.
-  if (Header.Compression == BI_RGB || Header.Compression == BI_BITFIELDS) {
+  if (Header.Compression == DibUncompressed || Header.Compression == DibBitFields) {
     DecodeRGBRows(Header, Dib, Bits, Bitmap);
   } else if (YUV) {
     DecodeYUVFrame(Header.Compression, Bits, Bitmap, Header.Height < 0);

@@ -5,13 +5,13 @@
 
 #include "iebitcopy.h"
 #include "iebitmap.h"
+#include "iedibformat.h"
 #include "ielimits.h"
 
 TIEDebugLogWriter IEDibExportLogWriter = nullptr;
 
 namespace {
 
-constexpr std::size_t InfoHeaderSize = 40;
 constexpr long double PixelsPerMetrePerDpi = 39.3700787L;
 
 void WriteU32(std::uint8_t* Target, std::uint32_t Value) {
@@ -74,18 +74,18 @@ std::vector<std::uint8_t> BuildPackedDIB(TIEBitmap& Bitmap, std::int32_t X1, std
   const std::int32_t BitCount = DibBitCount(Format);
   if (!IEImageSizeAllowed(Width, Height, BitCount, 32)) return {};
   const auto RowLength = static_cast<std::size_t>(IERowLengthOrZero(Width, BitCount, 32));
-  const std::size_t PixelOffset = InfoHeaderSize + PaletteBytes(BitCount);
+  const std::size_t PixelOffset = DibInfoHeaderSize + PaletteBytes(BitCount);
   std::vector<std::uint8_t> Dib(PixelOffset + RowLength * static_cast<std::size_t>(Height));
 
   std::uint8_t* const Header = Dib.data();
-  WriteU32(Header, InfoHeaderSize);
+  WriteU32(Header, DibInfoHeaderSize);
   WriteU32(Header + 4, static_cast<std::uint32_t>(Width));
   WriteU32(Header + 8, static_cast<std::uint32_t>(Height));
   Header[12] = 1;
   Header[14] = static_cast<std::uint8_t>(BitCount);
   WriteU32(Header + 24, PixelsPerMetre(DpiX));
   WriteU32(Header + 28, PixelsPerMetre(DpiY));
-  WritePalette(Bitmap, Header + InfoHeaderSize);
+  WritePalette(Bitmap, Header + DibInfoHeaderSize);
 
   const TIERowAccessScope Access(Bitmap, ieraRead);
   const std::int32_t SourceBytesFromX1 = Bitmap.GetRowLength() - X1 / 8;

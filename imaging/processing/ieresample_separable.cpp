@@ -9,14 +9,15 @@
 
 #include "exceptions.h"
 #include "iemask.h"
+#include "iepi.h"
 #include "iepixelhelpers.h"
 #include "ieresample.h"
+#include "iesaturatingmath.h"
 #include "ieworkbitmap.h"
 
 namespace {
 
 // Powers are formed first, then the terms left to right, in extended precision.
-constexpr long double Pi = 3.14159265358979323851L;
 
 double TriangleKernel(double X) {
   const long double A = std::fabs(static_cast<long double>(X));
@@ -74,8 +75,6 @@ constexpr TResampleFilterEntry FilterTable[] = {
     {Lanczos3Kernel, 3.0}, {MitchellKernel, 2.0}, {BoxKernel, 1.0},  {LinearKernel, 1.0},
 };
 
-std::int32_t Round(long double Value) { return static_cast<std::int32_t>(std::nearbyint(Value)); }
-
 // The sources of every target column (or row), merged per source index: index
 // First + k carries Weights[Offset + k] for k < Count. Pairs that land on the
 // same index after reflection add up, and zero weights inside the span change
@@ -132,7 +131,8 @@ TContributorTable BuildContributors(const TResampleFilterEntry& Filter, std::int
       MaxIndex = std::max(MaxIndex, Index);
     };
     for (std::int64_t J = Low; J <= High; ++J) {
-      const std::int32_t Weight = Enlarging ? Round(KernelAt(J) * 256.0L) : Round(KernelAt(J) * 256.0L * Scale);
+      const std::int32_t Weight =
+          Enlarging ? RoundToInt32(KernelAt(J) * 256.0L) : RoundToInt32(KernelAt(J) * 256.0L * Scale);
       if (Weight != 0) Add(J, Weight);
     }
     if (MaxIndex < 0) {

@@ -125,7 +125,7 @@ void VerticalBoxMean(const TIEWorkBitmap& Scratch, const TAxisMap& Rows, std::in
   for (std::size_t X = 0; X < Samples; ++X) Out[X] = static_cast<std::uint8_t>(Sums[X] / Count);
 }
 
-double ScaleOf(std::int32_t TargetSize, std::int32_t SourceSize) {
+double SizeRatio(std::int32_t TargetSize, std::int32_t SourceSize) {
   return static_cast<double>(static_cast<long double>(TargetSize) / SourceSize);
 }
 
@@ -163,7 +163,7 @@ void ResampleFastLinearBitmap(TIEBitmap& Source, TIEBitmap& Target, std::int32_t
 void RunFastLinear(const TFastLinearJob& Job, TObject* Sender, const TIEProgressEvent& OnProgress) {
   const std::int32_t SW = Job.SourceWidth, SH = Job.SourceHeight, TW = Job.TargetWidth, TH = Job.TargetHeight;
   if (SW < 1 || SH < 1 || TW < 1 || TH < 1 || (Job.Channels != 1 && Job.Channels != 3)) return;
-  const double ScaleX = ScaleOf(TW, SW), ScaleY = ScaleOf(TH, SH);
+  const double ScaleX = SizeRatio(TW, SW), ScaleY = SizeRatio(TH, SH);
   const TAxisMap Columns = MapAxis(SW, TW, ScaleX, 1e-10L);
   const TAxisMap Rows = MapAxis(SH, TH, ScaleY, 0);
   TIEWorkBitmap Scratch(TW, SH, Job.Channels * 8);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "exceptions.h"
+#include "iebitmap.h"
 
 bool IsRightAngleMultiple(double Angle) {
   if (Angle != std::trunc(Angle)) return false;  // NaN too
@@ -14,3 +15,5 @@ bool IsRightAngleMultiple(double Angle) {
 void RequireFiniteAngle(double Angle) {
   if (!std::isfinite(Angle)) throw Exception("Invalid rotation angle");
 }
+
+bool HasNoPixels(const TIEBitmap& Bitmap) { return Bitmap.GetWidth() < 1 || Bitmap.GetHeight() < 1; }

@@ -5,16 +5,15 @@
 #include <vector>
 
 #include "exceptions.h"
+#include "iepi.h"
 #include "iepinnedrows.h"
 #include "ierotateangle.h"
 #include "ierotatequarter.h"
 
 namespace {
 
-constexpr long double Pi = 3.14159265358979323851L;
-
 // Whole turns: Angle is a multiple of 90.
-void TurnExactly(TIEBitmap& Source, TIEBitmap& Target, double Angle) {
+void TurnByRightAngles(TIEBitmap& Source, TIEBitmap& Target, double Angle) {
   const double Turn = std::fmod(Angle, 360.0);
   if (Turn == 90 || Turn == -270) {
     RotateQuarterCCW(Source, Target);
@@ -78,14 +77,14 @@ void TurnByNearestPixels(TIEBitmap& Source, TIEBitmap& Target, double Background
 void TurnPixels(TIEBitmap& Source, TIEBitmap& Target, double Background, double Angle, TObject* Sender,
                 const TIEProgressEvent& OnProgress) {
   if (IsRightAngleMultiple(Angle)) {
-    TurnExactly(Source, Target, Angle);
+    TurnByRightAngles(Source, Target, Angle);
   } else {
     TurnByNearestPixels(Source, Target, Background, Angle, Sender, OnProgress);
   }
 }
 
-bool IsEmpty(const TIEBitmap& Bitmap) {
-  return Bitmap.GetWidth() < 1 || Bitmap.GetHeight() < 1 || Bitmap.GetPixelFormat() == ieNoFormat;
+bool HasNoPixelsOrFormat(const TIEBitmap& Bitmap) {
+  return HasNoPixels(Bitmap) || Bitmap.GetPixelFormat() == ieNoFormat;
 }
 
 }  // namespace
@@ -93,7 +92,7 @@ bool IsEmpty(const TIEBitmap& Bitmap) {
 void RotateInto(TIEBitmap& Source, TIEBitmap& Target, double Background, double Angle, TObject* Sender,
                 const TIEProgressEvent& OnProgress) {
   RequireFiniteAngle(Angle);
-  if (IsEmpty(Source) || &Source == &Target) return;
+  if (HasNoPixelsOrFormat(Source) || &Source == &Target) return;
   TurnPixels(Source, Target, Background, Angle, Sender, OnProgress);
   if (!Source.HasAlpha()) {
     Target.DropAlpha(false, 0);
@@ -107,7 +106,7 @@ void RotateInto(TIEBitmap& Source, TIEBitmap& Target, double Background, double 
 void RotateAnyFormat(TIEBitmap& Bitmap, double Background, double Angle, TObject* Sender,
                      const TIEProgressEvent& OnProgress) {
   RequireFiniteAngle(Angle);
-  if (Angle == 0 || IsEmpty(Bitmap)) return;
+  if (Angle == 0 || HasNoPixelsOrFormat(Bitmap)) return;
   TIEBitmap Turned;
   TurnPixels(Bitmap, Turned, Background, Angle, Sender, OnProgress);
   Bitmap.CopyImageKeepAlpha(Turned);

@@ -8,12 +8,11 @@
 #include "iepinnedrows.h"
 #include "ierotateangle.h"
 #include "ierotatequarter.h"
+#include "iesaturatingmath.h"
 
 namespace {
 
 constexpr long double DegreesPerRadian = 57.29577951308232L;
-
-std::int32_t Trunc(long double Value) { return static_cast<std::int32_t>(std::trunc(Value)); }
 
 // Four decimals, cut toward zero.
 long double TruncatedToFourDecimals(long double Value) { return std::trunc(Value * 10000) / 10000; }
@@ -31,15 +30,15 @@ struct TTruncatedTurn {
     C = TruncatedToFourDecimals(std::cos(A));
     S = TruncatedToFourDecimals(std::sin(A));
     // |C| and |S| are at most 1, so the sizes stay below W + H.
-    Width = Trunc(std::fabs(W * C) + std::fabs(H * S));
-    Height = Trunc(std::fabs(W * S) + std::fabs(H * C));
+    Width = TruncToInt32(std::fabs(W * C) + std::fabs(H * S));
+    Height = TruncToInt32(std::fabs(W * S) + std::fabs(H * C));
     if (Width < 1 || Height < 1) return;
     const long double CentreX = static_cast<long double>(Width) / 2 - 0.5L;
     DX.resize(static_cast<std::size_t>(Width));
     DY.resize(static_cast<std::size_t>(Width));
     for (std::int32_t K = 0; K < Width; ++K) {
-      DX[static_cast<std::size_t>(K)] = Trunc(C * (K - CentreX));
-      DY[static_cast<std::size_t>(K)] = Trunc(S * -(K - CentreX));
+      DX[static_cast<std::size_t>(K)] = TruncToInt32(C * (K - CentreX));
+      DY[static_cast<std::size_t>(K)] = TruncToInt32(S * -(K - CentreX));
     }
   }
 
@@ -47,10 +46,10 @@ struct TTruncatedTurn {
 
   // The source position of result row T at column 0 before the column's offsets.
   std::int32_t RowX(std::int32_t T) const {
-    return Trunc((static_cast<long double>(SourceWidth) / 2 - 0.5L) + S * RowOffset(T));
+    return TruncToInt32((static_cast<long double>(SourceWidth) / 2 - 0.5L) + S * RowOffset(T));
   }
   std::int32_t RowY(std::int32_t T) const {
-    return Trunc((static_cast<long double>(SourceHeight) / 2 - 0.5L) + C * RowOffset(T));
+    return TruncToInt32((static_cast<long double>(SourceHeight) / 2 - 0.5L) + C * RowOffset(T));
   }
 
  private:
@@ -115,13 +114,11 @@ void TakeResult(TIEBitmap& Bitmap, TIEBitmap& Result) {
   if (Bitmap.IsVoid()) throw EOutOfMemory("Out of memory");
 }
 
-bool IsEmpty(const TIEBitmap& Bitmap) { return Bitmap.GetWidth() < 1 || Bitmap.GetHeight() < 1; }
-
 }  // namespace
 
 void Rotate1Bit(TIEBitmap& Bitmap, bool Background, TCodecProgress& Progress, double Angle) {
   RequireFiniteAngle(Angle);
-  if (Bitmap.GetPixelFormat() != ie1g || IsEmpty(Bitmap)) return;
+  if (Bitmap.GetPixelFormat() != ie1g || HasNoPixels(Bitmap)) return;
   TIEBitmap Result;
   if (!TurnExactly(Bitmap, Angle, Result)) {
     const TTruncatedTurn Turn(Angle, Bitmap.GetWidth(), Bitmap.GetHeight());
@@ -129,7 +126,7 @@ void Rotate1Bit(TIEBitmap& Bitmap, bool Background, TCodecProgress& Progress, do
     Progress.PercentPerRow = static_cast<double>(100.0L / Turn.Height);
     const long double PercentPerRow = Progress.PercentPerRow;
     TurnByTruncatedSines(Bitmap, Result, Turn, TOutside{Background, 0}, [&Progress, PercentPerRow](std::int32_t T) {
-      if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, Trunc(T * PercentPerRow));
+      if (Progress.OnProgress) Progress.OnProgress(Progress.Sender, TruncToInt32(T * PercentPerRow));
     });
   }
   TakeResult(Bitmap, Result);
@@ -138,7 +135,7 @@ void Rotate1Bit(TIEBitmap& Bitmap, bool Background, TCodecProgress& Progress, do
 void Rotate8Bit(TIEBitmap& Bitmap, std::uint8_t Background, double Angle) {
   RequireFiniteAngle(Angle);
   const TIEBitmapPixelFormat Format = Bitmap.GetPixelFormat();
-  if ((Format != ie8g && Format != ie8p) || IsEmpty(Bitmap)) return;
+  if ((Format != ie8g && Format != ie8p) || HasNoPixels(Bitmap)) return;
   TIEBitmap Result;
   if (!TurnExactly(Bitmap, Angle, Result)) {
     const TTruncatedTurn Turn(Angle, Bitmap.GetWidth(), Bitmap.GetHeight());

@@ -5,28 +5,24 @@
 #include <cstring>
 
 #include "exceptions.h"
+#include "iepi.h"
 #include "iepinnedrows.h"
 #include "iepixelhelpers.h"
 #include "ierotateangle.h"
+#include "iesaturatingmath.h"
 
 namespace {
 
-constexpr long double Pi = 3.14159265358979323851L;
 // The background frame around the picture, so that edge pixels blend with
 // the background rather than stop short.
 constexpr std::int32_t Frame = 3;
-
-template <std::size_t Channels>
-using TPixel = std::array<std::uint8_t, Channels>;
-
-std::int32_t Trunc(long double Value) { return static_cast<std::int32_t>(std::trunc(Value)); }
 
 // The picture inside its frame of background pixels, addressed in framed
 // coordinates; anything outside the picture reads as the background.
 template <std::size_t Channels>
 class TFramedSource {
  public:
-  TFramedSource(TIEBitmap& Bitmap, const TPixel<Channels>& Background)
+  TFramedSource(TIEBitmap& Bitmap, const TPixelBytes<Channels>& Background)
       : FRows(Bitmap, ieraRead), FWidth(Bitmap.GetWidth()), FHeight(Bitmap.GetHeight()), FBackground(Background) {}
 
   const std::uint8_t* At(std::int32_t X, std::int32_t Y) const {
@@ -39,13 +35,13 @@ class TFramedSource {
  private:
   TIEPinnedRows FRows;
   std::int32_t FWidth, FHeight;
-  TPixel<Channels> FBackground;
+  TPixelBytes<Channels> FBackground;
 };
 
 // Per channel: the two rows blended across by FX, then down by FY.
 template <std::size_t Channels>
 void SampleBilinear(const TFramedSource<Channels>& Source, long double X, long double Y, std::uint8_t* Out) {
-  const std::int32_t IX = Trunc(X), IY = Trunc(Y);
+  const std::int32_t IX = TruncToInt32(X), IY = TruncToInt32(Y);
   const long double FX = X - std::floor(X), FY = Y - std::floor(Y);
   const std::uint8_t* P00 = Source.At(IX, IY);
   const std::uint8_t* P10 = Source.At(IX + 1, IY);
@@ -54,7 +50,7 @@ void SampleBilinear(const TFramedSource<Channels>& Source, long double X, long d
   for (std::size_t C = 0; C < Channels; ++C) {
     const long double Top = P00[C] + (P10[C] - P00[C]) * FX;
     const long double Bottom = P01[C] + (P11[C] - P01[C]) * FX;
-    Out[C] = ClampByte(Trunc(Top + (Bottom - Top) * FY));
+    Out[C] = ClampByte(TruncToInt32(Top + (Bottom - Top) * FY));
   }
 }
 
@@ -66,7 +62,7 @@ std::array<long double, 4> CubicWeights(long double T) {
 
 template <std::size_t Channels>
 void SampleCubic(const TFramedSource<Channels>& Source, long double X, long double Y, std::uint8_t* Out) {
-  const std::int32_t IX = Trunc(X), IY = Trunc(Y);
+  const std::int32_t IX = TruncToInt32(X), IY = TruncToInt32(Y);
   const std::array<long double, 4> WX = CubicWeights(X - IX), WY = CubicWeights(Y - IY);
   for (std::size_t C = 0; C < Channels; ++C) {
     long double Sum = 0;
@@ -77,12 +73,12 @@ void SampleCubic(const TFramedSource<Channels>& Source, long double X, long doub
       }
       Sum += WY[static_cast<std::size_t>(M)] * RowSum;
     }
-    Out[C] = ClampByte(Trunc(std::fmax(std::fmin(Sum, 255.0L), 0.0L)));
+    Out[C] = ClampByte(TruncToInt32(std::fmax(std::fmin(Sum, 255.0L), 0.0L)));
   }
 }
 
 template <std::size_t Channels, typename TRowDone>
-void RotateInterpolated(TIEBitmap& Bitmap, const TPixel<Channels>& Background, std::int32_t Mode, double Angle,
+void RotateInterpolated(TIEBitmap& Bitmap, const TPixelBytes<Channels>& Background, std::int32_t Mode, double Angle,
                         TRowDone RowDone) {
   if (Bitmap.GetWidth() < 1 || Bitmap.GetHeight() < 1) return;
   const std::int32_t W = Bitmap.GetWidth() + 2 * Frame, H = Bitmap.GetHeight() + 2 * Frame;
@@ -134,7 +130,7 @@ void RotateInterpolated24(TIEBitmap& Bitmap, TColor Background, std::int32_t Mod
   const TIEColorBGR Color = TColorToColorBGR(Background);
   RotateInterpolated<3>(Bitmap, {Color.b, Color.g, Color.r}, Mode, Angle,
                         [Sender, &OnProgress](std::int32_t Row, std::int32_t Rows) {
-                          if (OnProgress) OnProgress(Sender, Trunc(Row * 100.0L / Rows));
+                          if (OnProgress) OnProgress(Sender, TruncToInt32(Row * 100.0L / Rows));
                         });
 }
 

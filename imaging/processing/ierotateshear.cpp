@@ -11,19 +11,18 @@
 
 #include "exceptions.h"
 #include "ielimits.h"
+#include "iepi.h"
 #include "iepixelhelpers.h"
 #include "ierotateangle.h"
 #include "ierotatebitbyte.h"
 #include "ierotatequarter.h"
+#include "iesaturatingmath.h"
 
 namespace {
 
-constexpr long double Pi = 3.14159265358979323851L;
 constexpr std::int64_t ThousandthsPerTurn = 360000;
 constexpr std::int64_t ThousandthsPerQuarter = 90000;
 constexpr std::int64_t ThousandthsPerEighth = 45000;
-
-std::int32_t Round(long double Value) { return static_cast<std::int32_t>(std::nearbyint(Value)); }
 
 // Blends the pixel before a shifted position with the one at it by the 12-bit
 // fraction F of the shift (F may be negative, as shifts are rounded): the sum
@@ -48,12 +47,9 @@ struct TPixelLine {
 };
 
 template <std::size_t Channels>
-using TPixel = std::array<std::uint8_t, Channels>;
-
-template <std::size_t Channels>
 struct TShearWork {
   bool AntiAlias;
-  TPixel<Channels> Background;
+  TPixelBytes<Channels> Background;
 };
 
 // Copies the pixels of From to To shifted by Shift (pixels that fall outside
@@ -85,7 +81,7 @@ void ShearLine(const TShearWork<Channels>& Work, const TPixelLine& From, const T
 }
 
 template <std::size_t Channels>
-void FillLine(const TPixelLine& Line, const TPixel<Channels>& Background) {
+void FillLine(const TPixelLine& Line, const TPixelBytes<Channels>& Background) {
   for (std::int32_t X = 0; X < Line.Length; ++X) std::memcpy(Line.At(X), Background.data(), Channels);
 }
 
@@ -93,7 +89,7 @@ void FillLine(const TPixelLine& Line, const TPixel<Channels>& Background) {
 template <std::size_t Channels>
 class TShearBuffer {
  public:
-  TShearBuffer(std::int32_t Width, std::int32_t Height, const TPixel<Channels>& Background)
+  TShearBuffer(std::int32_t Width, std::int32_t Height, const TPixelBytes<Channels>& Background)
       : FWidth(Width), FHeight(Height) {
     if (!IEImageSizeAllowed(Width, Height, static_cast<std::int32_t>(Channels) * 8, 8) ||
         static_cast<std::uint64_t>(Width) * static_cast<std::uint64_t>(Height) * Channels >
@@ -183,7 +179,7 @@ TShearBuffer<Channels> ShearTwice(TIEBitmap& Source, const TShearWork<Channels>&
     TIERowAccessScope Access(Source, ieraRead);
     for (std::int32_t Y = 0; Y < G.H; ++Y) {
       const long double Offset = (G.Positive ? Y : G.H - Y) * G.T;
-      const std::int32_t Shift = Round(Offset);
+      const std::int32_t Shift = RoundToInt32(Offset);
       const auto F = static_cast<std::int32_t>((Offset - Shift) * 4096);
       std::uint8_t* Row = Source.GetRow(Y);
       if (Row == nullptr) throw EOutOfMemory("Out of memory");
@@ -194,8 +190,8 @@ TShearBuffer<Channels> ShearTwice(TIEBitmap& Source, const TShearWork<Channels>&
   TShearBuffer<Channels> Second(G.W1, G.H2, Work.Background);
   for (std::int32_t X = 0; X < G.W1; ++X) {
     const long double Offset = (G.Positive ? G.W1 - X : X) * G.S;
-    const std::int32_t Shift = Round(Offset) - G.Hs;
-    const std::int32_t F = Round((Offset - Round(Offset)) * 4096);
+    const std::int32_t Shift = RoundToInt32(Offset) - G.Hs;
+    const std::int32_t F = RoundToInt32((Offset - RoundToInt32(Offset)) * 4096);
     ShearLine(Work, First.Column(X), Second.Column(X), Shift, F);
     Progress.Done(std::int64_t{G.H} + X);
   }
@@ -213,8 +209,8 @@ void ShearInto(TIEBitmap& Source, TIEBitmap& Result, const TShearWork<Channels>&
   TIERowAccessScope Access(Result, ieraWrite);
   for (std::int32_t Y = 0; Y < G.H2; ++Y) {
     const long double Offset = (G.Positive ? Y : G.H2 - Y) * G.T;
-    const std::int32_t Shift = Round(Offset) - G.Ts;
-    const std::int32_t F = Round((Offset - Round(Offset)) * 4096);
+    const std::int32_t Shift = RoundToInt32(Offset) - G.Ts;
+    const std::int32_t F = RoundToInt32((Offset - RoundToInt32(Offset)) * 4096);
     std::uint8_t* Row = Result.GetRow(Y);
     if (Row == nullptr) throw EOutOfMemory("Out of memory");
     const TPixelLine Target{Row, Channels, G.W3};
@@ -286,14 +282,12 @@ void RotateByPlan(TIEBitmap& Bitmap, const TTurnPlan& Plan, const TShearWork<Cha
   TakeImage(Bitmap, Result);
 }
 
-bool IsEmpty(TIEBitmap& Bitmap) { return Bitmap.GetWidth() < 1 || Bitmap.GetHeight() < 1; }
-
 }  // namespace
 
 void RotateShear(TIEBitmap& Bitmap, bool AntiAlias, TIEColorBGR Background, double Angle, TObject* Sender,
                  const TIEProgressEvent& OnProgress) {
   const TTurnPlan Plan = PlanTurn(Angle);
-  if (Angle == 0 || IsEmpty(Bitmap)) return;
+  if (Angle == 0 || HasNoPixels(Bitmap)) return;
   if (Bitmap.GetPixelFormat() == ie1g) {
     TCodecProgress Progress{OnProgress, Sender};
     Rotate1Bit(Bitmap, Background.b != 0 && Background.g != 0 && Background.r != 0, Progress, Angle);
@@ -308,6 +302,6 @@ void RotateShear8(TIEBitmap& Bitmap, bool AntiAlias, std::uint8_t Background, do
                   const TIEProgressEvent& OnProgress) {
   const TTurnPlan Plan = PlanTurn(Angle);
   const TIEBitmapPixelFormat Format = Bitmap.GetPixelFormat();
-  if (Angle == 0 || IsEmpty(Bitmap) || (Format != ie8g && Format != ie8p)) return;
+  if (Angle == 0 || HasNoPixels(Bitmap) || (Format != ie8g && Format != ie8p)) return;
   RotateByPlan(Bitmap, Plan, TShearWork<1>{AntiAlias, {Background}}, Sender, OnProgress);
 }

@@ -36,7 +36,7 @@ void WriteRGB48(const TIEColorRGB48* Values, std::int32_t Width, std::int32_t /*
   std::memcpy(Out, Values, sizeof(TIEColorRGB48) * static_cast<std::size_t>(Width));
 }
 
-void WriteBGR(const TIEColorBGR* Colors, std::int32_t Width, std::int32_t /*Row*/, std::uint8_t* Out) {
+void WriteBGRRow(const TIEColorBGR* Colors, std::int32_t Width, std::int32_t /*Row*/, std::uint8_t* Out) {
   std::memcpy(Out, Colors, sizeof(TIEColorBGR) * static_cast<std::size_t>(Width));
 }
 
@@ -142,7 +142,7 @@ void ConvertBetweenFormats(TIEBitmap& Source, TIEBitmap& Dest, TIEBitmapPixelFor
     case ie8g: ConvertRows(Source, Dest, IEGrey8RowReader(From), WriteBytes); break;
     case ieGray16: ConvertRows(Source, Dest, IEGrey16RowReader(From), WriteWords); break;
     case ie32f: ConvertRows(Source, Dest, IEGreyFloatRowReader(From), WriteFloats); break;
-    case ie24RGB: ConvertRows(Source, Dest, IEColorRowReader(From), WriteBGR); break;
+    case ie24RGB: ConvertRows(Source, Dest, IEColorRowReader(From), WriteBGRRow); break;
     case ieRGB32: ConvertRows(Source, Dest, IEColorRowReader(From), WriteBGRA); break;
     case ieRGB48: ConvertRows(Source, Dest, IERGB48RowReader(From), WriteRGB48); break;
     case ieCMYK: ConvertRows(Source, Dest, IEColorRowReader(From), WriteCMYK); break;

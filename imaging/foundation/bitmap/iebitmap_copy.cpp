@@ -9,6 +9,7 @@
 #include "iecolorconvert.h"
 #include "iefilebuffer.h"
 #include "ieprocessingkernels.h"
+#include "iesaturatingmath.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ std::int32_t PixelBytes(TIEBitmapPixelFormat Format) {
     case ieRGB48: return 6;
     default: return 0;
   }
-}
-
-std::int32_t TruncToInt32(double Value) {
-  if (!(Value > -2147483649.0)) return INT32_MIN;
-  if (!(Value < 2147483648.0)) return INT32_MAX;
-  return static_cast<std::int32_t>(Value);
 }
 
 // One pixel of a fill value in a colour format, as bytes.

@@ -3,10 +3,10 @@
 #include <bit>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <string>
 
 #include "exceptions.h"
+#include "iepi.h"
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
@@ -132,7 +132,6 @@ bool CPUHasMMX() {
 }
 
 void BuildCosineRamp() {
-  constexpr long double Pi = std::numbers::pi_v<long double>;
   for (std::size_t I = 0; I < IECosineRamp.size(); ++I) {
     IECosineRamp[I] = static_cast<std::uint8_t>(std::nearbyint(64 - std::cos(I * Pi / 255) * 64));
   }

@@ -2,19 +2,12 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
+
+#include "iesaturatingmath.h"
 
 TIEGrayWeights IEGrayWeights = IEDefaultGrayWeights;
 
 namespace {
-
-// Trunc into 32 bits, limited to their range so that no value is undefined.
-std::int32_t TruncToInt32(long double X) {
-  if (std::isnan(X)) return 0;
-  if (X <= std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-  if (X >= std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(X);
-}
 
 // The low byte of Trunc(X) as a signed byte; X is within ±2^31 here.
 std::int8_t TruncToSignedByte(long double X) { return static_cast<std::int8_t>(static_cast<std::int32_t>(X)); }
@@ -62,12 +55,12 @@ std::uint32_t TColorToARGB(TColor Color, std::uint8_t Alpha) {
 
 std::int32_t CeilToInt(long double X) {
   const long double Truncated = std::trunc(X);
-  return TruncToInt32(X > Truncated ? Truncated + 1 : Truncated);
+  return TruncLimited(X > Truncated ? Truncated + 1 : Truncated);
 }
 
 std::int32_t FloorToInt(long double X) {
   const long double Truncated = std::trunc(X);
-  return TruncToInt32(X < Truncated ? Truncated - 1 : Truncated);
+  return TruncLimited(X < Truncated ? Truncated - 1 : Truncated);
 }
 
 TIELabColor RGBToCIELab(TIEColorBGR Color) {
@@ -81,7 +74,7 @@ TIELabColor RGBToCIELab(TIEColorBGR Color) {
   const long double FY = LabF(Y / 1.0L);
   const long double FZ = LabF(Z / 1.08883L);
   const long double L = Y > 0.008856L ? 116 * FY - 16 : 903.3L * Y;
-  return {static_cast<std::uint8_t>(TruncToInt32(L * 255 / 100)), TruncToSignedByte(500 * (FX - FY)),
+  return {static_cast<std::uint8_t>(TruncLimited(L * 255 / 100)), TruncToSignedByte(500 * (FX - FY)),
           TruncToSignedByte(200 * (FY - FZ))};
 }
 

@@ -93,6 +93,8 @@ constexpr double MaxOfFloat(double A, double B) { return A > B ? A : B; }
 constexpr std::int32_t ClampInt(std::int32_t Value, std::int32_t Low, std::int32_t High) {
   return Value <= Low ? Low : Value >= High ? High : Value;
 }
+// The 8-bit level of a 16-bit sample: its high byte.
+constexpr std::uint8_t HighByte(std::uint16_t Word) { return static_cast<std::uint8_t>(Word >> 8); }
 constexpr std::uint8_t ClampByte(std::int32_t Value) {
   return static_cast<std::uint8_t>(Value < 0 ? 0 : Value > 255 ? 255 : Value);
 }

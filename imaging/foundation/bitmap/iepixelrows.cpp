@@ -19,8 +19,6 @@ float FloatAt(const std::uint8_t* Row, std::int32_t X) {
   return Value;
 }
 
-std::uint8_t HighByte(std::uint16_t Word) { return static_cast<std::uint8_t>(Word >> 8); }
-
 std::uint8_t GreyOf(TIEColorBGR Color) { return ClampByte(ColorBGRToGray(Color)); }
 
 TIEColorBGR GreyColor(std::uint8_t Level) { return MakeColorBGR(Level, Level, Level); }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "iebytereader.h"
+#include "iepixelhelpers.h"
 #include "stream.h"
 
 namespace {
@@ -56,7 +57,6 @@ std::optional<std::string> ReadProfileText(const TIEByteReader& Profile, std::ui
 }
 
 constexpr std::uint16_t Widen(std::uint8_t Value) { return static_cast<std::uint16_t>(Value * 257); }
-constexpr std::uint8_t HighByte(std::uint16_t Value) { return static_cast<std::uint8_t>(Value >> 8); }
 
 // The colour system's colour of one source pixel, as four 16-bit channels.
 void WidenPixel(const std::uint8_t* P, TIERowColorFormat Format, std::uint16_t (&W)[4]) {

@@ -4,12 +4,7 @@
 #include <cmath>
 
 #include "exceptions.h"
-
-namespace {
-
-constexpr long double Pi = 3.14159265358979323851L;
-
-}  // namespace
+#include "iepi.h"
 
 void BellCurveTable(std::int32_t Count, double Low, double High, double Sigma, double* Values, std::int32_t) {
   if (Count <= 0) return;

@@ -42,7 +42,7 @@ std::int32_t Freeze(std::int32_t Base, std::int32_t Other) {
   return std::max(0, 255 - (255 - Base) * (255 - Base) / Other);
 }
 
-std::int32_t Screen(std::int32_t S, std::int32_t D) { return 255 - (255 - D) * (255 - S) / 256; }
+std::int32_t ScreenBlend(std::int32_t S, std::int32_t D) { return 255 - (255 - D) * (255 - S) / 256; }
 
 // Overlay with the roles given: Base decides between screen and multiply.
 std::int32_t Overlay(std::int32_t Base, std::int32_t S, std::int32_t D) {
@@ -61,7 +61,7 @@ std::int32_t BlendChannel(std::int32_t S, std::int32_t D, std::int32_t Operation
     case 8: return std::max(D, S);
     case 9: return std::min(D, S);
     case 10: return (D + S) / 2;
-    case 11: return Screen(S, D);
+    case 11: return ScreenBlend(S, D);
     case 12: return 255 - std::abs(255 - S - D);
     case 13: return (D + S - S * D / 128) % 256;
     case 14: return Overlay(D, S, D);
@@ -69,7 +69,7 @@ std::int32_t BlendChannel(std::int32_t S, std::int32_t D, std::int32_t Operation
     case 16: return BlendSoftLight(S, D);
     case 17: {
       const std::int32_t Multiplied = S * D / 256;
-      return Multiplied + D * (Screen(S, D) - Multiplied) / 256;
+      return Multiplied + D * (ScreenBlend(S, D) - Multiplied) / 256;
     }
     case 18: return Dodge(D, S, 256);
     case 19: return Burn(D, S, 256);

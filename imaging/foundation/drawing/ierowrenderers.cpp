@@ -146,7 +146,7 @@ void RenderFormat(TIEBitmap& Source, const TIERenderRowsArgs& Args, bool Alpha, 
   }
 }
 
-TIEColorBGR ReadBGR(const std::uint8_t* Row, std::int32_t X, std::int32_t PixelBytes) {
+TIEColorBGR PixelBGRAt(const std::uint8_t* Row, std::int32_t X, std::int32_t PixelBytes) {
   const std::uint8_t* Pixel = Row + static_cast<std::ptrdiff_t>(X) * PixelBytes;
   return {Pixel[0], Pixel[1], Pixel[2]};
 }
@@ -157,11 +157,11 @@ void RenderBGR(TIEBitmap& Source, const TIERenderRowsArgs& Args, bool Alpha, std
     const TColorAdjustment Adjustment(Source);
     RenderFormat(Source, Args, Alpha, Args.ReuseRows, Args.Operation,
                  [&Adjustment, PixelBytes](const std::uint8_t* Row, std::int32_t X) {
-                   return Adjustment.Adjust(ReadBGR(Row, X, PixelBytes));
+                   return Adjustment.Adjust(PixelBGRAt(Row, X, PixelBytes));
                  });
   } else {
     RenderFormat(Source, Args, Alpha, Args.ReuseRows, 0,
-                 [PixelBytes](const std::uint8_t* Row, std::int32_t X) { return ReadBGR(Row, X, PixelBytes); });
+                 [PixelBytes](const std::uint8_t* Row, std::int32_t X) { return PixelBGRAt(Row, X, PixelBytes); });
   }
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
-#include <numbers>
 
+#include "iepi.h"
 #include "iepixelhelpers.h"
+#include "iesaturatingmath.h"
 
 // Intermediates are x87 extended (long double); values the interface gives as
 // doubles are rounded to double where they are returned or stored. Integer
@@ -15,27 +15,11 @@
 
 namespace {
 
-constexpr long double Pi = std::numbers::pi_v<long double>;
-static_assert(Pi == 3.14159265358979323851L, "the angles need the x87 extended value of pi");
-
 // What the pen-width searches answer when they test nothing.
 constexpr double Unreached = 2147483647;
 // The end-point distances are taken only within this span along each axis,
 // where their squares fit 32 bits; points farther away count as far.
 constexpr std::int64_t SquareSafeSpan = 45001;
-
-// Whole values beyond the 32-bit range saturate, so that hostile coordinates
-// or scales cannot make the conversion undefined.
-std::int32_t SaturateToInt32(long double Whole) {
-  constexpr long double Low = std::numeric_limits<std::int32_t>::min();
-  constexpr long double High = std::numeric_limits<std::int32_t>::max();
-  if (!(Whole >= Low)) return std::numeric_limits<std::int32_t>::min();  // also NaN
-  if (Whole > High) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(Whole);
-}
-
-std::int32_t TruncToInt32(long double Value) { return SaturateToInt32(std::trunc(Value)); }
-std::int32_t RoundToInt32(long double Value) { return SaturateToInt32(std::nearbyint(Value)); }
 
 long double Length(std::int64_t Dx, std::int64_t Dy) {
   const long double X = static_cast<long double>(Dx), Y = static_cast<long double>(Dy);

@@ -228,6 +228,11 @@ class TOpenImagingDialog : public TIECommonDialog {
   std::wstring FRunningDefaultExt;
 };
 
+// The picture panel's border, and the height of each of the three labels
+// under the picture.
+inline constexpr std::int32_t IEOpenDialogPanelMargin = 6;
+inline constexpr std::int32_t IEOpenDialogLabelHeight = 23;
+
 // The zoom choices after "Fit", in percent.
 inline constexpr std::int32_t IEOpenDialogZoomChoices[] = {25, 50, 75, 100, 125, 150, 175, 200, 300, 400};
 

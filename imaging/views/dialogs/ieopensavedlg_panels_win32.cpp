@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::int32_t LabelHeight = 23, PanelMargin = 6;
-
 // A panel whose window is a child of a window that is not one of ours: the
 // dialog's template window, given before the window is made.
 class TIEHostedPanel : public TPanel {
@@ -51,7 +49,7 @@ void LoadGlyph(TSpeedButton& Button, const wchar_t* Resource) {
 TLabel* MakeLabel(TComponent* Owner, TWinControl* Parent, std::int32_t Top) {
   auto* Label = new TLabel(Owner);
   Label->SetParent(Parent);
-  Label->SetBounds(PanelMargin, Top, 157, LabelHeight);
+  Label->SetBounds(IEOpenDialogPanelMargin, Top, 157, IEOpenDialogLabelHeight);
   Label->SetAutoSize(true);
   return Label;
 }
@@ -103,7 +101,7 @@ void TOpenImagingDialog::CreatePanelControls() {
   InfoPanel = Info;
   InfoPanel->SetBounds(204, 5, 169, 200);
   InfoPanel->SetBevelOuter(bvNone);
-  InfoPanel->SetBorderWidth(PanelMargin);
+  InfoPanel->SetBorderWidth(IEOpenDialogPanelMargin);
   InfoLabel1 = MakeLabel(this, InfoPanel, 6);
   InfoLabel2 = MakeLabel(this, InfoPanel, 29);
   AdvancedButton = new TButton(this);
@@ -121,13 +119,13 @@ void TOpenImagingDialog::CreatePanelControls() {
   PicturePanel = Picture;
   PicturePanel->SetBounds(204, 5, 169, 200);
   PicturePanel->SetBevelOuter(bvNone);
-  PicturePanel->SetBorderWidth(PanelMargin);
+  PicturePanel->SetBorderWidth(IEOpenDialogPanelMargin);
   PicLabel1 = MakeLabel(this, PicturePanel, 260);
   PicLabel2 = MakeLabel(this, PicturePanel, 283);
   PicLabel3 = MakeLabel(this, PicturePanel, 306);
   ZoomCombo = new TComboBox(this);
   ZoomCombo->SetParent(PicturePanel);
-  ZoomCombo->SetBounds(PanelMargin, 5, 70, 21);
+  ZoomCombo->SetBounds(IEOpenDialogPanelMargin, 5, 70, 21);
   ZoomCombo->SetStyle(csDropDownList);
   ZoomCombo->SetHint(L"Zoom");
   ZoomCombo->SetShowHint(true);
@@ -176,10 +174,11 @@ void TOpenImagingDialog::PlacePanels(const RECT& Client, const RECT& Static) {
   PicturePanel->SetBounds(Static.right, Static.top, Client.right - Static.right, Static.bottom - Static.top);
   PicturePanel->HandleNeeded();
   // The labels stay under the previews, whatever height the platform's controls take.
-  const std::int32_t LabelsTop = std::max(PicturePanel->Height() - 3 * LabelHeight - PanelMargin + 2, 40);
+  const std::int32_t LabelsTop =
+      std::max(PicturePanel->Height() - 3 * IEOpenDialogLabelHeight - IEOpenDialogPanelMargin + 2, 40);
   PicLabel1->SetTop(LabelsTop);
-  PicLabel2->SetTop(LabelsTop + LabelHeight);
-  PicLabel3->SetTop(LabelsTop + 2 * LabelHeight);
+  PicLabel2->SetTop(LabelsTop + IEOpenDialogLabelHeight);
+  PicLabel3->SetTop(LabelsTop + 2 * IEOpenDialogLabelHeight);
   ZoomCombo->Items().Clear();
   ZoomCombo->Items().Add(Words(145, MsgLanguage));
   for (const std::int32_t Percent : IEOpenDialogZoomChoices) {

@@ -27,7 +27,7 @@ constexpr const wchar_t* VideoExtensions[] = {L"mpg", L"mpeg", L"wmv", L"avi"};
 constexpr std::int32_t FrameThumbWidth = 175, FrameThumbHeight = 189, FrameThumbBorder = 4;
 constexpr std::int32_t ChessboardSquare = 12;
 // Room above the previews (zoom choice and buttons) and below (three labels).
-constexpr std::int32_t ViewTop = 36, LabelHeight = 23, PanelMargin = 6;
+constexpr std::int32_t ViewTop = 36;
 
 std::wstring LowerExtension(const std::wstring& FileName) {
   std::wstring Extension = IEGetFileExtW(FileName, false);
@@ -41,7 +41,7 @@ void TOpenImagingDialog::CreatePreviewControls() {
   CreatePanelControls();
   ImagingView = new TImagingVect(this);
   ImagingView->SetParent(PictureHost());
-  ImagingView->SetBounds(PanelMargin, ViewTop, 233, 217);
+  ImagingView->SetBounds(IEOpenDialogPanelMargin, ViewTop, 233, 217);
   ImagingView->SetLegacyBitmap(false);
   ImagingView->SetBorderStyle(bsSingle);
   ImagingView->SetMouseInteract(MouseInteractBit(miScroll));
@@ -55,7 +55,7 @@ void TOpenImagingDialog::CreatePreviewControls() {
 
   ImagingMView = new TImagingMView(this);
   ImagingMView->SetParent(PictureHost());
-  ImagingMView->SetBounds(PanelMargin, ViewTop, 233, 217);
+  ImagingMView->SetBounds(IEOpenDialogPanelMargin, ViewTop, 233, 217);
   ImagingMView->SetBorderStyle(bsSingle);
   ImagingMView->SetMouseInteract(MViewMouseBit(mmiScroll) | MViewMouseBit(mmiSelect));
   ImagingMView->SetScrollBars(ssHorizontal);
@@ -114,10 +114,11 @@ void TOpenImagingDialog::LayoutPanels() {
   PlacePanels(Client, GetStaticRect());
   // The previews take what the buttons above and the labels below leave.
   const TWinControl* Host = PictureHost();
-  const std::int32_t ViewWidth = std::max(Host->Width() - 2 * PanelMargin, 32);
-  const std::int32_t ViewHeight = std::max(Host->Height() - ViewTop - 3 * LabelHeight - PanelMargin, 32);
-  ImagingView->SetBounds(PanelMargin, ViewTop, ViewWidth, ViewHeight);
-  ImagingMView->SetBounds(PanelMargin, ViewTop, ViewWidth, ViewHeight);
+  const std::int32_t ViewWidth = std::max(Host->Width() - 2 * IEOpenDialogPanelMargin, 32);
+  const std::int32_t ViewHeight =
+      std::max(Host->Height() - ViewTop - 3 * IEOpenDialogLabelHeight - IEOpenDialogPanelMargin, 32);
+  ImagingView->SetBounds(IEOpenDialogPanelMargin, ViewTop, ViewWidth, ViewHeight);
+  ImagingMView->SetBounds(IEOpenDialogPanelMargin, ViewTop, ViewWidth, ViewHeight);
   ImagingView->SetBackground(IEDialogPreviewBackground);
   ImagingView->SetCenter(true);
   PlayButton->SetDown(false);

@@ -16,3 +16,6 @@ struct TViewCursor {
 std::span<const TViewCursor> ViewCursorTable();
 
 void LoadViewCursors();
+
+// The pointer over what a drag would move.
+constexpr TCursor ViewMoveCursor = 1790;

@@ -7,17 +7,12 @@
 #include "ieflatscrollbars.h"
 #include "ielayer.h"
 #include "iesaturatingmath.h"
+#include "iescrollrange.h"
 #include "iewinhelpers.h"
 #include "imagingview.h"
 
 namespace {
 
-bool ShowsHorizontal(TScrollStyle Style) { return Style == ssHorizontal || Style == ssBoth; }
-bool ShowsVertical(TScrollStyle Style) { return Style == ssVertical || Style == ssBoth; }
-
-// The scroll range of both bars: the origin travels 0 .. 65535 thumb units.
-constexpr int ThumbRange = 65535;
-constexpr long double ThumbUnits = 65536;
 // The view's filter delay and marching-ants pause, in selection-timer ticks.
 constexpr std::int32_t FilterDelayTicks = 4;
 constexpr std::int32_t AntsPauseTicks = 2;
@@ -292,8 +287,8 @@ void TImagingView::SetFlatScrollBars(bool Value) {
     SwitchFlatScrollBars(Handle(), false);
     return;
   }
-  IESetScrollRange(Handle(), SB_HORZ, 0, ThumbRange, false, false);
-  IESetScrollRange(Handle(), SB_VERT, 0, ThumbRange, false, false);
+  IESetScrollRange(Handle(), SB_HORZ, 0, ScrollThumbRange, false, false);
+  IESetScrollRange(Handle(), SB_VERT, 0, ScrollThumbRange, false, false);
   SwitchFlatScrollBars(Handle(), true);
   FHorzBarShown = true;
   FVertBarShown = true;
@@ -335,8 +330,8 @@ void TImagingView::UpdateScrollBars(bool& SizeChanged) {
       return;
     }
     Shown = true;
-    Factor = static_cast<double>((static_cast<long double>(ViewSize) + Max) / ThumbUnits);
-    IESetScrollRange(Handle(), Bar, 0, ThumbRange, false, FFlatScrollBars);
+    Factor = static_cast<double>((static_cast<long double>(ViewSize) + Max) / ScrollThumbUnits);
+    IESetScrollRange(Handle(), Bar, 0, ScrollThumbRange, false, FFlatScrollBars);
     IESetScrollPage(Handle(), Bar, TruncLimited(ViewSize / static_cast<long double>(Factor)), true, FFlatScrollBars);
     IESetScrollPos(Handle(), Bar, TruncLimited(Origin / static_cast<long double>(Factor)), false, FFlatScrollBars);
     IEEnableScrollBar(Handle(), Bar, ESB_ENABLE_BOTH, FFlatScrollBars);

@@ -8,12 +8,12 @@
 
 #include "ielayer.h"
 #include "iesaturatingmath.h"
+#include "ieviewcursors.h"
 #include "imagingview.h"
 #include "numtext.h"
 
 namespace {
 
-constexpr TCursor MoveCursor = 1790;
 // Resize cursors of the layer grips 1..8 and of the rotation centre.
 constexpr std::array<TCursor, 9> LayerGripCursors{1786, 1788, 1786, 1788, 1789, 1789, 1787, 1787, 1786};
 
@@ -67,7 +67,7 @@ void TImagingView::LayerMouseDown(std::int32_t X, std::int32_t Y) {
     SelectLayer(Picked);
     LayerNotify(FCurrentLayer, ielSelected);
     FMovingLayer = FCurrentLayer;
-    if (!GetCurrentLayer().EditLocked) SetTemporaryCursor(MoveCursor);
+    if (!GetCurrentLayer().EditLocked) SetTemporaryCursor(ViewMoveCursor);
   }
 }
 
@@ -222,7 +222,7 @@ void TImagingView::LayerMouseHover(std::int32_t X, std::int32_t Y) {
     if (Grip != ieNone && Grip != ieRotationCenter) {
       SetTemporaryCursor(LayerGripCursors[static_cast<std::size_t>(Grip - 1)]);
     } else if (Under >= 0 && GetLayer(Under).Pickable && !GetLayer(Under).EditLocked) {
-      SetTemporaryCursor(MoveCursor);
+      SetTemporaryCursor(ViewMoveCursor);
     } else {
       RestoreCursor();
     }

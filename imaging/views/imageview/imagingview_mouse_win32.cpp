@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ielayer.h"
+#include "ieviewcursors.h"
 #include "imagingview.h"
 #include "screen.h"
 
@@ -17,7 +18,6 @@ constexpr TCursor CrossPlusCursor = 1791;
 constexpr TCursor Cross2Cursor = 1793;
 constexpr TCursor Cross2PlusCursor = 1794;
 constexpr TCursor HandCursor = 1782;
-constexpr TCursor MoveCursor = 1790;
 constexpr TCursor HourglassCursor = -11;
 // Resize cursors of the selection grips 1..8.
 constexpr std::array<TCursor, 8> GripCursors{1786, 1788, 1786, 1788, 1789, 1789, 1787, 1787};
@@ -243,7 +243,7 @@ void TImagingView::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) 
       if (Grip != 0) {
         SetTemporaryCursor(GripCursors[static_cast<std::size_t>(Grip - 1)]);
       } else if (PointInSelectionState(X, Y, Shift) == 0) {
-        SetTemporaryCursor(MoveCursor);
+        SetTemporaryCursor(ViewMoveCursor);
       } else if (Adds && FUserCursor == CrossCursor) {
         SetTemporaryCursor(CrossPlusCursor);
       } else if (Adds && FUserCursor == Cross2Cursor) {

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "ielayer.h"
+#include "iepi.h"
 #include "ieregiongrow.h"
 #include "imagingview.h"
 
@@ -13,8 +14,8 @@ namespace {
 // Grips lie within this many client pixels of a rectangle side.
 constexpr long double SideGripDistance = 3;
 
-long double PointToSegmentDistance(long double PX, long double PY, long double AX, long double AY, long double BX,
-                                   long double BY) {
+long double DistanceToSide(long double PX, long double PY, long double AX, long double AY, long double BX,
+                           long double BY) {
   const long double DX = BX - AX;
   const long double DY = BY - AY;
   const long double Length2 = DX * DX + DY * DY;
@@ -277,8 +278,8 @@ std::int32_t TImagingView::GetSelectionGripAt(std::int32_t X, std::int32_t Y, TS
   const TPoint& TL = Client[0];
   const TPoint& BR = Client[2];
   const long double Distances[4] = {
-      PointToSegmentDistance(X, Y, TL.X, TL.Y, TL.X, BR.Y), PointToSegmentDistance(X, Y, BR.X, TL.Y, BR.X, BR.Y),
-      PointToSegmentDistance(X, Y, TL.X, TL.Y, BR.X, TL.Y), PointToSegmentDistance(X, Y, TL.X, BR.Y, BR.X, BR.Y)};
+      DistanceToSide(X, Y, TL.X, TL.Y, TL.X, BR.Y), DistanceToSide(X, Y, BR.X, TL.Y, BR.X, BR.Y),
+      DistanceToSide(X, Y, TL.X, TL.Y, BR.X, TL.Y), DistanceToSide(X, Y, TL.X, BR.Y, BR.X, BR.Y)};
   for (std::int32_t I = 0; I < 4; ++I) {
     if (Distances[I] < SideGripDistance) return 5 + I;
   }
@@ -357,7 +358,6 @@ void TImagingView::AddCirclePolygon(std::int32_t X, std::int32_t Y, TShiftState 
   const TIELayer& Layer = GetCurrentLayer();
   const long double LCX = Layer.ClientToLayerX(CX);
   const long double LCY = Layer.ClientToLayerY(CY);
-  const long double Pi = 3.14159265358979323851L;
   const std::int32_t N = std::max<std::int32_t>(50, static_cast<std::int32_t>(std::min(BX, BY) * 2 * Pi));
   const std::int32_t W = FCurrentBitmap->GetWidth();
   const std::int32_t H = FCurrentBitmap->GetHeight();

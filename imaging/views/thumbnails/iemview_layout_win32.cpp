@@ -9,6 +9,7 @@
 #include "iegeometry.h"
 #include "iemview.h"
 #include "iesaturatingmath.h"
+#include "iescrollrange.h"
 #include "iewinhelpers.h"
 
 namespace {
@@ -18,12 +19,6 @@ namespace {
 constexpr std::int32_t MaxInt32 = std::numeric_limits<std::int32_t>::max();
 std::int32_t Limited(std::int64_t Value) { return LimitToInt32(Value, -MaxInt32, MaxInt32); }
 
-bool ShowsHorizontal(TScrollStyle Style) { return Style == ssHorizontal || Style == ssBoth; }
-bool ShowsVertical(TScrollStyle Style) { return Style == ssVertical || Style == ssBoth; }
-
-// Both bars run over 0 .. 65535 thumb units, whatever the content's size.
-constexpr int ThumbRange = 65535;
-constexpr long double ThumbUnits = 65536;
 // Setting the bars can change the client size, which changes the bars again.
 constexpr int MaxScrollBarPasses = 9;
 
@@ -114,8 +109,8 @@ void TImagingMView::UpdateScrollBars() {
       IEShowScrollBar(Handle(), Bar, false, FFlatScrollBars);
       return;
     }
-    Scale = static_cast<double>((static_cast<long double>(ClientExtent) + Max - 1) / ThumbUnits);
-    IESetScrollRange(Handle(), Bar, 0, ThumbRange, false, FFlatScrollBars);
+    Scale = static_cast<double>((static_cast<long double>(ClientExtent) + Max - 1) / ScrollThumbUnits);
+    IESetScrollRange(Handle(), Bar, 0, ScrollThumbRange, false, FFlatScrollBars);
     IESetScrollPage(Handle(), Bar, TruncLimited(ClientExtent / static_cast<long double>(Scale)), false,
                     FFlatScrollBars);
     IESetScrollPos(Handle(), Bar, TruncLimited(Origin / static_cast<long double>(Scale)), true, FFlatScrollBars);

@@ -6,14 +6,10 @@
 #include "ieflatscrollbars.h"
 #include "iemio.h"
 #include "iemview.h"
+#include "iescrollrange.h"
 #include "iewinhelpers.h"
 #include "imagingio.h"
 #include "imagingproc.h"
-
-namespace {
-// The flat bars' range while they are switched on and hidden.
-constexpr int FlatThumbRange = 65535;
-}  // namespace
 
 TImagingMView::TImagingMView(TComponent* AOwner) : TIEView(AOwner) {
   FBackBuffer = std::make_unique<TIEBitmap>();
@@ -248,8 +244,8 @@ void TImagingMView::SetFlatScrollBars(bool Value) {
     SwitchFlatScrollBars(Handle(), false);
     return;
   }
-  IESetScrollRange(Handle(), SB_HORZ, 0, FlatThumbRange, false, false);
-  IESetScrollRange(Handle(), SB_VERT, 0, FlatThumbRange, false, false);
+  IESetScrollRange(Handle(), SB_HORZ, 0, ScrollThumbRange, false, false);
+  IESetScrollRange(Handle(), SB_VERT, 0, ScrollThumbRange, false, false);
   SwitchFlatScrollBars(Handle(), true);
   // The next Refresh shows the bars the content needs.
   IEShowScrollBar(Handle(), SB_HORZ, false, true);

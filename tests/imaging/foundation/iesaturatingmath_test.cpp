@@ -1,9 +1,11 @@
 // Rounding and truncation of extended values into 32-bit integers: halves
-// to even, NaN to 0, and everything beyond the range held at its ends.
+// to even, NaN to 0 (to the lowest value in the geometry's conversions), and
+// everything beyond the range held at its ends.
 #include "iesaturatingmath.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -45,7 +47,12 @@ TEST(SaturatingMath, RoundsHalvesToEvenAndHoldsValuesBeyondTheRangeAtItsEnds) {
     SCOPED_TRACE(static_cast<double>(Case.Value));
     EXPECT_EQ(RoundLimited(Case.Value), Case.Rounded);
     EXPECT_EQ(TruncLimited(Case.Value), Case.Truncated);
+    if (std::isnan(Case.Value)) continue;
+    EXPECT_EQ(RoundToInt32(Case.Value), Case.Rounded);
+    EXPECT_EQ(TruncToInt32(Case.Value), Case.Truncated);
   }
+  EXPECT_EQ(RoundToInt32(NaN), Min);
+  EXPECT_EQ(TruncToInt32(NaN), Min);
   // Within a narrower range of the caller's.
   EXPECT_EQ(RoundLimited(5.5L, 0, 3), 3);
   EXPECT_EQ(RoundLimited(-0.6L, 0, 3), 0);

@@ -17,31 +17,26 @@
 #include "iebytereader.h"
 #include "iedefs.h"
 #include "iedibdecode.h"
+#include "iedibformat.h"
 #include "ielimits.h"
 #include "iemask.h"
 #include "ioparams.h"
+#include "pixelspermetre.h"
 #include "stream.h"
 
 namespace {
 
-constexpr std::uint32_t CoreHeaderSize = 12;
-constexpr std::uint32_t InfoHeaderSize = 40;
 // The information header is read into a record of this size; the OS/2 2.x
 // fields behind the first 40 bytes are not used.
 constexpr std::uint32_t InfoRecordSize = 64;
 constexpr std::uint32_t MaxPaletteEntries = 256;
 
-constexpr std::uint32_t CompressionNone = 0;
-constexpr std::uint32_t CompressionRle8 = 1;
-constexpr std::uint32_t CompressionRle4 = 2;
-constexpr std::uint32_t CompressionBitFields = 3;
-
 constexpr TIEColorBGR White{255, 255, 255};
 constexpr TIEColorBGR Black{0, 0, 0};
 
 // Pixels per metre as dots per inch (halves to even); 0 gives the default.
-std::int32_t DpiOfPixelsPerMetre(std::int32_t PixelsPerMetre, std::int32_t Default) {
-  const auto Dpi = static_cast<std::int32_t>(std::nearbyint(static_cast<long double>(PixelsPerMetre) / 100 * 2.54L));
+std::int32_t DpiOrDefault(std::int32_t PixelsPerMetre, std::int32_t Default) {
+  const std::int32_t Dpi = DpiOfPixelsPerMetre(PixelsPerMetre);
   return Dpi == 0 ? Default : Dpi;
 }
 
@@ -93,13 +88,13 @@ class TBmpReader {
     FIn.Seek(HeaderStart);
     if (FIn.Failed()) return false;
     FParams.ColorMap.clear();
-    if (!(HeaderSize == CoreHeaderSize ? ReadCoreHeader() : ReadInfoHeader(HeaderSize))) return false;
+    if (!(HeaderSize == DibCoreHeaderSize ? ReadCoreHeader() : ReadInfoHeader(HeaderSize))) return false;
 
     FParams.Width = FWidth;
     FParams.Height = FHeight;
     FParams.OriginalWidth = FWidth;
     FParams.OriginalHeight = FHeight;
-    FParams.BmpCompression = FCompression == CompressionRle8 || FCompression == CompressionRle4 ? 1 : 0;
+    FParams.BmpCompression = FCompression == DibRunLength8 || FCompression == DibRunLength4 ? 1 : 0;
     SetSampleLayout();
     if (PixelOffset > 0) FIn.Seek(PixelOffset);
     FDataLength = DataSize > 0 ? DataSize - FIn.Position() : FImageSize;
@@ -137,17 +132,17 @@ class TBmpReader {
     const std::int32_t PixelsPerMetreY = Fields.ReadInt32LE();
     std::uint32_t ColorsUsed = Fields.ReadUInt32LE();
 
-    FParams.BmpVersion = HeaderSize == InfoRecordSize ? 3 : HeaderSize == InfoHeaderSize ? 1 : 0;
+    FParams.BmpVersion = HeaderSize == InfoRecordSize ? 3 : HeaderSize == DibInfoHeaderSize ? 1 : 0;
     // No image has a negative width, nor a height whose size has no positive twin.
     if (FWidth < 0 || Height == INT32_MIN) return false;
     FHeight = std::abs(Height);
     FTopRow = Height < 0 ? FHeight - 1 : 0;
-    FParams.SetDpiX(DpiOfPixelsPerMetre(PixelsPerMetreX, IEDefaultDpiX));
-    FParams.SetDpiY(DpiOfPixelsPerMetre(PixelsPerMetreY, IEDefaultDpiY));
+    FParams.SetDpiX(DpiOrDefault(PixelsPerMetreX, IEDefaultDpiX));
+    FParams.SetDpiY(DpiOrDefault(PixelsPerMetreY, IEDefaultDpiY));
     if (ColorsUsed > MaxPaletteEntries) ColorsUsed = 0;
     if (ColorsUsed == 0 && FBitCount <= 8) ColorsUsed = 1u << FBitCount;
     if (!ReadPalette(ColorsUsed, 4)) return false;
-    if (FCompression == CompressionBitFields) {
+    if (FCompression == DibBitFields) {
       for (std::uint32_t& Mask : FMasks) Mask = FIn.ReadUInt32LE();
       if (FIn.Failed()) return false;
     }
@@ -184,9 +179,9 @@ class TBmpReader {
     const TIEBitmapPixelFormat Format =
         FBitCount == 1 ? ie1g : (Indexed() && FParams.NativePixelFormat ? ie8p : ie24RGB);
     const bool RunLengths =
-        (FBitCount == 8 && FCompression == CompressionRle8) || (FBitCount == 4 && FCompression == CompressionRle4);
+        (FBitCount == 8 && FCompression == DibRunLength8) || (FBitCount == 4 && FCompression == DibRunLength4);
     const bool Rows = FBitCount == 16 || FBitCount == 24 || FBitCount == 32 ||
-                      ((FBitCount == 1 || Indexed()) && FCompression == CompressionNone);
+                      ((FBitCount == 1 || Indexed()) && FCompression == DibUncompressed);
     const std::int32_t RowLength = Rows ? IERowLengthOrZero(FWidth, FBitCount, 32) : 0;
     // Rows the file does not hold are refused before a bitmap is asked for them.
     if (Rows && (RowLength == 0 || !FIn.CanRead(static_cast<std::uint64_t>(RowLength), FHeight))) return false;
@@ -344,7 +339,7 @@ class TBmpReader {
   std::int32_t FHeight = 0;
   std::int32_t FTopRow = 0;
   std::int32_t FBitCount = 0;
-  std::uint32_t FCompression = CompressionNone;
+  std::uint32_t FCompression = DibUncompressed;
   std::uint32_t FImageSize = 0;
   std::uint32_t FMasks[3] = {0x7C00, 0x03E0, 0x001F};
   std::int64_t FDataLength = 0;

@@ -15,6 +15,7 @@
 #include "codecrowprogress.h"
 #include "iebilevel.h"
 #include "iebitmap.h"
+#include "iedibformat.h"
 #include "ielimits.h"
 #include "iequantizer.h"
 #include "iestreams.h"
@@ -24,11 +25,7 @@
 namespace {
 
 constexpr std::int32_t FileHeaderSize = 14;
-constexpr std::int32_t CoreHeaderSize = 12;
-constexpr std::int32_t InfoHeaderSize = 40;
-constexpr std::int32_t LongInfoHeaderSize = 64;
-constexpr std::uint32_t CompressionRle8 = 1;
-constexpr std::uint32_t CompressionRle4 = 2;
+constexpr std::uint32_t LongInfoHeaderSize = 64;
 constexpr std::int32_t CoreMaxSide = 0xFFFF;
 constexpr std::uint8_t EndOfBitmap[2] = {0, 1};
 
@@ -58,7 +55,7 @@ class THeaderBytes {
 };
 
 // A copy of Bitmap in Format; the caller's bitmap is never changed.
-std::unique_ptr<TIEBitmap> ConvertedCopy(TIEBitmap& Bitmap, TIEBitmapPixelFormat Format) {
+std::unique_ptr<TIEBitmap> CopyChangedToFormat(TIEBitmap& Bitmap, TIEBitmapPixelFormat Format) {
   auto Copy = std::make_unique<TIEBitmap>();
   Copy->Assign(&Bitmap);
   Copy->ChangePixelFormat(Format);
@@ -84,7 +81,7 @@ class TBmpWriter {
       FAborting = true;
       return;
     }
-    FHeaderSize = Core ? CoreHeaderSize : FParams.BmpVersion == 3 ? LongInfoHeaderSize : InfoHeaderSize;
+    FHeaderSize = Core ? DibCoreHeaderSize : FParams.BmpVersion == 3 ? LongInfoHeaderSize : DibInfoHeaderSize;
     ChooseBitCount();
     FRunLengths = !Core && FParams.BmpCompression == 1 && (FBitCount == 4 || FBitCount == 8);
     const std::int64_t Start = FStream.Position();
@@ -122,8 +119,8 @@ class TBmpWriter {
     Header.Put32(FileSize);
     Header.Put32(0);
     Header.Put32(PixelOffset);
-    Header.Put32(static_cast<std::uint32_t>(FHeaderSize));
-    if (FHeaderSize == CoreHeaderSize) {
+    Header.Put32(FHeaderSize);
+    if (FHeaderSize == DibCoreHeaderSize) {
       Header.Put16(static_cast<std::uint32_t>(FWidth));
       Header.Put16(static_cast<std::uint32_t>(FHeight));
       Header.Put16(1);
@@ -134,7 +131,7 @@ class TBmpWriter {
       Header.Put32(static_cast<std::uint32_t>(FHeight));
       Header.Put16(1);
       Header.Put16(static_cast<std::uint32_t>(BitCount));
-      Header.Put32(!FRunLengths ? 0 : FBitCount == 4 ? CompressionRle4 : CompressionRle8);
+      Header.Put32(!FRunLengths ? DibUncompressed : FBitCount == 4 ? DibRunLength4 : DibRunLength8);
       Header.Put32(ImageSize);
       Header.Put32(static_cast<std::uint32_t>(PixelsPerMetreOfDpi(FParams.DpiX())));
       Header.Put32(static_cast<std::uint32_t>(PixelsPerMetreOfDpi(FParams.DpiY())));
@@ -154,7 +151,7 @@ class TBmpWriter {
     std::vector<std::uint8_t> Bytes;
     for (const TIEColorBGR& Entry : Palette) {
       Bytes.insert(Bytes.end(), {Entry.b, Entry.g, Entry.r});
-      if (FHeaderSize != CoreHeaderSize) Bytes.push_back(0);
+      if (FHeaderSize != DibCoreHeaderSize) Bytes.push_back(0);
     }
     Put(Bytes.data(), Bytes.size());
     FParams.ColorMap = Palette;
@@ -189,7 +186,7 @@ class TBmpWriter {
       if (Copy != nullptr) {
         Palette = {Dark, Light};
       } else {
-        Copy = ConvertedCopy(FBitmap, ie1g);
+        Copy = CopyChangedToFormat(FBitmap, ie1g);
       }
       Source = Copy.get();
     }
@@ -209,7 +206,7 @@ class TBmpWriter {
     TIEBitmap* Source = &FBitmap;
     const TIEBitmapPixelFormat Format = FBitmap.GetPixelFormat();
     if (Format != ie24RGB && Format != ie8p) {
-      Copy = ConvertedCopy(FBitmap, ie24RGB);
+      Copy = CopyChangedToFormat(FBitmap, ie24RGB);
       Source = Copy.get();
     }
     const std::int32_t Colors = 1 << FBitCount;
@@ -256,7 +253,7 @@ class TBmpWriter {
     std::unique_ptr<TIEBitmap> Copy;
     TIEBitmap* Source = &FBitmap;
     if (FBitmap.GetPixelFormat() != ie24RGB) {
-      Copy = ConvertedCopy(FBitmap, ie24RGB);
+      Copy = CopyChangedToFormat(FBitmap, ie24RGB);
       Source = Copy.get();
     }
     const std::int64_t PixelStart = FStream.Position();
@@ -293,7 +290,7 @@ class TBmpWriter {
   bool FSaveAlpha;
   std::int32_t FWidth;
   std::int32_t FHeight;
-  std::int32_t FHeaderSize = InfoHeaderSize;
+  std::uint32_t FHeaderSize = DibInfoHeaderSize;
   std::int32_t FBitCount = 24;
   bool FRunLengths = false;
 };

@@ -128,7 +128,8 @@ static_assert(std::size(WhiteCodes) == CcittFirstExtendedMakeup);
 static_assert(std::size(BlackCodes) == CcittFirstExtendedMakeup);
 static_assert(std::size(ExtendedMakeupCodes) == CcittEolEntry - CcittFirstExtendedMakeup);
 
-constexpr std::array<TCcittCode, CcittCodeCount> BuildTable(const std::string_view (&Runs)[CcittFirstExtendedMakeup]) {
+constexpr std::array<TCcittCode, CcittCodeCount> BuildCodeTable(
+    const std::string_view (&Runs)[CcittFirstExtendedMakeup]) {
   std::array<TCcittCode, CcittCodeCount> Table{};
   std::int32_t Entry = 0;
   for (const std::string_view Bits : Runs) Table[static_cast<std::size_t>(Entry++)] = Code(Bits);
@@ -143,8 +144,8 @@ constexpr std::array<TCcittCode, CcittCodeCount> BuildTable(const std::string_vi
   return Table;
 }
 
-constexpr std::array<TCcittCode, CcittCodeCount> WhiteTable = BuildTable(WhiteCodes);
-constexpr std::array<TCcittCode, CcittCodeCount> BlackTable = BuildTable(BlackCodes);
+constexpr std::array<TCcittCode, CcittCodeCount> WhiteTable = BuildCodeTable(WhiteCodes);
+constexpr std::array<TCcittCode, CcittCodeCount> BlackTable = BuildCodeTable(BlackCodes);
 
 constexpr std::array<TCcittCode, cmCount> ModeCodes = {
     Code("000000000000"), Code("0001"),    Code("001"),        Code("0000010"),

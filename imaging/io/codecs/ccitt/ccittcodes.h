@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -26,6 +27,9 @@ constexpr std::int32_t CcittFirstMakeup = 64;
 constexpr std::int32_t CcittFirstExtendedMakeup = 91;
 constexpr std::int32_t CcittEolEntry = 104;
 constexpr std::int32_t CcittLastEntry = 127;
+// Bytes of a row of Width pixels, one bit each.
+constexpr std::size_t CcittRowBytes(std::int32_t Width) { return (static_cast<std::size_t>(Width) + 7) / 8; }
+
 // What a lookup answers when the bits match no code.
 constexpr std::int32_t CcittNoCode = 128;
 // Runs of entries that are no runs.

@@ -11,9 +11,7 @@ namespace {
 // Decoded rows hold black as 0 bits.
 constexpr std::uint32_t DecodedBlack = 0;
 
-std::size_t RowBytes(std::int32_t Width) { return (static_cast<std::size_t>(Width) + 7) / 8; }
-
-void FillWhite(std::uint8_t* Row, std::int32_t Width) { std::memset(Row, 0xFF, RowBytes(Width)); }
+void FillWhite(std::uint8_t* Row, std::int32_t Width) { std::memset(Row, 0xFF, CcittRowBytes(Width)); }
 
 // Clears the bits of pixels From to To - 1, clipped to the row.
 void PaintBlack(std::uint8_t* Row, std::int64_t From, std::int64_t To, std::int32_t Width) {
@@ -198,6 +196,6 @@ std::int64_t DecodeCcitt2DRow(std::uint8_t* Row, std::span<const std::uint8_t> D
       }
     }
   }
-  std::memcpy(ReferenceRow, Row, RowBytes(Width));
+  std::memcpy(ReferenceRow, Row, CcittRowBytes(Width));
   return Position;
 }

@@ -12,8 +12,6 @@ namespace {
 constexpr std::uint32_t EncodedBlack = 1;
 constexpr std::int32_t VerticalReach = 3;
 
-std::size_t RowBytes(std::int32_t Width) { return (static_cast<std::size_t>(Width) + 7) / 8; }
-
 // Collects codes most significant bit first and writes whole bytes, each
 // bit-reversed for FillOrder 2; the bits of an unfinished byte stay in the
 // encoder state for the next row.
@@ -114,7 +112,7 @@ void EncodeRow2D(TCcittBitWriter& Writer, const std::uint8_t* Row, const std::ui
 }
 
 void KeepAsReference(TCcittEncoderState& State, const std::uint8_t* Row, std::int32_t Width) {
-  State.ReferenceRow.assign(Row, Row + RowBytes(Width));
+  State.ReferenceRow.assign(Row, Row + CcittRowBytes(Width));
 }
 
 void ResetState(TCcittEncoderState& State) {
@@ -184,7 +182,7 @@ void EncodeCcittG4Row(const std::uint8_t* Row, std::int32_t Width, TStream& Stre
     ResetState(State);
     return;
   }
-  if (State.ReferenceRow.empty()) State.ReferenceRow.assign(RowBytes(Width), 0);
+  if (State.ReferenceRow.empty()) State.ReferenceRow.assign(CcittRowBytes(Width), 0);
   EncodeRow2D(Writer, Row, State.ReferenceRow.data(), Width);
   Writer.Finish();
   KeepAsReference(State, Row, Width);

@@ -34,27 +34,27 @@ TCoding CodingOf(std::string_view Syntax) {
 }
 
 // How samples are laid out in the bitmap.
-enum class TLayout : std::uint8_t { None, Grey8, Grey16, Rgb8 };
+enum class TDicomLayout : std::uint8_t { None, Grey8, Grey16, Rgb8 };
 
-TLayout LayoutOf(std::int32_t Samples, std::int32_t Bits) {
-  if (Samples == 1 && Bits >= 1 && Bits <= 8) return TLayout::Grey8;
-  if (Samples == 1 && Bits >= 9 && Bits <= 16) return TLayout::Grey16;
-  if (Samples == 3 && Bits >= 1 && Bits <= 8) return TLayout::Rgb8;
-  return TLayout::None;
+TDicomLayout DicomLayoutOf(std::int32_t Samples, std::int32_t Bits) {
+  if (Samples == 1 && Bits >= 1 && Bits <= 8) return TDicomLayout::Grey8;
+  if (Samples == 1 && Bits >= 9 && Bits <= 16) return TDicomLayout::Grey16;
+  if (Samples == 3 && Bits >= 1 && Bits <= 8) return TDicomLayout::Rgb8;
+  return TDicomLayout::None;
 }
 
-TIEBitmapPixelFormat FormatOf(TLayout Layout) {
+TIEBitmapPixelFormat DicomPixelFormat(TDicomLayout Layout) {
   switch (Layout) {
-    case TLayout::Grey8: return ie8g;
-    case TLayout::Grey16: return ieGray16;
+    case TDicomLayout::Grey8: return ie8g;
+    case TDicomLayout::Grey16: return ieGray16;
     default: return ie24RGB;
   }
 }
 
 // The bitmap of the image's size in the layout's format; false, with the
 // flag set, when the size is empty or beyond the limits.
-bool Allocate(TIEBitmap& Bitmap, const TDicomImage& Image, TLayout Layout, TIEAbortFlag& Aborting) {
-  const TIEBitmapPixelFormat Format = FormatOf(Layout);
+bool Allocate(TIEBitmap& Bitmap, const TDicomImage& Image, TDicomLayout Layout, TIEAbortFlag& Aborting) {
+  const TIEBitmapPixelFormat Format = DicomPixelFormat(Layout);
   if (!IEImageSizeAllowed(Image.Columns, Image.Rows, IEBitmapBitCount[Format], 32) ||
       !Bitmap.AllocatePixels(Image.Columns, Image.Rows, Format)) {
     Aborting = true;
@@ -124,14 +124,14 @@ void DecodeJpegFrame(std::span<const std::uint8_t> Bytes, const TDicomImage& Ima
 
 void DecodeLosslessFrame(std::span<const std::uint8_t> Bytes, const TDicomImage& Image, TIEBitmap& Bitmap,
                          TIEAbortFlag& Aborting) {
-  const TLayout Layout = LayoutOf(Image.SamplesPerPixel, Image.BitsStored);
-  if (Layout == TLayout::None) return;
+  const TDicomLayout Layout = DicomLayoutOf(Image.SamplesPerPixel, Image.BitsStored);
+  if (Layout == TDicomLayout::None) return;
   const std::int32_t Width = Image.Columns;
   const std::size_t Pixels = static_cast<std::size_t>(Width) * static_cast<std::size_t>(Image.Rows);
   // Every sample takes a code of at least one bit: a frame too short for its
   // size is refused before the bitmap and the samples are allocated for it.
   constexpr TIECodingDensity OneBitASample{8, 1};
-  const std::uint64_t SampleBytes = Layout == TLayout::Grey16 ? 2 : 1;
+  const std::uint64_t SampleBytes = Layout == TDicomLayout::Grey16 ? 2 : 1;
   const std::uint64_t Samples = std::uint64_t{Pixels} * static_cast<std::uint32_t>(Image.SamplesPerPixel);
   if (!IECodedDataSuffices(Samples * SampleBytes, IELeastCodedBytes(Samples, OneBitASample),
                            static_cast<std::int64_t>(Bytes.size()))) {
@@ -142,7 +142,7 @@ void DecodeLosslessFrame(std::span<const std::uint8_t> Bytes, const TDicomImage&
   TLosslessJpegTarget Target{.Width = Width, .Height = Image.Rows, .Components = Image.SamplesPerPixel};
   std::vector<std::uint16_t> Wide;
   std::vector<std::uint8_t> Narrow;
-  if (Layout == TLayout::Grey16) {
+  if (Layout == TDicomLayout::Grey16) {
     Wide.resize(Pixels);
     Target.Samples16 = Wide.data();
   } else {
@@ -153,16 +153,16 @@ void DecodeLosslessFrame(std::span<const std::uint8_t> Bytes, const TDicomImage&
   for (std::int32_t Y = 0; Y < Image.Rows; ++Y) {
     std::uint8_t* Row = Bitmap.GetRow(Y);
     const std::size_t First = static_cast<std::size_t>(Y) * static_cast<std::size_t>(Width);
-    if (Layout == TLayout::Grey16) {
+    if (Layout == TDicomLayout::Grey16) {
       std::memcpy(Row, Wide.data() + First, static_cast<std::size_t>(Width) * 2);
-    } else if (Layout == TLayout::Grey8) {
+    } else if (Layout == TDicomLayout::Grey8) {
       std::memcpy(Row, Narrow.data() + First, static_cast<std::size_t>(Width));
     } else {
       const std::uint8_t* Rgb = Narrow.data() + First * 3;
       PutRgbRow(Row, Rgb, Rgb + 1, Rgb + 2, 3, Width, 0);
     }
   }
-  if (!Aborting && Layout != TLayout::Rgb8) PostProcessDicomGrey(Bitmap, Image);
+  if (!Aborting && Layout != TDicomLayout::Rgb8) PostProcessDicomGrey(Bitmap, Image);
 }
 
 // An RLE segment (PackBits runs) into Out, cut at its end; the rest of Out
@@ -189,9 +189,9 @@ void DecodeRleSegment(std::span<const std::uint8_t> Segment, std::span<std::uint
 void DecodeRleFrame(std::span<const std::uint8_t> Bytes, const TDicomImage& Image, TIEBitmap& Bitmap,
                     TIEAbortFlag& Aborting) {
   constexpr std::size_t HeaderSize = 64;
-  const TLayout Layout = LayoutOf(Image.SamplesPerPixel, Image.BitsAllocated);
-  if (Layout == TLayout::None || Image.BitsAllocated != (Layout == TLayout::Grey16 ? 16 : 8)) return;
-  const std::uint32_t Needed = Layout == TLayout::Grey8 ? 1 : Layout == TLayout::Grey16 ? 2 : 3;
+  const TDicomLayout Layout = DicomLayoutOf(Image.SamplesPerPixel, Image.BitsAllocated);
+  if (Layout == TDicomLayout::None || Image.BitsAllocated != (Layout == TDicomLayout::Grey16 ? 16 : 8)) return;
+  const std::uint32_t Needed = Layout == TDicomLayout::Grey8 ? 1 : Layout == TDicomLayout::Grey16 ? 2 : 3;
   if (Bytes.size() < HeaderSize || GetLE32(Bytes.data()) < Needed) {
     Aborting = true;
     return;
@@ -224,9 +224,9 @@ void DecodeRleFrame(std::span<const std::uint8_t> Bytes, const TDicomImage& Imag
   for (std::int32_t Y = 0; Y < Image.Rows; ++Y) {
     std::uint8_t* Row = Bitmap.GetRow(Y);
     const std::uint8_t* Plane = Planes.data() + static_cast<std::size_t>(Y) * Width;
-    if (Layout == TLayout::Grey8) {
+    if (Layout == TDicomLayout::Grey8) {
       std::memcpy(Row, Plane, Width);
-    } else if (Layout == TLayout::Grey16) {
+    } else if (Layout == TDicomLayout::Grey16) {
       // The first segment holds the high bytes, the second the low ones.
       for (std::size_t X = 0; X < Width; ++X) {
         Row[2 * X] = Plane[Pixels + X];
@@ -236,20 +236,20 @@ void DecodeRleFrame(std::span<const std::uint8_t> Bytes, const TDicomImage& Imag
       PutRgbRow(Row, Plane, Plane + Pixels, Plane + 2 * Pixels, 1, Image.Columns, 0);
     }
   }
-  if (Layout != TLayout::Rgb8) PostProcessDicomGrey(Bitmap, Image);
+  if (Layout != TDicomLayout::Rgb8) PostProcessDicomGrey(Bitmap, Image);
 }
 
 // Native samples: the frame that the image index selects among those the
 // value holds, checked to be there before anything is allocated.
 void DecodeNativeFrame(TIEByteReader& Reader, std::int64_t ValueLength, const TDicomImage& Image, TIOParamsVals& Params,
                        TIEBitmap& Bitmap, TIEAbortFlag& Aborting) {
-  const TLayout Layout = LayoutOf(Image.SamplesPerPixel, Image.BitsAllocated);
-  if (Layout == TLayout::None || Image.BitsAllocated != (Layout == TLayout::Grey16 ? 16 : 8)) return;
+  const TDicomLayout Layout = DicomLayoutOf(Image.SamplesPerPixel, Image.BitsAllocated);
+  if (Layout == TDicomLayout::None || Image.BitsAllocated != (Layout == TDicomLayout::Grey16 ? 16 : 8)) return;
   if (!IEPixelCountAllowed(Image.Columns, Image.Rows)) {
     Aborting = true;
     return;
   }
-  const std::int64_t SampleBytes = Layout == TLayout::Grey16 ? 2 : 1;
+  const std::int64_t SampleBytes = Layout == TDicomLayout::Grey16 ? 2 : 1;
   const std::int64_t PlaneBytes = std::int64_t{Image.Columns} * Image.Rows * SampleBytes;
   const std::int64_t FrameBytes = PlaneBytes * Image.SamplesPerPixel;
   const std::int64_t Available = ValueLength >= 0 ? std::min(ValueLength, Reader.Remaining()) : Reader.Remaining();
@@ -269,7 +269,7 @@ void DecodeNativeFrame(TIEByteReader& Reader, std::int64_t ValueLength, const TD
   for (std::int32_t Y = 0; Y < Image.Rows; ++Y) {
     std::uint8_t* Row = Bitmap.GetRow(Y);
     const std::int64_t RowBytes = static_cast<std::int64_t>(Width) * SampleBytes;
-    if (Layout == TLayout::Rgb8 && Planar) {
+    if (Layout == TDicomLayout::Rgb8 && Planar) {
       for (std::int64_t P = 0; P < 3; ++P) {
         Reader.Seek(Start + P * PlaneBytes + Y * RowBytes);
         Reader.ReadBytes(Line.data() + P * RowBytes, static_cast<std::size_t>(RowBytes));
@@ -279,9 +279,9 @@ void DecodeNativeFrame(TIEByteReader& Reader, std::int64_t ValueLength, const TD
     }
     Reader.Seek(Start + Y * RowBytes * Image.SamplesPerPixel);
     Reader.ReadBytes(Line.data(), static_cast<std::size_t>(RowBytes * Image.SamplesPerPixel));
-    if (Layout == TLayout::Rgb8) {
+    if (Layout == TDicomLayout::Rgb8) {
       PutRgbRow(Row, Line.data(), Line.data() + 1, Line.data() + 2, 3, Image.Columns, Shift);
-    } else if (Layout == TLayout::Grey8) {
+    } else if (Layout == TDicomLayout::Grey8) {
       for (std::size_t X = 0; X < Width; ++X) Row[X] = static_cast<std::uint8_t>(Line[X] << Shift);
     } else {
       for (std::size_t X = 0; X < Width; ++X) {
@@ -291,8 +291,8 @@ void DecodeNativeFrame(TIEByteReader& Reader, std::int64_t ValueLength, const TD
     }
   }
   if (Reader.Failed()) Aborting = true;
-  if (Layout == TLayout::Grey8) InvertDicomMonochrome1(Bitmap, Image);
-  if (Layout == TLayout::Grey16) PostProcessDicomGrey(Bitmap, Image);
+  if (Layout == TDicomLayout::Grey8) InvertDicomMonochrome1(Bitmap, Image);
+  if (Layout == TDicomLayout::Grey16) PostProcessDicomGrey(Bitmap, Image);
 }
 
 }  // namespace

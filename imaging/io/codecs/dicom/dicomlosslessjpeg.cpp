@@ -38,7 +38,7 @@ struct TScanHeader {
 
 // Builds the decoding table of 16 code counts and their symbols; nothing
 // when the counts ask for more codes than their lengths can hold.
-std::optional<THuffmanTable> BuildTable(const std::uint8_t* Counts, std::span<const std::uint8_t> Symbols) {
+std::optional<THuffmanTable> BuildHuffmanTable(const std::uint8_t* Counts, std::span<const std::uint8_t> Symbols) {
   THuffmanTable Table;
   Table.Symbols.assign(Symbols.begin(), Symbols.end());
   std::int32_t Code = 0;
@@ -154,7 +154,7 @@ bool ReadFrameHeader(std::span<const std::uint8_t> Segment, TFrameHeader& Frame)
   return true;
 }
 
-bool ReadHuffmanTables(std::span<const std::uint8_t> Segment, THeaders& Headers) {
+bool ReadDicomHuffmanTables(std::span<const std::uint8_t> Segment, THeaders& Headers) {
   std::size_t At = 0;
   while (Segment.size() - At > 17) {
     const std::size_t Id = Segment[At] & 0x0F;
@@ -167,7 +167,7 @@ bool ReadHuffmanTables(std::span<const std::uint8_t> Segment, THeaders& Headers)
     for (const std::uint8_t Symbol : Symbols) {
       if (Symbol > MaxCategory) return false;
     }
-    Headers.Tables[Id] = BuildTable(Counts, Symbols);
+    Headers.Tables[Id] = BuildHuffmanTable(Counts, Symbols);
     if (!Headers.Tables[Id]) return false;
     At += static_cast<std::size_t>(Total);
   }
@@ -210,7 +210,7 @@ std::optional<THeaders> ReadHeaders(std::span<const std::uint8_t> Data) {
       Headers.Frame = Frame;
       Headers.Lossless = Code == 0xC3;
     } else if (Code == 0xC4) {
-      if (!ReadHuffmanTables(Segment, Headers)) return std::nullopt;
+      if (!ReadDicomHuffmanTables(Segment, Headers)) return std::nullopt;
     } else if (Code == 0xDD) {
       if (Segment.size() < 2) return std::nullopt;
       Headers.RestartInterval = (Segment[0] << 8) | Segment[1];

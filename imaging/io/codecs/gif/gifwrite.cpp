@@ -22,7 +22,7 @@ constexpr std::int32_t MaxGifSide = 0xFFFF;
 
 // A copy of Source in Format; Source stays as it is (a conversion may pass
 // through 24 bits on its source).
-std::unique_ptr<TIEBitmap> ConvertedCopy(TIEBitmap& Source, TIEBitmapPixelFormat Format) {
+std::unique_ptr<TIEBitmap> CopyConvertedToFormat(TIEBitmap& Source, TIEBitmapPixelFormat Format) {
   TIEBitmap Scratch;
   Scratch.Assign(&Source);
   auto Result = std::make_unique<TIEBitmap>(Source.GetWidth(), Source.GetHeight(), Format);
@@ -39,10 +39,10 @@ std::unique_ptr<TIEBitmap> IndexSource(TIEBitmap& Bitmap, std::int32_t Bits) {
     TIEColorBGR Color0;
     TIEColorBGR Color1;
     if (std::unique_ptr<TIEBitmap> TwoColors = ExtractTwoColorBitmap(Bitmap, Color0, Color1)) return TwoColors;
-    return ConvertedCopy(Bitmap, ie1g);
+    return CopyConvertedToFormat(Bitmap, ie1g);
   }
   if (Format == ie24RGB || Format == ie8p || Format == ie8g) return nullptr;
-  return ConvertedCopy(Bitmap, ie24RGB);
+  return CopyConvertedToFormat(Bitmap, ie24RGB);
 }
 
 void PutWord(std::vector<std::uint8_t>& Bytes, std::int32_t Value) {

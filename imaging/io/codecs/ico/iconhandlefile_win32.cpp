@@ -30,8 +30,8 @@ struct TIconDirectory {
 static_assert(sizeof(TIconDirectory) == 22);
 
 constexpr std::uint16_t IconType = 1;
-constexpr RGBQUAD Black{0, 0, 0, 0};
-constexpr RGBQUAD White{255, 255, 255, 0};
+constexpr RGBQUAD BlackQuad{0, 0, 0, 0};
+constexpr RGBQUAD WhiteQuad{255, 255, 255, 0};
 
 // The colour and mask bitmaps of an icon, which GetIconInfo makes for the
 // caller to delete.
@@ -107,7 +107,7 @@ void SaveIconToStream(TStream& Stream, HICON Icon) {
     Size = SIZE{Both.cx, Both.cy / 2};
     if (Size.cy == 0) throw Exception("Invalid icon handle");
     Rows = DibRows(Bitmaps.Mask(), SIZE{Size.cx, Size.cy * 2}, 1);
-    Palette = {Black, White};
+    Palette = {BlackQuad, WhiteQuad};
   } else {
     Size = BitmapSize(Bitmaps.Color());
     Rows = DibRows(Bitmaps.Color(), Size, 32);

@@ -5,12 +5,11 @@
 #include "codecprogress.h"
 #include "iebitmap.h"
 #include "iebytereader.h"
+#include "iedibformat.h"
 #include "ielimits.h"
 #include "iemask.h"
 
 namespace {
-
-constexpr std::int32_t DibRowAlignment = 32;
 
 class TIconDecoder {
  public:

@@ -9,22 +9,22 @@
 #include "bmpfilt.h"
 #include "codecprogress.h"
 #include "icofilt.h"
+#include "icoformat.h"
 #include "iconimage.h"
 #include "iebitmap.h"
 #include "iebytereader.h"
 #include "iedefs.h"
+#include "iedibformat.h"
 #include "ielimits.h"
 #include "iemask.h"
 #include "ioparams.h"
+#include "pixelspermetre.h"
 #include "pngfilt.h"
 #include "streamprobe.h"
 
 namespace {
 
 constexpr std::uint16_t BitmapFileMagic = 0x4D42;  // "BM"
-constexpr std::int64_t DirectoryHeaderSize = 6;
-constexpr std::int64_t DirectoryEntrySize = 16;
-constexpr std::uint32_t InfoHeaderSize = 40;
 constexpr std::uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // Beyond this the header's size is taken over the entry's, which a damaged
 // directory may give wrongly.
@@ -89,8 +89,8 @@ std::int32_t BitsForColorCount(std::uint32_t Count) {
 }
 
 std::int32_t DpiOfPelsPerMeter(std::int32_t PelsPerMeter, std::int32_t Default) {
-  const long double Dpi = std::nearbyint(static_cast<long double>(PelsPerMeter) / 100 * 2.54L);
-  return Dpi < 1 ? Default : static_cast<std::int32_t>(Dpi);
+  const std::int32_t Dpi = DpiOfPixelsPerMetre(PelsPerMeter);
+  return Dpi < 1 ? Default : Dpi;
 }
 
 void SetResolution(TIOParamsVals& Params, std::int32_t XPelsPerMeter, std::int32_t YPelsPerMeter) {
@@ -103,7 +103,7 @@ void SetDepth(TIOParamsVals& Params, std::int32_t BitsPerSample, std::int32_t Sa
   Params.SamplesPerPixel = SamplesPerPixel;
 }
 
-void SetSize(TIOParamsVals& Params, std::int32_t Width, std::int32_t Height) {
+void SetImageSize(TIOParamsVals& Params, std::int32_t Width, std::int32_t Height) {
   Params.Width = Width;
   Params.Height = Height;
   Params.OriginalWidth = Width;
@@ -168,7 +168,7 @@ void ReadIconDirectory(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params
                   {.DataSize = Stream.Size() - Start, .ParamsOnly = ParamsOnly, .IgnoreAlpha = IgnoreMask});
     return;
   }
-  if (!File.Fits(DirectoryHeaderSize, Count, DirectoryEntrySize)) {
+  if (!File.Fits(ico::DirectoryHeaderSize, Count, ico::DirectoryEntrySize)) {
     Fail(Progress);
     return;
   }
@@ -192,7 +192,7 @@ void ReadIconDirectory(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params
     return;
   }
   const TInfoHeader Header = ReadInfoHeader(File);
-  if (File.Failed() || Header.Size < InfoHeaderSize) {
+  if (File.Failed() || Header.Size < DibInfoHeaderSize) {
     Fail(Progress);
     return;
   }
@@ -253,7 +253,7 @@ void ReadIconDirectory(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params
     Fail(Progress);
     return;
   }
-  SetSize(Params, Width, Height);
+  SetImageSize(Params, Width, Height);
   if (ParamsOnly) return;
 
   Image.RowsOffset = File.Position();
@@ -270,7 +270,7 @@ void ReadIconDirectory(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params
 
 std::int32_t GetIcoImageCount(TStream& Stream) {
   TStreamPositionKeeper Keeper(Stream);
-  TIEByteReader File(Stream, Stream.Position(), DirectoryHeaderSize);
+  TIEByteReader File(Stream, Stream.Position(), ico::DirectoryHeaderSize);
   File.Skip(4);
   return File.ReadUInt16LE();
 }

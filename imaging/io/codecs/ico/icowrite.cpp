@@ -6,7 +6,9 @@
 
 #include "codecprogress.h"
 #include "icofilt.h"
+#include "icoformat.h"
 #include "iebitmap.h"
+#include "iedibformat.h"
 #include "ielimits.h"
 #include "iequantizer.h"
 #include "iestreams.h"
@@ -15,10 +17,6 @@
 
 namespace {
 
-constexpr std::int32_t DibRowAlignment = 32;
-constexpr std::uint32_t InfoHeaderSize = 40;
-constexpr std::int32_t DirectoryHeaderSize = 6;
-constexpr std::int32_t DirectoryEntrySize = 16;
 // Entry 0 of a quantized palette is kept for transparent pixels.
 constexpr TIEColorBGR TransparentEntryColor{0, 0, 0};
 
@@ -156,7 +154,7 @@ void EncodeIconImage(TByteWriter& Out, TIEBitmap& Image, std::int32_t BitCount, 
   const std::int32_t Width = Image.GetWidth();
   const std::int32_t Height = Image.GetHeight();
   const std::int32_t ColorRowLength = IERowLengthOrZero(Width, BitCount, DibRowAlignment);
-  Out.U32(InfoHeaderSize);
+  Out.U32(DibInfoHeaderSize);
   Out.U32(static_cast<std::uint32_t>(Width));
   Out.U32(static_cast<std::uint32_t>(Height) * 2);
   Out.U16(1);  // planes
@@ -225,7 +223,7 @@ void WriteIcoStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, T
   Out.U16(static_cast<std::uint32_t>(Count));
   StreamWriteChecked(Stream, Aborting, Out.Bytes().data(), static_cast<std::int32_t>(Out.Bytes().size()));
   // The directory is written once the images' places are known.
-  const std::vector<std::uint8_t> Placeholder(static_cast<std::size_t>(Count) * DirectoryEntrySize);
+  const std::vector<std::uint8_t> Placeholder(static_cast<std::size_t>(Count) * ico::DirectoryEntrySize);
   StreamWriteChecked(Stream, Aborting, Placeholder.data(), static_cast<std::int32_t>(Placeholder.size()));
   const double PercentPerImage = 100.0 / Count;
   Params.ColorMap.clear();
@@ -256,7 +254,7 @@ void WriteIcoStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, T
   Out.Clear();
   for (const TWrittenImage& Image : Written) WriteDirectoryEntry(Out, Image);
   const std::int64_t End = Stream.Position();
-  Stream.SetPosition(Start + DirectoryHeaderSize);
+  Stream.SetPosition(Start + ico::DirectoryHeaderSize);
   StreamWriteChecked(Stream, Aborting, Out.Bytes().data(), static_cast<std::int32_t>(Out.Bytes().size()));
   Stream.SetPosition(End);
 }

@@ -54,7 +54,7 @@ void ReadColour(TIEByteReader Content, TJp2ColourBoxes& Boxes) {
   if (!Content.Failed() && Method == EnumeratedMethod) Boxes.EnumeratedSpace = Space;
 }
 
-void ReadPalette(TIEByteReader Content, TJp2ColourBoxes& Boxes) {
+void ReadPaletteBox(TIEByteReader Content, TJp2ColourBoxes& Boxes) {
   Content.Skip(2);  // entries
   const std::uint8_t Columns = Content.ReadUInt8();
   for (std::uint8_t Column = 0; Column < Columns && !Content.Failed(); ++Column) {
@@ -91,7 +91,7 @@ bool ReadHeaderBoxes(TIEByteReader Header, TJp2ColourBoxes& Boxes) {
         if (!ColourRead) ReadColour(std::move(Content), Boxes);
         ColourRead = true;
         break;
-      case BoxType("pclr"): ReadPalette(std::move(Content), Boxes); break;
+      case BoxType("pclr"): ReadPaletteBox(std::move(Content), Boxes); break;
       case BoxType("cmap"): ReadMappings(std::move(Content), Boxes); break;
       case BoxType("cdef"): ReadChannelDefinitions(std::move(Content), Boxes); break;
       default: break;

@@ -22,7 +22,7 @@ void NoteFailure(TJ2kStreamState& State) {
 void OnError(const char*, void* UserData) { static_cast<TJ2kReports*>(UserData)->Error = true; }
 void Ignore(const char*, void*) {}
 
-OPJ_SIZE_T ReadBytes(void* Buffer, OPJ_SIZE_T Count, void* UserData) {
+OPJ_SIZE_T ReadFromStream(void* Buffer, OPJ_SIZE_T Count, void* UserData) {
   TJ2kStreamState& State = StateOf(UserData);
   try {
     const auto Got = State.Stream->Read(Buffer, static_cast<std::int32_t>(std::min(Count, LargestTransfer)));
@@ -120,7 +120,7 @@ TJ2kLibraryStream NewJ2kInputStream(TJ2kStreamState& State) {
   TJ2kLibraryStream Stream = NewStream(State, true);
   if (!Stream) return Stream;
   opj_stream_set_user_data_length(Stream.get(), static_cast<OPJ_UINT64>(Length));
-  opj_stream_set_read_function(Stream.get(), ReadBytes);
+  opj_stream_set_read_function(Stream.get(), ReadFromStream);
   opj_stream_set_skip_function(Stream.get(), SkipBytes<false>);
   opj_stream_set_seek_function(Stream.get(), SeekTo<false>);
   return Stream;

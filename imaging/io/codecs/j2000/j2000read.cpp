@@ -286,7 +286,7 @@ class TJ2kHeaderImage {
   bool FValid = false;
 };
 
-void FillParams(TIOParamsVals& Params, const opj_image_t& Image, const TJ2kChannels& Channels) {
+void FillJ2000Params(TIOParamsVals& Params, const opj_image_t& Image, const TJ2kChannels& Channels) {
   Params.BitsPerSample = static_cast<std::int32_t>(Channels.Components[0]->prec);
   Params.SamplesPerPixel = Channels.Count;
   Params.SetDpiX(IEDefaultDpiX);
@@ -312,7 +312,7 @@ bool ReadHeaderParams(TStream& Stream, OPJ_CODEC_FORMAT Format, TIOParamsVals& P
   const opj_image_t* Image = Described.Image();
   const TJ2kChannels Channels = Image != nullptr ? ChooseChannels(*Image) : TJ2kChannels{};
   if (Channels.Model == j2cmNone) return false;
-  FillParams(Params, *Image, Channels);
+  FillJ2000Params(Params, *Image, Channels);
   return true;
 }
 
@@ -341,7 +341,7 @@ void ReadJpeg2000Stream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Param
     Aborting = true;
     return;
   }
-  FillParams(Params, *Image, Channels);
+  FillJ2000Params(Params, *Image, Channels);
   const bool Bilevel = Params.BitsPerSample == 1 && Params.SamplesPerPixel == 1;
   if (!Bitmap.AllocatePixels(Params.Width, Params.Height, Bilevel ? ie1g : ie24RGB)) {
     Aborting = true;

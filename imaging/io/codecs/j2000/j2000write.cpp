@@ -19,7 +19,7 @@ constexpr std::int32_t DeepestSample = 16;
 constexpr OPJ_UINT32 MostResolutions = 6;
 
 // Trunc(Value / 255 × MaxValue).
-OPJ_INT32 ScaledSample(std::int32_t Value, std::int32_t MaxValue) {
+OPJ_INT32 ScaledToPrecision(std::int32_t Value, std::int32_t MaxValue) {
   return static_cast<OPJ_INT32>(static_cast<long double>(Value) / 255 * MaxValue);
 }
 
@@ -70,13 +70,13 @@ bool FillSamples(opj_image_t& Image, TIEBitmap& Bitmap, TIEBitmap* Alpha, bool G
       }
       const TIEColorBGR Pixel{Row[3 * X], Row[3 * X + 1], Row[3 * X + 2]};
       if (Grey) {
-        Image.comps[0].data[At] = ScaledSample(ColorBGRToGray(Pixel), MaxValue);
+        Image.comps[0].data[At] = ScaledToPrecision(ColorBGRToGray(Pixel), MaxValue);
         continue;
       }
-      Image.comps[0].data[At] = ScaledSample(Pixel.r, MaxValue);
-      Image.comps[1].data[At] = ScaledSample(Pixel.g, MaxValue);
-      Image.comps[2].data[At] = ScaledSample(Pixel.b, MaxValue);
-      if (Alpha != nullptr) Image.comps[3].data[At] = ScaledSample(Alpha->GetPixel8(X, Y), MaxValue);
+      Image.comps[0].data[At] = ScaledToPrecision(Pixel.r, MaxValue);
+      Image.comps[1].data[At] = ScaledToPrecision(Pixel.g, MaxValue);
+      Image.comps[2].data[At] = ScaledToPrecision(Pixel.b, MaxValue);
+      if (Alpha != nullptr) Image.comps[3].data[At] = ScaledToPrecision(Alpha->GetPixel8(X, Y), MaxValue);
     }
     if (Progress.OnProgress) {
       Progress.OnProgress(Progress.Sender,

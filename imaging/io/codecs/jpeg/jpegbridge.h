@@ -30,6 +30,11 @@ FRAMEWORK_EXCEPTION(EIEJpegException, Exception);
 // The text of a library message code ("Corrupted" outside the known codes).
 const char* JpegMessageText(int Code);
 
+// The common part of a decompressor's or compressor's record, which the
+// library's shared calls take.
+inline j_common_ptr Common(j_decompress_ptr Info) { return reinterpret_cast<j_common_ptr>(Info); }
+inline j_common_ptr Common(j_compress_ptr Info) { return reinterpret_cast<j_common_ptr>(Info); }
+
 // Where a fatal library error returns to; lives in a JpegGuarded frame.
 struct TJpegJump {
   std::jmp_buf Buffer;

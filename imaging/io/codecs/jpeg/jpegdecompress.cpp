@@ -6,12 +6,6 @@
 
 static_assert(JPEG_LIB_VERSION == 62, "the bridge speaks the library's version 62 interface");
 
-namespace {
-
-j_common_ptr Common(j_decompress_ptr Info) { return reinterpret_cast<j_common_ptr>(Info); }
-
-}  // namespace
-
 j_decompress_ptr JpegAllocDecompress() {
   return new (JpegNewMem(sizeof(jpeg_decompress_struct))) jpeg_decompress_struct{};
 }

@@ -10,6 +10,9 @@ class TIEBitmap;
 class TIOParamsVals;
 struct TCodecProgress;
 
+// Every marker starts with this byte.
+constexpr std::uint8_t JpegMarkerPrefix = 0xFF;
+
 // The absolute position of the first start of image followed by a marker
 // prefix (FF D8 FF) at one of the next 150 positions, or -1. The position is
 // restored.

@@ -24,8 +24,6 @@ constexpr std::int32_t LargestScaleShift = 3;
 
 std::int32_t TruncToInt(long double X) { return X < 0 ? CeilToInt(X) : FloorToInt(X); }
 
-j_common_ptr Common(j_decompress_ptr Info) { return reinterpret_cast<j_common_ptr>(Info); }
-
 // What the rows hold as the decompressor delivers them.
 enum TJpegRowKind : std::uint8_t { jrkNone, jrkGray, jrkBGR, jrkRawYCbCr, jrkCMYK };
 

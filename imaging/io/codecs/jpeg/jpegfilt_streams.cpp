@@ -14,7 +14,6 @@
 namespace {
 
 constexpr std::int32_t ScanBufferSize = 8192;
-constexpr std::uint8_t MarkerPrefix = 0xFF;
 constexpr std::uint8_t EndOfImage = 0xD9;
 
 // "ICC_PROFILE" with its zero byte, then the sequence number and the count of
@@ -24,7 +23,7 @@ constexpr std::size_t IccSequenceOffset = sizeof(IccIdentifier);
 constexpr std::size_t IccCountOffset = IccSequenceOffset + 1;
 constexpr std::size_t IccChunkHeaderSize = IccCountOffset + 1;
 
-bool ReadByte(TStream& Stream, std::uint8_t& Byte) { return Stream.Read(&Byte, 1) == 1; }
+bool ReadStreamByte(TStream& Stream, std::uint8_t& Byte) { return Stream.Read(&Byte, 1) == 1; }
 
 // The 16-bit length field of a segment, which counts itself; false at the
 // end of the data and for a length below 2, which no segment can have.
@@ -89,10 +88,10 @@ std::int32_t GetJpegStreamLength(TStream& Stream) {
   TStreamPositionKeeper Keeper(Stream);
   TIEBufferedReadStream Reader(Stream, ScanBufferSize, true);
   std::uint8_t Byte;
-  while (ReadByte(Reader, Byte)) {
-    if (Byte != MarkerPrefix) continue;
+  while (ReadStreamByte(Reader, Byte)) {
+    if (Byte != JpegMarkerPrefix) continue;
     std::uint8_t Marker;
-    if (!ReadByte(Reader, Marker) || Marker == EndOfImage) break;
+    if (!ReadStreamByte(Reader, Marker) || Marker == EndOfImage) break;
     if ((Marker >= 0xC0 && Marker <= 0xCF) || Marker >= 0xDA) {
       std::int32_t Length;
       // A length below 2 would walk backwards for ever.
@@ -112,10 +111,10 @@ void GatherJpegIcc(TStream& Stream, TIOParamsVals& Params) {
   std::vector<std::uint8_t> Payload;
   std::uint8_t Byte;
   bool Done = false;
-  while (!Done && ReadByte(Reader, Byte)) {
-    if (Byte != MarkerPrefix) continue;
+  while (!Done && ReadStreamByte(Reader, Byte)) {
+    if (Byte != JpegMarkerPrefix) continue;
     std::uint8_t Marker;
-    if (!ReadByte(Reader, Marker)) break;
+    if (!ReadStreamByte(Reader, Marker)) break;
     std::int32_t Length = 0;
     switch (IccScanStepOf(Marker)) {
       case issGoOn: break;

@@ -15,8 +15,6 @@
 
 namespace {
 
-j_common_ptr Common(j_compress_ptr Info) { return reinterpret_cast<j_common_ptr>(Info); }
-
 // One compressor with its error manager; the library's objects and the
 // destination manager are released with it on every path, also when a
 // library error passes.

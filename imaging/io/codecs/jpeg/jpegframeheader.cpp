@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr std::uint8_t MarkerPrefix = 0xFF;
-
 // Markers without a length field that the library passes over: the
 // temporary marker and the restart markers.
 bool StandsAlone(std::uint8_t Marker) { return Marker == 0x01 || (Marker >= 0xD0 && Marker <= 0xD7); }
@@ -38,8 +36,8 @@ std::optional<TJpegFrameHeader> FindJpegFrameHeader(std::span<const std::uint8_t
   for (;;) {
     // Bytes before a marker are passed over, as are fill bytes and the
     // stuffed zero of a prefix in entropy data.
-    while (At < Data.size() && Data[At] != MarkerPrefix) ++At;
-    while (At < Data.size() && Data[At] == MarkerPrefix) ++At;
+    while (At < Data.size() && Data[At] != JpegMarkerPrefix) ++At;
+    while (At < Data.size() && Data[At] == JpegMarkerPrefix) ++At;
     if (At >= Data.size()) return std::nullopt;
     const std::uint8_t Marker = Data[At++];
     if (Marker == 0 || StandsAlone(Marker)) continue;

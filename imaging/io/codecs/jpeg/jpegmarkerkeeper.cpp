@@ -26,7 +26,7 @@ std::uint8_t NextByte(j_decompress_ptr Info) {
   return *Source.next_input_byte++;
 }
 
-void ReadBytes(j_decompress_ptr Info, std::uint8_t* Target, std::size_t Count) {
+void ReadMarkerBytes(j_decompress_ptr Info, std::uint8_t* Target, std::size_t Count) {
   jpeg_source_mgr& Source = *Info->src;
   while (Count > 0) {
     FillWhenEmpty(Info);
@@ -39,14 +39,14 @@ void ReadBytes(j_decompress_ptr Info, std::uint8_t* Target, std::size_t Count) {
   }
 }
 
-bool StartsWith(const std::vector<std::uint8_t>& Payload, const char* Signature, std::size_t Length) {
+bool PayloadStartsWith(const std::vector<std::uint8_t>& Payload, const char* Signature, std::size_t Length) {
   return Payload.size() >= Length && std::memcmp(Payload.data(), Signature, Length) == 0;
 }
 
 // A JFIF header sets the density and the JFIF colour space; a major version
 // other than 1 is read all the same, with a warning.
 void ExamineApp0(j_decompress_ptr Info, const std::vector<std::uint8_t>& Payload) {
-  if (Payload.size() < JfifHeaderLength || !StartsWith(Payload, "JFIF", 5)) return;
+  if (Payload.size() < JfifHeaderLength || !PayloadStartsWith(Payload, "JFIF", 5)) return;
   Info->saw_JFIF_marker = TRUE;
   Info->JFIF_major_version = Payload[5];
   Info->JFIF_minor_version = Payload[6];
@@ -58,7 +58,7 @@ void ExamineApp0(j_decompress_ptr Info, const std::vector<std::uint8_t>& Payload
 
 // An Adobe header names the colour transform of three- and four-component files.
 void ExamineApp14(j_decompress_ptr Info, const std::vector<std::uint8_t>& Payload) {
-  if (Payload.size() < AdobeHeaderLength || !StartsWith(Payload, "Adobe", 5)) return;
+  if (Payload.size() < AdobeHeaderLength || !PayloadStartsWith(Payload, "Adobe", 5)) return;
   Info->saw_Adobe_marker = TRUE;
   Info->Adobe_transform = Payload[11];
 }
@@ -96,7 +96,7 @@ boolean TJpegMarkerKeeper::ProcessMarker(j_decompress_ptr Info) {
     Wanted = std::min(Length, JfifHeaderLength);
   }
   if (!Keeper.ResizePayload(Wanted)) ERREXIT1(Info, JERR_OUT_OF_MEMORY, 0);
-  ReadBytes(Info, Keeper.FPayload.data(), Keeper.FPayload.size());
+  ReadMarkerBytes(Info, Keeper.FPayload.data(), Keeper.FPayload.size());
   if (Marker == JPEG_APP0) ExamineApp0(Info, Keeper.FPayload);
   if (Marker == JPEG_APP0 + 14) ExamineApp14(Info, Keeper.FPayload);
   if (Keep && !Keeper.KeepPayload(static_cast<std::uint8_t>(Marker))) ERREXIT1(Info, JERR_OUT_OF_MEMORY, 0);

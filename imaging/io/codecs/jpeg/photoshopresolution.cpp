@@ -3,22 +3,13 @@
 #include <algorithm>
 #include <iterator>
 
+#include "bytestore.h"
 #include "iebytereader.h"
 
 namespace {
 
 constexpr std::uint8_t ResolutionResourceId[6] = {'8', 'B', 'I', 'M', 0x03, 0xED};
 constexpr std::int64_t ResolutionDataSize = 16;
-
-void PutBE16(std::uint8_t* P, std::uint16_t Value) {
-  P[0] = static_cast<std::uint8_t>(Value >> 8);
-  P[1] = static_cast<std::uint8_t>(Value);
-}
-
-void PutBE32(std::uint8_t* P, std::uint32_t Value) {
-  PutBE16(P, static_cast<std::uint16_t>(Value >> 16));
-  PutBE16(P + 2, static_cast<std::uint16_t>(Value));
-}
 
 // 16.16 fixed point; a resolution beyond 65535 wraps, as the field can hold no more.
 std::uint32_t FixedResolution(std::int32_t Dpi) { return static_cast<std::uint32_t>(Dpi) << 16; }
@@ -41,11 +32,11 @@ bool UpdatePhotoshopResolution(std::uint8_t* Data, std::int32_t Length, std::int
   const std::uint32_t Size = Block.ReadUInt32();
   if (Block.Failed() || Size < ResolutionDataSize || !Block.CanRead(ResolutionDataSize)) return false;
   std::uint8_t* Resolution = Data + Block.Position();
-  PutBE32(Resolution, FixedResolution(DpiX));
-  PutBE16(Resolution + 4, 1);
-  PutBE16(Resolution + 6, 1);
-  PutBE32(Resolution + 8, FixedResolution(DpiY));
-  PutBE16(Resolution + 12, 1);
-  PutBE16(Resolution + 14, 1);
+  StoreBE32(Resolution, FixedResolution(DpiX));
+  StoreBE16(Resolution + 4, 1);
+  StoreBE16(Resolution + 6, 1);
+  StoreBE32(Resolution + 8, FixedResolution(DpiY));
+  StoreBE16(Resolution + 12, 1);
+  StoreBE16(Resolution + 14, 1);
   return true;
 }

@@ -5,12 +5,10 @@
 #include <vector>
 
 #include "lzwcoders.h"
+#include "lzwcodes.h"
 #include "stream.h"
 
 namespace {
-
-constexpr std::int32_t TableSize = 4096;
-constexpr std::int32_t MaxCodeWidth = 12;
 
 // Every data sub-block of the image in one array, read until a zero length
 // or the end of the stream.
@@ -156,9 +154,9 @@ class TGifLzwTable {
     FSuffix[Entry] = Byte;
     FFirst[Entry] = FFirst[static_cast<std::size_t>(Prefix)];
     ++FNextFree;
-    if (FNextFree == TableSize) {
+    if (FNextFree == LzwCodeCount) {
       FTableFull = true;
-    } else if (FNextFree == FLimit && FWidth < MaxCodeWidth) {
+    } else if (FNextFree == FLimit && FWidth < LzwMaxCodeWidth) {
       ++FWidth;
       FLimit <<= 1;
     }
@@ -184,10 +182,10 @@ class TGifLzwTable {
   std::int32_t FNextFree = 0;
   std::int32_t FLimit = 0;
   bool FTableFull = false;
-  std::array<std::uint16_t, TableSize> FPrefix{};
-  std::array<std::uint8_t, TableSize> FSuffix{};
-  std::array<std::uint8_t, TableSize> FFirst{};
-  std::array<std::uint8_t, TableSize> FStack{};
+  std::array<std::uint16_t, LzwCodeCount> FPrefix{};
+  std::array<std::uint8_t, LzwCodeCount> FSuffix{};
+  std::array<std::uint8_t, LzwCodeCount> FFirst{};
+  std::array<std::uint8_t, LzwCodeCount> FStack{};
 };
 
 }  // namespace

@@ -4,13 +4,12 @@
 #include <memory>
 
 #include "lzwcoders.h"
+#include "lzwcodes.h"
 #include "lzwhash.h"
 #include "stream.h"
 
 namespace {
 
-constexpr std::int32_t MaxCodeWidth = 12;
-constexpr std::int32_t TableSize = 4096;
 constexpr std::int32_t PacketSize = 254;
 
 // Codes packed least significant bit first into data sub-blocks.
@@ -37,7 +36,7 @@ class TGifCodeWriter {
       FLimit = (1 << FWidth) - 1;
     } else if (NextFree > FLimit) {
       ++FWidth;
-      FLimit = FWidth == MaxCodeWidth ? TableSize : (1 << FWidth) - 1;
+      FLimit = FWidth == LzwMaxCodeWidth ? LzwCodeCount : (1 << FWidth) - 1;
     }
   }
 
@@ -120,7 +119,7 @@ void EncodeGifLzw(TStream& Stream, std::int32_t Height, std::int32_t Width, bool
         continue;
       }
       Writer.Put(Prefix, NextFree, false);
-      if (NextFree < TableSize) {
+      if (NextFree < LzwCodeCount) {
         Table->Insert(Slot, Prefix, Pixel, NextFree++);
       } else {
         Table->Clear();

@@ -5,16 +5,14 @@
 #include <vector>
 
 #include "lzwcoders.h"
+#include "lzwcodes.h"
 
 namespace {
 
-constexpr std::int32_t ClearCode = 256;
-constexpr std::int32_t EndCode = 257;
-constexpr std::int32_t FirstFree = 258;
 // One entry more than 12-bit codes name: the last string added before a
 // clear may take code 4096.
-constexpr std::int32_t TableSize = 4097;
-constexpr std::int32_t LongestString = TableSize;
+constexpr std::int32_t DecoderTableSize = LzwCodeCount + 1;
+constexpr std::int32_t LongestString = DecoderTableSize;
 
 constexpr std::uint8_t ReverseBits(std::uint8_t Value) {
   std::uint8_t Reversed = 0;
@@ -22,31 +20,31 @@ constexpr std::uint8_t ReverseBits(std::uint8_t Value) {
   return Reversed;
 }
 
-// A string of the table: its last byte after the string of Prefix.
-struct TTiffLzwEntry {
-  std::uint16_t Prefix = 0;
-  std::uint8_t Last = 0;
-  std::uint8_t First = 0;
-  std::int32_t Length = 0;
-};
-
 }  // namespace
 
 struct TTiffLzwDecoderState {
+  // A string of the table: its last byte after the string of Prefix.
+  struct TEntry {
+    std::uint16_t Prefix = 0;
+    std::uint8_t Last = 0;
+    std::uint8_t First = 0;
+    std::int32_t Length = 0;
+  };
+
   TTiffLzwDecoderState(std::span<const std::uint8_t> AStrip, std::int32_t AByteCount, std::int32_t FillOrder)
       : Strip(AStrip),
         ByteCount(AByteCount),
         Reversed(FillOrder == 2),
         // The wanted bytes and the longest string that can overrun them.
         Output(static_cast<std::size_t>(AByteCount) + LongestString) {
-    for (std::int32_t Code = 0; Code < ClearCode; ++Code) {
+    for (std::int32_t Code = 0; Code < TiffLzwClearCode; ++Code) {
       Table[static_cast<std::size_t>(Code)] = {0, static_cast<std::uint8_t>(Code), static_cast<std::uint8_t>(Code), 1};
     }
     Reset();
   }
 
   void Reset() {
-    NextFree = FirstFree;
+    NextFree = TiffLzwFirstFree;
     Width = 9;
     Previous = -1;
   }
@@ -69,10 +67,10 @@ struct TTiffLzwDecoderState {
 
   // The string of Code at the end of the output.
   void Emit(std::int32_t Code) {
-    const TTiffLzwEntry& Entry = Table[static_cast<std::size_t>(Code)];
+    const TEntry& Entry = Table[static_cast<std::size_t>(Code)];
     std::size_t At = Filled + static_cast<std::size_t>(Entry.Length);
     Filled = At;
-    while (Code >= FirstFree) {
+    while (Code >= TiffLzwFirstFree) {
       Output[--At] = Table[static_cast<std::size_t>(Code)].Last;
       Code = Table[static_cast<std::size_t>(Code)].Prefix;
     }
@@ -81,8 +79,8 @@ struct TTiffLzwDecoderState {
 
   // Adds the previous string followed by Byte; false when the table is full.
   bool Add(std::uint8_t Byte) {
-    if (NextFree >= TableSize) return false;
-    const TTiffLzwEntry& Prefix = Table[static_cast<std::size_t>(Previous)];
+    if (NextFree >= DecoderTableSize) return false;
+    const TEntry& Prefix = Table[static_cast<std::size_t>(Previous)];
     Table[static_cast<std::size_t>(NextFree)] = {static_cast<std::uint16_t>(Previous), Byte, Prefix.First,
                                                  Prefix.Length + 1};
     ++NextFree;
@@ -97,17 +95,17 @@ struct TTiffLzwDecoderState {
   void Decode() {
     std::int32_t Code = 0;
     while (!Ended && !Error && Filled < static_cast<std::size_t>(ByteCount)) {
-      if (!NextCode(Code) || Code == EndCode) {
+      if (!NextCode(Code) || Code == TiffLzwEndCode) {
         Ended = true;
         break;
       }
-      if (Code == ClearCode) {
+      if (Code == TiffLzwClearCode) {
         Reset();
         continue;
       }
       if (Previous < 0) {
         // The first code after a clear is a single byte.
-        if (Code >= ClearCode) {
+        if (Code >= TiffLzwClearCode) {
           Error = true;
           break;
         }
@@ -133,8 +131,8 @@ struct TTiffLzwDecoderState {
   std::uint64_t BitPosition = 0;
   std::int32_t Width = 9;
   std::int32_t Previous = -1;
-  std::int32_t NextFree = FirstFree;
-  TTiffLzwEntry Table[TableSize];
+  std::int32_t NextFree = TiffLzwFirstFree;
+  TEntry Table[DecoderTableSize];
   std::vector<std::uint8_t> Output;
   std::size_t Filled = 0;
   bool Ended = false;

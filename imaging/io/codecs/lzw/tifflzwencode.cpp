@@ -2,16 +2,13 @@
 #include <memory>
 
 #include "lzwcoders.h"
+#include "lzwcodes.h"
 #include "lzwhash.h"
 #include "stream.h"
 
 namespace {
 
-constexpr std::int32_t ClearCode = 256;
-constexpr std::int32_t EndCode = 257;
-constexpr std::int32_t FirstFree = 258;
 constexpr std::int32_t InitialWidth = 9;
-constexpr std::int32_t MaxCodeWidth = 12;
 // The table is emptied before it reaches the codes where the decoder's width
 // would run one ahead of 12 bits.
 constexpr std::int32_t LastFree = 4093;
@@ -35,7 +32,7 @@ struct TTiffLzwEncoderState {
       Limit = (1 << Width) - 1;
     } else if (NextFree > Limit - 1) {
       ++Width;
-      Limit = Width == MaxCodeWidth ? 4095 : (1 << Width) - 1;
+      Limit = Width == LzwMaxCodeWidth ? 4095 : (1 << Width) - 1;
     }
   }
 
@@ -57,8 +54,8 @@ struct TTiffLzwEncoderState {
         Table.Insert(Slot, Prefix, Byte, NextFree++);
       } else {
         Table.Clear();
-        NextFree = FirstFree;
-        Put(ClearCode, true);
+        NextFree = TiffLzwFirstFree;
+        Put(TiffLzwClearCode, true);
       }
       Prefix = Byte;
     }
@@ -66,7 +63,7 @@ struct TTiffLzwEncoderState {
 
   void Finish() {
     if (Prefix >= 0) Put(Prefix, false);
-    Put(EndCode, false);
+    Put(TiffLzwEndCode, false);
     if (BitCount > 0) PutByte(static_cast<std::uint8_t>(Bits << (8 - BitCount)));
     FlushPiece();
   }
@@ -86,7 +83,7 @@ struct TTiffLzwEncoderState {
   std::int32_t Prefix = -1;
   std::int32_t Width = InitialWidth;
   std::int32_t Limit = (1 << InitialWidth) - 1;
-  std::int32_t NextFree = FirstFree;
+  std::int32_t NextFree = TiffLzwFirstFree;
   std::uint32_t Bits = 0;
   std::int32_t BitCount = 0;
   std::uint8_t Piece[PieceSize]{};
@@ -105,7 +102,7 @@ void EncodeTiffLzw(const std::uint8_t* Row, std::int32_t ByteCount, TStream& Str
   if (State == nullptr) {
     State = new TTiffLzwEncoderState;
     State->Stream = &Stream;
-    State->Put(ClearCode, true);
+    State->Put(TiffLzwClearCode, true);
   }
   State->Stream = &Stream;
   State->Compress(Row, ByteCount);

@@ -15,33 +15,33 @@
 namespace {
 
 // The plane layouts that the reader decodes.
-enum class TPcxLayout : std::uint8_t { Palette8, Nibbles, Bilevel, RGBPlanes, FourPlanes, Undecoded };
+enum class TPcxPlaneLayout : std::uint8_t { Palette8, Nibbles, Bilevel, RGBPlanes, FourPlanes, Undecoded };
 
-TPcxLayout LayoutOf(std::int32_t Planes, std::int32_t Bits) {
-  if (Planes == 1 && Bits == 8) return TPcxLayout::Palette8;
-  if (Planes == 1 && Bits == 4) return TPcxLayout::Nibbles;
-  if (Planes == 1 && Bits == 1) return TPcxLayout::Bilevel;
-  if (Planes == 3 && Bits == 8) return TPcxLayout::RGBPlanes;
-  if (Planes == 4 && Bits == 1) return TPcxLayout::FourPlanes;
-  return TPcxLayout::Undecoded;
+TPcxPlaneLayout PlaneLayoutOf(std::int32_t Planes, std::int32_t Bits) {
+  if (Planes == 1 && Bits == 8) return TPcxPlaneLayout::Palette8;
+  if (Planes == 1 && Bits == 4) return TPcxPlaneLayout::Nibbles;
+  if (Planes == 1 && Bits == 1) return TPcxPlaneLayout::Bilevel;
+  if (Planes == 3 && Bits == 8) return TPcxPlaneLayout::RGBPlanes;
+  if (Planes == 4 && Bits == 1) return TPcxPlaneLayout::FourPlanes;
+  return TPcxPlaneLayout::Undecoded;
 }
 
 // The bytes of one plane line that Width pixels of the layout need.
-std::int32_t LineBytesNeeded(TPcxLayout Layout, std::int32_t Width) {
+std::int32_t LineBytesNeeded(TPcxPlaneLayout Layout, std::int32_t Width) {
   switch (Layout) {
-    case TPcxLayout::Palette8:
-    case TPcxLayout::RGBPlanes: return Width;
-    case TPcxLayout::Nibbles: return (Width + 1) / 2;
-    case TPcxLayout::Bilevel:
-    case TPcxLayout::FourPlanes: return (Width + 7) / 8;
-    case TPcxLayout::Undecoded: break;
+    case TPcxPlaneLayout::Palette8:
+    case TPcxPlaneLayout::RGBPlanes: return Width;
+    case TPcxPlaneLayout::Nibbles: return (Width + 1) / 2;
+    case TPcxPlaneLayout::Bilevel:
+    case TPcxPlaneLayout::FourPlanes: return (Width + 7) / 8;
+    case TPcxPlaneLayout::Undecoded: break;
   }
   return 0;
 }
 
 // Entries of red, green, blue into colours.
 template <std::size_t N>
-void ReadPalette(const std::uint8_t* RGB, std::array<TIEColorBGR, N>& Palette) {
+void ReadPcxPalette(const std::uint8_t* RGB, std::array<TIEColorBGR, N>& Palette) {
   for (std::size_t Entry = 0; Entry < N; ++Entry, RGB += 3) Palette[Entry] = MakeColorBGR(RGB[0], RGB[1], RGB[2]);
 }
 
@@ -52,26 +52,26 @@ void PutColor(std::uint8_t* Pixel, TIEColorBGR Color) {
 }
 
 // One row of the bitmap from the plane lines, each LineLength bytes.
-void LinesToRow(TPcxLayout Layout, const std::uint8_t* Lines, std::int32_t LineLength, std::int32_t Width,
+void LinesToRow(TPcxPlaneLayout Layout, const std::uint8_t* Lines, std::int32_t LineLength, std::int32_t Width,
                 const std::array<TIEColorBGR, 16>& HeaderPalette, const std::array<TIEColorBGR, 256>& Palette,
                 std::uint8_t* Row) {
   switch (Layout) {
-    case TPcxLayout::Palette8:
+    case TPcxPlaneLayout::Palette8:
       for (std::int32_t X = 0; X < Width; ++X) PutColor(Row + 3 * X, Palette[Lines[X]]);
       break;
-    case TPcxLayout::Nibbles:
+    case TPcxPlaneLayout::Nibbles:
       for (std::int32_t X = 0; X < Width; ++X) {
         const std::uint8_t Byte = Lines[X / 2];
         PutColor(Row + 3 * X, HeaderPalette[X % 2 == 0 ? Byte >> 4 : Byte & 0x0F]);
       }
       break;
-    case TPcxLayout::Bilevel: std::memcpy(Row, Lines, static_cast<std::size_t>(Width + 7) / 8); break;
-    case TPcxLayout::RGBPlanes:
+    case TPcxPlaneLayout::Bilevel: std::memcpy(Row, Lines, static_cast<std::size_t>(Width + 7) / 8); break;
+    case TPcxPlaneLayout::RGBPlanes:
       for (std::int32_t X = 0; X < Width; ++X) {
         PutColor(Row + 3 * X, MakeColorBGR(Lines[X], Lines[LineLength + X], Lines[2 * LineLength + X]));
       }
       break;
-    case TPcxLayout::FourPlanes:
+    case TPcxPlaneLayout::FourPlanes:
       for (std::int32_t X = 0; X < Width; ++X) {
         std::int32_t Index = 0;
         for (std::int32_t Plane = 0; Plane < 4; ++Plane) {
@@ -81,7 +81,7 @@ void LinesToRow(TPcxLayout Layout, const std::uint8_t* Lines, std::int32_t LineL
         PutColor(Row + 3 * X, HeaderPalette[Index]);
       }
       break;
-    case TPcxLayout::Undecoded: break;
+    case TPcxPlaneLayout::Undecoded: break;
   }
 }
 
@@ -110,7 +110,7 @@ void ReadPcxStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, st
   Params.SetDpiY(NoDpi ? IEDefaultDpiY : DpiY);
 
   std::array<TIEColorBGR, pcx::HeaderPaletteEntries> HeaderPalette;
-  ReadPalette(Header + pcx::PaletteAt, HeaderPalette);
+  ReadPcxPalette(Header + pcx::PaletteAt, HeaderPalette);
   std::array<TIEColorBGR, 256> Palette{};
   if (Planes == 1 && Bits > 4) {
     // The last 768 bytes, whatever the marker before them says (and even
@@ -121,7 +121,7 @@ void ReadPcxStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, st
       Aborting = true;
       return;
     }
-    ReadPalette(Trailing, Palette);
+    ReadPcxPalette(Trailing, Palette);
   }
 
   Params.BitsPerSample = Bits;
@@ -143,18 +143,18 @@ void ReadPcxStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, st
   }
   if (ParamsOnly) return;
 
-  const TPcxLayout Layout = LayoutOf(Planes, Bits);
+  const TPcxPlaneLayout Layout = PlaneLayoutOf(Planes, Bits);
   // Lines too short for the width, and images that the data cannot hold even
   // at the densest coding, are refused before anything is allocated.
   const auto LineBytes = static_cast<std::uint64_t>(std::int64_t{Height} * Planes * LineLength);
   const std::uint64_t Densest =
       Header[pcx::EncodingAt] == 1 ? IELeastCodedBytes(LineBytes, {pcx::MaxRunLength, 2}) : LineBytes;
   if (LineLength < LineBytesNeeded(Layout, Width) || !File.CanRead(Densest) ||
-      !Bitmap.AllocatePixels(Width, Height, Layout == TPcxLayout::Bilevel ? ie1g : ie24RGB)) {
+      !Bitmap.AllocatePixels(Width, Height, Layout == TPcxPlaneLayout::Bilevel ? ie1g : ie24RGB)) {
     Aborting = true;
     return;
   }
-  if (Layout == TPcxLayout::Undecoded) {
+  if (Layout == TPcxPlaneLayout::Undecoded) {
     Bitmap.FillAll(0);
     return;
   }

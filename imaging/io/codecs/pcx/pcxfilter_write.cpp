@@ -31,7 +31,7 @@ struct TPcxLayout {
   std::unique_ptr<TIEQuantizer> Quantizer;
 };
 
-TPcxLayout ChooseLayout(TIEBitmap& Bitmap, const TIOParamsVals& Params) {
+TPcxLayout ChoosePcxLayout(TIEBitmap& Bitmap, const TIOParamsVals& Params) {
   TPcxLayout Layout;
   const std::int32_t Depth = Params.BitsPerSample == 1 ? 1 : Params.BitsPerSample * Params.SamplesPerPixel;
   // Depths without a PCX layout of their own are written as 24 bits.
@@ -69,8 +69,8 @@ TPcxLayout ChooseLayout(TIEBitmap& Bitmap, const TIOParamsVals& Params) {
   return Layout;
 }
 
-std::array<std::uint8_t, pcx::HeaderSize> BuildHeader(const TPcxLayout& Layout, const TIOParamsVals& Params,
-                                                      std::int32_t Width, std::int32_t Height) {
+std::array<std::uint8_t, pcx::HeaderSize> BuildPcxHeader(const TPcxLayout& Layout, const TIOParamsVals& Params,
+                                                         std::int32_t Width, std::int32_t Height) {
   std::array<std::uint8_t, pcx::HeaderSize> Header{};
   std::uint8_t* H = Header.data();
   H[pcx::ManufacturerAt] = pcx::Manufacturer;
@@ -118,9 +118,9 @@ void WritePcxStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, T
     Aborting = true;
     return;
   }
-  const TPcxLayout Layout = ChooseLayout(Bitmap, Params);
+  const TPcxLayout Layout = ChoosePcxLayout(Bitmap, Params);
   TIEBitmap& Source = Layout.Converted ? *Layout.Converted : Bitmap;
-  const auto Header = BuildHeader(Layout, Params, Width, Height);
+  const auto Header = BuildPcxHeader(Layout, Params, Width, Height);
   StreamWriteChecked(Stream, Aborting, Header.data(), pcx::HeaderSize);
 
   const bool RunLength = Params.PcxCompression;

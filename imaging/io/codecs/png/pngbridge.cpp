@@ -12,13 +12,13 @@ constexpr png_uint_32 MaxCachedChunks = 1000;
 
 TPngStreamLink& LinkOf(png_structp Png) { return *static_cast<TPngStreamLink*>(png_get_io_ptr(Png)); }
 
-void SetAborting(png_structp Png) {
+void SetPngAborting(png_structp Png) {
   auto* Flag = static_cast<TIEAbortFlag*>(png_get_error_ptr(Png));
   if (Flag != nullptr) *Flag = true;
 }
 
 void PngErrorProc(png_structp Png, png_const_charp) {
-  SetAborting(Png);
+  SetPngAborting(Png);
   png_longjmp(Png, 1);
 }
 

@@ -12,6 +12,7 @@
 #include "ielimits.h"
 #include "iepixelhelpers.h"
 #include "ioparams.h"
+#include "pixelspermetre.h"
 #include "pngbridge.h"
 #include "pngfilt.h"
 
@@ -28,7 +29,7 @@ struct TPngHeader {
   bool Grey() const { return ColorType == PNG_COLOR_TYPE_GRAY; }
 };
 
-bool ReadHeader(png_structp Png, png_infop Info, TPngHeader& Header) {
+bool ReadPngHeader(png_structp Png, png_infop Info, TPngHeader& Header) {
   return PngGuarded(Png, [Png, Info, &Header] {
     png_read_info(Png, Info);
     png_get_IHDR(Png, Info, &Header.Width, &Header.Height, &Header.Depth, &Header.ColorType, &Header.Interlace, nullptr,
@@ -41,10 +42,6 @@ std::uint8_t SampleTo8Bits(png_uint_16 Value, int Depth) {
   if (Depth >= 16) return static_cast<std::uint8_t>(Value >> 8);
   const int Maximum = (1 << Depth) - 1;
   return static_cast<std::uint8_t>(std::min(255, Value * 255 / Maximum));
-}
-
-std::int32_t DpiOfPixelsPerMetre(png_uint_32 PerMetre) {
-  return static_cast<std::int32_t>(std::nearbyint(static_cast<long double>(PerMetre) / 100.0L * 2.54L));
 }
 
 // The bKGD colour at 8 bits a sample, taken at the image's own depth (a
@@ -68,7 +65,7 @@ void ReadBackground(png_structp Png, png_infop Info, const TPngHeader& Header, T
   }
 }
 
-void FillParams(png_structp Png, png_infop Info, const TPngHeader& Header, TIOParamsVals& Params) {
+void FillPngParams(png_structp Png, png_infop Info, const TPngHeader& Header, TIOParamsVals& Params) {
   Params.PngTextKeys.Clear();
   Params.PngTextValues.Clear();
   png_textp Texts = nullptr;
@@ -153,7 +150,7 @@ png_size_t ExpectedRowBytes(TIEBitmapPixelFormat Format, png_uint_32 Width, int 
   return png_size_t{Width} * static_cast<png_size_t>(Channels);
 }
 
-bool ReadRow(png_structp Png, png_bytep Row) {
+bool ReadPngRow(png_structp Png, png_bytep Row) {
   return PngGuarded(Png, [Png, Row] { png_read_row(Png, Row, nullptr); });
 }
 
@@ -186,7 +183,7 @@ void ExpandBilevelPaletteRow(const std::uint8_t* Staged, std::uint8_t* Pixels, s
 
 // Whether DataLeft bytes of the stream can hold the image's rows as the file
 // stores them, each behind its filter byte, deflated at best.
-bool DataMayFill(png_structp Png, png_infop Info, const TPngHeader& Header, std::int64_t DataLeft) {
+bool PngDataMayFill(png_structp Png, png_infop Info, const TPngHeader& Header, std::int64_t DataLeft) {
   const std::uint64_t StoredBytes = (std::uint64_t{png_get_rowbytes(Png, Info)} + 1) * Header.Height;
   return IECodedDataSuffices(StoredBytes, IELeastCodedBytes(StoredBytes, IEDeflateCoding), DataLeft);
 }
@@ -195,7 +192,7 @@ void DecodePixels(png_structp Png, png_infop Info, const TPngHeader& Header, std
                   TIOParamsVals& Params, TCodecProgress& Progress, TIEAbortFlag& Aborting) {
   const auto Width = static_cast<std::int32_t>(Header.Width);
   const auto Height = static_cast<std::int32_t>(Header.Height);
-  if (!IEPixelCountAllowed(Width, Height) || !DataMayFill(Png, Info, Header, DataLeft)) {
+  if (!IEPixelCountAllowed(Width, Height) || !PngDataMayFill(Png, Info, Header, DataLeft)) {
     Aborting = true;
     return;
   }
@@ -246,7 +243,7 @@ void DecodePixels(png_structp Png, png_infop Info, const TPngHeader& Header, std
     for (std::int32_t Row = 0; Row < Height && !Aborting; ++Row) {
       std::uint8_t* Target =
           Staged ? Staging.data() + (Interlaced ? RowBytes * static_cast<png_size_t>(Row) : 0) : Bitmap.GetRow(Row);
-      if (!ReadRow(Png, Target)) {
+      if (!ReadPngRow(Png, Target)) {
         Aborting = true;
         break;
       }
@@ -271,11 +268,11 @@ void ReadPngStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TC
     TPngStreamLink Link{&Stream, &Aborting};
     TPngHandle Handle(PngCreateReader(Link), true);
     TPngHeader Header;
-    if (!Handle.Valid() || !ReadHeader(Handle.Png(), Handle.Info(), Header)) {
+    if (!Handle.Valid() || !ReadPngHeader(Handle.Png(), Handle.Info(), Header)) {
       Aborting = true;
       return;
     }
-    FillParams(Handle.Png(), Handle.Info(), Header, Params);
+    FillPngParams(Handle.Png(), Handle.Info(), Header, Params);
     if (ParamsOnly) return;
     DecodePixels(Handle.Png(), Handle.Info(), Header, Stream.Size() - Stream.Position(), Bitmap, Params, Progress,
                  Aborting);

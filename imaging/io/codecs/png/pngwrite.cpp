@@ -64,7 +64,7 @@ struct TPngSettings {
   int TextCount;
 };
 
-TIEBitmap& ConvertedCopy(TPngLayout& Layout, TIEBitmap& Bitmap, TIEBitmapPixelFormat Format) {
+TIEBitmap& ConvertIntoLayout(TPngLayout& Layout, TIEBitmap& Bitmap, TIEBitmapPixelFormat Format) {
   Layout.Temporary = std::make_unique<TIEBitmap>(Bitmap.GetWidth(), Bitmap.GetHeight(), Format);
   Layout.Temporary->CopyConverted(Bitmap);
   return *Layout.Temporary;
@@ -75,7 +75,7 @@ bool MaskFits(const TIEMask* Mask, const TIEBitmap& Bitmap) {
          Mask->Height() == Bitmap.GetHeight();
 }
 
-TPngLayout ChooseLayout(TIEBitmap& Bitmap, TIOParamsVals& Params, const TIEMask* AlphaMask) {
+TPngLayout ChoosePngLayout(TIEBitmap& Bitmap, TIOParamsVals& Params, const TIEMask* AlphaMask) {
   TPngLayout Layout;
   const TIEBitmapPixelFormat Format = Bitmap.GetPixelFormat();
   const bool WithAlpha = MaskFits(AlphaMask, Bitmap);
@@ -89,14 +89,15 @@ TPngLayout ChooseLayout(TIEBitmap& Bitmap, TIOParamsVals& Params, const TIEMask*
       TIEColorBGR Dark;
       TIEColorBGR Light;
       Layout.Temporary = ExtractTwoColorBitmap(Bitmap, Dark, Light);
-      Layout.Source = Layout.Temporary ? Layout.Temporary.get() : &ConvertedCopy(Layout, Bitmap, ie1g);
+      Layout.Source = Layout.Temporary ? Layout.Temporary.get() : &ConvertIntoLayout(Layout, Bitmap, ie1g);
     }
     return Layout;
   }
   if (Params.SamplesPerPixel == 1) {
     // Grey sources keep their samples; anything else is quantized from 24 bits.
-    Layout.Source =
-        Format == ie8g || Format == ieGray16 || Format == ie24RGB ? &Bitmap : &ConvertedCopy(Layout, Bitmap, ie24RGB);
+    Layout.Source = Format == ie8g || Format == ieGray16 || Format == ie24RGB
+                        ? &Bitmap
+                        : &ConvertIntoLayout(Layout, Bitmap, ie24RGB);
     const bool FromRGB = Layout.Source->GetPixelFormat() == ie24RGB;
     if (WithAlpha) {
       // Entry 0 is the background, left for the pixels that are not opaque.
@@ -125,7 +126,7 @@ TPngLayout ChooseLayout(TIEBitmap& Bitmap, TIOParamsVals& Params, const TIEMask*
   const bool Wide = Format == ieRGB48;
   Layout.Kind = Wide ? TPngRowKind::RGB16 : TPngRowKind::RGB8;
   Layout.Depth = Wide ? 16 : 8;
-  Layout.Source = Wide || Format == ie24RGB ? &Bitmap : &ConvertedCopy(Layout, Bitmap, ie24RGB);
+  Layout.Source = Wide || Format == ie24RGB ? &Bitmap : &ConvertIntoLayout(Layout, Bitmap, ie24RGB);
   Layout.ColorType = WithAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
   if (WithAlpha) Layout.Alpha = AlphaMask;
   return Layout;
@@ -145,7 +146,7 @@ TIEColorBGR PixelColor(TIEBitmapPixelFormat Format, const std::uint8_t* Row, std
 
 // The palette entry of a colour: the quantizer's answer, after the
 // background entry when there is a mask.
-std::uint8_t PaletteIndex(const TPngLayout& Layout, TIEColorBGR Color) {
+std::uint8_t PngPaletteIndex(const TPngLayout& Layout, TIEColorBGR Color) {
   const std::int32_t Offset = Layout.Alpha != nullptr ? 1 : 0;
   const std::int32_t Index = Layout.Quantizer->ColorIndex(Color);
   return static_cast<std::uint8_t>(Index >= 0 && Index + Offset < Layout.PaletteCount ? Index + Offset : Offset);
@@ -166,7 +167,7 @@ void BuildRow(const TPngLayout& Layout, std::int32_t Y, std::uint8_t* Out) {
     case TPngRowKind::Bilevel: std::memcpy(Out, Row, static_cast<std::size_t>(Width + 7) / 8); break;
     case TPngRowKind::Palette:
       for (std::int32_t X = 0; X < Width; ++X) {
-        Out[X] = Alpha != nullptr && Alpha[X] != 255 ? 0 : PaletteIndex(Layout, PixelColor(Format, Row, X));
+        Out[X] = Alpha != nullptr && Alpha[X] != 255 ? 0 : PngPaletteIndex(Layout, PixelColor(Format, Row, X));
       }
       break;
     case TPngRowKind::Grey8:
@@ -205,7 +206,7 @@ void BuildRow(const TPngLayout& Layout, std::int32_t Y, std::uint8_t* Out) {
   }
 }
 
-std::size_t RowBytes(const TPngLayout& Layout, std::int32_t Width) {
+std::size_t PngRowBytes(const TPngLayout& Layout, std::int32_t Width) {
   const int Channels = Layout.ColorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
                        : Layout.ColorType == PNG_COLOR_TYPE_RGB     ? 3
                                                                     : 1;
@@ -255,7 +256,7 @@ int FilterMask(std::uint8_t Filter) {
   }
 }
 
-bool WriteHeader(png_structp Png, png_infop Info, const TPngSettings& Settings) {
+bool WritePngHeader(png_structp Png, png_infop Info, const TPngSettings& Settings) {
   return PngGuarded(Png, [Png, Info, &Settings] {
     png_set_IHDR(Png, Info, Settings.Width, Settings.Height, Settings.Depth, Settings.ColorType, Settings.Interlace,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -293,7 +294,7 @@ void WritePngStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, T
       Params.BitsPerSample != 16) {
     Params.BitsPerSample = 8;
   }
-  const TPngLayout Layout = ChooseLayout(Bitmap, Params, AlphaMask);
+  const TPngLayout Layout = ChoosePngLayout(Bitmap, Params, AlphaMask);
   const std::int32_t Width = Layout.Source->GetWidth();
   const std::int32_t Height = Layout.Source->GetHeight();
 
@@ -336,9 +337,9 @@ void WritePngStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, T
   Settings->TextCount = TextCount;
 
   png_structp Png = Handle.Png();
-  if (!WriteHeader(Png, Handle.Info(), *Settings)) throw EInvalidGraphic(CreateError);
+  if (!WritePngHeader(Png, Handle.Info(), *Settings)) throw EInvalidGraphic(CreateError);
   const int Passes = png_set_interlace_handling(Png);
-  std::vector<std::uint8_t> Row(RowBytes(Layout, Width));
+  std::vector<std::uint8_t> Row(PngRowBytes(Layout, Width));
   TCodecRowProgress RowProgress(Progress, Height * Passes);
   for (int Pass = 0; Pass < Passes && !Aborting; ++Pass) {
     for (std::int32_t Y = 0; Y < Height && !Aborting; ++Y) {

@@ -12,12 +12,12 @@ constexpr std::size_t MaxTokenLength = 4096;
 
 bool IsTokenByte(std::uint8_t B) { return (B >= '0' && B <= '9') || (B >= 'A' && B <= 'Z') || (B >= 'a' && B <= 'z'); }
 
-bool ReadByte(TIEByteReader& Header, std::uint8_t& B) {
+bool ReadHeaderByte(TIEByteReader& Header, std::uint8_t& B) {
   B = Header.ReadUInt8();
   return !Header.Failed();
 }
 
-void Append(std::string& Text, std::uint8_t B) {
+void AppendToToken(std::string& Text, std::uint8_t B) {
   if (Text.size() < MaxTokenLength) Text.push_back(static_cast<char>(B));
 }
 
@@ -26,18 +26,18 @@ void Append(std::string& Text, std::uint8_t B) {
 std::string ReadPxmToken(TIEByteReader& Header) {
   std::uint8_t B = 0;
   do {
-    if (!ReadByte(Header, B)) return {};
+    if (!ReadHeaderByte(Header, B)) return {};
   } while (!IsTokenByte(B) && B != '#');
   std::string Token;
   if (B == '#') {
     std::string Comment;
-    while (ReadByte(Header, B) && B != '\r' && B != '\n') Append(Comment, B);
+    while (ReadHeaderByte(Header, B) && B != '\r' && B != '\n') AppendToToken(Comment, B);
     return "#" + IETrim(Comment);
   }
-  Append(Token, B);
-  while (ReadByte(Header, B)) {
+  AppendToToken(Token, B);
+  while (ReadHeaderByte(Header, B)) {
     if (IsTokenByte(B)) {
-      Append(Token, B);
+      AppendToToken(Token, B);
       continue;
     }
     // A comment right after a token is the next token, not a separator.

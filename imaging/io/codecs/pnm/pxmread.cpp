@@ -27,7 +27,7 @@ struct TPxmHeader {
   std::int32_t MaxValue = -1;
 };
 
-TPxmHeader ReadHeader(TIEByteReader& Data, TIOParamsVals& Params) {
+TPxmHeader ReadPxmHeader(TIEByteReader& Data, TIOParamsVals& Params) {
   TPxmHeader Header;
   std::string Magic;
   // The magic, the width, the height and (except for bitmaps) the maximum.
@@ -59,7 +59,7 @@ TPxmHeader ReadHeader(TIEByteReader& Data, TIOParamsVals& Params) {
 // Whether Present bytes can be the data of the image, so that a size the
 // data cannot fill is refused before its bitmap is allocated: a binary form
 // holds its samples' bytes, a plain one at least a character a sample.
-bool DataMayFill(const TPxmHeader& Header, std::int64_t Present) {
+bool PxmDataMayFill(const TPxmHeader& Header, std::int64_t Present) {
   const bool Bilevel = Header.Kind == '1' || Header.Kind == '4';
   const bool Color = Header.Kind == '3' || Header.Kind == '6';
   const auto Rows = static_cast<std::uint64_t>(Header.Height);
@@ -72,7 +72,7 @@ bool DataMayFill(const TPxmHeader& Header, std::int64_t Present) {
 }
 
 // Trunc(Value / MaxValue x 255), kept to 8 bits: samples above the maximum wrap.
-std::uint8_t ScaledSample(std::int64_t Value, std::int32_t MaxValue) {
+std::uint8_t ScaledToByte(std::int64_t Value, std::int32_t MaxValue) {
   return static_cast<std::uint8_t>(
       static_cast<std::int64_t>(std::trunc(static_cast<long double>(Value) / MaxValue * 255)));
 }
@@ -112,7 +112,7 @@ class TPxmDecoder {
             Token = ReadPxmToken(FData);
             if (Token.empty()) return;
           } while (Token.front() == '#');
-          Values[S] = ScaledSample(StrToIntDef(Token, -1), FHeader.MaxValue);
+          Values[S] = ScaledToByte(StrToIntDef(Token, -1), FHeader.MaxValue);
         }
         Pixel[X] =
             Samples == 1 ? TIEColorBGR{Values[0], Values[0], Values[0]} : TIEColorBGR{Values[2], Values[1], Values[0]};
@@ -141,9 +141,9 @@ class TPxmDecoder {
       for (std::int32_t X = 0; X < FHeader.Width; ++X) {
         std::uint8_t Grey = 0;
         if (Wide) {
-          Grey = ScaledSample(GetBE16(Row.data() + static_cast<std::size_t>(X) * 2), FHeader.MaxValue);
+          Grey = ScaledToByte(GetBE16(Row.data() + static_cast<std::size_t>(X) * 2), FHeader.MaxValue);
         } else {
-          Grey = FHeader.MaxValue < 255 ? ScaledSample(Row[static_cast<std::size_t>(X)], FHeader.MaxValue)
+          Grey = FHeader.MaxValue < 255 ? ScaledToByte(Row[static_cast<std::size_t>(X)], FHeader.MaxValue)
                                         : Row[static_cast<std::size_t>(X)];
         }
         Pixel[X] = {Grey, Grey, Grey};
@@ -206,7 +206,7 @@ void ReadPxmStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TC
                    bool ParamsOnly) {
   Params.PxmComments.Clear();
   TIEByteReader Data(Stream);
-  const TPxmHeader Header = ReadHeader(Data, Params);
+  const TPxmHeader Header = ReadPxmHeader(Data, Params);
   if (Header.Kind == 0 || !IEPixelCountAllowed(Header.Width, Header.Height) || Header.MaxValue < 1 ||
       Header.MaxValue > LargestMaxValue) {
     *Progress.Aborting = true;
@@ -227,7 +227,7 @@ void ReadPxmStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TC
   if (ParamsOnly) return;
 
   const TIEBitmapPixelFormat Format = Bilevel ? ie1g : WideColor && Params.NativePixelFormat ? ieRGB48 : ie24RGB;
-  if (!DataMayFill(Header, Data.Remaining()) || !Bitmap.AllocatePixels(Header.Width, Header.Height, Format)) {
+  if (!PxmDataMayFill(Header, Data.Remaining()) || !Bitmap.AllocatePixels(Header.Width, Header.Height, Format)) {
     *Progress.Aborting = true;
     return;
   }

@@ -2,7 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "codecprogress.h"
+#include "bytestore.h"
+#include "codecrowprogress.h"
 #include "iebitcopy.h"
 #include "iebitmap.h"
 #include "iecolorconvert.h"
@@ -37,13 +38,8 @@ std::string Header(TPxmForm Form, const TIEBitmap& Image, const TIOParamsVals& P
   return Text + "\n";
 }
 
-void PutBE16(std::uint8_t* Out, std::uint32_t Value) {
-  Out[0] = static_cast<std::uint8_t>(Value >> 8);
-  Out[1] = static_cast<std::uint8_t>(Value);
-}
-
 // One image row in the form's bytes.
-void EncodeRow(TPxmForm Form, TIEBitmap& Image, std::int32_t Y, std::vector<std::uint8_t>& Out) {
+void EncodePxmRow(TPxmForm Form, TIEBitmap& Image, std::int32_t Y, std::vector<std::uint8_t>& Out) {
   std::uint8_t* Source = Image.GetRow(Y);
   const auto Width = static_cast<std::size_t>(Image.GetWidth());
   switch (Form) {
@@ -57,15 +53,15 @@ void EncodeRow(TPxmForm Form, TIEBitmap& Image, std::int32_t Y, std::vector<std:
       break;
     case TPxmForm::WideFrom24:
       for (std::size_t X = 0; X < Width; ++X) {
-        for (std::size_t S = 0; S < 3; ++S) PutBE16(&Out[X * 6 + S * 2], Source[X * 3 + 2 - S] * 257u);
+        for (std::size_t S = 0; S < 3; ++S) StoreBE16(&Out[X * 6 + S * 2], Source[X * 3 + 2 - S] * 257u);
       }
       break;
     case TPxmForm::Wide:
       for (std::size_t X = 0; X < Width; ++X) {
         const TIEColorRGB48 Pixel = reinterpret_cast<const TIEColorRGB48*>(Source)[X];
-        PutBE16(&Out[X * 6], Pixel.r);
-        PutBE16(&Out[X * 6 + 2], Pixel.g);
-        PutBE16(&Out[X * 6 + 4], Pixel.b);
+        StoreBE16(&Out[X * 6], Pixel.r);
+        StoreBE16(&Out[X * 6 + 2], Pixel.g);
+        StoreBE16(&Out[X * 6 + 4], Pixel.b);
       }
       break;
     case TPxmForm::Color:
@@ -78,7 +74,7 @@ void EncodeRow(TPxmForm Form, TIEBitmap& Image, std::int32_t Y, std::vector<std:
   }
 }
 
-std::size_t RowBytes(TPxmForm Form, std::int32_t Width) {
+std::size_t PxmRowBytes(TPxmForm Form, std::int32_t Width) {
   const auto Pixels = static_cast<std::size_t>(Width);
   switch (Form) {
     case TPxmForm::Bitmap: return (Pixels + 7) / 8;
@@ -111,13 +107,10 @@ void WritePxmStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, T
   StreamWriteChecked(Stream, Aborting, Text.data(), static_cast<std::int32_t>(Text.size()));
   Progress.PercentPerRow = 100.0 / Height;
   Progress.RowsDone = 0;
-  std::vector<std::uint8_t> Row(RowBytes(Form, Image->GetWidth()));
+  std::vector<std::uint8_t> Row(PxmRowBytes(Form, Image->GetWidth()));
   for (std::int32_t Y = 0; Y < Height && !Aborting; ++Y) {
-    EncodeRow(Form, *Image, Y, Row);
+    EncodePxmRow(Form, *Image, Y, Row);
     StreamWriteChecked(Stream, Aborting, Row.data(), static_cast<std::int32_t>(Row.size()));
-    ++Progress.RowsDone;
-    if (Progress.OnProgress) {
-      Progress.OnProgress(Progress.Sender, static_cast<std::int32_t>(Progress.RowsDone * Progress.PercentPerRow));
-    }
+    ReportCodecRow(Progress, ++Progress.RowsDone);
   }
 }

@@ -24,14 +24,14 @@
 namespace {
 
 // What a channel of a document holds in its bitmap.
-enum TChannelRole : std::int8_t { crNone = -1, crAlpha = -2 };
+enum TChannelRole : std::int8_t { RoleNone = -1, RoleAlpha = -2 };
 
-// The colour channel (0, 1, ...), crAlpha, or crNone for a channel that the
+// The colour channel (0, 1, ...), RoleAlpha, or RoleNone for a channel that the
 // document's bitmap has no place for.
 std::int32_t ChannelRole(const psd::TFormat& Format, std::int32_t ChannelId) {
   if (ChannelId >= 0 && ChannelId < Format.ColorChannels) return ChannelId;
-  if (Format.HasAlpha && (ChannelId == -1 || ChannelId == Format.ColorChannels)) return crAlpha;
-  return crNone;
+  if (Format.HasAlpha && (ChannelId == -1 || ChannelId == Format.ColorChannels)) return RoleAlpha;
+  return RoleNone;
 }
 
 // One channel's coded rows: the compression and, for PackBits, the byte count
@@ -425,7 +425,7 @@ bool TPsdReader::DecodeChannel(TIEByteReader& Data, const TChannelRows& Rows, st
   const std::int32_t Role = AsMask ? 0 : ChannelRole(FFormat, ChannelId);
   const std::int64_t RowLength = AsMask ? Width : CalcRowLength(Width, FHeader.Depth, 8);
   // The rows of a channel without a place are passed over with the data.
-  if (Role == crNone || Rows.Compression > psd::PackBits) return true;
+  if (Role == RoleNone || Rows.Compression > psd::PackBits) return true;
   if (RowLength <= 0) return false;
   const std::size_t TableEnd = FirstCount + static_cast<std::size_t>(Height);
   if (Rows.Compression == psd::PackBits && Rows.Counts.size() < TableEnd) return false;
@@ -456,7 +456,7 @@ bool TPsdReader::DecodeChannel(TIEByteReader& Data, const TChannelRows& Rows, st
 void TPsdReader::PlaceRow(TIEBitmap& Bitmap, std::int32_t Role, std::int32_t Y, const std::uint8_t* Row,
                           std::int32_t Width, bool AsMask) {
   const bool Wide = FHeader.Depth == 16;
-  if (Role == crAlpha) {
+  if (Role == RoleAlpha) {
     std::uint8_t* Alpha = Bitmap.GetAlphaBitmap()->GetRow(Y);
     for (std::int32_t X = 0; X < Width; ++X) Alpha[X] = Row[Wide ? 2 * X : X];
     return;

@@ -7,6 +7,9 @@
 
 #include "ieraw.h"
 
+// The decoders store 12-bit values 4 times over, as 14-bit samples.
+constexpr std::int32_t DecodedSampleScale = 4;
+
 // Canon heap (CRW) files. Their decoder tables are the camera maker's and
 // this library does not have them: always raises.
 void canon_compressed_load_raw(TCameraRawContext& Context);

@@ -21,8 +21,6 @@ constexpr std::int32_t LongestCodedLength = 12;
 // An uncompressed block packs 8 values of 12 bits into 6 big-endian words.
 constexpr std::int32_t PackedGroupValues = 8;
 constexpr std::size_t PackedGroupWords = 6;
-constexpr std::int64_t LargestValue = 4095;
-constexpr std::int32_t SampleScale = 4;
 
 // The bits of a compressed block: big-endian 16-bit words whose bits are
 // taken least significant first.
@@ -104,7 +102,8 @@ bool DecodeKodakBlock(TCameraRawContext& Context, std::int32_t Count, std::span<
 
 std::uint16_t CurveSample(const TCameraRawContext& Context, std::int64_t Value) {
   return static_cast<std::uint16_t>(
-      Context.KodakCurve[static_cast<std::size_t>(std::clamp<std::int64_t>(Value, 0, LargestValue))] * SampleScale);
+      Context.KodakCurve[static_cast<std::size_t>(std::clamp<std::int64_t>(Value, 0, KodakCurveLastIndex))] *
+      DecodedSampleScale);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include "ieraw.h"
 
+// The curve's last index, to which larger values are clamped.
+constexpr std::int64_t KodakCurveLastIndex = CameraRawCurveSize - 1;
+
 // Whether the file is a Kodak one (its Make "KODAK" in any case).
 bool IsKodakFile(const TCameraRawContext& Context);
 

@@ -17,8 +17,6 @@ constexpr std::int32_t Dc120Components = 3;
 constexpr std::uint16_t GreenScale = 64;
 constexpr std::uint16_t RedBlueScale = 32;
 
-j_common_ptr Common(j_decompress_ptr Info) { return reinterpret_cast<j_common_ptr>(Info); }
-
 // What the source hook reads the data into.
 struct TDc120Source {
   TCameraRawContext* Context;

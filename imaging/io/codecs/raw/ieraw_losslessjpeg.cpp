@@ -21,8 +21,6 @@ constexpr std::uint16_t TablesMarker = 0xFFC4;
 constexpr std::uint16_t ScanMarker = 0xFFDA;
 constexpr std::int32_t LongestSegment = 255;
 constexpr std::int64_t ColumnStart = 2048;
-constexpr std::int64_t LargestValue = 4095;
-constexpr std::int32_t SampleScale = 4;
 
 // Raw width 5108 is stored as three vertical slices: two of 1680 columns,
 // each filled row after row down to the stream's last row, then the rest.
@@ -137,7 +135,7 @@ void lossless_huffman_load_raw(TCameraRawContext& Context) {
         Predictor += Difference;
       }
       const std::int32_t Value =
-          Context.KodakCurve[static_cast<std::size_t>(std::clamp<std::int64_t>(Predictor, 0, LargestValue))];
+          Context.KodakCurve[static_cast<std::size_t>(std::clamp<std::int64_t>(Predictor, 0, KodakCurveLastIndex))];
       const std::int32_t PictureRow = Walk.Row() - Context.TopMargin;
       const std::int32_t PictureColumn = Walk.Column() - Context.LeftMargin;
       if (PictureRow >= Context.Height) continue;
@@ -146,14 +144,14 @@ void lossless_huffman_load_raw(TCameraRawContext& Context) {
         continue;
       }
       Smallest = std::min(Smallest, Value);
-      Context.StoreSample(PictureRow, PictureColumn, static_cast<std::uint16_t>(Value * SampleScale));
+      Context.StoreSample(PictureRow, PictureColumn, static_cast<std::uint16_t>(Value * DecodedSampleScale));
     }
   }
 
   const std::int64_t MaskedSamples = (std::int64_t{Context.RawWidth} - Context.Width) * Context.Height;
-  if (MaskedSamples > 0) Context.BlackLevel = static_cast<std::int32_t>(SampleScale * MaskedSum / MaskedSamples);
+  if (MaskedSamples > 0) Context.BlackLevel = static_cast<std::int32_t>(DecodedSampleScale * MaskedSum / MaskedSamples);
   // Kodak's masked columns are no measure: the curve's floor is.
   if (IsKodakFile(Context) && Smallest != std::numeric_limits<std::int32_t>::max()) {
-    Context.BlackLevel = SampleScale * Smallest;
+    Context.BlackLevel = DecodedSampleScale * Smallest;
   }
 }

@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::array<std::uint8_t, 29> NikonTree = {0, 1, 5, 1, 1, 1, 1, 1, 1, 2, 0, 0,  0,  0, 0,
                                                     0, 5, 4, 3, 6, 2, 7, 1, 0, 8, 9, 11, 10, 12};
-constexpr std::int32_t SampleScale = 4;
 
 }  // namespace
 
@@ -51,7 +50,7 @@ void nikon_compressed_load_raw(TCameraRawContext& Context) {
       if (Column < Context.LeftMargin || Column >= StoredEnd) continue;
       const std::int64_t Index = std::clamp<std::int64_t>(Predictor, 0, CurveSize - 1);
       Context.StoreSample(Row, Column - Context.LeftMargin,
-                          static_cast<std::uint16_t>(Curve[static_cast<std::size_t>(Index)] * SampleScale));
+                          static_cast<std::uint16_t>(Curve[static_cast<std::size_t>(Index)] * DecodedSampleScale));
     }
   }
 }

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::int32_t TableSize = 256;
 // The bytes of the largest pixel: 32 bits.
 constexpr std::int32_t MaxUnitSize = 4;
 // Run-length packets hold up to this many pixels.
@@ -36,7 +35,7 @@ struct TTgaHeader {
   std::uint8_t Descriptor;
 };
 
-std::optional<TTgaHeader> ReadHeader(TIEByteReader& File) {
+std::optional<TTgaHeader> ReadTgaHeader(TIEByteReader& File) {
   std::uint8_t Bytes[tga::HeaderSize];
   if (!File.ReadBytes(Bytes, tga::HeaderSize)) return std::nullopt;
   return TTgaHeader{Bytes[tga::IdLengthAt],
@@ -62,15 +61,15 @@ TIEColorBGR Color555(std::uint16_t Value) {
 
 // The colours that 8-bit indexes stand for, and their alphas.
 struct TColorTable {
-  std::array<TIEColorBGR, TableSize> Colors;
-  std::array<std::uint8_t, TableSize> Alphas;
+  std::array<TIEColorBGR, tga::PaletteSize> Colors;
+  std::array<std::uint8_t, tga::PaletteSize> Alphas;
   bool HasAlphas = false;
   // The last entry that the file's map filled; larger indexes read as it.
-  std::int32_t LastMapped = TableSize - 1;
+  std::int32_t LastMapped = tga::PaletteSize - 1;
 
   // A 3-3-2 colour cube, as a file without a map gets it.
   TColorTable() {
-    for (std::int32_t Index = 0; Index < TableSize; ++Index) {
+    for (std::int32_t Index = 0; Index < tga::PaletteSize; ++Index) {
       const std::int32_t R = Index >> 5;
       const std::int32_t G = (Index >> 2) & 7;
       const std::int32_t B = Index & 3;
@@ -86,13 +85,13 @@ struct TColorTable {
 // Reads the colour map into the table; entries past the table's end are
 // passed over (8-bit indexes cannot reach them). False for a map that the
 // file cannot hold.
-bool ReadColorMap(TIEByteReader& File, const TTgaHeader& Header, TColorTable& Table) {
+bool ReadTgaColorMap(TIEByteReader& File, const TTgaHeader& Header, TColorTable& Table) {
   const std::int32_t EntrySize = Header.MapEntrySize;
   const std::int32_t EntryBytes = (EntrySize + 7) / 8;
   if (!File.CanRead(Header.MapLength, static_cast<std::uint64_t>(EntryBytes))) return false;
   // Entries of other sizes are not read, only passed over.
   const bool Known = EntrySize == 15 || EntrySize == 16 || EntrySize == 24 || EntrySize == 32;
-  const std::int32_t End = Known ? std::min(Header.MapFirst + Header.MapLength, TableSize) : 0;
+  const std::int32_t End = Known ? std::min(Header.MapFirst + Header.MapLength, tga::PaletteSize) : 0;
   for (std::int32_t Entry = Header.MapFirst; Entry < End; ++Entry) {
     std::uint8_t Bytes[MaxUnitSize];
     File.ReadBytes(Bytes, static_cast<std::size_t>(EntryBytes));
@@ -195,7 +194,7 @@ void MirrorRow(std::uint8_t* Pixels, std::uint8_t* Alphas, std::int32_t Width) {
   }
 }
 
-void FillParams(TIOParamsVals& Params, const TTgaHeader& Header) {
+void FillTgaParams(TIOParamsVals& Params, const TTgaHeader& Header) {
   Params.Width = Params.OriginalWidth = Header.Width;
   Params.Height = Params.OriginalHeight = Header.Height;
   Params.SetDpiX(IEDefaultDpiX);
@@ -227,7 +226,7 @@ void ReadTgaStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TC
   TIEByteReader File(Stream, Stream.Position(), -1);
   tga::ReadExtensionArea(File, Params);
   File.Seek(0);
-  const std::optional<TTgaHeader> Header = ReadHeader(File);
+  const std::optional<TTgaHeader> Header = ReadTgaHeader(File);
   if (!Header) {
     Aborting = true;
     return;
@@ -245,15 +244,15 @@ void ReadTgaStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TC
 
   TColorTable Table;
   if (Header->ColorMapType == 1) {
-    if (!ReadColorMap(File, *Header, Table)) {
+    if (!ReadTgaColorMap(File, *Header, Table)) {
       Aborting = true;
       return;
     }
     Params.ColorMap.assign(Table.Colors.begin(),
-                           Table.Colors.begin() + std::min<std::int32_t>(Header->MapLength, TableSize));
+                           Table.Colors.begin() + std::min<std::int32_t>(Header->MapLength, tga::PaletteSize));
     Params.TgaGrayscale = false;
   } else if (Header->Depth == 8) {
-    for (std::int32_t Index = 0; Index < TableSize; ++Index) {
+    for (std::int32_t Index = 0; Index < tga::PaletteSize; ++Index) {
       const auto Level = static_cast<std::uint8_t>(Index);
       Table.Colors[Index] = MakeColorBGR(Level, Level, Level);
     }
@@ -264,7 +263,7 @@ void ReadTgaStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TC
   }
   const bool RunLength = (Header->ImageType & tga::RunLengthType) != 0;
   Params.TgaCompressed = RunLength;
-  FillParams(Params, *Header);
+  FillTgaParams(Params, *Header);
   if (ParamsOnly) return;
 
   const std::int32_t Width = Header->Width;

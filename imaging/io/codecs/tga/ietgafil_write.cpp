@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr std::int32_t TableSize = 256;
 constexpr std::size_t MaxIdLength = 254;
 constexpr std::int32_t MaxRunLength = 128;
 constexpr std::int32_t MaxRawLength = 127;
@@ -30,11 +29,11 @@ struct TTgaLayout {
   std::int32_t Depth = 24;
   // The 1-bit picture of a 24-bit image written at 1 bit.
   std::unique_ptr<TIEBitmap> Bilevel;
-  std::array<TIEColorBGR, TableSize> Table{};
+  std::array<TIEColorBGR, tga::PaletteSize> Table{};
   std::unique_ptr<TIEQuantizer> Quantizer;
 };
 
-TTgaLayout ChooseLayout(TIEBitmap& Bitmap, TIOParamsVals& Params, const TIEMask* AlphaMask) {
+TTgaLayout ChooseTgaLayout(TIEBitmap& Bitmap, TIOParamsVals& Params, const TIEMask* AlphaMask) {
   TTgaLayout Layout;
   Layout.Table[1] = MakeColorBGR(255, 255, 255);
   const bool FromRGB = Bitmap.GetPixelFormat() == ie24RGB;
@@ -70,8 +69,9 @@ TTgaLayout ChooseLayout(TIEBitmap& Bitmap, TIOParamsVals& Params, const TIEMask*
   return Layout;
 }
 
-std::array<std::uint8_t, tga::HeaderSize> BuildHeader(const TIOParamsVals& Params, std::int32_t Depth,
-                                                      std::int32_t Width, std::int32_t Height, std::size_t IdLength) {
+std::array<std::uint8_t, tga::HeaderSize> BuildTgaHeader(const TIOParamsVals& Params, std::int32_t Depth,
+                                                         std::int32_t Width, std::int32_t Height,
+                                                         std::size_t IdLength) {
   std::array<std::uint8_t, tga::HeaderSize> Header{};
   const bool Grey = Depth == 1 || (Depth == 8 && Params.TgaGrayscale);
   const bool Mapped = (Depth == 4 || Depth == 8) && !Grey;
@@ -94,7 +94,8 @@ std::array<std::uint8_t, tga::HeaderSize> BuildHeader(const TIOParamsVals& Param
 
 // Run-length packets of Count pixels of PixelSize bytes: runs of two or more
 // equal pixels, and raw packets between them.
-void EncodeRow(const std::uint8_t* Pixels, std::int32_t Count, std::int32_t PixelSize, std::vector<std::uint8_t>& Out) {
+void EncodeTgaRow(const std::uint8_t* Pixels, std::int32_t Count, std::int32_t PixelSize,
+                  std::vector<std::uint8_t>& Out) {
   const auto Same = [&](std::int32_t A, std::int32_t B) {
     return std::memcmp(Pixels + A * PixelSize, Pixels + B * PixelSize, static_cast<std::size_t>(PixelSize)) == 0;
   };
@@ -124,7 +125,7 @@ void EncodeRow(const std::uint8_t* Pixels, std::int32_t Count, std::int32_t Pixe
   }
 }
 
-std::size_t RowBytes(std::int32_t Depth, std::int32_t Width) {
+std::size_t TgaRowBytes(std::int32_t Depth, std::int32_t Width) {
   const auto W = static_cast<std::size_t>(Width);
   switch (Depth) {
     case 1: return (W + 7) / 8;
@@ -151,14 +152,14 @@ void WriteTgaStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, T
     return;
   }
   const std::int64_t Start = Stream.Position();
-  TTgaLayout Layout = ChooseLayout(Bitmap, Params, AlphaMask);
+  TTgaLayout Layout = ChooseTgaLayout(Bitmap, Params, AlphaMask);
   TIEBitmap& Source = Layout.Bilevel ? *Layout.Bilevel : Bitmap;
   const std::int32_t Depth = Layout.Depth;
   const bool GreyLevels = Depth == 8 && Params.TgaGrayscale;
   const bool RunLength = Params.TgaCompressed;
 
   const std::string Id = Params.TgaImageId.substr(0, MaxIdLength);
-  const auto Header = BuildHeader(Params, Depth, Width, Height, Id.size());
+  const auto Header = BuildTgaHeader(Params, Depth, Width, Height, Id.size());
   StreamWriteChecked(Stream, Aborting, Header.data(), tga::HeaderSize);
   // The identifier and its terminating zero.
   StreamWriteChecked(Stream, Aborting, Id.c_str(), static_cast<std::int32_t>(Id.size() + 1));
@@ -173,7 +174,7 @@ void WriteTgaStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, T
   const std::uint16_t SourceBits = Source.GetPixelFormat() == ie1g ? 1 : 24;
   const std::uint16_t ConvertedBits = Depth == 32 ? 24 : static_cast<std::uint16_t>(Depth);
   std::vector<std::uint8_t> Converted(static_cast<std::size_t>(Width) * 3 + 1);
-  std::vector<std::uint8_t> Row(RowBytes(Depth, Width));
+  std::vector<std::uint8_t> Row(TgaRowBytes(Depth, Width));
   std::vector<std::uint8_t> Coded;
   TCodecRowProgress RowProgress(Progress, Height);
   for (std::int32_t Y = 0; Y < Height; ++Y) {
@@ -187,7 +188,7 @@ void WriteTgaStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, T
       }
     }
     if (RunLength) {
-      EncodeRow(Converted.data(), Width, Depth / 8, Coded);
+      EncodeTgaRow(Converted.data(), Width, Depth / 8, Coded);
       StreamWriteChecked(Stream, Aborting, Coded.data(), static_cast<std::int32_t>(Coded.size()));
     } else {
       if (Depth == 32) {

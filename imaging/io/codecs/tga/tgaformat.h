@@ -12,6 +12,8 @@ class TIOParamsVals;
 namespace tga {
 
 constexpr std::int32_t HeaderSize = 18;
+// The colour map entries that 8-bit pixels index.
+constexpr std::int32_t PaletteSize = 256;
 constexpr std::int32_t FooterSize = 26;
 constexpr std::int32_t ExtensionSize = 495;
 // The footer's signature, followed by a zero byte.

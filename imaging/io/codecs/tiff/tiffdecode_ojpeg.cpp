@@ -29,7 +29,7 @@ std::vector<std::uint8_t> ReadMarkerSegment(const TTiffIfdContext& Context, std:
   return Segment;
 }
 
-void Append(std::vector<std::uint8_t>& Bytes, const std::vector<std::uint8_t>& More) {
+void AppendBytes(std::vector<std::uint8_t>& Bytes, const std::vector<std::uint8_t>& More) {
   Bytes.insert(Bytes.end(), More.begin(), More.end());
 }
 
@@ -83,11 +83,11 @@ void ReadJpegStrips(const TTiffIfdContext& Context, const TTIFFVars& Vars, TIEBi
   std::int32_t Row = 0;
   for (std::size_t Strip = 0; Strip < Strips && Row < Height && !Aborting; ++Strip, Row += RowsPerStrip) {
     std::vector<std::uint8_t> Jpeg = Header;
-    if (Strip > 0) Append(Jpeg, ScanHeader);
+    if (Strip > 0) AppendBytes(Jpeg, ScanHeader);
     const std::uint32_t ByteCount =
         Strip < Vars.StripByteCounts.size() ? static_cast<std::uint32_t>(Vars.StripByteCounts[Strip]) : 0;
-    Append(Jpeg, ReadTiffBytes(Context, static_cast<std::uint32_t>(Vars.StripOffsets[Strip]),
-                               std::min<std::uint64_t>(ByteCount, MostStripBytes)));
+    AppendBytes(Jpeg, ReadTiffBytes(Context, static_cast<std::uint32_t>(Vars.StripOffsets[Strip]),
+                                    std::min<std::uint64_t>(ByteCount, MostStripBytes)));
     const std::int32_t StripRows = std::min(RowsPerStrip, Height - Row);
     const std::optional<TJpegFrameHeader> Frame = FindJpegFrameHeader(Jpeg);
     if (!Frame || Frame->Width > WithWholeMcus(Vars.ImageWidth)) {
@@ -116,7 +116,7 @@ void ReadJpegStrips(const TTiffIfdContext& Context, const TTIFFVars& Vars, TIEBi
 }
 
 // The page bitmap at the size its tags declare.
-bool AllocatePage(const TTIFFVars& Vars, TIEBitmap& Bitmap) {
+bool AllocateRGBPage(const TTIFFVars& Vars, TIEBitmap& Bitmap) {
   return Vars.ImageWidth > 0 && Vars.ImageLength > 0 && IEImageSizeAllowed(Vars.ImageWidth, Vars.ImageLength, 24, 32) &&
          Bitmap.AllocatePixels(Vars.ImageWidth, Vars.ImageLength, ie24RGB);
 }
@@ -162,7 +162,7 @@ void ReadWholeJpeg(const TTiffIfdContext& Context, const TTIFFVars& Vars, TIEBit
     return;
   }
   // The stream may code whole tiles or MCUs beyond the page: the page keeps its own size.
-  if (!AllocatePage(Vars, Bitmap)) {
+  if (!AllocateRGBPage(Vars, Bitmap)) {
     Aborting = true;
     return;
   }
@@ -178,7 +178,7 @@ void ReadTiffJpeg(const TTiffIfdContext& Context, TTIFFVars& Vars, TIEBitmap& Bi
     // A fresh parameters object: the page's own keeps what its tags said.
     const std::unique_ptr<TIOParamsVals> JpegParams = MakeTiffJpegParams(Vars.Params, false);
     if (!Vars.StripByteCounts.empty() && !Vars.StripOffsets.empty()) {
-      if (!AllocatePage(Vars, Bitmap)) {
+      if (!AllocateRGBPage(Vars, Bitmap)) {
         Aborting = true;
         return;
       }

@@ -37,11 +37,6 @@ std::int32_t GrayScaleFactor(const TTIFFVars& Vars) {
 
 }  // namespace
 
-// T4Options bit 0: Group 3 rows may be coded in two dimensions. Bit 2 on a
-// Group 4 page: its rows carry Group 3 EOL codes and fill bits.
-constexpr std::int32_t T4TwoDimensional = 1;
-constexpr std::int32_t T4FillBits = 4;
-
 bool IsTiffFaxCompression(std::int32_t Compression) {
   return Compression == TiffCompressionCcittRle || Compression == TiffCompressionCcittG3 ||
          Compression == TiffCompressionCcittG4;
@@ -208,13 +203,14 @@ bool TTiffRowDecompressor::ReadCcittRow() {
     return true;
   }
   if (static_cast<std::uint64_t>(FBitPosition) / 8 >= FData.size()) return false;
-  const bool TwoDimensional = FVars.Compression == TiffCompressionCcittG4 || (FVars.T4Options & T4TwoDimensional) != 0;
+  const bool TwoDimensional =
+      FVars.Compression == TiffCompressionCcittG4 || (FVars.T4Options & TiffT4TwoDimensional) != 0;
   if (!TwoDimensional) {
     FBitPosition = DecodeCcittG3Row1D(FPacked.data(), Data, FVars.FillOrder, FBitPosition, Width);
     return true;
   }
   if (FReferenceRow.empty()) FReferenceRow.assign(FPacked.size(), 0xFF);
-  const bool Group3Mode = FVars.Compression == TiffCompressionCcittG3 || (FVars.T4Options & T4FillBits) != 0;
+  const bool Group3Mode = FVars.Compression == TiffCompressionCcittG3 || (FVars.T4Options & TiffT4FillBits) != 0;
   FBitPosition =
       DecodeCcitt2DRow(FPacked.data(), Data, Group3Mode, FVars.FillOrder, FBitPosition, FReferenceRow.data(), Width);
   return true;

@@ -10,6 +10,12 @@
 // A chain longer than this is taken as ending there.
 constexpr std::int32_t MaxTiffIfdChain = 65536;
 
+// Tags that the signature tests and the reader both look up.
+constexpr std::uint16_t TiffTagImageWidth = 256;
+constexpr std::uint16_t TiffTagImageLength = 257;
+constexpr std::uint16_t TiffTagPhotometric = 262;
+constexpr std::uint16_t TiffTagSubIfds = 330;
+
 // The byte order ("II" or "MM") and first IFD offset of the 8-byte header at
 // Header; false for any other byte-order mark.
 bool DecodeTiffHeader(const std::uint8_t* Header, bool& LittleEndian, std::int32_t& FirstOffset);

@@ -5,10 +5,6 @@
 
 namespace {
 
-constexpr std::uint16_t TagImageWidth = 256;
-constexpr std::uint16_t TagImageLength = 257;
-constexpr std::uint16_t TagPhotometric = 262;
-constexpr std::uint16_t TagSubIfds = 330;
 constexpr std::uint16_t TagTiffEpStandardId = 37398;
 constexpr std::uint16_t TagDngVersion = 50706;
 constexpr std::uint16_t PhotometricCfa = 32803;
@@ -16,7 +12,7 @@ constexpr std::uint16_t PhotometricLinearRaw = 34892;
 
 // The byte order and the first IFD offset of the header at the reader's
 // position; false for a header that is neither "II" nor "MM", or cut short.
-bool ReadTiffHeader(TIEByteReader& Header, bool& LittleEndian, std::int32_t& FirstOffset) {
+bool ProbeTiffHeader(TIEByteReader& Header, bool& LittleEndian, std::int32_t& FirstOffset) {
   if (!Header.ReadByteOrderMark()) return false;
   Header.Skip(2);
   FirstOffset = Header.ReadInt32();
@@ -41,14 +37,14 @@ bool IsTiffStream(TStream& Stream) {
   if (Header.Size() <= 8) return false;
   bool LittleEndian = true;
   std::int32_t FirstOffset = 0;
-  if (!ReadTiffHeader(Header, LittleEndian, FirstOffset)) return false;
+  if (!ProbeTiffHeader(Header, LittleEndian, FirstOffset)) return false;
   // A first IFD inside the header cannot be one; offsets count from the
   // start of the stream.
   if (FirstOffset < 8 || FirstOffset >= Stream.Size()) return false;
   if (!LittleEndian && Header.ReadUInt8() == 0xBA) return false;
   TTiffIfdContext Ifd;
-  return LoadFirstIfd(Stream, LittleEndian, FirstOffset, Ifd) && FindTiffTag(Ifd, TagImageWidth) >= 0 &&
-         FindTiffTag(Ifd, TagImageLength) >= 0;
+  return LoadFirstIfd(Stream, LittleEndian, FirstOffset, Ifd) && FindTiffTag(Ifd, TiffTagImageWidth) >= 0 &&
+         FindTiffTag(Ifd, TiffTagImageLength) >= 0;
 }
 
 bool IsCameraRawTiffStream(TStream& Stream) {
@@ -57,7 +53,7 @@ bool IsCameraRawTiffStream(TStream& Stream) {
   bool LittleEndian = true;
   std::int32_t FirstOffset = 0;
   TTiffIfdContext Ifd;
-  if (!ReadTiffHeader(Header, LittleEndian, FirstOffset) || !LoadFirstIfd(Stream, LittleEndian, FirstOffset, Ifd)) {
+  if (!ProbeTiffHeader(Header, LittleEndian, FirstOffset) || !LoadFirstIfd(Stream, LittleEndian, FirstOffset, Ifd)) {
     return false;
   }
   const std::int32_t DngVersion = FindTiffTag(Ifd, TagDngVersion);
@@ -65,14 +61,14 @@ bool IsCameraRawTiffStream(TStream& Stream) {
       Ifd.Entries[static_cast<std::size_t>(DngVersion)].Count == 4) {
     return true;
   }
-  const std::int32_t Photometric = FindTiffTag(Ifd, TagPhotometric);
+  const std::int32_t Photometric = FindTiffTag(Ifd, TiffTagPhotometric);
   if (Photometric >= 0) {
     const TTiffTagEntry& Entry = Ifd.Entries[static_cast<std::size_t>(Photometric)];
-    const std::int32_t Value = GetTiffTagInt(Ifd, TagPhotometric, 0);
+    const std::int32_t Value = GetTiffTagInt(Ifd, TiffTagPhotometric, 0);
     if (Entry.Type == TiffTypeShort && Entry.Count == 1 && (Value == PhotometricCfa || Value == PhotometricLinearRaw)) {
       return true;
     }
   }
-  return FindTiffTag(Ifd, TagSubIfds) >= 0 && FindTiffTag(Ifd, TagTiffEpStandardId) >= 0 &&
-         GetTiffTagInt(Ifd, TagImageWidth, 0) < 200 && GetTiffTagInt(Ifd, TagImageLength, 0) < 200;
+  return FindTiffTag(Ifd, TiffTagSubIfds) >= 0 && FindTiffTag(Ifd, TagTiffEpStandardId) >= 0 &&
+         GetTiffTagInt(Ifd, TiffTagImageWidth, 0) < 200 && GetTiffTagInt(Ifd, TiffTagImageLength, 0) < 200;
 }

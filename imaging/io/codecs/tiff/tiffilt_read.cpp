@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::uint16_t TagSubIfds = 330;
 constexpr std::uint16_t TagExifIfd = 34665;
 constexpr std::uint16_t TagGpsIfd = 34853;
 
@@ -45,7 +44,7 @@ bool LoadLinkedIfd(const TTiffIfdContext& Page, std::uint16_t Tag, TTiffIfdConte
 
 // The page that a sub-image index asks for replaces the IFD in Page.
 bool SelectSubIfd(TTiffIfdContext& Page, std::int32_t SubIndex) {
-  const std::int32_t Offset = GetTiffTagItem(Page, TagSubIfds, SubIndex);
+  const std::int32_t Offset = GetTiffTagItem(Page, TiffTagSubIfds, SubIndex);
   if (Offset <= 0) return true;
   std::int32_t ChainLength = 0;
   return ReadTiffIfd(0, Offset, Page, ChainLength);

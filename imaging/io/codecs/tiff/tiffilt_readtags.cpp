@@ -10,11 +10,8 @@
 
 namespace {
 
-constexpr std::uint16_t TagImageWidth = 256;
-constexpr std::uint16_t TagImageLength = 257;
 constexpr std::uint16_t TagBitsPerSample = 258;
 constexpr std::uint16_t TagCompression = 259;
-constexpr std::uint16_t TagPhotometric = 262;
 constexpr std::uint16_t TagFillOrder = 266;
 constexpr std::uint16_t TagDocumentName = 269;
 constexpr std::uint16_t TagImageDescription = 270;
@@ -70,7 +67,7 @@ bool ReadBitsPerSample(const TTiffIfdContext& Page, std::int32_t& BitsPerSample)
 
 // Entry i takes red, green and blue from values i, N + i and 2N + i; 16-bit
 // maps keep their high bytes. Values the file lacks read as 0.
-std::vector<TIEColorBGR> ReadColorMap(const TTiffIfdContext& Page, std::int32_t BitsPerSample) {
+std::vector<TIEColorBGR> ReadTiffColorMap(const TTiffIfdContext& Page, std::int32_t BitsPerSample) {
   if (FindTiffTag(Page, TagColorMap) < 0 || BitsPerSample < 1 || BitsPerSample > MaxColorMapBits) return {};
   const std::size_t EntryCount = std::size_t{1} << BitsPerSample;
   std::vector<std::int32_t> Values = GetTiffTagArray(Page, TagColorMap);
@@ -86,15 +83,12 @@ std::vector<TIEColorBGR> ReadColorMap(const TTiffIfdContext& Page, std::int32_t 
   return Palette;
 }
 
-// Bit 0 of T4Options: the Group 3 data is coded in two dimensions.
-constexpr std::int32_t T4TwoDimensional = 1;
-
 std::uint8_t CompressionCode(std::int32_t Compression, std::int32_t T4Options) {
   switch (Compression) {
     case TiffCompressionNone: return TiffCompressionParamNone;
     case TiffCompressionCcittRle: return TiffCompressionParamCcittHuffman;
     case TiffCompressionCcittG3:
-      return (T4Options & T4TwoDimensional) != 0 ? TiffCompressionParamFax3TwoD : TiffCompressionParamFax3;
+      return (T4Options & TiffT4TwoDimensional) != 0 ? TiffCompressionParamFax3TwoD : TiffCompressionParamFax3;
     case TiffCompressionCcittG4: return TiffCompressionParamFax4;
     case TiffCompressionLzw: return TiffCompressionParamLzw;
     case TiffCompressionOldJpeg: return TiffCompressionParamOldJpeg;
@@ -124,8 +118,8 @@ bool ReadTiffPageTags(const TTiffIfdContext& Page, std::int32_t TiffGetTile, TTI
   Vars.TileWidth = GetTiffTagInt(Page, TagTileWidth, -1);
   Vars.TileLength = GetTiffTagInt(Page, TagTileLength, -1);
   if (TiffGetTile == -1) {
-    Vars.ImageWidth = GetTiffTagInt(Page, TagImageWidth, 0);
-    Vars.ImageLength = GetTiffTagInt(Page, TagImageLength, 0);
+    Vars.ImageWidth = GetTiffTagInt(Page, TiffTagImageWidth, 0);
+    Vars.ImageLength = GetTiffTagInt(Page, TiffTagImageLength, 0);
   } else {
     Vars.ImageWidth = Vars.TileWidth;
     Vars.ImageLength = Vars.TileLength;
@@ -137,7 +131,7 @@ bool ReadTiffPageTags(const TTiffIfdContext& Page, std::int32_t TiffGetTile, TTI
   // -1 is the usual "one strip"; zero or other negative counts would never
   // advance through the page.
   if (Vars.RowsPerStrip <= 0) Vars.RowsPerStrip = Vars.ImageLength;
-  Vars.Photometric = GetTiffTagInt(Page, TagPhotometric, 2);
+  Vars.Photometric = GetTiffTagInt(Page, TiffTagPhotometric, 2);
   Vars.PlanarConfiguration = GetTiffTagInt(Page, TagPlanarConfiguration, 1);
   Vars.Orientation = GetTiffTagInt(Page, TagOrientation, 1);
   Vars.Compression = GetTiffTagInt(Page, TagCompression, 1);
@@ -173,7 +167,7 @@ bool ReadTiffPageTags(const TTiffIfdContext& Page, std::int32_t TiffGetTile, TTI
       Vars.Compression <= TiffCompressionCcittG4 && Vars.Photometric == TiffPhotometricRGB) {
     Vars.Photometric = TiffPhotometricMinIsWhite;
   }
-  Vars.Palette = ReadColorMap(Page, Vars.BitsPerSample);
+  Vars.Palette = ReadTiffColorMap(Page, Vars.BitsPerSample);
   return true;
 }
 

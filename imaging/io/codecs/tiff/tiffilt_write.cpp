@@ -60,7 +60,7 @@ bool FindTiffInsertion(TStream& Stream, std::int64_t Start, std::int32_t Index, 
   }
 }
 
-void WriteHeader(TStream& Stream, std::uint32_t FirstIfd, TIEAbortFlag& Aborting) {
+void WriteTiffHeader(TStream& Stream, std::uint32_t FirstIfd, TIEAbortFlag& Aborting) {
   std::uint8_t Header[TiffHeaderSize] = {'I', 'I'};
   WriteTiffUInt16(Header + 2, TiffMagic);
   WriteTiffUInt32(Header + 4, FirstIfd);
@@ -210,7 +210,7 @@ std::int32_t WriteTiffStream(TStream& Stream, bool Append, TIEBitmap* Bitmap, TI
     StreamWriteChecked(Stream, Aborting, Pointer, 4);
   } else {
     Stream.SetPosition(Start);
-    WriteHeader(Stream, static_cast<std::uint32_t>(Ifd), Aborting);
+    WriteTiffHeader(Stream, static_cast<std::uint32_t>(Ifd), Aborting);
   }
   Stream.SetPosition(End);
   return Aborting ? 0 : Insertion.Pages;

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr std::uint8_t JpegMarkerPrefix = 0xFF;
 constexpr std::uint8_t JpegStartOfScan = 0xDA;
 
 // The bitmap as a JPEG stream with the page's quality and colour space, into

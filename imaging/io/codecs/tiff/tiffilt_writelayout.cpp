@@ -51,7 +51,7 @@ void ConvertWorkingPage(TTiffPage& Page, bool Bilevel) {
   }
 }
 
-TIEBitmapPixelFormat FormatOf(const TTiffPage& Page) { return Page.Bitmap->GetPixelFormat(); }
+TIEBitmapPixelFormat PagePixelFormat(const TTiffPage& Page) { return Page.Bitmap->GetPixelFormat(); }
 
 // Formats that no row writer takes, the bilevel choice, and grey or palette
 // bitmaps whose rows are not what the page asks for (a palette image is
@@ -59,7 +59,7 @@ TIEBitmapPixelFormat FormatOf(const TTiffPage& Page) { return Page.Bitmap->GetPi
 void ChooseWorkingFormat(TTiffPage& Page, const TIOParamsVals& Params) {
   const bool Bilevel = Params.BitsPerSample == 1 && Params.SamplesPerPixel == 1;
   const bool OneSample = Params.SamplesPerPixel == 1;
-  switch (FormatOf(Page)) {
+  switch (PagePixelFormat(Page)) {
     case ie1g:
       if (!Bilevel) ConvertPage(Page, ie24RGB);
       return;
@@ -107,7 +107,7 @@ void SetRGB(TIOParamsVals& Params, std::int32_t Samples, std::int32_t Bits) {
 }
 
 void ApplyConsistencyRules(const TTiffPage& Page, TIOParamsVals& Params) {
-  const TIEBitmapPixelFormat Format = FormatOf(Page);
+  const TIEBitmapPixelFormat Format = PagePixelFormat(Page);
   std::uint8_t& Photometric = Params.TiffPhotometInterpret;
   if (Photometric == TiffPhotometricParamPalette && Params.SamplesPerPixel > 1) Photometric = TiffPhotometricParamRGB;
   if (Format == ieRGB48) SetRGB(Params, 3, 16);
@@ -212,11 +212,11 @@ std::int32_t SamplesOfKind(TTiffPhotometricKind Kind) {
 // carry an alpha sample.
 void ChooseSamples(TTiffPage& Page, const TIOParamsVals& Params) {
   TTiffWriteState& State = Page.State;
-  if (IsJpeg(State) && FormatOf(Page) != ie24RGB) ConvertPage(Page, ie24RGB);
+  if (IsJpeg(State) && PagePixelFormat(Page) != ie24RGB) ConvertPage(Page, ie24RGB);
   if (Page.Bitmap == nullptr) return;
   // Only bilevel rows have fax codes; other pages are stored uncompressed.
-  if (IsTiffFaxPage(State) && FormatOf(Page) != ie1g) State.Compression = TiffCompressionNone;
-  switch (FormatOf(Page)) {
+  if (IsTiffFaxPage(State) && PagePixelFormat(Page) != ie1g) State.Compression = TiffCompressionNone;
+  switch (PagePixelFormat(Page)) {
     case ie1g:
       State.Kind = IsTiffFaxPage(State) ? tpkWhiteIsZero : tpkGrey;
       State.BitsPerSample = 1;
@@ -250,12 +250,12 @@ void ChooseSamples(TTiffPage& Page, const TIOParamsVals& Params) {
   const bool AlphaCompression = State.Compression == TiffCompressionNone || State.Compression == TiffCompressionLzw ||
                                 State.Compression == TiffCompressionPackBits;
   TIEBitmap& Bitmap = *Page.Bitmap;
-  State.Alpha = FormatOf(Page) == ie24RGB && State.Kind == tpkRGB && AlphaCompression && Bitmap.HasAlpha() &&
+  State.Alpha = PagePixelFormat(Page) == ie24RGB && State.Kind == tpkRGB && AlphaCompression && Bitmap.HasAlpha() &&
                 !Bitmap.GetAlphaBitmap()->Solid;
   if (State.Alpha) State.SamplesPerPixel = 4;
   // Differencing is only built for rows of 8-bit R, G, B.
-  const bool Differenced =
-      State.Compression == TiffCompressionLzw && FormatOf(Page) == ie24RGB && State.Kind == tpkRGB && !State.Alpha;
+  const bool Differenced = State.Compression == TiffCompressionLzw && PagePixelFormat(Page) == ie24RGB &&
+                           State.Kind == tpkRGB && !State.Alpha;
   State.Predictor = Differenced ? 2 : 1;
 }
 

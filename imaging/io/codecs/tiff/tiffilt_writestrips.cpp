@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "codecprogress.h"
+#include "codecrowprogress.h"
 #include "iebitmap.h"
 #include "iecolorconvert.h"
 #include "iestreams.h"
@@ -101,7 +101,7 @@ void PackValue(std::uint8_t* Row, std::int32_t Index, std::int32_t Bits, std::ui
   }
 }
 
-std::uint32_t PaletteIndex(const TTiffWriteState& State, TIEColorBGR Color) {
+std::uint32_t TiffPaletteIndex(const TTiffWriteState& State, TIEColorBGR Color) {
   const std::int32_t Index = State.Quantizer->ColorIndex(Color);
   return static_cast<std::uint32_t>(std::clamp(Index, 0, static_cast<std::int32_t>(State.Palette.size()) - 1));
 }
@@ -169,7 +169,7 @@ class TTiffRowWriter {
     const std::int32_t Bits = FState.BitsPerSample;
     if (Bits != 8 && Bits != 16) std::fill(FRow.begin(), FRow.end(), std::uint8_t{0});
     for (std::int32_t X = 0; X < FWidth; ++X) {
-      const std::uint32_t Index = PaletteIndex(FState, Pixels[X]);
+      const std::uint32_t Index = TiffPaletteIndex(FState, Pixels[X]);
       if (Bits == 8) {
         FRow[static_cast<std::size_t>(X)] = static_cast<std::uint8_t>(Index);
       } else if (Bits == 16) {
@@ -211,12 +211,6 @@ std::int32_t RowsPerStrip(TIEBitmap& Bitmap, const TTiffWriteState& State) {
   const std::int64_t Strips = std::max<std::int64_t>(Height * std::int64_t{Bitmap.GetRowLength()} / StripDataSize, 1);
   // Rows longer than a strip's worth still make strips of one row.
   return static_cast<std::int32_t>(std::max<std::int64_t>(Height / Strips, 1));
-}
-
-void ReportRow(TCodecProgress& Progress, std::int32_t Row) {
-  if (Progress.OnProgress) {
-    Progress.OnProgress(Progress.Sender, static_cast<std::int32_t>(std::trunc(Row * Progress.PercentPerRow)));
-  }
 }
 
 void AddStripTags(TTiffTagList& TagList, TStream& Stream, std::int32_t RowsPerStrip,
@@ -278,7 +272,7 @@ void WriteTiffImageData(TStream& Stream, TIEBitmap& Bitmap, TTiffTagList& TagLis
       TTiffStripCoder Coder(Stream, State, Bitmap.GetWidth(), Aborting);
       const std::int32_t Bottom = std::min(Height, Top + StripRows);
       for (std::int32_t Y = Top; Y < Bottom && !Aborting; ++Y) {
-        ReportRow(Progress, Y);
+        ReportCodecRow(Progress, Y);
         Coder.EncodeRow(Rows.Row(Y), Rows.Length());
       }
       if (!Aborting) Coder.Flush();

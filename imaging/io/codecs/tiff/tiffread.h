@@ -21,6 +21,11 @@ constexpr std::int32_t TiffMaxSamplePlanes = 10;
 // Thumbnails are pages of at most this many pixels a side.
 constexpr std::int32_t TiffThumbnailMaxSide = 400;
 
+// T4Options bit 0: Group 3 rows may be coded in two dimensions. Bit 2 on a
+// Group 4 page: its rows carry Group 3 EOL codes and fill bits.
+constexpr std::int32_t TiffT4TwoDimensional = 1;
+constexpr std::int32_t TiffT4FillBits = 4;
+
 // The read state of one page; value-initialised at the start of every read.
 struct TTIFFVars {
   std::int32_t ImageWidth = 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "codecprogress.h"
+#include "codecrowprogress.h"
 #include "iebitmap.h"
 #include "iebytereader.h"
 #include "iedefs.h"
@@ -22,11 +22,6 @@ std::vector<std::uint8_t> MultiByteInt(std::uint32_t Value) {
   for (Value >>= 7; Value != 0; Value >>= 7)
     Groups.insert(Groups.begin(), static_cast<std::uint8_t>(0x80 | (Value & 0x7F)));
   return Groups;
-}
-
-void ReportRow(TCodecProgress& Progress, std::int32_t Row) {
-  if (Progress.OnProgress)
-    Progress.OnProgress(Progress.Sender, static_cast<std::int32_t>(Row * Progress.PercentPerRow));
 }
 
 }  // namespace
@@ -76,7 +71,7 @@ void ReadWbmpStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, T
   Progress.PercentPerRow = 100.0 / Height;
   for (std::int32_t Y = 0; Y < Params.Height && !*Progress.Aborting; ++Y) {
     if (Data.ReadAvailable(Bitmap.GetRow(Y), RowBytes) < RowBytes) return;
-    ReportRow(Progress, Y);
+    ReportCodecRow(Progress, Y);
   }
 }
 
@@ -112,6 +107,6 @@ void WriteWbmpStream(TStream& Stream, TIEBitmap& Bitmap, TCodecProgress& Progres
   const auto RowBytes = static_cast<std::int32_t>((Image->GetWidth() + 7) / 8);
   for (std::int32_t Y = 0; Y < Image->GetHeight() && !Aborting; ++Y) {
     StreamWriteChecked(Stream, Aborting, Image->GetRow(Y), RowBytes);
-    ReportRow(Progress, Y);
+    ReportCodecRow(Progress, Y);
   }
 }
