@@ -14,6 +14,7 @@
 #include "exifblock.h"
 #include "iebitmap.h"
 #include "iebytereader.h"
+#include "ieraw_containers.h"
 #include "ioparams.h"
 #include "stream.h"
 
@@ -33,10 +34,7 @@ constexpr std::uint16_t SubHeaps[] = {0x2800, 0x2807, 0x3000, 0x3002, 0x3003, 0x
 constexpr std::uint16_t InRecordData = 0x4000;
 constexpr std::int64_t RecordSize = 10;
 constexpr std::uint16_t MaxRecordsPerTable = 256;
-// Real heaps nest three deep and hold a few hundred records, two of them
-// embedded JPEGs.
-constexpr int MaxHeapDepth = 8;
-constexpr std::int32_t MaxHeapRecords = 65536;
+// Real heaps hold two embedded JPEGs.
 constexpr std::int32_t MaxMeasuredJpegs = 16;
 
 // A record kept as a maker-note entry of 16-bit values.
@@ -69,7 +67,7 @@ class TCiffMetadataReader {
   // and the records of all tables together are bounded: no record can lead
   // the walk back or around without end.
   void WalkHeap(std::int64_t Offset, std::int64_t Length, int Depth) {
-    if (FStopped || Depth > MaxHeapDepth || !FWalkedHeaps.emplace(Offset, Length).second) {
+    if (FStopped || Depth > MaxCanonHeapDepth || !FWalkedHeaps.emplace(Offset, Length).second) {
       FStopped = true;
       return;
     }
@@ -224,7 +222,7 @@ class TCiffMetadataReader {
   std::set<std::pair<std::int64_t, std::int64_t>> FWalkedHeaps;
   // Set when a record led back into a walked heap or too deep: the walk ends.
   bool FStopped = false;
-  std::int32_t FRecordsLeft = MaxHeapRecords;
+  std::int32_t FRecordsLeft = MaxCanonHeapRecords;
   std::int32_t FJpegsLeft = MaxMeasuredJpegs;
   std::vector<TKeptRecord> FKept;
   std::int64_t FKeptBytes = 0;

@@ -12,9 +12,6 @@ namespace {
 
 constexpr std::size_t MaxIfdChain = 1024;
 constexpr std::uint32_t MaxSubIfds = 64;
-// Real heaps nest three deep and hold a few hundred records.
-constexpr int MaxHeapDepth = 16;
-constexpr std::int32_t MaxHeapRecords = 65536;
 // Far more than the property texts of any camera.
 constexpr std::int64_t MaxFoveonPropertyChars = 1 << 20;
 
@@ -152,14 +149,14 @@ void ReadBalanceQuad(TCameraRawContext& Context) {
 // A heap is walked once: records that all name the same sub-heap, at every
 // level, would otherwise multiply the walk by their number at each level.
 struct THeapWalk {
-  std::int32_t RecordsLeft = MaxHeapRecords;
+  std::int32_t RecordsLeft = MaxCanonHeapRecords;
   std::set<std::pair<std::int64_t, std::int64_t>> Walked;
 };
 
 void ParseHeap(TCameraRawContext& Context, std::int64_t Offset, std::int64_t Length, int Depth, THeapWalk& Walk) {
   static constexpr int D30WhiteBalance[6] = {1, 2, 3, 4, 5, 1};
   static constexpr int EOS10DWhiteBalance[10] = {0, 1, 3, 4, 5, 6, 0, 0, 2, 8};
-  if (Depth > MaxHeapDepth || Length < 4 || !Walk.Walked.emplace(Offset, Length).second) return;
+  if (Depth > MaxCanonHeapDepth || Length < 4 || !Walk.Walked.emplace(Offset, Length).second) return;
   Context.SeekTo(Offset + Length - 4);
   const std::int64_t Table = Offset + Context.Get4();
   Context.SeekTo(Table);

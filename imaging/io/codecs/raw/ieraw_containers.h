@@ -7,6 +7,11 @@
 
 #include "ieraw.h"
 
+// Real Canon heaps nest three deep and hold a few hundred records; both
+// walks of a heap (identification and metadata) stop well beyond that.
+constexpr int MaxCanonHeapDepth = 16;
+constexpr std::int32_t MaxCanonHeapRecords = 65536;
+
 void parse_tiff_ifds(TCameraRawContext& Context, std::int64_t Base);
 void parse_tiff_subifd(TCameraRawContext& Context, std::int64_t Base);
 void parse_exif_ifd(TCameraRawContext& Context, std::int64_t Base);

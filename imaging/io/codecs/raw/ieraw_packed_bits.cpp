@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr std::uint32_t TwelveBitScale = 4;
-constexpr std::uint32_t TenBitScale = 16;
-constexpr std::uint32_t TenBits = 1023;
-
 // Width x 12 bits per row, then PaddingBytes bytes of padding.
 std::uint64_t TwelveBitRowBits(const TCameraRawContext& Context, std::uint64_t PaddingBytes) {
   return static_cast<std::uint64_t>(std::max(Context.Width, 0)) * 12 + PaddingBytes * 8;

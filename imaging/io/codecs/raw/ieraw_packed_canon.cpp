@@ -11,8 +11,6 @@ constexpr std::size_t Ps600RowBytes = 1120;
 constexpr std::int32_t Ps600RowValues = 896;
 constexpr std::size_t GroupBytes = 10;
 constexpr std::int32_t GroupValues = 8;
-constexpr std::uint16_t TenBits = 1023;
-constexpr std::uint32_t TenBitScale = 16;
 
 // The PowerShot 600 keeps the high 8 bits of each value in a byte of its own
 // and the low 2 bits of four values together in bytes 1 and 9.

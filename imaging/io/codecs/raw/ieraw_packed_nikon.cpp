@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr std::int32_t TwelveBitScale = 4;
-constexpr std::int32_t TenBitScale = 16;
-
 // The number that follows the first character of a model name ("E990": 990),
 // or 0 when no digit follows.
 std::int64_t ModelNumber(const std::string& Model) {

@@ -9,6 +9,12 @@
 
 #include "ieraw.h"
 
+// Packed decoders store 12-bit values 4 times and 10-bit values 16 times
+// over, as 14-bit samples.
+constexpr std::uint32_t TwelveBitScale = 4;
+constexpr std::uint32_t TenBitScale = 16;
+constexpr std::uint32_t TenBits = 1023;
+
 // Before row Row of Rows: reports progress; false when the load was aborted.
 bool BeginDecodeRow(TCameraRawContext& Context, std::int64_t Row, std::int64_t Rows);
 

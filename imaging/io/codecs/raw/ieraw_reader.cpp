@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr std::int32_t ReadBufferSize = 8192;
+constexpr std::int32_t RawReadBufferSize = 8192;
 
 bool HasPixels(const TIEBitmap* Bitmap) {
   return Bitmap != nullptr && Bitmap->GetWidth() > 0 && Bitmap->GetHeight() > 0;
@@ -149,7 +149,7 @@ bool DecodeSensorData(TCameraRawContext& Context, TIEBitmap& Bitmap, TIOParamsVa
 // Steps 2 to 8 of a read: everything but the embedded preview.
 void ReadSensorFile(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, bool ParamsOnly,
                     TCodecProgress& Progress) {
-  TIEBufferedReadStream Buffered(Stream, ReadBufferSize, IEBufferedReadRelativeOrigin);
+  TIEBufferedReadStream Buffered(Stream, RawReadBufferSize, IEBufferedReadRelativeOrigin);
   ReadMetadata(Buffered, Params);
   const bool MatchPreview = Params.CameraRawMatchPreview && HasPixels(Params.ExifThumbnail.get());
 
