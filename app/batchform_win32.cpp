@@ -10,6 +10,7 @@
 #include "exceptions.h"
 #include "formatregistry.h"
 #include "formbuilding.h"
+#include "iefill.h"
 #include "iepixelhelpers.h"
 #include "iesystem.h"
 #include "ioparams.h"
@@ -197,15 +198,22 @@ std::wstring TForm2::StampPhoto(std::int32_t Index) {
   ImagingView1->GetProcCompanion().Fill(MakeColorBGR(255, 255, 255));
   StepDone(ssFill);
 
-  TCanvas& Canvas = *ImagingView1->GetDisplayedBitmap()->AsCanvas();
-  ApplyStampFont(FSettings.Font, Canvas.Font());
+  TIEBitmap& Layer = *ImagingView1->GetDisplayedBitmap();
+  TCanvas& Canvas = *Layer.AsCanvas();
+  // The text goes on in black: how dark each pixel comes out is how much of
+  // it the text covers.
+  TStampFontValues InkFont = FSettings.Font;
+  InkFont.Color = clBlack;
+  ApplyStampFont(InkFont, Canvas.Font());
   Canvas.TextOut(Position.X - Area.Left, Position.Y - Area.Top, Text);
   // The pixels that GDI drew are read directly from here on.
   GdiFlush();
   StepDone(ssText);
 
-  // The layer's white goes, so that only the text covers the photo.
-  ImagingView1->GetProcCompanion().SetTransparentColors(MakeColorBGR(255, 255, 255), MakeColorBGR(255, 255, 255), 0);
+  // The layer's white goes and the text takes the stamp's colour, as much of
+  // it at each pixel as the text covers: the smoothed edges blend into the
+  // photo, as on the preview, rather than into the layer's white.
+  ColorInkOnWhite(Layer, TColorToColorBGR(FSettings.Font.Color));
   StepDone(ssKey);
   ImagingView1->MergeLayers(0, 1, true);
   StepDone(ssMerge);

@@ -1,7 +1,8 @@
 // The date-stamp program's batch on 20 camera photos of 24 megapixels, each
 // stamped exactly as the batch dialog's timer stamps it (loaded, the date
-// read, a layer added and filled white, the text drawn, white keyed away,
-// the layer merged down, saved as JPEG with the photo's metadata), against
+// read, a layer added and filled white, the text drawn in black, white keyed
+// away and the text given the stamp's colour with its coverage as alpha, the
+// layer merged down, saved as JPEG with the photo's metadata), against
 // the floor of our own decoding and encoding of the same photos with their
 // metadata. Every figure is seconds for the whole set of photos; the steps
 // of the batch are also reported one by one, summed over the set.

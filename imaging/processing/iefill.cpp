@@ -110,6 +110,24 @@ class TColorRange {
   std::uint64_t FBlock[BlockWords];  // BlockPixels pixels of the single colour
 };
 
+// Darkness as alpha, and Color where there is ink, for one pixel.
+void ColorInkPixel(TIEColorBGR& Pixel, std::uint8_t& Alpha, TIEColorBGR Color) {
+  const std::int32_t Lightness = Pixel.b + Pixel.g + Pixel.r;
+  Alpha = static_cast<std::uint8_t>((3 * 255 - Lightness + 1) / 3);
+  if (Alpha != 0) Pixel = Color;
+}
+
+// Whether the eight pixels at Pixels are all white: most of a layer of ink is.
+bool WhiteBlock(const std::uint8_t* Pixels) {
+  std::uint64_t All = ~std::uint64_t{0};
+  for (std::size_t I = 0; I < 3; ++I) {
+    std::uint64_t Word = 0;
+    std::memcpy(&Word, Pixels + I * sizeof(Word), sizeof(Word));
+    All &= Word;
+  }
+  return All == ~std::uint64_t{0};
+}
+
 // Gives alpha 0 to the pixels X = 0 .. Reach[Y] of every row Y that has a
 // reach (−1 for none), and to their mirrors across the vertical centre line.
 void ClearMirroredReach(TIEBitmap& Bitmap, const std::vector<std::int32_t>& Reach) {
@@ -198,6 +216,30 @@ void ApplyTransparentColors(TIEBitmap& Bitmap, std::int32_t X1, std::int32_t Y1,
       }
       Progress.RowDone(Y);
     }
+  }
+  AlphaChannel->UpdateSolid();
+}
+
+void ColorInkOnWhite(TIEBitmap& Bitmap, TIEColorBGR Color) {
+  if (Bitmap.GetPixelFormat() != ie24RGB || Bitmap.GetWidth() < 1 || Bitmap.GetHeight() < 1) return;
+  TIEBitmap* AlphaChannel = Bitmap.GetAlphaBitmap();
+  if (AlphaChannel == nullptr) return;
+  const std::int32_t Width = Bitmap.GetWidth(), Height = Bitmap.GetHeight();
+  constexpr std::int32_t BlockPixels = 8;
+  for (std::int32_t Y = 0; Y < Height; ++Y) {
+    auto* Pixels = reinterpret_cast<TIEColorBGR*>(Bitmap.GetRow(Y));
+    std::uint8_t* AlphaRow = AlphaChannel->GetRow(Y);
+    // A row that cannot be had (memory short for a file-backed image) stays as it is.
+    if (Pixels == nullptr || AlphaRow == nullptr) continue;
+    std::int32_t X = 0;
+    for (; X + BlockPixels <= Width; X += BlockPixels) {
+      if (WhiteBlock(reinterpret_cast<const std::uint8_t*>(Pixels + X))) {
+        std::memset(AlphaRow + X, 0, BlockPixels);
+      } else {
+        for (std::int32_t I = X; I < X + BlockPixels; ++I) ColorInkPixel(Pixels[I], AlphaRow[I], Color);
+      }
+    }
+    for (; X < Width; ++X) ColorInkPixel(Pixels[X], AlphaRow[X], Color);
   }
   AlphaChannel->UpdateSolid();
 }

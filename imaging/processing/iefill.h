@@ -25,6 +25,15 @@ void ApplyTransparentColors(TIEBitmap& Bitmap, std::int32_t X1, std::int32_t Y1,
                             TIEColorBGR MinColor, TIEColorBGR MaxColor, std::uint8_t Alpha,
                             const TIEProgressEvent& OnProgress = {}, TObject* Sender = nullptr);
 
+// Turns ink drawn in black on white (a text whose edges the renderer
+// smoothed) into ink of Color over transparency: each pixel of an ie24RGB
+// bitmap gets its darkness (255 less the mean of its channels, rounded) as
+// alpha, and Color where that is not 0, so that a smoothed edge blends Color
+// into whatever lies under it rather than white. The pixels too light to
+// give any alpha keep their colour. The alpha channel is created when
+// missing and its Solid flag recomputed. Other formats are left unchanged.
+void ColorInkOnWhite(TIEBitmap& Bitmap, TIEColorBGR Color);
+
 // Gives Color to every fully transparent pixel of an ie24RGB bitmap, so that
 // hidden pixels do not bleed into their neighbours when the image is scaled.
 // Other formats are left unchanged.

@@ -23,6 +23,7 @@
 #include "formatregistry.h"
 #include "framework/guitesting.h"
 #include "ielayer.h"
+#include "iepixelhelpers.h"
 #include "imagingio.h"
 #include "referencetools_win32.h"
 #include "stampdate.h"
@@ -69,7 +70,9 @@ std::unique_ptr<TIEBitmap> Decoded(const std::wstring& Path) {
   return Picture;
 }
 
+// Whether a pixel shows a stamp's ink, red or white.
 bool Reddish(TIEColorBGR C) { return C.r > 170 && C.g < 110 && C.b < 110; }
+bool Whitish(TIEColorBGR C) { return C.r > 180 && C.g > 180 && C.b > 180; }
 
 int Difference(TIEColorBGR A, TIEColorBGR B) {
   return std::max({std::abs(A.r - B.r), std::abs(A.g - B.g), std::abs(A.b - B.b)});
@@ -181,7 +184,8 @@ class StampBatch : public GuiTest {
 void DateFile(const std::wstring& Path) { SetFileLastWriteTime(Path, platform::TLocalDateTime{2009, 11, 8, 7, 6, 4}); }
 
 // The pixels where the stamp lands, as the text drawn alone in the stamp font
-// (its face and weight too) on white: the pixels that are not white.
+// (its face and weight too) in black on white: the pixels it covers at least
+// four fifths of, which show the stamp's colour on any photo.
 std::set<std::pair<int, int>> TextPixels(const TStampSettings& S, const std::wstring& Text, std::int32_t W,
                                          std::int32_t H) {
   TIEBitmap Paper(W, H, ie24RGB);
@@ -189,7 +193,7 @@ std::set<std::pair<int, int>> TextPixels(const TStampSettings& S, const std::wst
   Canvas.Brush().SetColor(White);
   Canvas.FillRect(TRect{0, 0, W, H});
   TStampFontValues Font = S.Font;
-  Font.Color = Red;
+  Font.Color = 0;
   ApplyStampFont(Font, Canvas.Font());
   // Where the preview put it, moved inside where it would cross an edge.
   const TSize Extent = Canvas.TextExtent(Text);
@@ -200,28 +204,34 @@ std::set<std::pair<int, int>> TextPixels(const TStampSettings& S, const std::wst
   std::set<std::pair<int, int>> Pixels;
   for (std::int32_t Y = 0; Y < H; ++Y) {
     for (std::int32_t X = 0; X < W; ++X) {
-      if (Reddish(Paper.GetPixelBGR(X, Y))) Pixels.insert({X, Y});
+      const TIEColorBGR C = Paper.GetPixelBGR(X, Y);
+      if (std::max({C.r, C.g, C.b}) <= 51) Pixels.insert({X, Y});
     }
   }
   return Pixels;
 }
 
-// Stamped against the photo: the pixels of Text turned red, every other
-// pixel as it was apart from the noise of a new JPEG encoding.
+// Stamped against the photo: the pixels of Text that did not show the ink's
+// colour (red unless ShowsInk says otherwise) in the photo, a good part of
+// them, turned to it, every other pixel as it was apart from the noise of a
+// new JPEG encoding.
 void ExpectStamped(const std::wstring& Source, const std::wstring& Output, const TStampSettings& S,
-                   const std::wstring& Text) {
+                   const std::wstring& Text, bool (*ShowsInk)(TIEColorBGR) = Reddish) {
   const auto PhotoBitmap = Decoded(Source), StampedBitmap = Decoded(Output);
   const TIEBitmap &Photo = *PhotoBitmap, &Stamped = *StampedBitmap;
   ASSERT_EQ(Stamped.GetWidth(), Photo.GetWidth());
   ASSERT_EQ(Stamped.GetHeight(), Photo.GetHeight());
   const auto Glyphs = TextPixels(S, Text, Photo.GetWidth(), Photo.GetHeight());
   ASSERT_GT(Glyphs.size(), 100u) << "the text falls outside the photo";
-  std::size_t RedText = 0, Changed = 0, Others = 0;
+  std::size_t Uninked = 0, Inked = 0, Changed = 0, Others = 0;
   for (std::int32_t Y = 0; Y < Photo.GetHeight(); ++Y) {
     for (std::int32_t X = 0; X < Photo.GetWidth(); ++X) {
       const bool Glyph = Glyphs.count({X, Y}) != 0;
       if (Glyph) {
-        if (Reddish(Stamped.GetPixelBGR(X, Y))) ++RedText;
+        if (!ShowsInk(Photo.GetPixelBGR(X, Y))) {
+          ++Uninked;
+          if (ShowsInk(Stamped.GetPixelBGR(X, Y))) ++Inked;
+        }
         continue;
       }
       // A glyph's smoothed edge and the encoding's blocks reach a few pixels out.
@@ -234,7 +244,8 @@ void ExpectStamped(const std::wstring& Source, const std::wstring& Output, const
       if (Difference(Photo.GetPixelBGR(X, Y), Stamped.GetPixelBGR(X, Y)) > 48) ++Changed;
     }
   }
-  EXPECT_GT(RedText * 10, Glyphs.size() * 8) << "of " << Glyphs.size() << " text pixels";
+  EXPECT_GT(Uninked * 3, Glyphs.size()) << "the photo shows the ink's colour where the text goes";
+  EXPECT_GT(Inked * 10, Uninked * 8) << "of " << Uninked << " text pixels";
   EXPECT_LT(Changed * 200, Others) << Changed << " of " << Others << " other pixels changed";
 }
 
@@ -343,20 +354,53 @@ TEST_F(StampBatch, WritesTheTextOfEachDateSource) {
   TimeType = 1;
 }
 
-TEST_F(StampBatch, APureWhiteStampLeavesThePhotoAsItWas) {
+// A white stamp shows in the copy as the preview shows it: white text on the photo.
+TEST_F(StampBatch, AWhiteStampShowsOnThePhoto) {
   const std::wstring Photo = AddPhoto("jpeg-testimages", "testorig.jpg", "photo.jpg");
   TStampSettings S = Settings({Photo});
+  S.DateSource = sdsOwnText;
+  S.OwnText = L"Summer 08";
   S.Font.Color = White;
   ASSERT_TRUE(Run(S).DoneEnabled);
-  const auto OriginalBitmap = Decoded(Photo), StampedBitmap = Decoded(Folder.Path("photo-dated.jpg"));
-  const TIEBitmap &Original = *OriginalBitmap, &Stamped = *StampedBitmap;
-  int Changed = 0;
-  for (std::int32_t Y = 0; Y < Original.GetHeight(); ++Y) {
-    for (std::int32_t X = 0; X < Original.GetWidth(); ++X) {
-      if (Difference(Original.GetPixelBGR(X, Y), Stamped.GetPixelBGR(X, Y)) > 48) ++Changed;
+  ExpectStamped(Photo, Folder.Path("photo-dated.jpg"), S, S.OwnText, Whitish);
+}
+
+// On a dark photo the stamp's smoothed edges blend its colour into the
+// photo's: no pixel around the text comes out lighter than both, as one
+// that kept some of the layer's white would.
+TEST_F(StampBatch, TheStampsEdgesBlendIntoADarkPhotoWithoutAPaleFringe) {
+  const std::wstring Photo = Folder.Path("night.png");
+  const TIEColorBGR Night = MakeColorBGR(16, 32, 48);
+  {
+    TIEBitmap Picture(227, 149, ie24RGB);
+    Picture.FillAll(ColorBGRToTColor(Night));
+    TImagingIO Writer(nullptr);
+    Writer.BindBitmap(&Picture);
+    Writer.SavePngFile(Photo);
+    ASSERT_FALSE(Writer.Aborting());
+  }
+  TStampSettings S = Settings({Photo});
+  S.DateSource = sdsOwnText;
+  S.OwnText = L"Summer 08";
+  auto* Dialog = new TForm2(Application);
+  Dialog->SetStampSettings(S);
+  Dialog->StartBatch();
+  EXPECT_EQ(Dialog->StampPhoto(0), L"");
+  delete Dialog;
+  const std::wstring Copy = Folder.Path("night-dated.jpg");
+  ExpectStamped(Photo, Copy, S, S.OwnText);
+  // Brightness as the JPEG keeps it at full resolution (its colour it keeps
+  // at half), so that the encoding blurs no edge into a fringe of its own.
+  const auto Luma = [](TIEColorBGR C) { return (299 * C.r + 587 * C.g + 114 * C.b) / 1000; };
+  const int Lightest = std::max(Luma(Night), Luma(TColorToColorBGR(Red)));
+  const auto Stamped = Decoded(Copy);
+  int Pale = 0;
+  for (std::int32_t Y = 0; Y < Stamped->GetHeight(); ++Y) {
+    for (std::int32_t X = 0; X < Stamped->GetWidth(); ++X) {
+      if (Luma(Stamped->GetPixelBGR(X, Y)) > Lightest + 24) ++Pale;
     }
   }
-  EXPECT_LT(Changed, 10);
+  EXPECT_EQ(Pale, 0) << "pixels lighter than the photo and the stamp";
 }
 
 // The batch holds each photo once, in the library's memory, and draws the

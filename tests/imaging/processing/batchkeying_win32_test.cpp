@@ -1,4 +1,4 @@
-// The keying of the date-stamp batch, end to end on the platform's text
+// Keying away the white around text, end to end on the platform's text
 // drawing: a white layer, anti-aliased black text drawn on it with GDI, and
 // the white made transparent through the view's processing companion.
 #include <gtest/gtest.h>

@@ -212,6 +212,64 @@ TEST(ApplyTransparentColors, OtherFormatsMatchNothing) {
   EXPECT_EQ(Bitmap.GetAlphaAt(1, 1), 255);
 }
 
+// Each pixel's darkness becomes its alpha and the ink's colour its colour,
+// in a block of eight (all white, or not) and in the pixels after the last
+// block alike; a pixel too light to give any alpha keeps its colour.
+TEST(ColorInkOnWhite, DarknessBecomesAlphaOfTheInksColour) {
+  struct TCase {
+    TIEColorBGR Drawn;
+    std::uint8_t Alpha;
+  };
+  const TCase Cases[] = {
+      {White, 0},
+      {Black, 255},
+      {MakeColorBGR(128, 128, 128), 127},
+      {MakeColorBGR(64, 64, 64), 191},
+      // The mean darkness of a pixel that a renderer smoothed by subpixels.
+      {MakeColorBGR(30, 90, 180), 155},
+      // Darkness 1/3 rounds to none, 2/3 to 1.
+      {MakeColorBGR(255, 254, 255), 0},
+      {MakeColorBGR(254, 255, 254), 1},
+  };
+  const TIEColorBGR Ink = MakeColorBGR(10, 20, 200);
+  // Rows of two blocks and two pixels more: a drawn pixel in either block or after them.
+  for (const std::int32_t Column : {1, 12, 17}) {
+    for (const TCase& Case : Cases) {
+      TIEBitmap Bitmap(18, 2, ie24RGB);
+      Bitmap.FillAll(clWhite);
+      Bitmap.SetPixelBGR(Column, 1, Case.Drawn);
+      ColorInkOnWhite(Bitmap, Ink);
+      ASSERT_TRUE(Bitmap.HasAlpha());
+      for (std::int32_t Y = 0; Y < 2; ++Y) {
+        for (std::int32_t X = 0; X < Bitmap.GetWidth(); ++X) {
+          const bool Drawn = X == Column && Y == 1;
+          const std::uint8_t Alpha = Drawn ? Case.Alpha : 0;
+          const TIEColorBGR Expected = !Drawn ? White : Alpha == 0 ? Case.Drawn : Ink;
+          ASSERT_EQ(Bitmap.GetAlphaAt(X, Y), Alpha) << Column << " " << X << "," << Y;
+          ASSERT_EQ(Bitmap.GetPixelBGR(X, Y), Expected) << Column << " " << X << "," << Y;
+        }
+      }
+    }
+  }
+  // An all-black bitmap is solid ink.
+  TIEBitmap Solid(3, 3, ie24RGB);
+  Solid.FillAll(0);
+  ColorInkOnWhite(Solid, Ink);
+  EXPECT_TRUE(Solid.GetAlphaBitmap()->Solid);
+  EXPECT_EQ(Solid.GetPixelBGR(2, 2), Ink);
+}
+
+TEST(ColorInkOnWhite, OtherFormatsAreLeftUnchanged) {
+  for (TIEBitmapPixelFormat Format : {ie1g, ie8g, ieCMYK}) {
+    TIEBitmap Bitmap;
+    MakeDistinct(Bitmap, 6, 4, Format);
+    const std::vector<TTestPixel> Before = AllPixels(Bitmap);
+    ColorInkOnWhite(Bitmap, Black);
+    EXPECT_EQ(AllPixels(Bitmap), Before) << int{Format};
+    EXPECT_TRUE(!Bitmap.HasAlpha() || Bitmap.GetAlphaBitmap()->Solid) << int{Format};
+  }
+}
+
 TEST(FillTransparentPixels, PaintsOnlyFullyTransparentPixels) {
   for (bool InFile : {false, true}) {
     TIEBitmap Bitmap;
