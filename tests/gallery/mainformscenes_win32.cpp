@@ -1,8 +1,8 @@
-// The program's main window as a user sees it once a photo named in Japanese
-// is added through its "Add Photos" button: the photo in the list and its
+// The program's main window as a user sees it once photos are added through
+// its "Add Photos" button: the photo named in Japanese in the list and its
 // preview with the stamp at one of the five standard positions, with the
-// batch's copy of it written for those settings; or the font dialog as the
-// "Font" button opens it.
+// batch's copy of it written for those settings; the photos named in every
+// script in the list; or the font dialog as the "Font" button opens it.
 #include <windows.h>
 
 #include <cstdio>
@@ -24,14 +24,15 @@
 
 namespace {
 
-// Shows the main form, adds the Japanese photo of Folder through "Add Photos"
-// (its open dialog confirmed with the photo chosen) and then, when the list
-// holds it, runs Then.
-TForm1* MainFormWithPhoto(TComponent* Owner, const std::filesystem::path& Folder, std::function<void(TForm1&)> Then) {
+// Shows the main form, adds photos of Folder through "Add Photos" (its open
+// dialog confirmed with Chosen in its file-name box: a name, or several in
+// quotes) and then, when the list holds them, runs Then.
+TForm1* MainFormWithPhotos(TComponent* Owner, const std::filesystem::path& Folder, const std::wstring& Chosen,
+                           std::function<void(TForm1&)> Then) {
   auto* Form = new TForm1(Owner);
   TOpenImagingDialog& Dialog = *Form->OpenImagingDialog1;
   Dialog.SetInitialDir(Folder.wstring());
-  Dialog.SetFileName(std::wstring(JapanesePhotoName));
+  Dialog.SetFileName(Chosen);
   auto* Confirming = new TTimer(Form);
   Confirming->SetEnabled(false);
   Confirming->SetInterval(50);
@@ -77,13 +78,20 @@ TCustomForm* BuildStampScene(TComponent* Owner, std::int32_t Position) {
   constexpr std::wstring_view Folders[] = {L"stamp-top-left", L"stamp-top-right", L"stamp-centre", L"stamp-bottom-left",
                                            L"stamp-bottom-right"};
   const std::filesystem::path Folder = ScenePhotoFolder(Folders[Position]);
-  return MainFormWithPhoto(Owner, Folder, [Position, Folder](TForm1& Form) {
+  return MainFormWithPhotos(Owner, Folder, std::wstring(JapanesePhotoName), [Position, Folder](TForm1& Form) {
     Form.PlaceFrameAtStandardPosition(Position);
     WriteBatchCopy(Form, Folder / L"stamped");
   });
 }
 
+TCustomForm* BuildPhotoListScene(TComponent* Owner) {
+  std::wstring Every;
+  for (const std::wstring_view Name : ScenePhotoNames()) Every += L"\"" + std::wstring(Name) + L"\" ";
+  return MainFormWithPhotos(Owner, ScenePhotoFolder(L"photolist"), Every, [](TForm1&) {});
+}
+
 TCustomForm* BuildFontDialogScene(TComponent* Owner) {
   // The dialog stays until the gallery ends: its end closes the dialog too.
-  return MainFormWithPhoto(Owner, ScenePhotoFolder(L"fontdialog"), [](TForm1& Form) { Form.Button1->Click(); });
+  return MainFormWithPhotos(Owner, ScenePhotoFolder(L"fontdialog"), std::wstring(JapanesePhotoName),
+                            [](TForm1& Form) { Form.Button1->Click(); });
 }

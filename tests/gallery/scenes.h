@@ -31,4 +31,5 @@ TCustomForm* BuildOpenDialogScene(TComponent* Owner);
 // The main form's standard positions: 0 top left, 1 top right, 2 centre, 3
 // bottom left, 4 bottom right.
 TCustomForm* BuildStampScene(TComponent* Owner, std::int32_t Position);
+TCustomForm* BuildPhotoListScene(TComponent* Owner);
 TCustomForm* BuildFontDialogScene(TComponent* Owner);

@@ -25,6 +25,8 @@ const TScene SceneTable[] = {
      [](TComponent* Owner) { return BuildStampScene(Owner, 3); }},
     {"stamp-bottom-right", "the same with the stamp at the bottom right",
      [](TComponent* Owner) { return BuildStampScene(Owner, 4); }},
+    {"photolist", "the program with the photos named in nine scripts added at once: the list's captions",
+     BuildPhotoListScene},
     {"fontdialog", "the program with a photo added and the font dialog that its \"Font\" button opens",
      BuildFontDialogScene},
 };
