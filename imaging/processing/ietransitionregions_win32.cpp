@@ -107,6 +107,16 @@ void AddSpeckles(TStripRects Strips, std::int32_t Amount, std::int32_t Side, std
   }
 }
 
+// The union of a strip region's horizontal part and its vertical part, in
+// that order (the order of the random draws).
+template <typename TAddPart>
+HRGN StripRegion(TAddPart AddPart) {
+  TRegionRects Rects;
+  AddPart(TStripRects(Rects, false), false);
+  AddPart(TStripRects(Rects, true), true);
+  return Rects.CreateRegion();
+}
+
 }  // namespace
 
 TTransitionMeasures TransitionMeasures(const TRect& Rect, std::int32_t Step, std::int32_t Percent) {
@@ -192,24 +202,21 @@ void RotateRegionPoints(std::span<TPoint> Points, std::int32_t CX, long double A
 
 HRGN BarsRegion(std::int32_t A, std::int32_t B, std::int32_t W, std::int32_t VMode, std::int32_t HMode, std::int32_t U,
                 std::int32_t H) {
-  TRegionRects Rects;
-  AddBars(TStripRects(Rects, false), A, W, HMode, U, H);
-  AddBars(TStripRects(Rects, true), B, H, VMode, U, W);
-  return Rects.CreateRegion();
+  return StripRegion([&](TStripRects Strips, bool Vertical) {
+    AddBars(Strips, Vertical ? B : A, Vertical ? H : W, Vertical ? VMode : HMode, U, Vertical ? W : H);
+  });
 }
 
 HRGN ShredRegion(std::int32_t A, std::int32_t B, std::int32_t W, std::int32_t VMode, std::int32_t HMode,
                  std::int32_t H) {
-  TRegionRects Rects;
-  AddShreds(TStripRects(Rects, false), A, W, HMode, H);
-  AddShreds(TStripRects(Rects, true), B, H, VMode, W);
-  return Rects.CreateRegion();
+  return StripRegion([&](TStripRects Strips, bool Vertical) {
+    AddShreds(Strips, Vertical ? B : A, Vertical ? H : W, Vertical ? VMode : HMode, Vertical ? W : H);
+  });
 }
 
 HRGN SpeckleRegion(std::int32_t A, std::int32_t B, std::int32_t W, std::int32_t VMode, std::int32_t HMode,
                    std::int32_t H) {
-  TRegionRects Rects;
-  AddSpeckles(TStripRects(Rects, false), A, W, HMode, H);
-  AddSpeckles(TStripRects(Rects, true), B, H, VMode, W);
-  return Rects.CreateRegion();
+  return StripRegion([&](TStripRects Strips, bool Vertical) {
+    AddSpeckles(Strips, Vertical ? B : A, Vertical ? H : W, Vertical ? VMode : HMode, Vertical ? W : H);
+  });
 }

@@ -15,14 +15,14 @@
 
 namespace {
 
-constexpr std::int32_t W = 37;
-constexpr std::int32_t H = 23;
+constexpr std::int32_t W = TransitionPicturesTest::W;
+constexpr std::int32_t H = TransitionPicturesTest::H;
 constexpr TColor Background = 0x00336699;  // blue 0x33, green 0x66, red 0x99
 constexpr TBGR BackgroundBGR{0x33, 0x66, 0x99};
 constexpr TBGR Red{0, 0, 255};
 constexpr std::int32_t Progresses[] = {0, 511, 512, 1024};
 
-class TransitionFrame : public testing::Test {
+class TransitionFrame : public TransitionPicturesTest {
  protected:
   void SetUp() override { Frame.Prepare(*Start, *End, W, H, Background); }
 
@@ -33,12 +33,6 @@ class TransitionFrame : public testing::Test {
     Frame.Draw(Transition, P, Background, TIEPanZoom{});
     return Frame.FrameBitmap();
   }
-  TBGR S(std::int32_t X, std::int32_t Y) { return PixelOf(*Start, X, Y); }
-  TBGR E(std::int32_t X, std::int32_t Y) { return PixelOf(*End, X, Y); }
-
-  std::unique_ptr<TBitmap> Start = TransitionPicture(W, H, 1);
-  std::unique_ptr<TBitmap> End = TransitionPicture(W, H, 2);
-  TIETransitionFrame Frame;
 };
 
 TBGR Mix(const TBGR& A, std::int32_t WeightA, const TBGR& B, std::int32_t WeightB) {
@@ -197,15 +191,20 @@ TEST_F(TransitionFrame, CentredWipesShowTheirRectangle) {
 }
 
 TEST_F(TransitionFrame, CentredZoomsStretchIntoTheirRectangleAndEndWithTheEndPicture) {
-  for (const std::int32_t P : Progresses) {
-    TBitmap& Out = DrawAt(iettCenterZoom1, P);
-    for (std::int32_t Y = 0; Y < H; ++Y)
-      for (std::int32_t X = 0; X < W; ++X)
-        if (!InCentre(X, Y, P)) ASSERT_EQ(PixelOf(Out, X, Y), S(X, Y)) << P << " at " << X << "," << Y;
-    TBitmap& In = DrawAt(iettCenterZoom2, P);
-    for (std::int32_t Y = 0; Y < H; ++Y)
-      for (std::int32_t X = 0; X < W; ++X)
-        if (!InCentre(X, Y, 1024 - P)) ASSERT_EQ(PixelOf(In, X, Y), E(X, Y)) << P << " at " << X << "," << Y;
+  // Outside its rectangle of part Q, each zoom shows the picture it draws over.
+  const struct {
+    TIETransitionType Transition;
+    bool Grows;
+  } Cases[] = {{iettCenterZoom1, true}, {iettCenterZoom2, false}};
+  for (const auto& Case : Cases) {
+    for (const std::int32_t P : Progresses) {
+      TBitmap& Result = DrawAt(Case.Transition, P);
+      const std::int32_t Q = Case.Grows ? P : 1024 - P;
+      for (std::int32_t Y = 0; Y < H; ++Y)
+        for (std::int32_t X = 0; X < W; ++X)
+          if (!InCentre(X, Y, Q))
+            ASSERT_EQ(PixelOf(Result, X, Y), Case.Grows ? S(X, Y) : E(X, Y)) << P << " at " << X << "," << Y;
+    }
   }
   EXPECT_EQ(FirstDifference(DrawAt(iettCenterZoom1, 1024), [&](std::int32_t X, std::int32_t Y) { return E(X, Y); }),
             "");

@@ -16,10 +16,7 @@
 
 namespace {
 
-constexpr std::int32_t W = 37;
-constexpr std::int32_t H = 23;
-
-class ExtraTransitionFrames : public testing::Test {
+class ExtraTransitionFrames : public TransitionPicturesTest {
  protected:
   // The frame of Value at Percent after the one at 0, as a transition draws them.
   TBitmap& DrawAt(std::int32_t Value, std::int32_t Percent) {
@@ -30,12 +27,6 @@ class ExtraTransitionFrames : public testing::Test {
     Frame.Draw(Transition, Percent * 1024 / 100, 0, TIEPanZoom{});
     return Frame.FrameBitmap();
   }
-  TBGR S(std::int32_t X, std::int32_t Y) { return PixelOf(*Start, X, Y); }
-  TBGR E(std::int32_t X, std::int32_t Y) { return PixelOf(*End, X, Y); }
-
-  std::unique_ptr<TBitmap> Start = TransitionPicture(W, H, 1);
-  std::unique_ptr<TBitmap> End = TransitionPicture(W, H, 2);
-  TIETransitionFrame Frame;
 };
 
 TEST(ExtraTransitionTable, NamesEveryTransitionAndDrawsFrom31On) {

@@ -3,6 +3,7 @@
 // of blue-green-red pixels.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "graphics.h"
+#include "ietransitionframe.h"
 
 using TBGR = std::array<std::uint8_t, 3>;
 
@@ -61,3 +63,18 @@ inline std::uint32_t FrameHash(TBitmap& Bitmap) {
   }
   return Hash;
 }
+
+// Two pictures of an odd size and a transition frame over them.
+class TransitionPicturesTest : public testing::Test {
+ public:
+  static constexpr std::int32_t W = 37;
+  static constexpr std::int32_t H = 23;
+
+ protected:
+  TBGR S(std::int32_t X, std::int32_t Y) { return PixelOf(*Start, X, Y); }
+  TBGR E(std::int32_t X, std::int32_t Y) { return PixelOf(*End, X, Y); }
+
+  std::unique_ptr<TBitmap> Start = TransitionPicture(W, H, 1);
+  std::unique_ptr<TBitmap> End = TransitionPicture(W, H, 2);
+  TIETransitionFrame Frame;
+};
