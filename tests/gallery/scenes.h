@@ -9,6 +9,8 @@
 #include "component.h"
 #include "forms.h"
 
+class TImagingView;
+
 // Builds the scene's window, not yet shown; its owner frees it.
 using TSceneBuilder = TCustomForm* (*)(TComponent* Owner);
 
@@ -26,6 +28,10 @@ TCustomForm* BuildControlsScene(TComponent* Owner);
 TCustomForm* BuildPaletteScene(TComponent* Owner);
 TCustomForm* BuildCursorsScene(TComponent* Owner);
 TCustomForm* BuildViewScene(TComponent* Owner);
+// A 570 x 453 form filled by an image view that shows the public test photo
+// at fit zoom; View receives the view.
+TForm* PhotoViewForm(TComponent* Owner, const wchar_t* Caption, TImagingView*& View);
+TCustomForm* BuildTransitionScene(TComponent* Owner);
 TCustomForm* BuildThumbnailsScene(TComponent* Owner);
 TCustomForm* BuildOpenDialogScene(TComponent* Owner);
 // The main form's standard positions: 0 top left, 1 top right, 2 centre, 3

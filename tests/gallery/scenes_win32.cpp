@@ -9,6 +9,10 @@ const TScene SceneTable[] = {
     {"palette", "the palette dialog with a 256-colour palette", BuildPaletteScene},
     {"cursors", "the image views' cursors 1778-1814, each with its number", BuildCursorsScene},
     {"view", "the image view at fit zoom with a photo, a second layer, a magnifier and a selection", BuildViewScene},
+    {"transition",
+     "the image view playing a circular wipe from its photo to the photo's negative, from 0.5 to 3.5 seconds after "
+     "it shows",
+     BuildTransitionScene},
     {"thumbnails",
      "the thumbnail view: 16 photos captioned with their file names, four in CJK and Arabic, three selected",
      BuildThumbnailsScene},

@@ -6,17 +6,23 @@
 #include "scenes.h"
 #include "testdata.h"
 
-TCustomForm* BuildViewScene(TComponent* Owner) {
+TForm* PhotoViewForm(TComponent* Owner, const wchar_t* Caption, TImagingView*& View) {
   auto* Form = new TForm(Owner);
-  Form->SetCaption(L"Image view");
+  Form->SetCaption(Caption);
   Form->SetClientWidth(570);
   Form->SetClientHeight(453);
-  auto* View = new TImagingView(Form);
+  View = new TImagingView(Form);
   View->SetParent(Form);
   View->SetAlign(alClient);
   View->HandleNeeded();
   View->GetIOCompanion().LoadImageFile(TestDataPath("jpeg-testimages", "testorig.jpg"));
   View->SetAutoFit(true);
+  return Form;
+}
+
+TCustomForm* BuildViewScene(TComponent* Owner) {
+  TImagingView* View = nullptr;
+  TForm* Form = PhotoViewForm(Owner, L"Image view", View);
   const std::int32_t Width = View->GetDisplayedBitmap()->GetWidth();
   const std::int32_t Height = View->GetDisplayedBitmap()->GetHeight();
   View->SelectLayer(View->AddLayer());

@@ -18,6 +18,7 @@
 #include "ieiothread.h"
 #include "iemask.h"
 #include "ieselectionpolygon.h"
+#include "ietransitioneffects.h"
 #include "ieview.h"
 #include "ieviewbackground.h"
 #include "iezoomtables.h"
@@ -168,6 +169,16 @@ class TImagingView : public TIEView {
   virtual TIEProgressEvent GetOnProgress() const { return FOnProgress; }
   virtual TNotifyEvent GetOnFinishWork() const { return FOnFinishWork; }
   TIESaveUndoEvent GetOnSaveUndo() const { return FOnSaveUndo; }
+
+  // Transitions: the player is made on first use, which setting either of
+  // its events is; the getters answer empty handlers while there is none.
+  // A repaint for a new size and a reset stop a running transition.
+  TIETransitionEffects& GetTransitionEffects();
+  bool TransitionRunning() const { return FTransitionEffects != nullptr && FTransitionEffects->Running(); }
+  void SetOnTransitionStop(TNotifyEvent Value) { GetTransitionEffects().OnTransitionStop = std::move(Value); }
+  void SetOnTransitionStep(TIETransitionStepEvent Value) { GetTransitionEffects().OnTransitionStep = std::move(Value); }
+  TNotifyEvent GetOnTransitionStop() const;
+  TIETransitionStepEvent GetOnTransitionStep() const;
 
   // Settings without effect on geometry here.
   bool DoubleBuffer() const { return FDoubleBuffer; }
@@ -595,6 +606,7 @@ class TImagingView : public TIEView {
   TIEProgressEvent FOnProgress;
   TNotifyEvent FOnFinishWork;
   TIESaveUndoEvent FOnSaveUndo;
+  std::unique_ptr<TIETransitionEffects> FTransitionEffects;
 
   // Locks and flags.
   std::int32_t FPaintLock = 0;

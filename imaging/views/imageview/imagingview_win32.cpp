@@ -39,6 +39,9 @@ TImagingView::~TImagingView() {
   delete FSmoothScrollTimer;
   FSmoothScrollTimer = nullptr;
   StoreCurrentBitmapInLayer();
+  // A transition still playing ends as any other does, then its timer goes.
+  if (FTransitionEffects != nullptr) FTransitionEffects->Stop();
+  FTransitionEffects.reset();
   // The overview shows this view's bitmap: it gets one of its own back.
   LinkOverviewView(nullptr);
   // Each companion leaves the view first, so neither hears of the destruction.
@@ -86,6 +89,19 @@ TImagingProc& TImagingView::GetProcCompanion() {
   return *FProcCompanion;
 }
 
+TIETransitionEffects& TImagingView::GetTransitionEffects() {
+  if (FTransitionEffects == nullptr) FTransitionEffects = std::make_unique<TIETransitionEffects>(this);
+  return *FTransitionEffects;
+}
+
+TNotifyEvent TImagingView::GetOnTransitionStop() const {
+  return FTransitionEffects != nullptr ? FTransitionEffects->OnTransitionStop : TNotifyEvent{};
+}
+
+TIETransitionStepEvent TImagingView::GetOnTransitionStep() const {
+  return FTransitionEffects != nullptr ? FTransitionEffects->OnTransitionStep : TIETransitionStepEvent{};
+}
+
 void TImagingView::SetOnProgress(TIEProgressEvent Value) {
   FOnProgress = std::move(Value);
   if (FIOCompanion != nullptr) FIOCompanion->OnProgress = FOnProgress;
@@ -119,6 +135,7 @@ void TImagingView::FillWithBackground() {
 }
 
 void TImagingView::ResetToEmpty() {
+  if (FTransitionEffects != nullptr) FTransitionEffects->Stop();
   FCurrentBitmap->SetWidth(1);
   FCurrentBitmap->SetHeight(1);
   FillWithBackground();
@@ -235,7 +252,11 @@ void TImagingView::Dispatch(TMessage& Message) {
     case WM_ERASEBKGND: Message.Result = 0; return;
     case WM_SIZE:
       TIEView::Dispatch(Message);
-      if (!FInsideUpdate) Update();
+      if (!FInsideUpdate) {
+        // The frames were made for the old size.
+        if (FTransitionEffects != nullptr) FTransitionEffects->Stop();
+        Update();
+      }
       return;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:

@@ -20,6 +20,7 @@
 #include "ieiothread.h"
 #include "iemviewplaceholder.h"
 #include "ieresamplefilter.h"
+#include "ietransitioneffects.h"
 #include "ieview.h"
 #include "ieviewbackground.h"
 #include "ievirtualimagelist.h"
@@ -318,6 +319,13 @@ class TImagingMView : public TIEView {
   void SetImagingVersion(const std::wstring&) {}
   void SetChessboardLook(std::int32_t Size, TBrushStyle BrushStyle);
   void SetFillCells(bool Value);
+  // The view's transition player, and the transition and duration kept for
+  // whoever plays one on it (the view plays none by itself).
+  TIETransitionEffects& TransitionEffects() { return *FTransitionEffects; }
+  TIETransitionType TransitionEffect() const { return FTransitionEffect; }
+  void SetTransitionEffect(TIETransitionType Value) { FTransitionEffect = Value; }
+  std::int32_t TransitionDuration() const { return FTransitionDuration; }
+  void SetTransitionDuration(std::int32_t Value) { FTransitionDuration = Value; }
 
   // Settings no property exposes.
   TResampleFilter StoreFilter = rfFastLinear;
@@ -474,6 +482,9 @@ class TImagingMView : public TIEView {
   // Painting.
   std::unique_ptr<TIEBitmap> FBackBuffer;
   std::unique_ptr<TBitmap> FWallPaper;
+  std::unique_ptr<TIETransitionEffects> FTransitionEffects;
+  TIETransitionType FTransitionEffect = iettNone;
+  std::int32_t FTransitionDuration = 1000;
   HDRAWDIB FDrawDib = nullptr;
 
   TScrollStyle FScrollBars = ssBoth;

@@ -18,6 +18,7 @@ TImagingMView::TImagingMView(TComponent* AOwner) : TIEView(AOwner) {
   RecreateStores();
   FIO = new TImagingIO(this);
   FDrawDib = IEDrawDibOpen();
+  FTransitionEffects = std::make_unique<TIETransitionEffects>(this);
 }
 
 TImagingMView::~TImagingMView() {
@@ -35,6 +36,9 @@ TImagingMView::~TImagingMView() {
   FProcCompanion = nullptr;
   for (std::int32_t I = GetEntryCount() - 1; I >= 0; --I) RemoveImageEntry(I);
   FWallPaper.reset();
+  // A transition still playing ends as any other does, then its timer goes.
+  FTransitionEffects->Stop();
+  FTransitionEffects.reset();
   ClearSelectionInternal();
   FImageList.reset();
   FCacheList.reset();
