@@ -1,11 +1,10 @@
 // The file codecs on large files: a 256-colour GIF read and written, an LZW
 // TIFF and a Group 4 fax TIFF each read and written again in its own
-// compression, a 24-bit PNG and a lossless JP2 of a camera photo's size each
-// read and written, and a camera raw dump decoded and developed at full and
-// at half size, all through the I/O component as a program loads and saves
-// them. scripts/bench makes the files and times giftopnm, pamtogif, tiffcp,
-// pngtopam, pamtopng, opj_decompress, opj_compress and dcraw on the same
-// ones.
+// compression, and a 24-bit PNG and a lossless JP2 of a camera photo's size
+// each read and written, all through the I/O component as a program loads
+// and saves them. scripts/bench makes the files and times giftopnm,
+// pamtogif, tiffcp, pngtopam, pamtopng, opj_decompress and opj_compress on
+// the same ones.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,7 +25,6 @@ struct TCodecBenchArguments {
   std::wstring G4Tiff;
   std::wstring Png;
   std::wstring Jp2;
-  std::wstring Raw;
 
   std::wstring Output(const char* Name) const {
     return OutputDirectory + platform::PathDelimiter + platform::AnsiToWide(Name);
@@ -34,9 +32,9 @@ struct TCodecBenchArguments {
 };
 
 TCodecBenchArguments CodecBenchArguments(int ArgCount, char** Arguments) {
-  const char* Usage = "RUNS GIF OUTPUT-DIRECTORY LZW-TIFF G4-TIFF PNG JP2 RAW";
+  const char* Usage = "RUNS GIF OUTPUT-DIRECTORY LZW-TIFF G4-TIFF PNG JP2";
   const int Runs = RunsArgument(ArgCount, Arguments, Usage);
-  if (ArgCount != 9) {
+  if (ArgCount != 8) {
     std::fprintf(stderr, "usage: %s %s\n", Arguments[0], Usage);
     std::exit(2);
   }
@@ -46,8 +44,7 @@ TCodecBenchArguments CodecBenchArguments(int ArgCount, char** Arguments) {
           platform::AnsiToWide(Arguments[4]),
           platform::AnsiToWide(Arguments[5]),
           platform::AnsiToWide(Arguments[6]),
-          platform::AnsiToWide(Arguments[7]),
-          platform::AnsiToWide(Arguments[8])};
+          platform::AnsiToWide(Arguments[7])};
 }
 
 void Check(TImagingIO& IO, const char* What) {
@@ -111,13 +108,6 @@ void Measure(const TCodecBenchArguments& Bench) {
               TiffCompressionParamFax4, "codec-g4.tif");
   MeasureReadAndWrite(Bench, "png", "6000 x 4000 24-bit PNG", Bench.Png, "codec.png");
   MeasureReadAndWrite(Bench, "jp2", "6000 x 4000 RGB JP2, lossless", Bench.Jp2, "codec.jp2");
-  // Bilinear interpolation and 8 bits a sample, as dcraw -q 0 develops it.
-  TImagingIO Raw(nullptr);
-  ReportGroup("raw-develop", "3072 x 2048 camera raw dump of 16-bit samples, decode + develop");
-  ReportTime("raw-develop", "load", TimeRuns(Bench.Runs, [&] { Load(Raw, Bench.Raw); }));
-  Raw.Params().CameraRawHalfSize = true;
-  ReportGroup("raw-half", "the same dump at half size, decode + develop");
-  ReportTime("raw-half", "load", TimeRuns(Bench.Runs, [&] { Load(Raw, Bench.Raw); }));
 }
 
 }  // namespace

@@ -53,6 +53,9 @@ struct TContentTest {
 // The signature tests of the codecs, in the order they are tried.
 std::int32_t DetectByCodecTests(TStream& Stream, std::int64_t Size) {
   const TContentTest Tests[] = {
+      // A Canon heap file's first record is often the camera's JPEG, which
+      // the JPEG test would find.
+      {[](TStream& S) { return IsCanonHeapStream(S) && IsCameraRawStream(S); }, ioRAW},
       {[](TStream& S) { return IsTiffStream(S) && !IsCameraRawTiffStream(S); }, ioTIFF},
       {[Size](TStream& S) { return Size > 8 && IsPngStream(S); }, ioPNG},
       {IsDicomStream, ioDICOM},
@@ -125,8 +128,9 @@ bool IsCameraRawFile(const std::wstring& FileName) {
 }
 
 // Whether a file of a camera raw extension, whose content a signature test
-// of an earlier format took, is a camera raw file: a raw TIFF, or a Canon
-// heap file, whose first record is often the camera's JPEG.
+// of an earlier format took, is a camera raw file: a raw TIFF, or a file
+// that begins as a JPEG with an EXIF block, in which some cameras wrap their
+// sensor data.
 bool IsCameraRawContent(const std::wstring& FileName, std::int32_t Detected) {
   return Detected == ioTIFF || (Detected == ioJPEG && IsCameraRawFile(FileName));
 }

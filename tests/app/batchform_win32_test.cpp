@@ -24,6 +24,7 @@
 #include "framework/guitesting.h"
 #include "ielayer.h"
 #include "iepixelhelpers.h"
+#include "imaging/io/rawphotos.h"
 #include "imagingio.h"
 #include "referencetools_win32.h"
 #include "stampdate.h"
@@ -298,6 +299,24 @@ TEST_F(StampBatch, StampsEveryPhotoIntoItsOwnJpegKeepingTheMetadata) {
     EXPECT_GT(Lines, 20);
     EXPECT_NE(Copied.find("DateTimeOriginal"), std::string::npos);
   }
+}
+
+// A camera raw photo is developed, stamped with its camera's date and
+// written as a JPEG copy of the developed picture.
+TEST_F(StampBatch, StampsACameraRawPhotoWithItsCamerasDate) {
+  const std::wstring Raw = Folder.Path("camera.cr2");
+  const std::vector<std::uint8_t> Photo = rawphotos::CanonRawPhoto(640, 480);
+  std::ofstream(fs::path(Raw), std::ios::binary)
+      .write(reinterpret_cast<const char*>(Photo.data()), static_cast<std::streamsize>(Photo.size()));
+  const TStampSettings S = Settings({Raw});
+  DateType = 4;
+  const TBatchRun Done = Run(S);
+  DateType = 1;
+  EXPECT_TRUE(Done.DoneEnabled);
+  EXPECT_TRUE(Done.Skipped.empty());
+  const std::wstring Copy = Folder.Path("camera-dated.jpg");
+  EXPECT_EQ(Decoded(Copy)->GetWidth(), 638);
+  ExpectStamped(Raw, Copy, S, L"May 6, 2004");
 }
 
 // A camera's EXIF thumbnail, a 160 x 120 JPEG, goes with the copy and still

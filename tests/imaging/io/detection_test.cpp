@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ciffbuilder.h"
 #include "exceptions.h"
 #include "formatdetection.h"
 #include "formatregistry.h"
@@ -14,6 +15,7 @@
 #include "iebytereader.h"
 #include "iestreams.h"
 #include "jpegfilt.h"
+#include "jpegfiltfixtures.h"
 #include "layersfilt.h"
 #include "platform.h"
 #include "pngfilt.h"
@@ -136,6 +138,17 @@ TEST(DetectStreamFormat, RecognisesEachFormatByItsSignature) {
       {"camera raw TIFF", NikonRawTiff().Build(), ioRAW},
   };
   for (const TStreamCase& Case : Cases) EXPECT_EQ(DetectBytes(Case.Bytes), Case.FileType) << Case.Name;
+}
+
+TEST(DetectStreamFormat, ACanonHeapFileWhoseFirstRecordIsTheCamerasJpegIsCameraRaw) {
+  TFormatRegistryScope Registry;
+  const ciffbuilder::TCiffRecord Jpeg{0x2007, jpegfixtures::GradientJpeg(64, 48), {}};
+  const TBytes Heap = ciffbuilder::CiffFile({Jpeg, ciffbuilder::CanonCamera("Canon PowerShot G1", 64, 48)});
+  ASSERT_EQ(AtPosition(Heap, 0, FindJpegStart), 26);
+  EXPECT_EQ(DetectBytes(Heap), ioRAW);
+  // A heap of no camera that identification knows holds nothing to read but
+  // the JPEG.
+  EXPECT_EQ(DetectBytes(ciffbuilder::CiffFile({Jpeg})), ioJPEG);
 }
 
 TEST(DetectStreamFormat, SizeGatesAndNearMisses) {

@@ -12,6 +12,7 @@
 #include "ieraw_compressed.h"
 #include "ieraw_decoding.h"
 #include "ieraw_huffman.h"
+#include "ieraw_kodakcurve.h"
 #include "jpegbridge.h"
 #include "jpegfiltfixtures.h"
 #include "rawencoders.h"
@@ -213,12 +214,12 @@ TEST(CameraRawLossless, KodakFilesMapThroughTheirCurveAndTakeTheBlackFromItsSmal
   EXPECT_EQ(File.Context.WhiteLevel, 4 * (20 + 3 * 999));
 }
 
-TEST(CameraRawLossless, AKodakCurveLongerThanTheTableIsCut) {
+TEST(CameraRawKodakCurve, ACurveLongerThanTheTableIsCut) {
   std::vector<std::uint16_t> Curve = RisingCurve(5000);
   std::uint32_t DataOffset = 0;
   TRawFile File(KodakFile(Curve, {}, DataOffset));
   StartKodak(File, DataOffset, 2, 2);
-  lossless_huffman_load_raw(File.Context);
+  BuildKodakToneCurve(File.Context);
   EXPECT_EQ(File.Context.KodakCurve[4095], Curve[4095]);
   EXPECT_EQ(File.Context.WhiteLevel, 4 * Curve[4095]);
 }
@@ -244,7 +245,7 @@ TBytes LosslessStream(const TBytes& Tables, const TBytes& Frame) {
   return Bytes;
 }
 
-TEST(CameraRawLossless, MalformedStreamsStoreNothingAndBadLengthsFail) {
+TEST(CameraRawLossless, DataThatIsNoStreamOrMissesThePictureFailsAndStoresNothing) {
   TBytes Tables = {0};
   Tables.insert(Tables.end(), LengthTable.begin(), LengthTable.end());
   // The last symbol, of the 15-bit code, stands for a length of 40.
@@ -252,8 +253,10 @@ TEST(CameraRawLossless, MalformedStreamsStoreNothingAndBadLengthsFail) {
   LongLength.back() = 40;
   TBytes BadTableNumber = Tables;
   BadTableNumber[0] = 2;
-  // Two rows of 4 values; 65535 rows of 5108 values.
+  // Two rows of 4 values; one row; no rows; 65535 rows of 5108 values.
   const TBytes Frame = {12, 0, 2, 0, 2, 2, 1, 0x11, 0, 2, 0x11, 0};
+  const TBytes ShortFrame = {12, 0, 1, 0, 2, 2, 1, 0x11, 0, 2, 0x11, 0};
+  const TBytes EmptyFrame = {12, 0, 0, 0, 2, 2, 1, 0x11, 0, 2, 0x11, 0};
   const TBytes TallFrame = {12, 0xFF, 0xFF, 0x09, 0xFA, 2, 1, 0x11, 0, 2, 0x11, 0};
   TBytes NoStart = LosslessStream(Tables, Frame);
   NoStart[1] = 0xD9;
@@ -261,16 +264,24 @@ TEST(CameraRawLossless, MalformedStreamsStoreNothingAndBadLengthsFail) {
   BadMarker[2] = 0x00;
   TBytes LongSegment = LosslessStream(Tables, Frame);
   LongSegment[4] = 0x01;
+  const char* NotAStream = ": no lossless JPEG data";
+  const char* Malformed = ": bad lossless JPEG marker";
+  const char* Incomplete = ": lossless JPEG scan without frame or tables";
+  const char* Misfit = ": lossless JPEG frame does not fit the picture";
   const struct {
     const char* Name;
     TBytes File;
     std::int32_t RawWidth;
     const char* Raised;
   } Cases[] = {
-      {"no start of image", NoStart, 4, ""},
-      {"a marker below 0xFF01", BadMarker, 4, ""},
-      {"a segment of 256 bytes or more", LongSegment, 4, ""},
-      {"slices taller than the sensor", LosslessStream(Tables, TallFrame), 5108, ""},
+      {"no start of image", NoStart, 4, NotAStream},
+      {"no data at all", {}, 4, NotAStream},
+      {"a marker below 0xFF01", BadMarker, 4, Malformed},
+      {"a segment of 256 bytes or more", LongSegment, 4, Malformed},
+      {"a frame of no rows", LosslessStream(Tables, EmptyFrame), 4, Incomplete},
+      {"no tables", LosslessStream({}, Frame), 4, Incomplete},
+      {"a frame that ends above the picture's last row", LosslessStream(Tables, ShortFrame), 4, Misfit},
+      {"slices taller than the sensor", LosslessStream(Tables, TallFrame), 5108, Misfit},
       {"a table number other than 0 and 1", LosslessStream(BadTableNumber, Frame), 4, ": bad decoder table number"},
       {"a difference length above 16", LosslessStream(LongLength, Frame), 4, ": bad difference length"},
   };

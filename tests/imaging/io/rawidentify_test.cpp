@@ -128,3 +128,46 @@ TEST(CameraRawIdentification, SizesRoundedUpToEvenStayInRange) {
     EXPECT_EQ(Identified.Context.Height, Case.Height) << Case.Name;
   }
 }
+
+namespace {
+
+// A Fuji RAF file as identification reads it: "FUJIFILM", at byte 84 where
+// (less 12 bytes) the camera's EXIF TIFF starts, at 100 the data offset.
+TBytes FujiFile(const std::string& Model) {
+  constexpr std::uint32_t TiffAt = 128;
+  TTiffBuilder Exif(false);
+  Exif.Ascii(0, 271, "FUJIFILM");
+  Exif.Ascii(0, 272, Model);
+  TBytes File = {'F', 'U', 'J', 'I', 'F', 'I', 'L', 'M'};
+  File.resize(TiffAt, 0);
+  const auto PutBe32 = [&File](std::size_t At, std::uint32_t Value) {
+    for (int I = 0; I < 4; ++I)
+      File[At + static_cast<std::size_t>(I)] = static_cast<std::uint8_t>(Value >> (24 - 8 * I));
+  };
+  PutBe32(84, TiffAt - 12);
+  PutBe32(100, 0x1000);
+  const TBytes Tiff = Exif.Build();
+  File.insert(File.end(), Tiff.begin(), Tiff.end());
+  return File;
+}
+
+}  // namespace
+
+// The rows of these cameras name a decoder but no size, and their files
+// give none that identification reads: they are not recognised.
+TEST(CameraRawIdentification, CamerasWhoseRowsGiveNoSizeAreNotRecognised) {
+  for (const char* Model : {"FinePix S5000", "FinePix S7000", "FinePix E550", "FinePix F700", "FinePix S20Pro"}) {
+    EXPECT_EQ(Identify(FujiFile(Model)).Result, 1) << Model;
+  }
+  // The S2Pro's row gives its size.
+  const TIdentified S2Pro = Identify(FujiFile("FinePixS2Pro"));
+  EXPECT_EQ(S2Pro.Result, 0);
+  EXPECT_EQ(S2Pro.Context.Loader, TCameraRawLoader::fuji_s2pro);
+  // An Imacon Ixpress is known by its 680 x 680 preview directory alone.
+  TTiffBuilder Ixpress;
+  Ixpress.Long(0, 256, 680);
+  Ixpress.Long(0, 257, 680);
+  const TIdentified Imacon = Identify(Ixpress.Build());
+  EXPECT_EQ(Imacon.Context.Model, "Ixpress");
+  EXPECT_EQ(Imacon.Result, 1);
+}

@@ -21,7 +21,7 @@
 #include "imagingio.h"
 #include "ioparams.h"
 #include "jpegfiltfixtures.h"
-#include "rawencoders.h"
+#include "rawphotos.h"
 #include "testtempdir.h"
 #include "tiffbuilder.h"
 
@@ -160,6 +160,40 @@ TEST(CameraRawReader, ASignatureTestOfAJpegIsFalseAndLeavesTheStreamWhereItWas) 
   }
 }
 
+// Kodak's TIFF of a DC40 or DC50, with sensor data after it.
+TBytes KodakDcTiff(const std::string& Make, const std::string& Model) {
+  TTiffBuilder Tiff;
+  Tiff.Ascii(0, 271, Make);
+  Tiff.Ascii(0, 272, Model);
+  TBytes File = Tiff.Build();
+  File.resize(20000 + 512 * 768, 0x5A);
+  return File;
+}
+
+// The decoder tables of these cameras are the maker's and not known here:
+// their files are recognised, described, and refused when read.
+TEST(CameraRawReader, CamerasWithoutKnownDecoderTablesAreDescribedAndRefused) {
+  const struct {
+    const char* Name;
+    TBytes File;
+    const char* Camera;
+  } Cases[] = {
+      {"Canon heap file", CanonHeapFile(), "Canon PowerShot G1"},
+      // A Make that begins with "KODAK" would cut the Model to 16 characters.
+      {"Kodak DC40", KodakDcTiff("Eastman Kodak Company", "Digital Camera 40"), "Kodak DC40"},
+      {"Kodak DC50", KodakDcTiff("KODAK", "KODAK DC50 ZOOM"), "KODAK DC50"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TIOParamsVals Params(nullptr);
+    TIEBitmap Bitmap(5, 4, ie24RGB);
+    EXPECT_FALSE(ReadRaw(Case.File, Bitmap, Params, true).Aborting);
+    EXPECT_EQ(Params.CameraRawCameraName, Case.Camera);
+    EXPECT_TRUE(ReadRaw(Case.File, Bitmap, Params, false).Aborting);
+    EXPECT_EQ(Bitmap.GetWidth(), 5);
+  }
+}
+
 // A Nikon's TIFF: the names, resolution and EXIF date in the first IFD, and
 // a sub-IFD of compressed sensor data of the size given.
 TBytes NikonTiff(std::uint32_t RawWidth, std::uint32_t RawHeight) {
@@ -202,46 +236,16 @@ TEST(CameraRawReader, TheExifOfATiffBasedFileIsRead) {
   EXPECT_EQ(Unrecognised.Width, 0);
 }
 
-// Difference lengths 0..12 in codes of 2 to 10 bits, for both columns.
-constexpr std::array<std::uint8_t, 29> LengthTable = {0, 1, 5, 1, 1, 1, 1, 1, 1, 1, 0, 0,  0,  0, 0,
-                                                      0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 constexpr std::int32_t CanonWidth = 64;
 constexpr std::int32_t CanonHeight = 48;
 
-// A Canon EOS TIFF of a 64 x 48 sensor in lossless-JPEG style data (Data:
-// the stream) and, when given, a JPEG thumbnail in a second IFD.
+// A Canon EOS TIFF of a 64 x 48 sensor whose stream is Data and, when
+// given, a JPEG thumbnail in a second IFD.
 TBytes CanonTiff(const TBytes& Data, const TBytes& Thumbnail = {}) {
-  TBytes Tail = Data;
-  Tail.insert(Tail.end(), Thumbnail.begin(), Thumbnail.end());
-  return hostilefiles::TiffWithData(
-      [&](TTiffBuilder& Tiff, std::uint32_t DataStart) {
-        Tiff.Ascii(0, 271, "Canon");
-        Tiff.Ascii(0, 272, "Canon EOS 300D");
-        Tiff.Long(0, 273, DataStart);
-        const int Raw = Tiff.NewIfd();
-        Tiff.Long(Raw, 256, CanonWidth);
-        Tiff.Long(Raw, 257, CanonHeight);
-        Tiff.SubIfd(0, Raw);
-        if (Thumbnail.empty()) return;
-        const int Thumb = Tiff.NewIfd();
-        Tiff.Chain(0, Thumb);
-        Tiff.Short(Thumb, hostilefiles::TagCompression, 6);
-        Tiff.Long(Thumb, hostilefiles::TagJpegInterchangeFormat, DataStart + static_cast<std::uint32_t>(Data.size()));
-        Tiff.Long(Thumb, hostilefiles::TagJpegInterchangeFormatLength, static_cast<std::uint32_t>(Thumbnail.size()));
-      },
-      Tail);
+  return rawphotos::CanonRawTiff(Data, CanonWidth, CanonHeight, Thumbnail);
 }
 
-// Bright sensor values rising across the picture.
-TBytes BrightSensorData() {
-  std::vector<std::uint16_t> Values;
-  for (std::int32_t Row = 0; Row < CanonHeight; ++Row) {
-    for (std::int32_t Column = 0; Column < CanonWidth; ++Column) {
-      Values.push_back(static_cast<std::uint16_t>(1000 + 40 * Column + 10 * Row));
-    }
-  }
-  return rawencoders::EncodeLosslessHuffman(Values, CanonHeight, CanonWidth, LengthTable, LengthTable);
-}
+TBytes BrightSensorData() { return rawphotos::RisingSensorData(CanonWidth, CanonHeight); }
 
 // A 32 x 24 JPEG of grey levels rising from 0 to Brightest across.
 TBytes GreyRampJpeg(std::int32_t Brightest) {
@@ -373,6 +377,28 @@ TBytes LeafTiff(std::uint32_t Width, std::uint32_t Height, std::size_t DataBytes
       TBytes(DataBytes, 0x5A), false);
 }
 
+// A TIFF whose first directory names 16 sub-IFDs that are all one directory
+// of 65535 entries: a million entries for identification to read, each a
+// record of its own.
+TBytes ManyEntriesTiff() {
+  constexpr std::uint32_t SubIfds = 16;
+  constexpr std::uint32_t SubIfdTable = 26;
+  constexpr std::uint32_t SubIfd = SubIfdTable + 4 * SubIfds;
+  TBytes File = Text("II*");
+  File.push_back(0);
+  AppendLE32(File, 8);
+  AppendLE16(File, 1);
+  AppendLE16(File, 330);
+  AppendLE16(File, 4);
+  AppendLE32(File, SubIfds);
+  AppendLE32(File, SubIfdTable);
+  AppendLE32(File, 0);
+  for (std::uint32_t Index = 0; Index < SubIfds; ++Index) AppendLE32(File, SubIfd);
+  AppendLE16(File, 65535);
+  File.resize(File.size() + 65535 * 12 + 4, 0);
+  return File;
+}
+
 TBytes RandomBytes(std::size_t Count, TBytes Head = {}) {
   std::mt19937 Random(20261214);
   while (Head.size() < Count) Head.push_back(static_cast<std::uint8_t>(Random()));
@@ -395,6 +421,7 @@ TEST(CameraRawReader, HostileFilesFailAtOnceWithinTheLimits) {
       {"a heap that holds itself", SelfReferencingHeapFile()},
       {"heaps whose records all hold the heap below", FanOutHeapFile(4)},
       {"difference lengths beyond 16 bits", CanonTiff(LosslessStreamOfLength(200))},
+      {"a million directory entries", ManyEntriesTiff()},
       {"random bytes", RandomBytes(65536)},
       {"random bytes after a TIFF header", RandomBytes(65536, TiffHead)},
       {"random bytes after a heap header", RandomBytes(65536, HeapHead)},
@@ -444,8 +471,7 @@ TEST(CameraRawReader, TheIOComponentLoadsAndDescribesRawFilesByExtensionAndByCon
   EXPECT_EQ(Describer.Params().FileType, ioRAW);
   EXPECT_EQ(Describer.Params().CameraRawCameraName, "Canon PowerShot G1");
 
-  // Format detection takes a heap file whose first record is a JPEG for a
-  // JPEG, which the camera raw extension puts right.
+  // A heap file whose first record is the camera's JPEG is camera raw all the same.
   const TBytes JpegFirst =
       CiffFile({{JpegRecord, jpegfixtures::GradientJpeg(64, 48), {}}, CanonCamera("Canon PowerShot G1", 64, 48)});
   Describer.ReadFileParams(Directory.File("jpegfirst.crw", hostilefiles::AsString(JpegFirst)));

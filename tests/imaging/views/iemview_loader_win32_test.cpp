@@ -29,6 +29,7 @@
 #include "iemio.h"
 #include "iemview.h"
 #include "ieresample.h"
+#include "imaging/io/rawphotos.h"
 #include "imagingio.h"
 #include "ioparams.h"
 #include "mviewfixture_win32.h"
@@ -332,6 +333,43 @@ TEST_F(MViewLoaderTest, ParametersOfEachLoadFollowItsEntryIntoTheCompanion) {
     ++Checked;
   }
   EXPECT_EQ(Checked, 5);
+}
+
+// A camera raw file shows its embedded preview, and one without a preview
+// its developed picture: told apart by their shapes and colours.
+TEST_F(MViewLoaderTest, CameraRawFilesShowTheirPreviewOrElseTheirDevelopedPicture) {
+  TScratchFolder Scratch(L"stampora-mview-raw");
+  constexpr TIEColorBGR PreviewColour{200, 60, 20};
+  const std::vector<std::uint8_t> PreviewJpeg = rawphotos::PreviewJpeg(80, 40, PreviewColour);
+  const std::wstring WithPreview = Scratch.File(L"preview.cr2");
+  const std::wstring WithoutPreview = Scratch.File(L"developed.cr2");
+  for (const auto& [Name, Photo] : {std::pair{WithPreview, rawphotos::CanonRawPhoto(64, 48, PreviewJpeg)},
+                                    std::pair{WithoutPreview, rawphotos::CanonRawPhoto(64, 48)}}) {
+    WriteBytes(Name, std::vector<char>(Photo.begin(), Photo.end()));
+  }
+  AddFileEntry(0, WithPreview);
+  AddFileEntry(1, WithoutPreview);
+  RequestVisible();
+  ASSERT_TRUE(Drain());
+
+  const std::unique_ptr<TIEBitmap> ShownPreview = Stored(0);
+  ASSERT_NE(ShownPreview, nullptr);
+  EXPECT_EQ(ShownPreview->GetWidth(), 2 * ShownPreview->GetHeight());
+  const TIEColorBGR Centre = ShownPreview->GetPixelAsBGR(ShownPreview->GetWidth() / 2, ShownPreview->GetHeight() / 2);
+  EXPECT_NEAR(Centre.b, PreviewColour.b, 8);
+  EXPECT_NEAR(Centre.g, PreviewColour.g, 8);
+  EXPECT_NEAR(Centre.r, PreviewColour.r, 8);
+
+  // The developed picture loses a pixel at each edge: 62 x 46.
+  const std::unique_ptr<TIEBitmap> Developed = Stored(1);
+  ASSERT_NE(Developed, nullptr);
+  EXPECT_NEAR(Developed->GetWidth() * 46.0 / Developed->GetHeight(), 62.0, 1.5);
+  const std::unique_ptr<TIEBitmap> Wanted = ExpectedThumbnail(WithoutPreview);
+  ASSERT_NE(Wanted, nullptr);
+  EXPECT_TRUE(SameRGB(*Developed, *Wanted));
+  // Bright, as its sensor values are.
+  const TIEColorBGR Middle = Developed->GetPixelAsBGR(Developed->GetWidth() / 2, Developed->GetHeight() / 2);
+  EXPECT_GT(Middle.g, 100);
 }
 
 TEST_F(MViewLoaderMarkTest, AnEntryQueuedWhileEveryLoaderIsBusyIsLoaded) {

@@ -22,6 +22,8 @@
 #include "iemview.h"
 #include "ieopensavedlg.h"
 #include "ievect.h"
+#include "imaging/io/rawphotos.h"
+#include "imagingview.h"
 #include "ioparams.h"
 #include "memorystream.h"
 #include "stdctrls.h"
@@ -133,6 +135,12 @@ class TPhotoFolder {
         .write(static_cast<const char*>(Stream.Memory()), static_cast<std::streamsize>(Stream.Size()));
     return Full.wstring();
   }
+  std::wstring File(const std::wstring& Name, const std::vector<std::uint8_t>& Bytes) const {
+    const fs::path Full = FPath / Name;
+    std::ofstream(Full, std::ios::binary)
+        .write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+    return Full.wstring();
+  }
   std::wstring Blank(const std::wstring& Name) const {
     const fs::path Full = FPath / Name;
     std::ofstream(Full) << "x";
@@ -153,6 +161,16 @@ class OpenImagingDialogTest : public GuiTest {
   void TearDown() override {
     Dialog.reset();
     GuiTest::TearDown();
+  }
+  // Runs the dialog, selects the folder's first file and cancels once
+  // Described says that the file was previewed.
+  void SelectFirstFile(const std::atomic<bool>& Described) {
+    bool Selected = false;
+    TDialogAnswer Answer(IDCANCEL, [&](HWND Window) {
+      if (!Selected) Selected = SelectListItem(Window, 0);
+      return Described.load();
+    });
+    EXPECT_FALSE(Dialog->Execute());
   }
   std::unique_ptr<TOpenImagingDialog> Dialog;
 };
@@ -279,14 +297,7 @@ TEST_F(OpenImagingDialogTest, SelectingAPhotoPreviewsItAndDescribesIt) {
     PreviewShown = Dialog->PreviewButton->Enabled();
     Described = Dialog->PicLabel1->Caption() != L"";
   };
-  bool Selected = false;
-  {
-    TDialogAnswer Answer(IDCANCEL, [&](HWND Window) {
-      if (!Selected) Selected = SelectListItem(Window, 0);
-      return Described.load();
-    });
-    EXPECT_FALSE(Dialog->Execute());
-  }
+  SelectFirstFile(Described);
   ASSERT_TRUE(Described);
   EXPECT_TRUE(PreviewShown);
   EXPECT_EQ(Dialog->PicLabel1->Caption(), L"227 x 149 pixel");
@@ -296,6 +307,31 @@ TEST_F(OpenImagingDialogTest, SelectingAPhotoPreviewsItAndDescribesIt) {
   EXPECT_EQ(Dialog->InfoLabel2->Caption(), L"File: " + std::to_wstring(Bytes / 1024) + L" KB   Mem: 99 KB");
   EXPECT_NE(Dialog->PicLabel3->Caption().find(L" dpi"), std::wstring::npos);
   EXPECT_NE(Dialog->InfoLabel1->Caption(), L"");
+}
+
+// The preview of a camera raw file is the camera's own preview; the labels
+// describe the camera's picture.
+TEST_F(OpenImagingDialogTest, SelectingACameraRawFileShowsItsPreviewAndDescribesItsPicture) {
+  TPhotoFolder Folder;
+  Folder.File(L"camera.crw", rawphotos::CanonRawPhoto(64, 48, rawphotos::PreviewJpeg(80, 40, {200, 60, 20})));
+  Dialog->SetInitialDir(Folder.Path());
+  std::atomic<bool> Described{false};
+  std::int32_t ShownWidth = 0, ShownHeight = 0;
+  TIEColorBGR ShownCentre{};
+  Dialog->OnSelectionChange = [&](TObject*) {
+    TIEBitmap* Shown = Dialog->ImagingView->GetDisplayedBitmap();
+    ShownWidth = Shown->GetWidth();
+    ShownHeight = Shown->GetHeight();
+    if (ShownWidth > 0) ShownCentre = Shown->GetPixelAsBGR(ShownWidth / 2, ShownHeight / 2);
+    Described = Dialog->PicLabel1->Caption() != L"";
+  };
+  SelectFirstFile(Described);
+  ASSERT_TRUE(Described);
+  EXPECT_EQ(ShownWidth, 80);
+  EXPECT_EQ(ShownHeight, 40);
+  EXPECT_NEAR(ShownCentre.b, 200, 8);
+  EXPECT_NEAR(ShownCentre.r, 20, 8);
+  EXPECT_EQ(Dialog->PicLabel1->Caption(), L"62 x 46 pixel");
 }
 
 TEST_F(OpenImagingDialogTest, AnotherFileTypeGivesItsExtensionToANameTypedWithoutOne) {

@@ -197,20 +197,20 @@ struct TCameraRawContext {
   // file cannot make identification walk without end.
   std::int32_t EntriesLeft = 1 << 20;
 
-  // The stream as identification reads it: all of it, and the record that
-  // the last SeekTo started (a window from there to the end of the file).
+  // The stream as identification reads it: all of it, and the reader of its
+  // records, a window over all of it too, at the position where the last
+  // SeekTo put it.
   TIEByteReader File;
   TIEByteReader Record;
-  std::int64_t RecordStart = 0;
 
   // Reads of the record in Order. A read that passes the end of the file
   // reads 0, and so does every later one until the next SeekTo.
   std::uint16_t Get2();
   std::uint32_t Get4();
-  // Starts a record at Position; a negative one reads as past the end.
+  // Starts a record at Position; one outside the file reads as past its end.
   void SeekTo(std::int64_t Position);
   // Where the next read of the record begins.
-  std::int64_t Position() const { return RecordStart + Record.Position(); }
+  std::int64_t Position() const { return Record.Position(); }
 };
 
 // Sizes as identification adjusts them. A file can name any 32-bit size, so
@@ -230,6 +230,10 @@ std::int32_t IdentifyCameraRaw(TCameraRawContext& Context);
 
 // Whether identification recognises the stream. The position is restored.
 bool IsCameraRawStream(TStream& Stream);
+
+// Whether the stream, from its position, begins as a Canon heap (CRW) file
+// does. The position is restored.
+bool IsCanonHeapStream(TStream& Stream);
 
 class TIEBitmap;
 class TIOParamsVals;

@@ -13,10 +13,13 @@ std::uint16_t TCameraRawContext::Get2() { return Order == RawOrderII ? Record.Re
 std::uint32_t TCameraRawContext::Get4() { return Order == RawOrderII ? Record.ReadUInt32LE() : Record.ReadUInt32BE(); }
 
 void TCameraRawContext::SeekTo(std::int64_t Position) {
-  // Each record is a window of its own: a read past the end of one does not
-  // spoil the next, which identification reads wherever the file points.
-  RecordStart = Position < 0 ? FileSize : Position;
-  Record = File.Window(RecordStart, FileSize - RecordStart);
+  // One reader serves record after record, so that a record near the last
+  // one is read from the bytes it holds. A read past the end of the file
+  // fails the reader: a fresh one takes its place, so that the failure does
+  // not spoil the next record, which identification reads wherever the file
+  // points.
+  if (Record.Failed() || Record.Size() != FileSize) Record = File.Window(0, FileSize);
+  Record.Seek(Position < 0 || Position > FileSize ? FileSize : Position);
 }
 
 namespace {
@@ -51,6 +54,14 @@ bool HeadHas(const std::uint8_t* Head, std::size_t At, std::string_view Text) {
   return std::memcmp(Head + At, Text.data(), Text.size()) == 0;
 }
 
+constexpr std::size_t CanonHeapHeadSize = 14;
+
+// A Canon heap file begins with a byte order mark, the header's length and
+// "HEAPCCDR".
+bool IsCanonHeapHead(const std::uint8_t* Head) {
+  return (HeadHas(Head, 0, "II") || HeadHas(Head, 0, "MM")) && HeadHas(Head, 6, "HEAPCCDR");
+}
+
 void ReadNucoreHeader(TCameraRawContext& Context) {
   Context.Make = "Nucore";
   Context.Order = RawOrderII;
@@ -78,15 +89,13 @@ void ReadContainer(TCameraRawContext& Context, const std::uint8_t (&Head)[32], s
     Context.RawWidth = static_cast<std::int32_t>(Context.Get4());
     Context.SeekTo(Context.Position() + 12);
     Context.RawHeight = static_cast<std::int32_t>(Context.Get4());
+  } else if (IsCanonHeapHead(Head)) {
+    Context.HeapFile = true;
+    Context.DataOffset = HeaderLength;
+    parse_ciff_heap(Context, HeaderLength, Context.FileSize - HeaderLength);
   } else if (HeadHas(Head, 0, "II") || HeadHas(Head, 0, "MM")) {
-    if (HeadHas(Head, 6, "HEAPCCDR")) {
-      Context.HeapFile = true;
-      Context.DataOffset = HeaderLength;
-      parse_ciff_heap(Context, HeaderLength, Context.FileSize - HeaderLength);
-    } else {
-      parse_tiff_ifds(Context, 0);
-      if (Context.Make.rfind("NIKON", 0) == 0 && Context.RawWidth == 0) Context.Make.clear();
-    }
+    parse_tiff_ifds(Context, 0);
+    if (Context.Make.rfind("NIKON", 0) == 0 && Context.RawWidth == 0) Context.Make.clear();
   } else if (HeadHas(Head, 0, std::string_view("\0MRM", 4))) {
     parse_tiff_ifds(Context, 48);
     Context.SeekTo(4);
@@ -255,4 +264,10 @@ bool IsCameraRawStream(TStream& Stream) {
   TCameraRawContext Context;
   Context.Stream = &Stream;
   return IdentifyCameraRaw(Context) == 0;
+}
+
+bool IsCanonHeapStream(TStream& Stream) {
+  TStreamPositionKeeper Keeper(Stream);
+  std::uint8_t Head[CanonHeapHeadSize];
+  return TIEByteReader(Stream).ReadBytes(Head, sizeof(Head)) && IsCanonHeapHead(Head);
 }

@@ -34,6 +34,7 @@ struct TLosslessFrame {
   std::int32_t Columns = 0;
   // The tree of each column parity; both start at the pool's first node.
   std::array<std::int32_t, 2> Roots{};
+  bool HasTables = false;
 };
 
 // Builds the tables of a tables segment in turn, each a table number (0 or
@@ -46,17 +47,22 @@ void ReadHuffmanTables(TCameraRawContext& Context, std::span<const std::uint8_t>
     if (Table >= Frame.Roots.size()) throw Exception(": bad decoder table number");
     Frame.Roots[Table] = Context.NextFreeNode;
     At += 1 + build_huffman_tree(Context, Segment.subspan(At + 1));
+    Frame.HasTables = true;
   }
 }
 
 // Reads the markers up to the start of the scan: the frame's size and the
-// trees. False when the data is no such stream or a marker is malformed.
-bool ReadLosslessHeaders(TCameraRawContext& Context, TLosslessFrame& Frame) {
-  if (Context.Get2() != StartOfImage) return false;
+// trees. Data that is no such stream, a malformed marker, and a scan that
+// comes without a frame or tables before it raise: each would decode to a
+// picture that holds none of the camera's values.
+void ReadLosslessHeaders(TCameraRawContext& Context, TLosslessFrame& Frame) {
+  if (Context.Get2() != StartOfImage) throw Exception(": no lossless JPEG data");
   for (;;) {
     const std::uint16_t Marker = Context.Get2();
     const std::int32_t Length = Context.Get2() - 2;
-    if (Marker < LowestMarker || Length < 0 || Length > LongestSegment) return false;
+    if (Marker < LowestMarker || Length < 0 || Length > LongestSegment) {
+      throw Exception(": bad lossless JPEG marker");
+    }
     std::array<std::uint8_t, LongestSegment> Segment{};
     Context.Record.ReadAvailable(Segment.data(), static_cast<std::size_t>(Length));
     if (Marker == FrameMarker) {
@@ -65,9 +71,24 @@ bool ReadLosslessHeaders(TCameraRawContext& Context, TLosslessFrame& Frame) {
     } else if (Marker == TablesMarker) {
       ReadHuffmanTables(Context, std::span(Segment.data(), static_cast<std::size_t>(Length)), Frame);
     } else if (Marker == ScanMarker) {
-      return true;
+      if (Frame.Rows == 0 || Frame.Columns == 0 || !Frame.HasTables) {
+        throw Exception(": lossless JPEG scan without frame or tables");
+      }
+      return;
     }
   }
+}
+
+// Whether the frame's values reach the picture's last row, as they land:
+// in rows of the raw width, or for raw width 5108 in two slices of the
+// frame's rows and a last one of the rest. Slices taller than the sensor
+// would hold mostly values that land nowhere.
+bool FrameFitsPicture(const TCameraRawContext& Context, const TLosslessFrame& Frame) {
+  const std::int64_t PictureRows = std::int64_t{Context.TopMargin} + Context.Height;
+  const std::int64_t Values = std::int64_t{Frame.Rows} * Frame.Columns;
+  if (Context.RawWidth != SlicedRawWidth) return Values >= PictureRows * Context.RawWidth;
+  return Frame.Rows <= Context.RawHeight && Frame.Rows >= PictureRows &&
+         Values >= std::int64_t{LastSliceStart} * Frame.Rows + LastSliceWidth * PictureRows;
 }
 
 // Where the stream's values land on the sensor, in stream order: row after
@@ -109,10 +130,12 @@ void lossless_huffman_load_raw(TCameraRawContext& Context) {
   BuildKodakToneCurve(Context);
   Context.Order = RawOrderMM;
   TLosslessFrame Frame;
-  if (!ReadLosslessHeaders(Context, Frame) || Context.RawWidth <= 0) return;
-  // Slices taller than the sensor would hold mostly values that land
-  // nowhere: such a frame is malformed.
-  if (Context.RawWidth == SlicedRawWidth && Frame.Rows > Context.RawHeight) return;
+  ReadLosslessHeaders(Context, Frame);
+  // A frame that ends above the picture's last row would leave the rest of
+  // it black.
+  if (Context.RawWidth <= 0 || !FrameFitsPicture(Context, Frame)) {
+    throw Exception(": lossless JPEG frame does not fit the picture");
+  }
   Context.ZeroAfterFF = true;
   take_bits(Context, -1);
 

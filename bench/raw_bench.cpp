@@ -1,0 +1,43 @@
+// A camera raw dump decoded and developed through the I/O component as a
+// program loads it, at full and at half size, with bilinear interpolation
+// and 8 bits a sample, as dcraw -q 0 develops it: scripts/bench times dcraw
+// on the same file. Each developed picture is written as a PPM file into the
+// output directory, where scripts/bench compares it with the other build's.
+#include <string>
+
+#include "benchlibrary.h"
+#include "benchphoto.h"
+#include "benchppm.h"
+#include "benchtiming.h"
+#include "imagingio.h"
+#include "ioparams.h"
+
+namespace {
+
+struct TRawDevelopment {
+  const char* Group;
+  const char* Title;
+  bool HalfSize;
+};
+
+constexpr TRawDevelopment Developments[] = {
+    {"raw-develop", "3072 x 2048 camera raw dump of 16-bit samples, decode + develop", false},
+    {"raw-half", "the same dump at half size, decode + develop", true},
+};
+
+void Measure(const TPhotoBenchArguments& Bench) {
+  for (const TRawDevelopment& Development : Developments) {
+    TImagingIO Raw(nullptr);
+    Raw.Params().CameraRawHalfSize = Development.HalfSize;
+    ReportGroup(Development.Group, Development.Title);
+    ReportTime(Development.Group, "load", TimeRuns(Bench.Runs, [&] { LoadPhoto(Raw, Bench.Photo); }));
+    WritePpm(*Raw.WorkingBitmap(), Bench.Output((std::string(Development.Group) + ".ppm").c_str()));
+  }
+}
+
+}  // namespace
+
+int main(int ArgCount, char** Arguments) {
+  const TPhotoBenchArguments Bench = PhotoBenchArguments(ArgCount, Arguments);
+  return RunWithImagingLibrary([&Bench] { Measure(Bench); });
+}
