@@ -543,7 +543,10 @@ TEST_F(SaveOptionsDialogTest, TheFirstOfferedPageOpensWhenTheFileTypesPageIsNotO
   });
   // A set that offers no page shows nothing.
   bool Shown = false;
-  IO->OnIOPreview = [&](TObject*, TObject*) { Shown = true; };
+  IO->OnIOPreview = [&](TObject*, TObject* Form) {
+    Shown = true;
+    PostMessageW(static_cast<TfIOPreviews*>(Form)->Handle(), WM_CLOSE, 0, 0);
+  };
   IO->Params().FileType = 20;
   EXPECT_FALSE(IO->ShowSaveParamsDialog(ppAUTO));
   EXPECT_FALSE(IO->ShowSaveParamsDialog(0));
