@@ -32,3 +32,5 @@ TCustomForm* BuildOpenDialogScene(TComponent* Owner);
 // bottom left, 4 bottom right.
 TCustomForm* BuildStampScene(TComponent* Owner, std::int32_t Position);
 TCustomForm* BuildFontDialogScene(TComponent* Owner);
+// The save-options dialog opened on the page of FileType.
+TCustomForm* BuildSaveOptionsScene(TComponent* Owner, std::int32_t FileType);
