@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,8 +50,8 @@ class TfIOPreviews : public TForm {
   // asks for one more, made with the values as they are then, once the
   // running one ends.
   void UpdatePreview();
-  // The pixels and the encoded size of the last preview; -1 when none was
-  // made or the options could not be written.
+  // The encoded size of the last preview; -1 when none was made or the
+  // options could not be written.
   std::int64_t PreviewSize() const { return FPreviewSize; }
   // Set up, after the first activation; making a preview now.
   bool Activated() const { return FActivated; }
@@ -266,10 +267,11 @@ class TfIOPreviews : public TForm {
   void SetCompressedSizeText(TIOPreviewsFormat Format, const std::wstring& Text);
   // What every handler that ran ends with: Apply on.
   void EnableApply();
-  // A new preview when the values differ from Before and the preview
-  // follows every change. Every value a page edits goes into the file, so
+  // What a handler does while handlers are live: Take takes the values from
+  // the controls; when that changed any, a new preview follows (with Lock
+  // Preview on); Apply on. Every value a page edits goes into the file, so
   // every change counts.
-  void PreviewIfChanged(const TIOPreviewsValues& Before);
+  void ChangeValues(const std::function<void(TIOPreviewsValues&)>& Take);
   void TrackBar13Change();
   void Edit22Change();
   void TrackBar2Change();

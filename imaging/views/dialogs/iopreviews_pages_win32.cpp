@@ -4,6 +4,7 @@
 // and Apply.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "application.h"
@@ -26,7 +27,11 @@ std::int32_t IntOf(const TEdit* Edit, std::int32_t Default) {
 
 std::string AnsiOf(const TEdit* Edit) { return platform::WideToAnsi(Edit->Text()); }
 
-void ShowInt(TEdit* Edit, std::int32_t Value) { Edit->SetText(std::to_wstring(Value)); }
+// Writing an edit's own text again would move its caret while the user types.
+void ShowInt(TEdit* Edit, std::int32_t Value) {
+  const std::wstring Text = std::to_wstring(Value);
+  if (Edit->Text() != Text) Edit->SetText(Text);
+}
 
 // A choice as the byte it is stored in; no choice is the first.
 std::uint8_t ChoiceOf(const TComboBox* Box) { return static_cast<std::uint8_t>(std::max(0, Box->ItemIndex())); }
@@ -240,26 +245,27 @@ TfIOPreviews::TSizeLabels TfIOPreviews::SizeLabelsOf(TIOPreviewsFormat Format) c
 
 void TfIOPreviews::EnableApply() { Button4->SetEnabled(true); }
 
-void TfIOPreviews::PreviewIfChanged(const TIOPreviewsValues& Before) {
-  if (FValues == Before || !chkLockPreview->Checked()) return;
-  UpdatePreview();
-  Imaging2->Repaint();
+void TfIOPreviews::ChangeValues(const std::function<void(TIOPreviewsValues&)>& Take) {
+  if (!FHandlersLive) return;
+  const TIOPreviewsValues Before = FValues;
+  Take(FValues);
+  if (FValues != Before && chkLockPreview->Checked()) {
+    UpdatePreview();
+    Imaging2->Repaint();
+  }
+  EnableApply();
 }
 
 void TfIOPreviews::TrackBar13Change() {
-  if (!FHandlersLive) return;
-  TIOPreviewsValues& V = FValues;
-  const TIOPreviewsValues Before = V;
-  V.JpegQuality = TrackBar13->Position();
-  V.JpegColorSpace = ChoiceOf(ComboBox13);
-  V.JpegDCTMethod = ChoiceOf(ComboBox1);
-  V.JpegOptimalHuffman = CheckBox2->Checked();
-  V.JpegSmooth = IntOf(Edit23, 0);
-  V.JpegProgressive = CheckBox3->Checked();
-  if (V == Before) return;
-  ShowInt(Edit22, V.JpegQuality);
-  PreviewIfChanged(Before);
-  EnableApply();
+  ChangeValues([&](TIOPreviewsValues& V) {
+    V.JpegQuality = TrackBar13->Position();
+    V.JpegColorSpace = ChoiceOf(ComboBox13);
+    V.JpegDCTMethod = ChoiceOf(ComboBox1);
+    V.JpegOptimalHuffman = CheckBox2->Checked();
+    V.JpegSmooth = IntOf(Edit23, 0);
+    V.JpegProgressive = CheckBox3->Checked();
+  });
+  ShowInt(Edit22, FValues.JpegQuality);
 }
 
 void TfIOPreviews::Edit22Change() {
@@ -273,13 +279,8 @@ void TfIOPreviews::Edit22Change() {
 }
 
 void TfIOPreviews::TrackBar2Change() {
-  if (!FHandlersLive) return;
-  const TIOPreviewsValues Before = FValues;
-  FValues.JpegQuality = TrackBar2->Position();
-  if (FValues == Before) return;
+  ChangeValues([&](TIOPreviewsValues& V) { V.JpegQuality = TrackBar2->Position(); });
   ShowInt(Edit16, FValues.JpegQuality);
-  PreviewIfChanged(Before);
-  EnableApply();
 }
 
 void TfIOPreviews::Edit16Change() {
@@ -293,14 +294,11 @@ void TfIOPreviews::Edit16Change() {
 }
 
 void TfIOPreviews::TrackBar1Change() {
-  if (!FHandlersLive) return;
-  const TIOPreviewsValues Before = FValues;
-  if (std::lrint(FValues.J2000Rate * 1000) != TrackBar1->Position()) FValues.J2000Rate = TrackBar1->Position() / 1000.0;
-  FValues.J2000ColorSpace = ChoiceOf(ComboBox15);
-  if (FValues == Before) return;
+  ChangeValues([&](TIOPreviewsValues& V) {
+    if (std::lrint(V.J2000Rate * 1000) != TrackBar1->Position()) V.J2000Rate = TrackBar1->Position() / 1000.0;
+    V.J2000ColorSpace = ChoiceOf(ComboBox15);
+  });
   ShowInt(Edit15, static_cast<std::int32_t>(std::lrint(FValues.J2000Rate * 1000)));
-  PreviewIfChanged(Before);
-  EnableApply();
 }
 
 void TfIOPreviews::Edit15Change() {
@@ -314,121 +312,98 @@ void TfIOPreviews::Edit15Change() {
 }
 
 void TfIOPreviews::ComboBox2Click(TObject* Sender) {
-  if (!FHandlersLive) return;
-  if (Sender == ComboBox3)
-    ComboBox4->SetItemIndex(TiffColorsForPhotometric(ChoiceOf(ComboBox3), ComboBox4->ItemIndex()));
-  if (Sender == ComboBox4)
-    ComboBox3->SetItemIndex(TiffPhotometricForColors(ComboBox4->ItemIndex(), ChoiceOf(ComboBox3)));
-  TIOPreviewsValues& V = FValues;
-  const TIOPreviewsValues Before = V;
-  V.TiffCompression = IndexToCompression(ComboBox2->ItemIndex(), HasLzwEncoder());
-  V.TiffPhotometric = ChoiceOf(ComboBox3);
-  if (V.TiffPhotometric == TiffPhotometricParamSeparated) {
-    V.SamplesPerPixel = 4;
-    V.BitsPerSample = 8;
-  } else if (const std::int32_t Colors = ComboBox4->ItemIndex(); Colors >= 0) {
-    V.SamplesPerPixel = TiffColorsDepths[Colors].SamplesPerPixel;
-    V.BitsPerSample = TiffColorsDepths[Colors].BitsPerSample;
-  }
-  V.TiffImageIndex = IntOf(Edit1, 0);
-  V.TiffXPos = IntOf(Edit2, 0);
-  V.TiffYPos = IntOf(Edit3, 0);
-  V.TiffPageNumber = IntOf(Edit7, 0);
-  V.TiffPageCount = IntOf(Edit8, 0);
-  V.TiffDocumentName = AnsiOf(Edit4);
-  V.TiffImageDescription = AnsiOf(Edit5);
-  V.TiffPageName = AnsiOf(Edit6);
-  PreviewIfChanged(Before);
-  EnableApply();
+  ChangeValues([&](TIOPreviewsValues& V) {
+    if (Sender == ComboBox3)
+      ComboBox4->SetItemIndex(TiffColorsForPhotometric(ChoiceOf(ComboBox3), ComboBox4->ItemIndex()));
+    if (Sender == ComboBox4)
+      ComboBox3->SetItemIndex(TiffPhotometricForColors(ComboBox4->ItemIndex(), ChoiceOf(ComboBox3)));
+    V.TiffCompression = IndexToCompression(ComboBox2->ItemIndex(), HasLzwEncoder());
+    V.TiffPhotometric = ChoiceOf(ComboBox3);
+    if (V.TiffPhotometric == TiffPhotometricParamSeparated) {
+      V.SamplesPerPixel = 4;
+      V.BitsPerSample = 8;
+    } else if (const std::int32_t Colors = ComboBox4->ItemIndex(); Colors >= 0) {
+      V.SamplesPerPixel = TiffColorsDepths[Colors].SamplesPerPixel;
+      V.BitsPerSample = TiffColorsDepths[Colors].BitsPerSample;
+    }
+    V.TiffImageIndex = IntOf(Edit1, 0);
+    V.TiffXPos = IntOf(Edit2, 0);
+    V.TiffYPos = IntOf(Edit3, 0);
+    V.TiffPageNumber = IntOf(Edit7, 0);
+    V.TiffPageCount = IntOf(Edit8, 0);
+    V.TiffDocumentName = AnsiOf(Edit4);
+    V.TiffImageDescription = AnsiOf(Edit5);
+    V.TiffPageName = AnsiOf(Edit6);
+  });
 }
 
 void TfIOPreviews::ComboBox16Change(TObject* Sender) {
-  if (!FHandlersLive) return;
-  TIOPreviewsValues& V = FValues;
-  const TIOPreviewsValues Before = V;
-  const bool WithLzw = HasLzwEncoder();
-  if (Sender == ComboBox16) {
-    ApplyTiffShortCompression(IndexToCompression(ComboBox16->ItemIndex(), WithLzw), V);
-    ComboBox17->SetItemIndex(TiffShortColorsOf(V.SamplesPerPixel, V.BitsPerSample));
-  }
-  if (Sender == ComboBox17 && ComboBox17->ItemIndex() >= 0) {
-    const TIOPreviewsDepth Depth = TiffShortColorsDepths[ComboBox17->ItemIndex()];
-    V.SamplesPerPixel = Depth.SamplesPerPixel;
-    V.BitsPerSample = Depth.BitsPerSample;
-    const std::uint8_t Compression =
-        TiffShortCompressionForDepth(IndexToCompression(ComboBox16->ItemIndex(), WithLzw), Depth);
-    ComboBox16->SetItemIndex(CompressionToIndex(Compression, WithLzw));
-  }
-  V.TiffCompression = IndexToCompression(ComboBox16->ItemIndex(), WithLzw);
-  PreviewIfChanged(Before);
-  EnableApply();
+  ChangeValues([&](TIOPreviewsValues& V) {
+    const bool WithLzw = HasLzwEncoder();
+    if (Sender == ComboBox16) {
+      ApplyTiffShortCompression(IndexToCompression(ComboBox16->ItemIndex(), WithLzw), V);
+      ComboBox17->SetItemIndex(TiffShortColorsOf(V.SamplesPerPixel, V.BitsPerSample));
+    }
+    if (Sender == ComboBox17 && ComboBox17->ItemIndex() >= 0) {
+      const TIOPreviewsDepth Depth = TiffShortColorsDepths[ComboBox17->ItemIndex()];
+      V.SamplesPerPixel = Depth.SamplesPerPixel;
+      V.BitsPerSample = Depth.BitsPerSample;
+      const std::uint8_t Compression =
+          TiffShortCompressionForDepth(IndexToCompression(ComboBox16->ItemIndex(), WithLzw), Depth);
+      ComboBox16->SetItemIndex(CompressionToIndex(Compression, WithLzw));
+    }
+    V.TiffCompression = IndexToCompression(ComboBox16->ItemIndex(), WithLzw);
+  });
 }
 
 void TfIOPreviews::ComboBox5Click() {
-  if (!FHandlersLive) return;
-  TIOPreviewsValues& V = FValues;
-  const TIOPreviewsValues Before = V;
-  V.GifBits = ComboBox5->ItemIndex() + 1;
-  V.GifInterlaced = CheckBox5->Checked();
-  V.GifImageIndex = IntOf(Edit9, 0);
-  V.GifLeft = IntOf(Edit10, 0);
-  V.GifTop = IntOf(Edit11, 0);
-  V.GifDelay = IntOf(Edit12, 0);
-  V.GifTransparent = CheckBox4->Checked();
-  Label34->SetEnabled(V.GifTransparent);
-  Panel3->SetEnabled(V.GifTransparent);
-  PreviewIfChanged(Before);
-  EnableApply();
+  ChangeValues([&](TIOPreviewsValues& V) {
+    V.GifBits = ComboBox5->ItemIndex() + 1;
+    V.GifInterlaced = CheckBox5->Checked();
+    V.GifImageIndex = IntOf(Edit9, 0);
+    V.GifLeft = IntOf(Edit10, 0);
+    V.GifTop = IntOf(Edit11, 0);
+    V.GifDelay = IntOf(Edit12, 0);
+    V.GifTransparent = CheckBox4->Checked();
+    Label34->SetEnabled(V.GifTransparent);
+    Panel3->SetEnabled(V.GifTransparent);
+  });
 }
 
 void TfIOPreviews::ComboBox18Change() {
-  if (!FHandlersLive) return;
-  const TIOPreviewsValues Before = FValues;
-  FValues.GifBits = ComboBox18->ItemIndex() + 1;
-  PreviewIfChanged(Before);
-  EnableApply();
+  ChangeValues([&](TIOPreviewsValues& V) { V.GifBits = ComboBox18->ItemIndex() + 1; });
 }
 
 void TfIOPreviews::ComboBox6Change() {
-  if (!FHandlersLive) return;
-  const TIOPreviewsValues Before = FValues;
-  FValues.BmpColors = ComboBox7->ItemIndex();
-  FValues.BmpCompression = ComboBox6->ItemIndex() > 0 ? 1 : 0;
-  PreviewIfChanged(Before);
-  EnableApply();
+  ChangeValues([&](TIOPreviewsValues& V) {
+    V.BmpColors = ComboBox7->ItemIndex();
+    V.BmpCompression = ComboBox6->ItemIndex() > 0 ? 1 : 0;
+  });
 }
 
 void TfIOPreviews::ComboBox8Change() {
-  if (!FHandlersLive) return;
-  const TIOPreviewsValues Before = FValues;
-  FValues.PcxColors = ComboBox9->ItemIndex();
-  FValues.PcxCompression = ComboBox8->ItemIndex() > 0 ? 1 : 0;
-  PreviewIfChanged(Before);
-  EnableApply();
+  ChangeValues([&](TIOPreviewsValues& V) {
+    V.PcxColors = ComboBox9->ItemIndex();
+    V.PcxCompression = ComboBox8->ItemIndex() > 0 ? 1 : 0;
+  });
 }
 
 void TfIOPreviews::ComboBox10Change() {
-  if (!FHandlersLive) return;
-  TIOPreviewsValues& V = FValues;
-  const TIOPreviewsValues Before = V;
-  V.PngColors = ComboBox10->ItemIndex();
-  V.PngInterlaced = CheckBox6->Checked();
-  V.PngFilter = ChoiceOf(ComboBox11);
-  V.PngCompression = ComboBox12->ItemIndex();
-  PreviewIfChanged(Before);
-  EnableApply();
+  ChangeValues([&](TIOPreviewsValues& V) {
+    V.PngColors = ComboBox10->ItemIndex();
+    V.PngInterlaced = CheckBox6->Checked();
+    V.PngFilter = ChoiceOf(ComboBox11);
+    V.PngCompression = ComboBox12->ItemIndex();
+  });
 }
 
 void TfIOPreviews::ComboBox14Click() {
-  if (!FHandlersLive) return;
-  TIOPreviewsValues& V = FValues;
-  const TIOPreviewsValues Before = V;
-  V.TgaColors = ComboBox14->ItemIndex();
-  V.TgaCompressed = CheckBox1->Checked();
-  V.TgaName = AnsiOf(Edit13);
-  V.TgaDescription = AnsiOf(Edit14);
-  PreviewIfChanged(Before);
-  EnableApply();
+  ChangeValues([&](TIOPreviewsValues& V) {
+    V.TgaColors = ComboBox14->ItemIndex();
+    V.TgaCompressed = CheckBox1->Checked();
+    V.TgaName = AnsiOf(Edit13);
+    V.TgaDescription = AnsiOf(Edit14);
+  });
 }
 
 void TfIOPreviews::PickColor(TPanel& Panel, TIEColorBGR TIOPreviewsValues::*Color) {
@@ -445,10 +420,7 @@ void TfIOPreviews::PickColor(TPanel& Panel, TIEColorBGR TIOPreviewsValues::*Colo
     ColorDialog1->SetColor(Panel.Color());
     if (ColorDialog1->Execute()) Panel.SetColor(ColorDialog1->Color());
   }
-  const TIOPreviewsValues Before = FValues;
-  FValues.*Color = TColorToColorBGR(Panel.Color());
-  PreviewIfChanged(Before);
-  EnableApply();
+  ChangeValues([&](TIOPreviewsValues& V) { V.*Color = TColorToColorBGR(Panel.Color()); });
 }
 
 void TfIOPreviews::SpeedButton1Click() {
