@@ -19,6 +19,7 @@
 #include "iopreviewsvalues.h"
 #include "stdctrls.h"
 
+class TImagingIO;
 class TImagingView;
 class TIOParamsVals;
 
@@ -34,7 +35,6 @@ class TfIOPreviews : public TForm {
   void SetSimplified(bool Value) { FSimplified = Value; }
   void SetDefaultLockPreview(bool Value) { FDefaultLockPreview = Value; }
   void SetDitherMethod(std::uint8_t Value) { FDitherMethod = Value; }
-  std::uint8_t DitherMethod() const { return FDitherMethod; }
   // Stores the pages to offer (ppAUTO: also the page of the parameters'
   // file type); false when that leaves no page to show.
   bool SetPages(TIOParamsPages Pages);
@@ -337,6 +337,6 @@ class TfIOPreviews : public TForm {
 };
 
 // Shows the dialog over IO's working bitmap and parameters (the runner of
-// the I/O component's ShowSaveParamsDialog, installed with the view layer).
-class TImagingIO;
+// the I/O component's ShowSaveParamsDialog, installed with the view layer;
+// iopreviews_run_win32.cpp).
 bool RunSaveParamsDialog(TImagingIO& IO, TIOParamsPages Pages);
