@@ -80,7 +80,15 @@ void TButtonControl::Dispatch(TMessage& Message) {
 
 TCheckBox::TCheckBox(TComponent* AOwner) : TButtonControl(AOwner, 97) { SetTabStop(true); }
 
-void TCheckBox::CreateParams(TCreateParams& Params) { CreateButtonParams(Params, L"TCheckBox", BS_CHECKBOX); }
+void TCheckBox::CreateParams(TCreateParams& Params) {
+  CreateButtonParams(Params, L"TCheckBox", BS_CHECKBOX | (FAlignment == taLeftJustify ? BS_LEFTTEXT : 0));
+}
+
+void TCheckBox::SetAlignment(TAlignment Value) {
+  if (Value == FAlignment) return;
+  FAlignment = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
 
 void TCheckBox::SetChecked(bool Value) {
   if (StoreChecked(Value)) ClickUnlessLoading();

@@ -50,6 +50,9 @@ class TTrackBar : public TWinControl {
   void SetOrientation(TTrackBarOrientation Value);
   std::int32_t Frequency() const { return FFrequency; }
   void SetFrequency(std::int32_t Value);
+  // The thumb's length across the bar, in pixels; 0 leaves it to the platform.
+  std::int32_t ThumbLength() const { return FThumbLength; }
+  void SetThumbLength(std::int32_t Value);
 
   TNotifyEvent OnChange;
   void Dispatch(TMessage& Message) override;
@@ -65,6 +68,7 @@ class TTrackBar : public TWinControl {
   std::int32_t FMax = 10;
   std::int32_t FPosition = 0;
   std::int32_t FFrequency = 1;
+  std::int32_t FThumbLength = 0;
   TTrackBarOrientation FOrientation = trHorizontal;
 };
 
@@ -145,6 +149,9 @@ class TPageControl : public TWinControl {
   // -1 without an active page.
   int ActivePageIndex() const;
   void SetActivePageIndex(int Value);
+  // The tab under the mouse is highlighted.
+  bool HotTrack() const { return FHotTrack; }
+  void SetHotTrack(bool Value);
   TRect ClientRect() const override;
 
   TTabChangingEvent OnChanging;
@@ -167,6 +174,7 @@ class TPageControl : public TWinControl {
 
   std::vector<TTabSheet*> FPages;
   TTabSheet* FActivePage = nullptr;
+  bool FHotTrack = false;
 };
 
 enum TToolButtonStyle : std::uint8_t { tbsButton, tbsCheck, tbsSeparator };

@@ -54,7 +54,14 @@ void TPageControl::CreateParams(TCreateParams& Params) {
   TWinControl::CreateParams(Params);
   Params.WinClassName = L"TPageControl";
   Params.SubClassOf = WC_TABCONTROLW;
-  Params.Style |= WS_CLIPCHILDREN;
+  Params.Style |= WS_CLIPCHILDREN | (FHotTrack ? TCS_HOTTRACK : 0);
+}
+
+void TPageControl::SetHotTrack(bool Value) {
+  if (Value == FHotTrack) return;
+  FHotTrack = Value;
+  // A style of the window, which only a new window takes.
+  if (HandleAllocated()) RecreateWnd();
 }
 
 void TPageControl::InitializeWindow() {

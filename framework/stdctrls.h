@@ -174,15 +174,22 @@ class TButtonControl : public TWinControl {
   bool FChecked = false;
 };
 
-// A box the user checks; clicking it toggles Checked.
+// A box the user checks; clicking it toggles Checked. Its text stands at
+// the box's right (taRightJustify, the default) or, with taLeftJustify, at
+// its left with the box at the control's right edge.
 class TCheckBox : public TButtonControl {
  public:
   explicit TCheckBox(TComponent* AOwner);
   void SetChecked(bool Value) override;
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
 
  protected:
   void CreateParams(TCreateParams& Params) override;
   void UserClicked() override { SetChecked(!Checked()); }
+
+ private:
+  TAlignment FAlignment = taRightJustify;
 };
 
 // One of the radio buttons of a parent: checking it unchecks the others.

@@ -18,6 +18,7 @@ void TTrackBar::CreateParams(TCreateParams& Params) {
   Params.WinClassName = L"TTrackBar";
   Params.SubClassOf = TRACKBAR_CLASSW;
   Params.Style |= TBS_AUTOTICKS | (FOrientation == trVertical ? TBS_VERT : TBS_HORZ);
+  if (FThumbLength > 0) Params.Style |= TBS_FIXEDLENGTH;
 }
 
 void TTrackBar::InitializeWindow() {
@@ -25,6 +26,7 @@ void TTrackBar::InitializeWindow() {
   SendMessageW(Handle(), TBM_SETRANGEMIN, FALSE, FMin);
   SendMessageW(Handle(), TBM_SETRANGEMAX, FALSE, FMax);
   SendMessageW(Handle(), TBM_SETTICFREQ, static_cast<WPARAM>(FFrequency), 0);
+  if (FThumbLength > 0) SendMessageW(Handle(), TBM_SETTHUMBLENGTH, static_cast<WPARAM>(FThumbLength), 0);
   SendMessageW(Handle(), TBM_SETPOS, TRUE, FPosition);
 }
 
@@ -55,6 +57,17 @@ void TTrackBar::SetOrientation(TTrackBarOrientation Value) {
 void TTrackBar::SetFrequency(std::int32_t Value) {
   FFrequency = Value;
   if (HandleAllocated()) SendMessageW(Handle(), TBM_SETTICFREQ, static_cast<WPARAM>(Value), 0);
+}
+
+void TTrackBar::SetThumbLength(std::int32_t Value) {
+  const bool StyleChanges = (Value > 0) != (FThumbLength > 0);
+  FThumbLength = Value;
+  // The fixed length is a style of the window, which only a new window takes.
+  if (StyleChanges && HandleAllocated()) {
+    RecreateWnd();
+  } else if (Value > 0 && HandleAllocated()) {
+    SendMessageW(Handle(), TBM_SETTHUMBLENGTH, static_cast<WPARAM>(Value), 0);
+  }
 }
 
 void TTrackBar::Dispatch(TMessage& Message) {

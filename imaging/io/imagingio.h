@@ -26,6 +26,7 @@
 #include "iedefs.h"
 #include "iedownload.h"
 #include "ieiothread.h"
+#include "ioparamspages.h"
 #include "pdfdocumenthandle.h"
 #include "thread.h"
 
@@ -172,6 +173,13 @@ class TImagingIO : public TComponent {
   void SetFilteredAdjustDPI(bool Value) { FFilteredAdjustDPI = Value; }
   bool SimplifiedParamsDialogs() const { return FSimplifiedParamsDialogs; }
   void SetSimplifiedParamsDialogs(bool Value) { FSimplifiedParamsDialogs = Value; }
+
+  // The save-options dialog over the working bitmap (made ie24RGB unless it
+  // is ie24RGB or ie1g) and Params, offering Pages: true when the user
+  // confirmed with OK, or when OnDoPreviews handled the call. False without
+  // a working bitmap, when no offered page fits, and before the view layer
+  // that shows the dialog is installed.
+  bool ShowSaveParamsDialog(TIOParamsPages Pages);
 
   // Events; called only when assigned. A worker calls those assigned when
   // its work was handed to it (so they may be assigned anew meanwhile), and

@@ -2,14 +2,17 @@
 #include "ielayersflattener.h"
 #include "ielibrary.h"
 #include "iepsdviewlayers.h"
+#include "iesaveparamsdialog.h"
 #include "ieviewsinstall.h"
 #include "ieviewunit.h"
 #include "imagingviewpsdlayers.h"
 #include "imagingviewstatekeeper.h"
+#include "iopreviews.h"
 
 void InstallImagingViews() {
   InstallImagingIO();
   SetLayersFlattener(FlattenLayersStream);
   SetPsdViewLayers(&ImagingViewPsdLayers);
+  SetSaveParamsDialogRunner(RunSaveParamsDialog);
   RegisterImagingLibraryModule(ielmImageView, {"image view", InitImageViewUnit, DoneImageViewUnit});
 }

@@ -65,6 +65,17 @@ TEST_F(CommonControls, ATrackBarReportsEveryMoveOfItsThumb) {
   EXPECT_EQ(SendMessageW(Track->Handle(), TBM_GETRANGEMAX, 0, 0), 100);
 }
 
+TEST_F(CommonControls, ATrackBarKeepsAThumbLengthOfItsOwn) {
+  auto* Track = Add<TTrackBar>(10, 10);
+  Track->HandleNeeded();
+  // Set on a window made without the fixed-length style: a new window takes it.
+  Track->SetThumbLength(10);
+  EXPECT_NE(GetWindowLongW(Track->Handle(), GWL_STYLE) & TBS_FIXEDLENGTH, 0);
+  EXPECT_EQ(SendMessageW(Track->Handle(), TBM_GETTHUMBLENGTH, 0, 0), 10);
+  Track->SetThumbLength(14);
+  EXPECT_EQ(SendMessageW(Track->Handle(), TBM_GETTHUMBLENGTH, 0, 0), 14);
+}
+
 TEST_F(CommonControls, AnUpDownStepsItsAssociateAndMayBeRefused) {
   auto* Edit = Add<TEdit>(10, 10);
   Edit->SetWidth(60);
@@ -131,6 +142,10 @@ TEST_F(CommonControls, APageControlShowsTheChosenSheetAndMayRefuseAChange) {
   SendMessageW(Pages->Handle(), TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&Tab));
   Click(Pages->Handle(), (Tab.left + Tab.right) / 2, (Tab.top + Tab.bottom) / 2);
   EXPECT_EQ(Pages->ActivePage(), Sheets[2]);
+  EXPECT_EQ(SendMessageW(Pages->Handle(), TCM_GETCURSEL, 0, 0), 2);
+  // Hot tracking is a style of a new window, which keeps the tabs and the choice.
+  Pages->SetHotTrack(true);
+  EXPECT_NE(GetWindowLongW(Pages->Handle(), GWL_STYLE) & TCS_HOTTRACK, 0);
   EXPECT_EQ(SendMessageW(Pages->Handle(), TCM_GETCURSEL, 0, 0), 2);
 
   // A hidden tab drops out of the row; a freed sheet leaves the control.

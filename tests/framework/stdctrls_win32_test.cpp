@@ -113,6 +113,13 @@ TEST_F(StandardControls, CheckBoxesToggleAndRadioButtonsExcludeTheirSiblings) {
   Check->SetChecked(false);
   EXPECT_EQ(SendMessageW(Check->Handle(), BM_GETCHECK, 0, 0), BST_UNCHECKED);
   EXPECT_EQ(Clicks, 2);
+  // The text may stand on the box's left; the box keeps its state in the new window.
+  Check->SetChecked(true);
+  Check->SetAlignment(taLeftJustify);
+  EXPECT_NE(GetWindowLongW(Check->Handle(), GWL_STYLE) & BS_LEFTTEXT, 0);
+  EXPECT_EQ(SendMessageW(Check->Handle(), BM_GETCHECK, 0, 0), BST_CHECKED);
+  Check->SetChecked(false);
+  EXPECT_EQ(Clicks, 4);
 
   auto* Group = Add<TGroupBox>(10, 40);
   Group->SetCaption(L"Position");

@@ -39,3 +39,5 @@ TCustomForm* BuildOpenDialogScene(TComponent* Owner);
 TCustomForm* BuildStampScene(TComponent* Owner, std::int32_t Position);
 TCustomForm* BuildPhotoListScene(TComponent* Owner);
 TCustomForm* BuildFontDialogScene(TComponent* Owner);
+// The save-options dialog opened on the page of FileType.
+TCustomForm* BuildSaveOptionsScene(TComponent* Owner, std::int32_t FileType);

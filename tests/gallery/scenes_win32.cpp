@@ -33,6 +33,17 @@ const TScene SceneTable[] = {
      BuildPhotoListScene},
     {"fontdialog", "the program with a photo added and the font dialog that its \"Font\" button opens",
      BuildFontDialogScene},
+    {"saveoptions-jpeg", "the save-options dialog on a photo, its JPEG page with the preview and the sizes",
+     [](TComponent* Owner) { return BuildSaveOptionsScene(Owner, 3); }},
+    {"saveoptions-tiff", "the same on its TIFF page",
+     [](TComponent* Owner) { return BuildSaveOptionsScene(Owner, 1); }},
+    {"saveoptions-gif", "the same on its GIF page", [](TComponent* Owner) { return BuildSaveOptionsScene(Owner, 2); }},
+    {"saveoptions-bmp", "the same on its BMP page", [](TComponent* Owner) { return BuildSaveOptionsScene(Owner, 5); }},
+    {"saveoptions-pcx", "the same on its PCX page", [](TComponent* Owner) { return BuildSaveOptionsScene(Owner, 4); }},
+    {"saveoptions-png", "the same on its PNG page", [](TComponent* Owner) { return BuildSaveOptionsScene(Owner, 8); }},
+    {"saveoptions-tga", "the same on its TGA page", [](TComponent* Owner) { return BuildSaveOptionsScene(Owner, 11); }},
+    {"saveoptions-j2k", "the same on its JPEG 2000 page",
+     [](TComponent* Owner) { return BuildSaveOptionsScene(Owner, 14); }},
 };
 
 }  // namespace

@@ -17,6 +17,8 @@ class TImagingPaletteDialog : public TForm {
   // Shows the Count colours of Colors, which the caller keeps alive while
   // the dialog uses them; Spare is not used.
   void SetPalette(const TIEColorBGR* Colors, std::int32_t Spare, std::int32_t Count);
+  // The colours shown.
+  std::int32_t ColorCount() const { return FColorCount; }
   // Shows the dialog modally; true when a colour was clicked.
   bool Execute();
 
