@@ -15,19 +15,25 @@
 
 namespace {
 
+// A video source on a new test source filter, with a grabber.
+std::unique_ptr<TIEDirectShow> SourceWithGrabber(const TTestVideoSpec& Spec) {
+  auto Video = std::make_unique<TIEDirectShow>();
+  IBaseFilter* Source = NewTestVideoSource(Spec);
+  Video->SetVideoSourceFilter(Source);
+  Source->Release();
+  Video->GrabFrames = true;
+  return Video;
+}
+
 // COM on the test's thread, as the GUI thread of a program has it.
 class DirectShowSource : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr))); }
   void TearDown() override { OleUninitialize(); }
 
-  // A video source on a new test source filter, connected with a grabber.
-  std::unique_ptr<TIEDirectShow> ConnectedSource(const TTestVideoSpec& Spec) {
-    auto Video = std::make_unique<TIEDirectShow>();
-    IBaseFilter* Source = NewTestVideoSource(Spec);
-    Video->SetVideoSourceFilter(Source);
-    Source->Release();
-    Video->GrabFrames = true;
+  // The same, connected.
+  static std::unique_ptr<TIEDirectShow> ConnectedSource(const TTestVideoSpec& Spec) {
+    std::unique_ptr<TIEDirectShow> Video = SourceWithGrabber(Spec);
     Video->Connect();
     return Video;
   }
@@ -165,11 +171,7 @@ TEST_F(DirectShowSource, ASampleShorterThanItsFrameIsNotCopied) {
 TEST_F(DirectShowSource, MeasuringTheFrameTimeEnds) {
   TTestVideoSpec Spec;
   Spec.FrameTime = 0;
-  auto Video = std::make_unique<TIEDirectShow>();
-  IBaseFilter* Source = NewTestVideoSource(Spec);
-  Video->SetVideoSourceFilter(Source);
-  Source->Release();
-  Video->GrabFrames = true;
+  std::unique_ptr<TIEDirectShow> Video = SourceWithGrabber(Spec);
   Video->ClockSource = csNoClock;
   Video->Connect();
   const auto Start = std::chrono::steady_clock::now();
@@ -198,13 +200,9 @@ TEST(DirectShowThreads, OleIsInitialisedInPairsAndGraphsStayOffMultiThreadedApar
   std::thread([&] {
     { TIEDirectShow Video; }
     AfterObject = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    TIEDirectShow Video;
-    IBaseFilter* Source = NewTestVideoSource(TTestVideoSpec{});
-    Video.SetVideoSourceFilter(Source);
-    Source->Release();
-    Video.GrabFrames = true;
-    Video.Connect();
-    ConnectedInMta = Video.IsConnected();
+    std::unique_ptr<TIEDirectShow> Video = SourceWithGrabber(TTestVideoSpec{});
+    Video->Connect();
+    ConnectedInMta = Video->IsConnected();
     if (SUCCEEDED(AfterObject)) CoUninitialize();
   }).join();
   EXPECT_EQ(AfterObject, S_OK);
@@ -215,11 +213,7 @@ TEST(DirectShowThreads, OleIsInitialisedInPairsAndGraphsStayOffMultiThreadedApar
 // frames still reach the grabber), capture files and the DVD navigator.
 TEST_F(DirectShowSource, WhatThePlatformLacksLeavesTheRestWorking) {
   TTestVideoSpec Spec;
-  auto Video = std::make_unique<TIEDirectShow>();
-  IBaseFilter* Source = NewTestVideoSource(Spec);
-  Video->SetVideoSourceFilter(Source);
-  Source->Release();
-  Video->GrabFrames = true;
+  std::unique_ptr<TIEDirectShow> Video = SourceWithGrabber(Spec);
   Video->ShowVideo = true;
   TTestTempDir Dir;
   Video->CaptureFileName = Dir.File("capture.AVI");

@@ -4,11 +4,14 @@
 #include <amvideo.h>
 #include <uuids.h>
 #include <vfwmsgs.h>
+#include <wrl/client.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -40,13 +43,16 @@ class TSourceFilter;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 
-// One-element enumerators of the pin and of its media type.
-class TPinEnumerator final : public IEnumPins {
+// An enumerator of one item: Item.Give() hands out a new reference or copy.
+template <typename TInterface, typename TItem>
+class TOneItemEnumerator final : public TInterface {
  public:
-  explicit TPinEnumerator(IPin* Pin, ULONG Position = 0) : FPin(Pin), FPosition(Position) { FPin->AddRef(); }
+  using TElement = decltype(std::declval<const TItem&>().Give());
+  TOneItemEnumerator(const IID& Iid, TItem Item, ULONG Position = 0)
+      : FIid(Iid), FItem(std::move(Item)), FPosition(Position) {}
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Object) override {
-    if (IsEqualIID(Iid, IID_IUnknown) || IsEqualIID(Iid, IID_IEnumPins)) {
-      *Object = static_cast<IEnumPins*>(this);
+    if (IsEqualIID(Iid, IID_IUnknown) || IsEqualIID(Iid, FIid)) {
+      *Object = static_cast<TInterface*>(this);
       AddRef();
       return S_OK;
     }
@@ -59,11 +65,10 @@ class TPinEnumerator final : public IEnumPins {
     if (Left == 0) delete this;
     return Left;
   }
-  HRESULT STDMETHODCALLTYPE Next(ULONG Count, IPin** Pins, ULONG* Fetched) override {
+  HRESULT STDMETHODCALLTYPE Next(ULONG Count, TElement* Items, ULONG* Fetched) override {
     ULONG Given = 0;
     if (Count > 0 && FPosition == 0) {
-      Pins[0] = FPin;
-      FPin->AddRef();
+      Items[0] = FItem.Give();
       Given = 1;
       FPosition = 1;
     }
@@ -78,65 +83,41 @@ class TPinEnumerator final : public IEnumPins {
     FPosition = 0;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE Clone(IEnumPins** Copy) override {
-    *Copy = new TPinEnumerator(FPin, FPosition);
+  HRESULT STDMETHODCALLTYPE Clone(TInterface** Copy) override {
+    *Copy = new TOneItemEnumerator(FIid, FItem, FPosition);
     return S_OK;
   }
 
  private:
-  ~TPinEnumerator() { FPin->Release(); }
-  IPin* FPin;
+  ~TOneItemEnumerator() = default;
+  const IID& FIid;
+  TItem FItem;
   ULONG FPosition;
   std::atomic<ULONG> FReferences{1};
 };
 
-class TTypeEnumerator final : public IEnumMediaTypes {
- public:
-  TTypeEnumerator(const AM_MEDIA_TYPE& Type, ULONG Position = 0) : FPosition(Position) { CopyMediaType(Type, FType); }
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Object) override {
-    if (IsEqualIID(Iid, IID_IUnknown) || IsEqualIID(Iid, IID_IEnumMediaTypes)) {
-      *Object = static_cast<IEnumMediaTypes*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *Object = nullptr;
-    return E_NOINTERFACE;
+// The pin, handed out with a reference of its own.
+struct TPinItem {
+  Microsoft::WRL::ComPtr<IPin> Pin;
+  IPin* Give() const {
+    Pin->AddRef();
+    return Pin.Get();
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++FReferences; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG Left = --FReferences;
-    if (Left == 0) delete this;
-    return Left;
-  }
-  HRESULT STDMETHODCALLTYPE Next(ULONG Count, AM_MEDIA_TYPE** Types, ULONG* Fetched) override {
-    ULONG Given = 0;
-    if (Count > 0 && FPosition == 0) {
-      Types[0] = NewMediaType(FType);
-      Given = 1;
-      FPosition = 1;
-    }
-    if (Fetched != nullptr) *Fetched = Given;
-    return Given == Count ? S_OK : S_FALSE;
-  }
-  HRESULT STDMETHODCALLTYPE Skip(ULONG Count) override {
-    FPosition = std::min<ULONG>(FPosition + Count, 1);
-    return FPosition == 1 && Count <= 1 ? S_OK : S_FALSE;
-  }
-  HRESULT STDMETHODCALLTYPE Reset() override {
-    FPosition = 0;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE Clone(IEnumMediaTypes** Copy) override {
-    *Copy = new TTypeEnumerator(FType, FPosition);
-    return S_OK;
-  }
-
- private:
-  ~TTypeEnumerator() { CoTaskMemFree(FType.pbFormat); }
-  AM_MEDIA_TYPE FType{};
-  ULONG FPosition;
-  std::atomic<ULONG> FReferences{1};
 };
+
+// The media type, handed out as a copy from the task allocator.
+struct TTypeItem {
+  std::shared_ptr<const AM_MEDIA_TYPE> Type;
+  explicit TTypeItem(const AM_MEDIA_TYPE& Source)
+      : Type(NewMediaType(Source), [](const AM_MEDIA_TYPE* Held) {
+          CoTaskMemFree(Held->pbFormat);
+          CoTaskMemFree(const_cast<AM_MEDIA_TYPE*>(Held));
+        }) {}
+  AM_MEDIA_TYPE* Give() const { return NewMediaType(*Type); }
+};
+
+using TPinEnumerator = TOneItemEnumerator<IEnumPins, TPinItem>;
+using TTypeEnumerator = TOneItemEnumerator<IEnumMediaTypes, TTypeItem>;
 
 // The output pin; it lives as long as its filter, whose references it counts.
 class TSourcePin final : public IPin, public IKsPropertySet, public IAMStreamConfig {
@@ -178,7 +159,7 @@ class TSourcePin final : public IPin, public IKsPropertySet, public IAMStreamCon
   }
   HRESULT STDMETHODCALLTYPE QueryAccept(const AM_MEDIA_TYPE* Type) override { return Accepts(Type) ? S_OK : S_FALSE; }
   HRESULT STDMETHODCALLTYPE EnumMediaTypes(IEnumMediaTypes** Types) override {
-    *Types = new TTypeEnumerator(FType);
+    *Types = new TTypeEnumerator(IID_IEnumMediaTypes, TTypeItem(FType));
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE QueryInternalConnections(IPin**, ULONG*) override { return E_NOTIMPL; }
@@ -292,7 +273,7 @@ class TSourceFilter final : public IBaseFilter {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE EnumPins(IEnumPins** Pins) override {
-    *Pins = new TPinEnumerator(&FPin);
+    *Pins = new TPinEnumerator(IID_IEnumPins, TPinItem{&FPin});
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE FindPin(LPCWSTR Id, IPin** Pin) override {
