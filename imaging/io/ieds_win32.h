@@ -129,9 +129,10 @@ class TIEDirectShow : public TObject {
   std::int64_t GetDuration();
   std::int64_t GetPosition();
   // Seeks, then waits (at most 10 s) until the graph has settled and, while
-  // a sample grabber runs, until it holds a sample that arrived after the
-  // seek: the graph may say it has settled while the grabber still holds the
-  // frame of the old position. False when the wait ended at its limit.
+  // a sample grabber runs, until it has taken the first sample of the new
+  // position: the graph may say it has settled while the grabber still
+  // holds, or still receives, frames of the old one. False when the wait
+  // ended at its limit.
   bool SetPosition(std::int64_t Position);
   // Width, height and subtype name of the video; unchanged when neither a
   // stream configuration nor a sample grabber tells them.
