@@ -8,9 +8,7 @@ TIETWainParams::TIETWainParams(TComponent* Owner, bool MultiImageOwner)
   ClearSourcesAndCapabilities();
 }
 
-// The shared source-manager state stays zero: no acquisition layer opens a
-// source manager, so there is nothing to release with it.
-TIETWainParams::~TIETWainParams() = default;
+TIETWainParams::~TIETWainParams() { ReleaseTwainShared(Shared); }
 
 void TIETWainParams::ClearSourcesAndCapabilities() {
   Sources.clear();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ielists.h"
+#include "ietwain.h"
 #include "object.h"
 
 class TComponent;
@@ -62,19 +63,12 @@ struct TIETWainCapabilities {
   double PhysicalHeight = 0;
 };
 
-// The handles of the TWAIN source manager shared by the components of a
-// process; zero while no source manager is open.
-struct TIETWainShared {
-  std::uintptr_t DSMModule = 0;
-  std::uintptr_t DSMEntry = 0;
-  std::uintptr_t ProxyWindow = 0;
-};
-
 class TIETWainParams : public TObject {
  public:
   // Owner is the I/O component (nil allowed). MultiImageOwner tells that it
   // is a multi-image component, which acquires every page of a feeder.
   TIETWainParams(TComponent* Owner, bool MultiImageOwner);
+  // Releases what a TWAIN session left in Shared (ReleaseTwainShared).
   ~TIETWainParams() override;
   TIETWainParams(const TIETWainParams&) = delete;
   TIETWainParams& operator=(const TIETWainParams&) = delete;
@@ -97,7 +91,8 @@ class TIETWainParams : public TObject {
   std::string AppProductFamily;
   std::string AppProductName;
   bool CompatibilityMode = false;
-  TIETWainShared Shared;
+  // The proxy window and source-manager library of a TWAIN session.
+  TwainSharedState Shared;
   std::uint32_t LastError = 0;
   std::string LastErrorText;
 

@@ -38,6 +38,7 @@ class TIETWainParams;
 class TIEMask;
 struct TIOPrintPreviewParams;
 class TIEWia;
+class TIEDirectShow;
 class TMetafile;
 struct TIEPsDocument;
 struct TIEFileFormatInfo;
@@ -74,6 +75,10 @@ std::int32_t GetDcxPageCountOfFile(const std::wstring& FileName);
 std::int32_t GetGifFrameCountOfFile(const std::wstring& FileName);
 // The images of an icon file; a file that cannot be opened raises its error.
 std::int32_t GetIcoImageCountOfFile(const std::wstring& FileName);
+// The frames of a video file through DirectShow (TImagingIO::OpenMediaFile);
+// 0 for a file it cannot play, on a thread that cannot hold a graph, and
+// where there is no DirectShow.
+std::int32_t GetMediaFileFrameCount(const std::wstring& FileName);
 
 // The same adjustment on a free bitmap, through the resolution setters of
 // Params: Bitmap itself when nothing is to be done (nil for nil), else a new
@@ -144,6 +149,29 @@ class TImagingIO : public TComponent {
   // The progress of a WIA acquisition through ReportProgress; false (stop)
   // once Aborting is set.
   bool WiaProgress(std::int32_t Percent);
+
+  // Windows only: video files as images, through a DirectShow graph of their
+  // own. OpenMediaFile closes a file opened before and answers the frame
+  // count; Aborting tells the outcome (a file that cannot be played, or
+  // whose frames cannot be counted, answers 0 and stays open). Params then
+  // hold the count (ImageCount, MediaFrameCount), the size, FileName and
+  // FileType 0. LoadMediaFrame seeks to a frame and copies it into the
+  // working bitmap (ie24RGB), setting ImageIndex and MediaFrameDelay; a
+  // frame that cannot be had (no file open, an index out of range, a seek
+  // that does not settle) sets Aborting and leaves the bitmap as it was. The
+  // destructor closes the file.
+  std::int32_t OpenMediaFile(const std::wstring& FileName);
+  void LoadMediaFrame(std::int32_t Index);
+  void CloseMediaFile();
+  bool IsMediaFileOpen() const { return FMediaFile != nullptr; }
+  // Windows only: the component's own video source for playback and
+  // capture in the attached view, created on first use with the view's
+  // window as its notify window (IEM_NEWFRAME, IEM_VIDEOEVENT), and freed
+  // with the component.
+  TIEDirectShow* GetDirectShow();
+  bool HasDirectShow() const { return FDirectShow != nullptr; }
+  // Gives that object the view's window again when the view's window changed.
+  void SyncVideoNotifyWindow();
   // Cleared by every wrapper at its start and set by a codec that failed (or
   // by a caller to stop a codec early); stays set for the caller to test.
   bool Aborting() const { return FAborting; }
@@ -647,6 +675,15 @@ class TImagingIO : public TComponent {
   std::unique_ptr<TIOPrintPreviewParams> FPrintPreviewParams;
   // Freed through the deleter that GetWia sets: the WIA object exists on Windows only.
   std::unique_ptr<TIEWia, void (*)(TIEWia*)> FWia{nullptr, nullptr};
+  // The video source of GetDirectShow and the open media file, each freed
+  // through the deleter its creator sets (they exist on Windows only).
+  std::unique_ptr<TIEDirectShow, void (*)(TIEDirectShow*)> FDirectShow{nullptr, nullptr};
+  std::unique_ptr<TIEDirectShow, void (*)(TIEDirectShow*)> FMediaFile{nullptr, nullptr};
+  // The open media file's frames, milliseconds per frame, and what a frame
+  // index is multiplied by to give its seek position.
+  std::int32_t FMediaFrameCount = 0;
+  long double FMediaMsPerFrame = 0;
+  std::int64_t FMediaSeekMultiplier = 1;
   TIEAbortFlag FAborting = false;
   // A PostScript document being written page by page, and its stream.
   std::unique_ptr<TIEPsDocument> FPsDocument;

@@ -489,9 +489,8 @@ std::int32_t GetTiffPageCountOfFile(const std::wstring& FileName) {
 
 std::int32_t GetFileImageCount(const std::wstring& FileName) {
   const TIEFormatRow Row = FindFormatInfoByExtension(IEGetFileExtW(FileName, false));
-  // Media files have no row; their frames are counted by the media reader,
-  // which is not there yet.
-  if (Row == nullptr || Row->FileType == ioUnknown || Row->FileType == ioAVI) return 0;
+  // Video files, AVI among them, have no row: DirectShow counts their frames.
+  if (Row == nullptr || Row->FileType == ioUnknown || Row->FileType == ioAVI) return GetMediaFileFrameCount(FileName);
   switch (Row->FileType) {
     case ioTIFF: return GetTiffPageCountOfFile(FileName);
     case ioDCX: return GetDcxPageCountOfFile(FileName);

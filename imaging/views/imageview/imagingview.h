@@ -406,6 +406,12 @@ class TImagingView : public TIEView {
   std::function<void(TObject* Sender, double& NewZoom)> OnZoomIn;
   std::function<void(TObject* Sender, double& NewZoom)> OnZoomOut;
   std::function<void(TObject* Sender, WORD CharCode, TShiftState Shift, bool& Handled)> OnSpecialKey;
+  // A video source of the I/O companion (GetDirectShow) has a new frame, or
+  // its graph an event (read with TIEDirectShow::GetEvent). Only while the
+  // source is connected; a new frame that comes in while OnDShowNewFrame
+  // runs is skipped.
+  TNotifyEvent OnDShowNewFrame;
+  TNotifyEvent OnDShowEvent;
 
   void Dispatch(TMessage& Message) override;
 
@@ -503,6 +509,8 @@ class TImagingView : public TIEView {
   std::function<void(TObject* Sender, std::int32_t Grip)> OnMouseInResizingGrip;
 
  protected:
+  // A new window is also the video source's notify window.
+  void CreateWnd() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override;
   void MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override;
@@ -511,6 +519,12 @@ class TImagingView : public TIEView {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  // IEM_NEWFRAME and IEM_VIDEOEVENT, whose second parameter names the video
+  // source that posted them; one that has gone since is ignored.
+  void VideoMessage(TMessage& Message);
+  // Lets the companion's video source draw the view while it shows video;
+  // false when it does not.
+  bool PaintVideo();
   // Selection state, kept together.
   bool SelectionGestureInProgress() const;
   void FireSelectionEvent(const TNotifyEvent& Event);

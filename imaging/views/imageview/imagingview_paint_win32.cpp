@@ -76,7 +76,7 @@ void TImagingView::InvalidateImageRect(const TRect& Rect) {
 void TImagingView::Paint() {
   if (!HandleAllocated() || !HasParentWindow() || GetViewWidth() == 0 || GetViewHeight() == 0) return;
   try {
-    if (FPaintLock == 0) {
+    if (FPaintLock == 0 && !PaintVideo()) {
       TRect Rect{0, 0, GetViewWidth(), GetViewHeight()};
       if (!FFullRepaint) {
         RECT Clip{};

@@ -244,11 +244,7 @@ void TImagingView::Dispatch(TMessage& Message) {
       if (FOnFinishWork) FOnFinishWork(this);
       return;
     case IEM_NEWFRAME:
-    case IEM_VIDEOEVENT:
-      // The view is connected to no video graph, so no such message comes
-      // from its own graph: whoever sent it, it is not acted on.
-      Message.Result = 0;
-      return;
+    case IEM_VIDEOEVENT: VideoMessage(Message); return;
     case WM_ERASEBKGND: Message.Result = 0; return;
     case WM_SIZE:
       TIEView::Dispatch(Message);
