@@ -6,6 +6,7 @@
 
 #include "formatdetection.h"
 #include "formatregistry.h"
+#include "ieavifile.h"
 #include "iebitmap.h"
 #include "iedicom.h"
 #include "iemask.h"
@@ -284,8 +285,11 @@ void TImagingIO::LoadImageFile(const std::wstring& FileName) {
     return;
   }
   const std::wstring Extension = IEGetFileExtW(FileName, true);
-  // AVI frames have no reader yet: like a name with no route, they fail.
-  const TIEFormatRow Row = FileName.empty() || Extension == L".avi" ? nullptr : FindFormatInfoByExtension(Extension);
+  if (!FileName.empty() && Extension == L".avi") {
+    LoadAviFile(FileName);
+    return;
+  }
+  const TIEFormatRow Row = FileName.empty() ? nullptr : FindFormatInfoByExtension(Extension);
   if (Row == nullptr) {
     FinishFailed();
     return;
@@ -298,6 +302,13 @@ void TImagingIO::LoadImageFileAs(const std::wstring& FileName, std::int32_t File
   // Headerless pixels have no row: they are loaded by explicit type only.
   if (FileType == ioRawPixels) {
     LoadFileOfType(FileType, FileName);
+    return;
+  }
+  // Nor has AVI, which is loaded whatever the name's extension, as its
+  // content told: a load that did nothing would pass the picture held
+  // before for the video's.
+  if (FileType == ioAVI) {
+    LoadAviFile(FileName);
     return;
   }
   const TIEFormatRow Row = FindFormatInfo(FileType);
@@ -488,10 +499,12 @@ std::int32_t GetTiffPageCountOfFile(const std::wstring& FileName) {
 }
 
 std::int32_t GetFileImageCount(const std::wstring& FileName) {
-  const TIEFormatRow Row = FindFormatInfoByExtension(IEGetFileExtW(FileName, false));
-  // Media files have no row; their frames are counted by the media reader,
-  // which is not there yet.
-  if (Row == nullptr || Row->FileType == ioUnknown || Row->FileType == ioAVI) return 0;
+  const std::wstring Extension = IEGetFileExtW(FileName, true);
+  if (Extension == L".avi") return GetAviFrameCountOfFile(FileName);
+  const TIEFormatRow Row = FindFormatInfoByExtension(Extension);
+  // Other media files have no row; their frames are counted by the media
+  // reader, which is not there yet.
+  if (Row == nullptr || Row->FileType == ioUnknown) return 0;
   switch (Row->FileType) {
     case ioTIFF: return GetTiffPageCountOfFile(FileName);
     case ioDCX: return GetDcxPageCountOfFile(FileName);
@@ -500,4 +513,9 @@ std::int32_t GetFileImageCount(const std::wstring& FileName) {
     case ioDICOM: return GetDicomFileImageCount(FileName);
     default: return 1;
   }
+}
+
+std::int32_t GetAviFrameCountOfFile(const std::wstring& FileName) {
+  const std::unique_ptr<TIEAviFile> File = TIEAviFile::Open(FileName);
+  return File != nullptr ? AviFrameCount(File->Timing()) : 0;
 }

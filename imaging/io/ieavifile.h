@@ -1,0 +1,81 @@
+// The first video stream of an AVI file, read frame by frame through the
+// platform's AVI file library (Video for Windows) and its installed frame
+// decoders. Where the platform has no such library, no file opens.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "iosettings.h"
+
+class TIEBitmap;
+struct IAVIFile;
+struct IAVIStream;
+struct IGetFrame;
+
+// What the stream's header says of its timing: Rate / Scale frames a
+// second, Length frames.
+struct TIEAviStreamTiming {
+  std::uint32_t Rate = 0;
+  std::uint32_t Scale = 0;
+  std::uint32_t Length = 0;
+};
+
+// Milliseconds per frame of a stream, cut toward zero; 0 when the rate or the
+// scale is 0 (the header names no speed), and at most the 32-bit maximum.
+std::int32_t AviFrameDelay(const TIEAviStreamTiming& Timing);
+// The stream's frame count, at most the 32-bit maximum: no caller takes a
+// negative count for frames.
+std::int32_t AviFrameCount(const TIEAviStreamTiming& Timing);
+
+// The library counts its starts on each thread (each start sets COM up on
+// the thread that makes it). The process's own start is made once, on the
+// main thread, and ended by the I/O shut-down (IEAviLibraryStarted,
+// EndAviLibrary); on any other thread a file starts the library for its own
+// life, so that a worker that opens, reads and closes a file leaves nothing
+// behind. StartAviLibrary answers whether its start is the caller's to end.
+bool StartAviLibrary();
+
+class TIEAviLibraryScope {
+ public:
+  TIEAviLibraryScope() : FStartedHere(StartAviLibrary()) {}
+  ~TIEAviLibraryScope() {
+    if (FStartedHere) EndAviLibrary();
+  }
+  TIEAviLibraryScope(const TIEAviLibraryScope&) = delete;
+  TIEAviLibraryScope& operator=(const TIEAviLibraryScope&) = delete;
+
+ private:
+  const bool FStartedHere;
+};
+
+class TIEAviFile {
+ public:
+  // The file's first video stream with a decoder for its frames; nil when
+  // the file does not open, holds no video stream, or the platform has no
+  // decoder for it (what was obtained is released). The name is passed to
+  // the library as it is, wide.
+  static std::unique_ptr<TIEAviFile> Open(const std::wstring& FileName);
+  // Releases the decoder, the stream and the file, on the thread that
+  // opened it.
+  ~TIEAviFile();
+  TIEAviFile(const TIEAviFile&) = delete;
+  TIEAviFile& operator=(const TIEAviFile&) = delete;
+
+  const TIEAviStreamTiming& Timing() const { return FTiming; }
+  // Decodes frame Index into Target (24 bits a pixel, or 1 for a 1-bit
+  // stream) and answers the bits per pixel of the decoded frame; 0, with
+  // Target left as it was, when the frame cannot be decoded.
+  std::int32_t DrawFrame(std::uint32_t Index, TIEBitmap& Target);
+
+ private:
+  TIEAviFile() = default;
+
+  // Ended after everything below is released.
+  TIEAviLibraryScope FLibrary;
+  IAVIFile* FFile = nullptr;
+  IAVIStream* FStream = nullptr;
+  IGetFrame* FDecoder = nullptr;
+  TIEAviStreamTiming FTiming;
+};
