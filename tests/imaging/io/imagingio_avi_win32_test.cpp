@@ -229,19 +229,23 @@ TEST(AviFrames, AStreamWithoutASpeedHasNoDelay) {
   }
 }
 
-// The system's library is given the name as it is: no code page stands
-// between a Japanese name and the file.
-TEST(AviFrames, AVideoNamedInJapaneseOpens) {
+// The system's library is given the name as it is: no code page and no
+// length stands between a Japanese name, or a long one, and the file.
+TEST(AviFrames, AVideoWithAJapaneseOrALongNameOpens) {
   TUnixScratchFolder Folder;
   const TAviSpec Clip;
-  const std::wstring Name = Folder.Path() + L"\\\u52d5\u753b\u306e\u30d5\u30ec\u30fc\u30e0.avi";
-  WriteBytes(Name, BuildTestAvi(Clip));
-  TImagingIO IO(nullptr);
-  IO.Params().SetImageIndex(7);
-  IO.LoadImageFile(Name);
-  EXPECT_FALSE(IO.Aborting());
-  EXPECT_TRUE(BitmapBytes(*IO.WorkingBitmap()) == WriterFrame(Clip, 7));
-  EXPECT_EQ(GetFileImageCount(Name), Clip.Frames);
+  const std::wstring Long = Folder.Path(std::string(150, 'v'));
+  std::filesystem::create_directory(std::filesystem::path(Long));
+  for (const std::wstring& Name :
+       {Folder.Path() + L"\\\u52d5\u753b\u306e\u30d5\u30ec\u30fc\u30e0.avi", Long + L"\\clip.avi"}) {
+    WriteBytes(Name, BuildTestAvi(Clip));
+    TImagingIO IO(nullptr);
+    IO.Params().SetImageIndex(7);
+    IO.LoadImageFile(Name);
+    EXPECT_FALSE(IO.Aborting());
+    EXPECT_TRUE(BitmapBytes(*IO.WorkingBitmap()) == WriterFrame(Clip, 7));
+    EXPECT_EQ(GetFileImageCount(Name), Clip.Frames);
+  }
 }
 
 // A frame larger than the limits is refused before the library allocates
