@@ -7,12 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "iosettings.h"
-
 class TIEBitmap;
-struct IAVIFile;
-struct IAVIStream;
-struct IGetFrame;
 
 // What the stream's header says of its timing: Rate / Scale frames a
 // second, Length frames.
@@ -29,37 +24,16 @@ std::int32_t AviFrameDelay(const TIEAviStreamTiming& Timing);
 // negative count for frames.
 std::int32_t AviFrameCount(const TIEAviStreamTiming& Timing);
 
-// The library counts its starts on each thread (each start sets COM up on
-// the thread that makes it). The process's own start is made once, on the
-// main thread, and ended by the I/O shut-down (IEAviLibraryStarted,
-// EndAviLibrary); on any other thread a file starts the library for its own
-// life, so that a worker that opens, reads and closes a file leaves nothing
-// behind. StartAviLibrary answers whether its start is the caller's to end.
-bool StartAviLibrary();
-
-class TIEAviLibraryScope {
- public:
-  TIEAviLibraryScope() : FStartedHere(StartAviLibrary()) {}
-  ~TIEAviLibraryScope() {
-    if (FStartedHere) EndAviLibrary();
-  }
-  TIEAviLibraryScope(const TIEAviLibraryScope&) = delete;
-  TIEAviLibraryScope& operator=(const TIEAviLibraryScope&) = delete;
-
- private:
-  const bool FStartedHere;
-};
-
 class TIEAviFile {
  public:
   // The file's first video stream with a decoder for its frames; nil when
-  // the file does not open, holds no video stream, or the platform has no
-  // decoder for it (what was obtained is released). The name is passed to
-  // the library as it is, wide.
+  // the file does not open, holds no video stream, declares frames beyond
+  // the limits, or the platform has no decoder for it. The name reaches the
+  // library wide.
   static std::unique_ptr<TIEAviFile> Open(const std::wstring& FileName);
   // Releases the decoder, the stream and the file, on the thread that
   // opened it.
-  ~TIEAviFile();
+  virtual ~TIEAviFile() = default;
   TIEAviFile(const TIEAviFile&) = delete;
   TIEAviFile& operator=(const TIEAviFile&) = delete;
 
@@ -67,15 +41,10 @@ class TIEAviFile {
   // Decodes frame Index into Target (24 bits a pixel, or 1 for a 1-bit
   // stream) and answers the bits per pixel of the decoded frame; 0, with
   // Target left as it was, when the frame cannot be decoded.
-  std::int32_t DrawFrame(std::uint32_t Index, TIEBitmap& Target);
+  virtual std::int32_t DrawFrame(std::uint32_t Index, TIEBitmap& Target) = 0;
 
- private:
+ protected:
   TIEAviFile() = default;
 
-  // Ended after everything below is released.
-  TIEAviLibraryScope FLibrary;
-  IAVIFile* FFile = nullptr;
-  IAVIStream* FStream = nullptr;
-  IGetFrame* FDecoder = nullptr;
   TIEAviStreamTiming FTiming;
 };

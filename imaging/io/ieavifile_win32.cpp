@@ -40,9 +40,8 @@ bool FrameSizeAllowed(PAVISTREAM Stream) {
 }
 
 // The file's short name, empty when it has none. The library takes a wide
-// name but may reach the file through the system's code page and a name of
-// at most 128 characters (Wine's does); a short name is plain ASCII, and
-// short.
+// name but may reach the file through the system's code page (Wine's does);
+// a short name is plain ASCII.
 std::wstring ShortPathName(const std::wstring& Name) {
   const DWORD Needed = GetShortPathNameW(Name.c_str(), nullptr, 0);
   if (Needed == 0) return {};
@@ -62,52 +61,80 @@ PAVIFILE OpenFileByName(const std::wstring& Name) {
   return nullptr;
 }
 
+// The library counts its starts on each thread (each start sets COM up on
+// the thread that makes it). The process's own start is made once, on the
+// main thread, and ended by the I/O shut-down (IEAviLibraryStarted,
+// EndAviLibrary); on any other thread a file starts the library for its own
+// life, so that a worker that opens, reads and closes a file leaves nothing
+// behind.
+class TAviLibraryScope {
+ public:
+  TAviLibraryScope() {
+    if (!IsMainThread()) {
+      AVIFileInit();
+      FStartedHere = true;
+    } else if (!IEAviLibraryStarted) {
+      AVIFileInit();
+      IEAviLibraryStarted = true;
+    }
+  }
+  ~TAviLibraryScope() {
+    if (FStartedHere) EndAviLibrary();
+  }
+  TAviLibraryScope(const TAviLibraryScope&) = delete;
+  TAviLibraryScope& operator=(const TAviLibraryScope&) = delete;
+
+ private:
+  bool FStartedHere = false;
+};
+
+class TVfwAviFile final : public TIEAviFile {
+ public:
+  TVfwAviFile() = default;
+  ~TVfwAviFile() override {
+    if (FDecoder != nullptr) AVIStreamGetFrameClose(FDecoder);
+    if (FStream != nullptr) AVIStreamRelease(FStream);
+    if (FFile != nullptr) AVIFileRelease(FFile);
+  }
+
+  // False when anything is missing; the destructor releases what was obtained.
+  bool Open(const std::wstring& FileName) {
+    FFile = OpenFileByName(FileName);
+    if (FFile == nullptr || AVIFileGetStream(FFile, &FStream, streamtypeVIDEO, 0) != AVIERR_OK) return false;
+    AVISTREAMINFOW Info{};
+    if (AVIStreamInfoW(FStream, &Info, sizeof Info) != AVIERR_OK) return false;
+    FTiming = {Info.dwRate, Info.dwScale, Info.dwLength};
+    if (!FrameSizeAllowed(FStream)) return false;
+    // No requested format: the decoder's own output, which DrawFrame converts.
+    FDecoder = AVIStreamGetFrameOpen(FStream, nullptr);
+    return FDecoder != nullptr;
+  }
+
+  std::int32_t DrawFrame(std::uint32_t Index, TIEBitmap& Target) override {
+    if (Index >= FTiming.Length || Index > static_cast<std::uint32_t>(INT32_MAX)) return 0;
+    void* Dib = AVIStreamGetFrame(FDecoder, static_cast<LONG>(Index));
+    if (Dib == nullptr) return 0;
+    TIEDibbitmap Frame;
+    const std::int32_t BitCount = DrawDIBToDibBitmap(Dib, Frame, nullptr, true);
+    if (Frame.GetWidth() == 0) return 0;
+    Target.ImportDibPixels(&Frame);
+    // The target could not take the frame's size.
+    if (Target.GetWidth() != Frame.GetWidth() || Target.GetHeight() != Frame.GetHeight()) return 0;
+    return BitCount;
+  }
+
+ private:
+  // Ended after everything below is released.
+  TAviLibraryScope FLibrary;
+  PAVIFILE FFile = nullptr;
+  PAVISTREAM FStream = nullptr;
+  PGETFRAME FDecoder = nullptr;
+};
+
 }  // namespace
 
-bool StartAviLibrary() {
-  if (!IsMainThread()) {
-    AVIFileInit();
-    return true;
-  }
-  if (!IEAviLibraryStarted) {
-    AVIFileInit();
-    IEAviLibraryStarted = true;
-  }
-  return false;
-}
-
 std::unique_ptr<TIEAviFile> TIEAviFile::Open(const std::wstring& FileName) {
-  std::unique_ptr<TIEAviFile> File(new TIEAviFile);
-  File->FFile = OpenFileByName(FileName);
-  if (File->FFile == nullptr) return nullptr;
-  PAVISTREAM Stream = nullptr;
-  if (AVIFileGetStream(File->FFile, &Stream, streamtypeVIDEO, 0) != AVIERR_OK) return nullptr;
-  File->FStream = Stream;
-  AVISTREAMINFOW Info{};
-  if (AVIStreamInfoW(File->FStream, &Info, sizeof Info) != AVIERR_OK) return nullptr;
-  File->FTiming = {Info.dwRate, Info.dwScale, Info.dwLength};
-  if (!FrameSizeAllowed(File->FStream)) return nullptr;
-  // No requested format: the decoder's own output, which DrawFrame converts.
-  File->FDecoder = AVIStreamGetFrameOpen(File->FStream, nullptr);
-  if (File->FDecoder == nullptr) return nullptr;
+  auto File = std::make_unique<TVfwAviFile>();
+  if (!File->Open(FileName)) return nullptr;
   return File;
-}
-
-TIEAviFile::~TIEAviFile() {
-  if (FDecoder != nullptr) AVIStreamGetFrameClose(FDecoder);
-  if (FStream != nullptr) AVIStreamRelease(FStream);
-  if (FFile != nullptr) AVIFileRelease(FFile);
-}
-
-std::int32_t TIEAviFile::DrawFrame(std::uint32_t Index, TIEBitmap& Target) {
-  if (Index >= FTiming.Length || Index > static_cast<std::uint32_t>(INT32_MAX)) return 0;
-  void* Dib = AVIStreamGetFrame(FDecoder, static_cast<LONG>(Index));
-  if (Dib == nullptr) return 0;
-  TIEDibbitmap Frame;
-  const std::int32_t BitCount = DrawDIBToDibBitmap(Dib, Frame, nullptr, true);
-  if (Frame.GetWidth() == 0) return 0;
-  Target.ImportDibPixels(&Frame);
-  // The target could not take the frame's size.
-  if (Target.GetWidth() != Frame.GetWidth() || Target.GetHeight() != Frame.GetHeight()) return 0;
-  return BitCount;
 }
