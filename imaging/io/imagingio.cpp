@@ -4,6 +4,7 @@
 
 #include "codectable.h"
 #include "ieacquire.h"
+#include "ieavifile.h"
 #include "iebitmap.h"
 #include "iemask.h"
 #include "iepsfilt.h"
@@ -21,6 +22,7 @@ TImagingIO::TImagingIO(TComponent* AOwner) : TComponent(AOwner), FPreviewFont(Ne
 
 TImagingIO::~TImagingIO() {
   WaitWorkerThreads(false);
+  CloseAviFile();
   ClosePdfDocument();
   ClosePsDocument();
   DetachListener();

@@ -38,6 +38,7 @@ class TIETWainParams;
 class TIEMask;
 struct TIOPrintPreviewParams;
 class TIEWia;
+class TIEAviFile;
 class TIEDirectShow;
 class TMetafile;
 struct TIEPsDocument;
@@ -64,8 +65,8 @@ using TIEIOPreviewEvent = std::function<void(TObject* Sender, TObject* Dialog)>;
 using TIEAcquireBitmapEvent = std::function<void(TObject* Sender, TIEBitmap* Bitmap, bool& Handled)>;
 
 // The number of images of a file by its extension: pages of a TIFF or DCX,
-// frames of a GIF or a DICOM file, images of an icon, 1 for every other known
-// format that holds one image; 0 when the file cannot be counted.
+// frames of a GIF, a DICOM or an AVI file, images of an icon, 1 for every
+// other known format that holds one image; 0 when the file cannot be counted.
 std::int32_t GetFileImageCount(const std::wstring& FileName);
 // The pages of a TIFF file; a file that cannot be opened raises its error.
 std::int32_t GetTiffPageCountOfFile(const std::wstring& FileName);
@@ -75,6 +76,8 @@ std::int32_t GetDcxPageCountOfFile(const std::wstring& FileName);
 std::int32_t GetGifFrameCountOfFile(const std::wstring& FileName);
 // The images of an icon file; a file that cannot be opened raises its error.
 std::int32_t GetIcoImageCountOfFile(const std::wstring& FileName);
+// The frames of an AVI file's first video stream; 0 when it cannot be read.
+std::int32_t GetAviFrameCountOfFile(const std::wstring& FileName);
 // The frames of a video file through DirectShow (TImagingIO::OpenMediaFile);
 // 0 for a file it cannot play, on a thread that cannot hold a graph, and
 // where there is no DirectShow.
@@ -454,6 +457,21 @@ class TImagingIO : public TComponent {
   void RasterizeMetafile(TMetafile& Metafile, std::int32_t Width, std::int32_t Height, bool WithAlpha);
   virtual void LoadMetafileFile(const std::wstring& FileName, std::int32_t Width, std::int32_t Height, bool WithAlpha);
 
+  // AVI frames, through the platform's AVI library (ieavifile.h); one file
+  // open at a time. OpenAviFile opens the file's first video stream with a
+  // decoder for it and answers its frame count, or 0 with Aborting set when
+  // the file, its video stream or a decoder is missing; a file open before is
+  // closed first, and FileName is set. LoadAviFrame decodes frame Index of
+  // the open file into the working bitmap and sets the frame count and the
+  // frame delay (milliseconds, 0 for a stream without a speed); without an
+  // open file, for an index out of range (a negative one too) or a frame
+  // that cannot be decoded it sets Aborting and leaves the bitmap as it was.
+  // CloseAviFile waits for a worker reading a frame, then releases the file
+  // (the destructor calls it).
+  std::int32_t OpenAviFile(const std::wstring& FileName);
+  void LoadAviFrame(std::int32_t Index);
+  void CloseAviFile();
+
   // Dispatch. Loads and saves by extension, by content or by file type;
   // built-in formats go to their wrappers, plug-in formats through their
   // registry hooks. No route for an extension sets Aborting; an unrecognised
@@ -617,6 +635,9 @@ class TImagingIO : public TComponent {
   // The loaders' step that turns the mask a reader returned (nil: none) into
   // the working bitmap's alpha channel.
   void TakeMaskAsAlpha(TIEMask* Mask);
+  // The dispatch's AVI load: the frame of Params' image index, FileType 15
+  // also after a failure; on a worker as a whole.
+  void LoadAviFile(const std::wstring& FileName);
   // The dispatch's routes by file type: false when the type has no loader.
   bool LoadFileOfType(std::int32_t FileType, const std::wstring& FileName);
   bool LoadStreamOfType(std::int32_t FileType, TStream& Stream);
@@ -688,4 +709,6 @@ class TImagingIO : public TComponent {
   // A PostScript document being written page by page, and its stream.
   std::unique_ptr<TIEPsDocument> FPsDocument;
   std::unique_ptr<TStream> FPsDocumentStream;
+  // The AVI file open for frame loads.
+  std::unique_ptr<TIEAviFile> FAviFile;
 };

@@ -6,6 +6,7 @@
 
 #include "formatdetection.h"
 #include "formatregistry.h"
+#include "ieavifile.h"
 #include "iebitmap.h"
 #include "iedicom.h"
 #include "iemask.h"
@@ -284,8 +285,11 @@ void TImagingIO::LoadImageFile(const std::wstring& FileName) {
     return;
   }
   const std::wstring Extension = IEGetFileExtW(FileName, true);
-  // AVI frames have no reader yet: like a name with no route, they fail.
-  const TIEFormatRow Row = FileName.empty() || Extension == L".avi" ? nullptr : FindFormatInfoByExtension(Extension);
+  if (!FileName.empty() && Extension == L".avi") {
+    LoadAviFile(FileName);
+    return;
+  }
+  const TIEFormatRow Row = FileName.empty() ? nullptr : FindFormatInfoByExtension(Extension);
   if (Row == nullptr) {
     FinishFailed();
     return;
@@ -298,6 +302,13 @@ void TImagingIO::LoadImageFileAs(const std::wstring& FileName, std::int32_t File
   // Headerless pixels have no row: they are loaded by explicit type only.
   if (FileType == ioRawPixels) {
     LoadFileOfType(FileType, FileName);
+    return;
+  }
+  // Nor has AVI, which is loaded whatever the name's extension, as its
+  // content told: a load that did nothing would pass the picture held
+  // before for the video's.
+  if (FileType == ioAVI) {
+    LoadAviFile(FileName);
     return;
   }
   const TIEFormatRow Row = FindFormatInfo(FileType);
@@ -488,9 +499,13 @@ std::int32_t GetTiffPageCountOfFile(const std::wstring& FileName) {
 }
 
 std::int32_t GetFileImageCount(const std::wstring& FileName) {
-  const TIEFormatRow Row = FindFormatInfoByExtension(IEGetFileExtW(FileName, false));
-  // Video files, AVI among them, have no row: DirectShow counts their frames.
-  if (Row == nullptr || Row->FileType == ioUnknown || Row->FileType == ioAVI) return GetMediaFileFrameCount(FileName);
+  const std::wstring Extension = IEGetFileExtW(FileName, true);
+  // The system's AVI library counts AVI frames: DirectShow may not survive
+  // some of their codecs (Cinepak under Wine).
+  if (Extension == L".avi") return GetAviFrameCountOfFile(FileName);
+  const TIEFormatRow Row = FindFormatInfoByExtension(Extension);
+  // Other video files have no row: DirectShow counts their frames.
+  if (Row == nullptr || Row->FileType == ioUnknown) return GetMediaFileFrameCount(FileName);
   switch (Row->FileType) {
     case ioTIFF: return GetTiffPageCountOfFile(FileName);
     case ioDCX: return GetDcxPageCountOfFile(FileName);
@@ -499,4 +514,9 @@ std::int32_t GetFileImageCount(const std::wstring& FileName) {
     case ioDICOM: return GetDicomFileImageCount(FileName);
     default: return 1;
   }
+}
+
+std::int32_t GetAviFrameCountOfFile(const std::wstring& FileName) {
+  const std::unique_ptr<TIEAviFile> File = TIEAviFile::Open(FileName);
+  return File != nullptr ? AviFrameCount(File->Timing()) : 0;
 }

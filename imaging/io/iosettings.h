@@ -79,6 +79,7 @@ void ImageIOLibraryInit();
 void ImageIOLibraryDone();
 
 // The platform's part of the shut-down; nothing where the platform has no
-// AVI library or loads no libraries.
+// AVI library or loads no libraries. EndAviLibrary ends one start of the AVI
+// library on the calling thread (the AVI files' own starts end with it too).
 void EndAviLibrary();
 void FreeIOPluginLibrary(platform::THandle Library);
