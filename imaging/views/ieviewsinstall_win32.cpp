@@ -2,6 +2,7 @@
 #include "ielayersflattener.h"
 #include "ielibrary.h"
 #include "iepsdviewlayers.h"
+#include "ietextcontrolunit.h"
 #include "ieviewsinstall.h"
 #include "ieviewunit.h"
 #include "imagingviewpsdlayers.h"
@@ -12,4 +13,5 @@ void InstallImagingViews() {
   SetLayersFlattener(FlattenLayersStream);
   SetPsdViewLayers(&ImagingViewPsdLayers);
   RegisterImagingLibraryModule(ielmImageView, {"image view", InitImageViewUnit, DoneImageViewUnit});
+  RegisterImagingLibraryModule(ielmTextControl, {"text control", InitTextControlUnit, DoneTextControlUnit});
 }
