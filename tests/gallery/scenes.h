@@ -39,3 +39,4 @@ TCustomForm* BuildOpenDialogScene(TComponent* Owner);
 TCustomForm* BuildStampScene(TComponent* Owner, std::int32_t Position);
 TCustomForm* BuildPhotoListScene(TComponent* Owner);
 TCustomForm* BuildFontDialogScene(TComponent* Owner);
+TCustomForm* BuildMemoScene(TComponent* Owner);

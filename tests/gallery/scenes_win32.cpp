@@ -33,6 +33,10 @@ const TScene SceneTable[] = {
      BuildPhotoListScene},
     {"fontdialog", "the program with a photo added and the font dialog that its \"Font\" button opens",
      BuildFontDialogScene},
+    {"memo",
+     "the rich text control with a formatted memo: three fonts, two colours, each paragraph alignment, a word on a "
+     "yellow background and \"quick\" selected",
+     BuildMemoScene},
 };
 
 }  // namespace
