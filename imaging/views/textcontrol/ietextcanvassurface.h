@@ -4,8 +4,11 @@
 // the system's code page.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "controls.h"
 #include "iecanvas.h"
@@ -49,6 +52,8 @@ class TIETextCanvasSurface : public TIETextSurface {
 
   void SetBrush(TColor Color, TBrushStyle Style);
   const TEXTMETRICW& FontMetrics();
+  // The width of C in the format put on last.
+  std::int32_t CharWidth(char C);
 
   TIECanvas& FCanvas;
   const TIETextDocument& FDocument;
@@ -56,10 +61,18 @@ class TIETextCanvasSurface : public TIETextSurface {
   TControl* FResizable;
   UINT FPreviousAlignment;
   std::int32_t FApplied = NoFormat;
+  // The font put on last is zoomed.
+  bool FZoomed = false;
   // The 8-bit font name last converted, and what it became.
   std::string FFontName;
   TEXTMETRICW FMetrics{};
   bool FMetricsValid = false;
+  // The blank's width in the font as it is now; -1 until asked for.
+  std::int32_t FSpaceWidth = -1;
+  // Glyph widths measured so far, by format (the key + 2) and character;
+  // -1 while not measured. A text has few formats and many characters.
+  using TWidths = std::array<std::int32_t, 256>;
+  std::vector<std::unique_ptr<TWidths>> FWidths;
 };
 
 // An 8-bit character or text of the system's code page as UTF-16, and back

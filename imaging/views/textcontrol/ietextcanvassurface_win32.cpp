@@ -80,7 +80,9 @@ void TIETextCanvasSurface::ApplyCharFormat(std::int32_t Index) {
   }
   if (Key == FApplied) return;
   FApplied = Key;
+  FZoomed = false;
   FMetricsValid = false;
+  FSpaceWidth = -1;
   TFont& Font = FCanvas.GetFont();
   if (Key == SingleFormatKey) {
     Font.SetName(FTools.DefaultFont.Name());
@@ -112,20 +114,38 @@ const TEXTMETRICW& TIETextCanvasSurface::FontMetrics() {
   return FMetrics;
 }
 
+std::int32_t TIETextCanvasSurface::CharWidth(char C) {
+  if (FApplied == NoFormat) return FCanvas.TextWidth(std::wstring(1, WideFromAnsiChar(C)));
+  const auto Slot = static_cast<std::size_t>(FApplied - SingleFormatKey);
+  if (FWidths.size() <= Slot) FWidths.resize(Slot + 1);
+  if (!FWidths[Slot]) {
+    FWidths[Slot] = std::make_unique<TWidths>();
+    FWidths[Slot]->fill(-1);
+  }
+  std::int32_t& Width = (*FWidths[Slot])[static_cast<unsigned char>(C)];
+  if (Width < 0) Width = FCanvas.TextWidth(std::wstring(1, WideFromAnsiChar(C)));
+  return Width;
+}
+
 TIEGlyphMetrics TIETextCanvasSurface::MeasureChar(char C) {
-  const std::int32_t Width = FCanvas.TextWidth(std::wstring(1, WideFromAnsiChar(C)));
+  const std::int32_t Width = CharWidth(C);
   const TEXTMETRICW& Metrics = FontMetrics();
   return TIEGlyphMetrics{Width, Metrics.tmHeight, std::abs(Metrics.tmInternalLeading), std::abs(Metrics.tmDescent)};
 }
 
 void TIETextCanvasSurface::ZoomFont(long double Zoom) {
+  if (FZoomed) return;
   TFont& Font = FCanvas.GetFont();
   Font.SetHeight(TruncToInt32(Font.Height() * Zoom));
-  FApplied = NoFormat;
+  FZoomed = true;
   FMetricsValid = false;
+  FSpaceWidth = -1;
 }
 
-std::int32_t TIETextCanvasSurface::SpaceWidth() { return FCanvas.TextWidth(L" "); }
+std::int32_t TIETextCanvasSurface::SpaceWidth() {
+  if (FSpaceWidth < 0) FSpaceWidth = FCanvas.TextWidth(L" ");
+  return FSpaceWidth;
+}
 
 std::int32_t TIETextCanvasSurface::FontHeight() { return FontMetrics().tmHeight; }
 
