@@ -14,6 +14,7 @@
 #include "graphics.h"
 #include "iecanvas.h"
 #include "ietextdocument.h"
+#include "ietextfontcache.h"
 #include "ietextlayout.h"
 
 class TIETextControl : public TCustomControl {
@@ -120,6 +121,7 @@ class TIETextControl : public TCustomControl {
   std::string FPlainText;
   TBitmap* FBackgroundBitmap = nullptr;
   TBitmap FOffscreen;
+  TIETextFontCache FFonts;
   // Where the left button went down.
   TPoint FAnchor{0, 0};
 };

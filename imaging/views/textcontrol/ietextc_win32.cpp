@@ -68,7 +68,7 @@ void TIETextControl::LayoutAndDraw(TIECanvas& Canvas, std::int32_t X, std::int32
                                    std::int32_t Height) {
   const TIETextPaintTools Tools{FDefaultFont, FTextBrush,      FBoxBrush,
                                 FBorderPen,   FSuppressColors, FSettings.SingleFormat};
-  TIETextCanvasSurface Surface(Canvas, FDocument, Tools, this);
+  TIETextCanvasSurface Surface(Canvas, FDocument, Tools, FFonts, this);
   LayoutAndDrawText(FDocument, Surface, FSettings, X, Y, Width, Height, FPlainText);
 }
 

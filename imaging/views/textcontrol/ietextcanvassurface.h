@@ -1,7 +1,9 @@
 // Draws formatted text on a canvas for the layout: every character in the
 // font and colours of its format, or of the control's own font and text
 // brush while the control shows a single format. Characters are 8-bit in
-// the system's code page.
+// the system's code page. Fonts come from the control's cache, and
+// characters go straight to the device context: a text changes format
+// every few characters.
 #pragma once
 
 #include <array>
@@ -12,6 +14,7 @@
 
 #include "controls.h"
 #include "iecanvas.h"
+#include "ietextfontcache.h"
 #include "ietextlayout.h"
 
 // The control's tools that the drawing takes its defaults from.
@@ -28,8 +31,8 @@ class TIETextCanvasSurface : public TIETextSurface {
  public:
   // Resizable: the control that takes an automatic height, nullptr when none.
   TIETextCanvasSurface(TIECanvas& Canvas, const TIETextDocument& Document, const TIETextPaintTools& Tools,
-                       TControl* Resizable);
-  // Gives the canvas back its text alignment.
+                       TIETextFontCache& Fonts, TControl* Resizable);
+  // Gives the device context back its font, colours and text alignment.
   ~TIETextCanvasSurface() override;
   TIETextCanvasSurface(const TIETextCanvasSurface&) = delete;
   TIETextCanvasSurface& operator=(const TIETextCanvasSurface&) = delete;
@@ -45,34 +48,42 @@ class TIETextCanvasSurface : public TIETextSurface {
   void Resize(std::int32_t Height) override;
 
  private:
-  // The format put on last: an index of the format list, or one of these.
-  static constexpr std::int32_t NoFormat = -3;
-  static constexpr std::int32_t SingleFormatKey = -2;
-  static constexpr std::int32_t TypingFormatKey = -1;
+  using TFormatFont = TIETextFontCache::TEntry;
+  // Of one format: its font, and the same at the drawing's zoom.
+  struct TFormatFonts {
+    TFormatFont* Plain = nullptr;
+    TFormatFont* Zoomed = nullptr;
+  };
 
-  void SetBrush(TColor Color, TBrushStyle Style);
-  const TEXTMETRICW& FontMetrics();
-  // The width of C in the format put on last.
-  std::int32_t CharWidth(char C);
+  // The font put on last, selected into the context.
+  TFormatFont& Current();
+  const TEXTMETRICW& Metrics();
 
   TIECanvas& FCanvas;
+  HDC FDC;
   const TIETextDocument& FDocument;
   TIETextPaintTools FTools;
+  TIETextFontCache& FFontCache;
   TControl* FResizable;
+  // What the context had before.
   UINT FPreviousAlignment;
+  HGDIOBJ FPreviousFont;
+  COLORREF FPreviousTextColor;
+  COLORREF FPreviousBkColor;
+  int FPreviousBkMode;
+  // The format put on last: a slot of FFonts (format index + 2), or none.
+  static constexpr std::int32_t NoFormat = -1;
   std::int32_t FApplied = NoFormat;
-  // The font put on last is zoomed.
   bool FZoomed = false;
-  // The 8-bit font name last converted, and what it became.
-  std::string FFontName;
-  TEXTMETRICW FMetrics{};
-  bool FMetricsValid = false;
-  // The blank's width in the font as it is now; -1 until asked for.
-  std::int32_t FSpaceWidth = -1;
-  // Glyph widths measured so far, by format (the key + 2) and character;
-  // -1 while not measured. A text has few formats and many characters.
-  using TWidths = std::array<std::int32_t, 256>;
-  std::vector<std::unique_ptr<TWidths>> FWidths;
+  std::vector<TFormatFonts> FFonts;
+  // What is set in the context now, so that only changes reach it.
+  HFONT FSelectedFont = nullptr;
+  COLORREF FTextColor = CLR_INVALID;
+  COLORREF FBkColor = CLR_INVALID;
+  int FBkMode = 0;
+  TColor FFontColor = clBlack;
+  TColor FBackColor = clWhite;
+  TBrushStyle FBackStyle = bsClear;
 };
 
 // An 8-bit character or text of the system's code page as UTF-16, and back

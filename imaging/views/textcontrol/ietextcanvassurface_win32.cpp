@@ -10,8 +10,6 @@ TBrushStyle ValidBrushStyle(std::uint8_t Style) {
   return Style <= bsDiagCross ? static_cast<TBrushStyle>(Style) : bsSolid;
 }
 
-TColor Inverted(TColor Color) { return ~ColorToRGB(Color) & 0xFFFFFF; }
-
 }  // namespace
 
 wchar_t WideFromAnsiChar(char C) {
@@ -43,127 +41,138 @@ char AnsiFromWideChar(wchar_t C) {
 }
 
 TIETextCanvasSurface::TIETextCanvasSurface(TIECanvas& Canvas, const TIETextDocument& Document,
-                                           const TIETextPaintTools& Tools, TControl* Resizable)
+                                           const TIETextPaintTools& Tools, TIETextFontCache& Fonts, TControl* Resizable)
     : FCanvas(Canvas),
+      FDC(Canvas.GetHandle()),
       FDocument(Document),
       FTools(Tools),
+      FFontCache(Fonts),
       FResizable(Resizable),
-      FPreviousAlignment(SetTextAlign(Canvas.GetHandle(), TA_BASELINE)) {}
+      FPreviousAlignment(SetTextAlign(FDC, TA_BASELINE)),
+      FPreviousFont(GetCurrentObject(FDC, OBJ_FONT)),
+      FPreviousTextColor(GetTextColor(FDC)),
+      FPreviousBkColor(GetBkColor(FDC)),
+      FPreviousBkMode(GetBkMode(FDC)) {}
 
-TIETextCanvasSurface::~TIETextCanvasSurface() { SetTextAlign(FCanvas.GetHandle(), FPreviousAlignment); }
-
-void TIETextCanvasSurface::SetBrush(TColor Color, TBrushStyle Style) {
-  TIEBrush& Brush = FCanvas.Brush();
-  if (Brush.Color() != Color) Brush.SetColor(Color);
-  if (Brush.Style() != Style) Brush.SetStyle(Style);
+TIETextCanvasSurface::~TIETextCanvasSurface() {
+  SelectObject(FDC, FPreviousFont);
+  SetTextColor(FDC, FPreviousTextColor);
+  SetBkColor(FDC, FPreviousBkColor);
+  SetBkMode(FDC, FPreviousBkMode);
+  SetTextAlign(FDC, FPreviousAlignment);
 }
 
 void TIETextCanvasSurface::DrawBox(const TRect& Box) {
   TIEPen& Pen = FCanvas.Pen();
   Pen.SetWidth(1);
-  TColor PenColor = FTools.DefaultFont.Color();
-  FCanvas.GetFont().SetColor(PenColor);
-  if (!FTools.SuppressColors) PenColor = FTools.BorderPen.Color();
-  Pen.SetColor(PenColor);
+  FFontColor = FTools.DefaultFont.Color();
+  Pen.SetColor(FTools.SuppressColors ? FFontColor : FTools.BorderPen.Color());
   Pen.SetStyle(FTools.BorderPen.Style());
   Pen.SetMode(pmCopy);
-  SetBrush(FTools.BoxBrush.Color(), FTools.BoxBrush.Style());
+  TIEBrush& Brush = FCanvas.Brush();
+  Brush.SetColor(FTools.BoxBrush.Color());
+  Brush.SetStyle(FTools.BoxBrush.Style());
   FCanvas.Rectangle(Box.Left, Box.Top, Box.Right, Box.Bottom);
   Pen.SetStyle(psSolid);
-  FApplied = NoFormat;
+  FBackColor = FTools.BoxBrush.Color();
+  FBackStyle = FTools.BoxBrush.Style();
 }
 
 void TIETextCanvasSurface::ApplyCharFormat(std::int32_t Index) {
-  std::int32_t Key = SingleFormatKey;
-  if (!FTools.SingleFormat) {
-    Key = Index < FDocument.Count() ? FDocument.FormatIndex(Index) : TypingFormatKey;
-  }
-  if (Key == FApplied) return;
-  FApplied = Key;
+  // Slot 0: the single format; 1: the typing format; then the format list.
+  std::int32_t Slot = 0;
+  if (!FTools.SingleFormat) Slot = Index < FDocument.Count() ? FDocument.FormatIndex(Index) + 2 : 1;
+  if (Slot == FApplied) return;
+  FApplied = Slot;
   FZoomed = false;
-  FMetricsValid = false;
-  FSpaceWidth = -1;
-  TFont& Font = FCanvas.GetFont();
-  if (Key == SingleFormatKey) {
-    Font.SetName(FTools.DefaultFont.Name());
-    Font.SetHeight(FTools.DefaultFont.Height());
-    Font.SetStyle(FTools.DefaultFont.Style());
-    if (!FTools.SuppressColors) Font.SetColor(FTools.DefaultFont.Color());
-    SetBrush(FTools.SuppressColors ? FCanvas.Brush().Color() : FTools.TextBrush.Color(), FTools.TextBrush.Style());
+  if (FFonts.size() <= static_cast<std::size_t>(Slot)) FFonts.resize(static_cast<std::size_t>(Slot) + 1);
+  TFormatFonts& Fonts = FFonts[static_cast<std::size_t>(Slot)];
+  if (Slot == 0) {
+    if (Fonts.Plain == nullptr) {
+      const TFont& Default = FTools.DefaultFont;
+      Fonts.Plain = &FFontCache.Get(Default.Name(), Default.Height(), Default.Style());
+    }
+    if (!FTools.SuppressColors) {
+      FFontColor = FTools.DefaultFont.Color();
+      FBackColor = FTools.TextBrush.Color();
+    }
+    FBackStyle = FTools.TextBrush.Style();
     return;
   }
   const TIETextFormat& Format =
-      Key == TypingFormatKey ? FDocument.TypingFormat() : FDocument.FormatList()[static_cast<std::size_t>(Key)];
-  if (Format.FontName != FFontName) {
-    FFontName = Format.FontName;
-    Font.SetName(WideFromAnsi(FFontName));
+      Slot == 1 ? FDocument.TypingFormat() : FDocument.FormatList()[static_cast<std::size_t>(Slot - 2)];
+  if (Fonts.Plain == nullptr) {
+    Fonts.Plain = &FFontCache.Get(WideFromAnsi(Format.FontName), Format.FontHeight,
+                                  static_cast<TFontStyles>(Format.FontStyle & 0x0F));
   }
-  Font.SetHeight(Format.FontHeight);
-  Font.SetStyle(static_cast<TFontStyles>(Format.FontStyle & 0x0F));
-  if (!FTools.SuppressColors) Font.SetColor(Format.FontColor);
-  SetBrush(FTools.SuppressColors ? FCanvas.Brush().Color() : Format.BackColor, ValidBrushStyle(Format.BrushStyle));
+  if (!FTools.SuppressColors) {
+    FFontColor = Format.FontColor;
+    FBackColor = Format.BackColor;
+  }
+  FBackStyle = ValidBrushStyle(Format.BrushStyle);
 }
 
-const TEXTMETRICW& TIETextCanvasSurface::FontMetrics() {
-  if (!FMetricsValid) {
-    // Measuring selects the font into the context first.
-    FCanvas.TextWidth(L" ");
-    GetTextMetricsW(FCanvas.GetHandle(), &FMetrics);
-    FMetricsValid = true;
+TIETextCanvasSurface::TFormatFont& TIETextCanvasSurface::Current() {
+  TFormatFonts& Fonts = FFonts[static_cast<std::size_t>(FApplied)];
+  TFormatFont& Font = FZoomed ? *Fonts.Zoomed : *Fonts.Plain;
+  const HFONT Handle = Font.Font.Handle();
+  if (Handle != FSelectedFont) {
+    SelectObject(FDC, Handle);
+    FSelectedFont = Handle;
   }
-  return FMetrics;
+  return Font;
 }
 
-std::int32_t TIETextCanvasSurface::CharWidth(char C) {
-  if (FApplied == NoFormat) return FCanvas.TextWidth(std::wstring(1, WideFromAnsiChar(C)));
-  const auto Slot = static_cast<std::size_t>(FApplied - SingleFormatKey);
-  if (FWidths.size() <= Slot) FWidths.resize(Slot + 1);
-  if (!FWidths[Slot]) {
-    FWidths[Slot] = std::make_unique<TWidths>();
-    FWidths[Slot]->fill(-1);
+const TEXTMETRICW& TIETextCanvasSurface::Metrics() {
+  TFormatFont& Font = Current();
+  if (!Font.Measured) {
+    GetTextMetricsW(FDC, &Font.Metrics);
+    Font.Measured = true;
   }
-  std::int32_t& Width = (*FWidths[Slot])[static_cast<unsigned char>(C)];
-  if (Width < 0) Width = FCanvas.TextWidth(std::wstring(1, WideFromAnsiChar(C)));
-  return Width;
+  return Font.Metrics;
 }
 
 TIEGlyphMetrics TIETextCanvasSurface::MeasureChar(char C) {
-  const std::int32_t Width = CharWidth(C);
-  const TEXTMETRICW& Metrics = FontMetrics();
-  return TIEGlyphMetrics{Width, Metrics.tmHeight, std::abs(Metrics.tmInternalLeading), std::abs(Metrics.tmDescent)};
+  TFormatFont& Font = Current();
+  std::int32_t& Width = Font.Widths[static_cast<unsigned char>(C)];
+  if (Width < 0) {
+    const wchar_t Glyph = WideFromAnsiChar(C);
+    SIZE Extent{};
+    GetTextExtentPoint32W(FDC, &Glyph, 1, &Extent);
+    Width = Extent.cx;
+  }
+  const TEXTMETRICW& Measures = Metrics();
+  return TIEGlyphMetrics{Width, Measures.tmHeight, std::abs(Measures.tmInternalLeading), std::abs(Measures.tmDescent)};
 }
 
 void TIETextCanvasSurface::ZoomFont(long double Zoom) {
   if (FZoomed) return;
-  TFont& Font = FCanvas.GetFont();
-  Font.SetHeight(TruncToInt32(Font.Height() * Zoom));
+  TFormatFonts& Fonts = FFonts[static_cast<std::size_t>(FApplied)];
+  if (Fonts.Zoomed == nullptr) {
+    const TFont& Plain = Fonts.Plain->Font;
+    Fonts.Zoomed = &FFontCache.Get(Plain.Name(), TruncToInt32(Plain.Height() * Zoom), Plain.Style());
+  }
   FZoomed = true;
-  FMetricsValid = false;
-  FSpaceWidth = -1;
 }
 
-std::int32_t TIETextCanvasSurface::SpaceWidth() {
-  if (FSpaceWidth < 0) FSpaceWidth = FCanvas.TextWidth(L" ");
-  return FSpaceWidth;
-}
+std::int32_t TIETextCanvasSurface::SpaceWidth() { return MeasureChar(' ').Width; }
 
-std::int32_t TIETextCanvasSurface::FontHeight() { return FontMetrics().tmHeight; }
+std::int32_t TIETextCanvasSurface::FontHeight() { return Metrics().tmHeight; }
 
 void TIETextCanvasSurface::DrawChar(std::int32_t X, std::int32_t Baseline, char C, bool Inverted) {
-  const std::wstring Glyph(1, WideFromAnsiChar(C));
-  if (!Inverted) {
-    FCanvas.TextOut(X, Baseline, Glyph);
-    return;
+  Current();
+  COLORREF Text = static_cast<COLORREF>(ColorToRGB(FFontColor));
+  COLORREF Back = static_cast<COLORREF>(ColorToRGB(FBackColor));
+  if (Inverted) {
+    Text = ~Text & 0xFFFFFF;
+    Back = ~Back & 0xFFFFFF;
   }
-  TFont& Font = FCanvas.GetFont();
-  const TColor FontColor = Font.Color();
-  const TColor BrushColor = FCanvas.Brush().Color();
-  const TBrushStyle BrushStyle = FCanvas.Brush().Style();
-  Font.SetColor(::Inverted(FontColor));
-  SetBrush(::Inverted(BrushColor), bsSolid);
-  FCanvas.TextOut(X, Baseline, Glyph);
-  Font.SetColor(FontColor);
-  SetBrush(BrushColor, BrushStyle);
+  const int Mode = Inverted || FBackStyle == bsSolid ? OPAQUE : TRANSPARENT;
+  if (Text != FTextColor) FTextColor = SetTextColor(FDC, Text) == CLR_INVALID ? CLR_INVALID : Text;
+  if (Back != FBkColor) FBkColor = SetBkColor(FDC, Back) == CLR_INVALID ? CLR_INVALID : Back;
+  if (Mode != FBkMode) FBkMode = SetBkMode(FDC, Mode) == 0 ? 0 : Mode;
+  const wchar_t Glyph = WideFromAnsiChar(C);
+  ExtTextOutW(FDC, X, Baseline, 0, nullptr, &Glyph, 1, nullptr);
 }
 
 bool TIETextCanvasSurface::CanResize() const {
