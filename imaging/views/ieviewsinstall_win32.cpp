@@ -3,6 +3,7 @@
 #include "ielibrary.h"
 #include "iepsdviewlayers.h"
 #include "iesaveparamsdialog.h"
+#include "ietextcontrolunit.h"
 #include "ieviewsinstall.h"
 #include "ieviewunit.h"
 #include "imagingviewpsdlayers.h"
@@ -15,4 +16,5 @@ void InstallImagingViews() {
   SetPsdViewLayers(&ImagingViewPsdLayers);
   SetSaveParamsDialogRunner(RunSaveParamsDialog);
   RegisterImagingLibraryModule(ielmImageView, {"image view", InitImageViewUnit, DoneImageViewUnit});
+  RegisterImagingLibraryModule(ielmTextControl, {"text control", InitTextControlUnit, DoneTextControlUnit});
 }

@@ -41,3 +41,4 @@ TCustomForm* BuildPhotoListScene(TComponent* Owner);
 TCustomForm* BuildFontDialogScene(TComponent* Owner);
 // The save-options dialog opened on the page of FileType.
 TCustomForm* BuildSaveOptionsScene(TComponent* Owner, std::int32_t FileType);
+TCustomForm* BuildMemoScene(TComponent* Owner);

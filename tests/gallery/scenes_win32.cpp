@@ -44,6 +44,10 @@ const TScene SceneTable[] = {
     {"saveoptions-tga", "the same on its TGA page", [](TComponent* Owner) { return BuildSaveOptionsScene(Owner, 11); }},
     {"saveoptions-j2k", "the same on its JPEG 2000 page",
      [](TComponent* Owner) { return BuildSaveOptionsScene(Owner, 14); }},
+    {"memo",
+     "the rich text control with a formatted memo: three fonts, two colours, each paragraph alignment, a word on a "
+     "yellow background and \"quick\" selected",
+     BuildMemoScene},
 };
 
 }  // namespace

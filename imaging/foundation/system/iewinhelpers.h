@@ -6,8 +6,9 @@
 
 #include "fontstyles.h"
 
-// Tries OpenClipboard(0) up to 10 times, 20 ms apart.
-bool OpenClipboardRetry();
+// Tries OpenClipboard(Owner) up to 10 times, 20 ms apart. Data can be put
+// on the clipboard only while a window owns it.
+bool OpenClipboardRetry(HWND Owner = nullptr);
 // The primary button, as the user may have swapped the buttons.
 bool IsPrimaryMouseButtonDown();
 bool IsRemoteSession();

@@ -1,9 +1,9 @@
 #include "iedllbinding.h"
 #include "iewinhelpers.h"
 
-bool OpenClipboardRetry() {
+bool OpenClipboardRetry(HWND Owner) {
   for (int Try = 0; Try < 10; ++Try) {
-    if (OpenClipboard(nullptr)) return true;
+    if (OpenClipboard(Owner)) return true;
     Sleep(20);
   }
   return false;

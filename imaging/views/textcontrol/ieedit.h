@@ -1,0 +1,19 @@
+// The single-line editor that the vector view places over a text object: an
+// edit that keeps Tab and the caret keys for itself and types no tab.
+#pragma once
+
+#include "stdctrls.h"
+
+// Tab and the page, end, home and arrow keys, which the editors keep from
+// their form.
+bool IsEditorSpecialKey(WPARAM Key);
+
+class TIEEdit : public TEdit {
+ public:
+  explicit TIEEdit(TComponent* AOwner) : TEdit(AOwner) {}
+
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void KeyPress(wchar_t& Key) override;
+};
