@@ -3,6 +3,6 @@
 TImagingVect::TImagingVect(TComponent* AOwner) : TImagingView(AOwner) {}
 
 void TImagingVect::RemoveAllShapes() {
-  FShapes.clear();
+  ClearShapes();
   Update();
 }
