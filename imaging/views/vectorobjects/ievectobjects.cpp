@@ -108,6 +108,23 @@ void TIEVectObjects::ClearShapes() {
   if (Kept) SetShapePicture(IEVectTemplate, Kept.get());
 }
 
+void TIEVectObjects::CopyShapeTo(std::int32_t hobj, TIEVectObjects& Other) const {
+  const TVectShapeRec* Record = GetShape(hobj);
+  if (Record == nullptr || hobj == IEVectTemplate) return;
+  // The picture index names an entry of this table: Other is given the
+  // picture itself once the object is there.
+  TVectShapeRec Source = *Record;
+  Source.PictureIndex = -1;
+  const std::int32_t Added = Other.AddShape(Source);
+  if (HasPicture(*Record)) Other.SetShapePicture(Added, FPictures.GetSharedBitmap(Record->PictureIndex));
+}
+
+void TIEVectObjects::CopyAllShapesTo(TIEVectObjects& Other) const {
+  // The order as it is now: copying into this store adds to it.
+  const std::vector<std::int32_t> Order = FZOrder;
+  for (const std::int32_t hobj : Order) CopyShapeTo(hobj, Other);
+}
+
 TRect TIEVectObjects::GetObjectsExtent() const {
   // The largest corner is kept, then made one past: a corner at the
   // largest integer stays there rather than overflowing.

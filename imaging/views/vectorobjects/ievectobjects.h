@@ -41,6 +41,10 @@ class TIEVectObjects {
   // Removes every object and the selection; the shared pictures go too,
   // except the template's, which is the table's only entry afterwards.
   void ClearShapes();
+  // Adds a copy of the object to Other, with a picture of Other's table.
+  void CopyShapeTo(std::int32_t hobj, TIEVectObjects& Other) const;
+  // Every object in drawing order; Other may be this store.
+  void CopyAllShapesTo(TIEVectObjects& Other) const;
   // From (0, 0) to one past the largest X and Y of all objects.
   TRect GetObjectsExtent() const;
 

@@ -344,6 +344,26 @@ TEST(VectObjects, CompactingNumbersTheEntriesWithoutGapsAndKeepsEveryPicture) {
   EXPECT_EQ(Table.UseCount(1), 2);
 }
 
+TEST(VectObjects, CopiesTakePicturesIntoTheTargetsOwnTableEvenWhenTheTargetIsTheSource) {
+  TIEVectObjects Source;
+  const std::int32_t Green = Source.AddShape(Shape(vskPicture, 0, 0, 9, 9));
+  Source.SetShapePicture(Green, Picture(0x00FF00).get());
+  Source.AddShape(Shape(vskBox, 5, 5, 1, 1));
+  TIEVectObjects Target;
+  const std::int32_t Red = Target.AddShape(Shape(vskPicture, 0, 0, 9, 9));
+  Target.SetShapePicture(Red, Picture(0x0000FF).get());
+  Source.CopyAllShapesTo(Target);
+  ASSERT_EQ(Target.ShapesCount(), 3);
+  EXPECT_EQ(Target.GetShape(2)->X1, 1);
+  TIEBitmap* Copied = Target.SharedBitmaps().GetSharedBitmap(Target.GetShape(1)->PictureIndex);
+  ASSERT_NE(Copied, nullptr);
+  EXPECT_NE(Copied, Source.SharedBitmaps().GetSharedBitmap(0));
+  EXPECT_TRUE(SameIEBitmaps(*Copied, *Picture(0x00FF00)));
+  Source.CopyAllShapesTo(Source);
+  EXPECT_EQ(Source.ZOrder(), (std::vector<std::int32_t>{0, 1, 2, 3}));
+  EXPECT_EQ(Source.SharedBitmaps().UseCount(0), 2) << "one entry shared by the original and its copy";
+}
+
 TEST(VectObjects, ClearingKeepsTheTemplatesPictureAsTheOnlyEntry) {
   TIEVectObjects Objects;
   Objects.SetShapePicture(IEVectTemplate, Picture(0x0000AA).get());
