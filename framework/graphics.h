@@ -17,6 +17,7 @@
 #include "color.h"
 #include "fontstyles.h"
 #include "object.h"
+#include "penbrushstyles.h"
 #include "pixelformat.h"
 #include "types.h"
 
@@ -88,7 +89,6 @@ class TFont : public TGraphicsObject {
   std::uint8_t FCharset = DEFAULT_CHARSET;
 };
 
-enum TPenStyle : std::uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 // How the pen's colour combines with the pixels it covers.
 enum TPenMode : std::uint8_t {
   pmBlack,
@@ -134,17 +134,6 @@ class TPen : public TGraphicsObject {
   std::int32_t FWidth = 1;
   TPenStyle FStyle = psSolid;
   TPenMode FMode = pmCopy;
-};
-
-enum TBrushStyle : std::uint8_t {
-  bsSolid,
-  bsClear,
-  bsHorizontal,
-  bsVertical,
-  bsFDiagonal,
-  bsBDiagonal,
-  bsCross,
-  bsDiagCross
 };
 
 class TBrush : public TGraphicsObject {

@@ -419,9 +419,9 @@ class TImagingView : public TIEView {
   // the pixels it selects, made by calls or by the mouse.
   TIEMask& SelectionMask();
   bool Selected() const { return FSelected; }
-  const TIESelectionPolygon& SelectionPolygon() const { return FSelPolygon; }
-  const TPoint* GetSelectionPoints() const { return FSelPolygon.Points.data(); }
-  std::int32_t GetSelectionPointCount() const { return FSelPolygon.Count(); }
+  const TIESelectionPolygon& SelectionPolygon() const { return *FSelPolygon; }
+  const TPoint* GetSelectionPoints() const { return FSelPolygon->Points.data(); }
+  std::int32_t GetSelectionPointCount() const { return FSelPolygon->Count(); }
   std::int32_t GetSelectionLeft();
   std::int32_t GetSelectionTop();
   std::int32_t GetSelectionRight();
@@ -462,8 +462,14 @@ class TImagingView : public TIEView {
   std::int32_t WandTolerance = 15;
   bool WandMaxFilter = false;
 
-  // Drawing of the selection and its record in streams.
+  // Drawing of the selection and its record in streams. Every polygon record
+  // is drawn; the first is the view's own selection, made with the view.
   void DrawSelection(TObject* Sender, bool CheckCanvasLock);
+  // A further outline drawn with the selection, without points yet. The
+  // first record made (the view's own) starts the ants timer of a view
+  // that has an owner or a parent window.
+  TIESelectionPolygon& CreateSelectionPolygon(TColor Color1, TColor Color2, bool Sizeable, bool Animated);
+  std::int32_t SelectionPolygonCount() const { return static_cast<std::int32_t>(FPolygonRecords.size()); }
   // Inverting: drawn twice, it is gone.
   void DrawRubberLine();
   // Marks the selection on a rendered image (iesoFilled, iesoMarkOuter);
@@ -532,12 +538,16 @@ class TImagingView : public TIEView {
   std::int32_t ClampedLayerY(std::int32_t Y) const;
   void AntsTimerTick(TObject* Sender);
   void EnsureAntsTimer();
-  void DrawSelectionGrips();
+  void DrawSelectionGrips(const TIESelectionPolygon& Record);
+  void DrawPolygonOutline(const TIESelectionPolygon& Record, bool FirstRecord);
   void ZoomClick(TMouseButton Button, std::int32_t X, std::int32_t Y);
   void ScrollByDrag(std::int32_t X, std::int32_t Y);
   // The point kept within where the current layer was last drawn.
   TPoint ClampToDrawnLayer(std::int32_t X, std::int32_t Y) const;
-  TIESelectionPolygon FSelPolygon;
+  // The polygon records drawn over the window; the first is the view's own
+  // selection, FSelPolygon.
+  std::vector<std::unique_ptr<TIESelectionPolygon>> FPolygonRecords;
+  TIESelectionPolygon* FSelPolygon = nullptr;
   std::unique_ptr<TIEMask> FSelMask;
   bool FSelected = false;
   bool FPolygonInProgress = false;

@@ -126,7 +126,7 @@ void TImagingView::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_
   FPrevClamped = FDownClamped;
   FDownRaw = FPrevRaw = {X, Y};
   FDownOrigin = {FOriginX, FOriginY};
-  FDownPointCount = FSelPolygon.Count();
+  FDownPointCount = FSelPolygon->Count();
   FDragMoved = false;
   const bool Left = Button == mbLeft;
   const bool Adds = (Shift & ShiftBit(ssShift)) != 0 && ShiftAddsSelection;
@@ -157,7 +157,7 @@ void TImagingView::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_
       FRectInProgress = true;
       FireSelectionEvent(OnSelectionChanging);
     } else if (FDraggedGrip != 0) {
-      FGripStartBox = {FSelPolygon.BoxX1, FSelPolygon.BoxY1, FSelPolygon.BoxX2, FSelPolygon.BoxY2};
+      FGripStartBox = {FSelPolygon->BoxX1, FSelPolygon->BoxY1, FSelPolygon->BoxX2, FSelPolygon->BoxY2};
     }
   } else if (Left && HasMouseInteract(FMouseInteract, miSelectZoom)) {
     FRectInProgress = true;
@@ -201,7 +201,7 @@ void TImagingView::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) 
     } else if (FMoveState != 0) {
       if (FRectInProgress) {
         AutoScrollWhileDragging();
-        if (Adds && FSelPolygon.Count() > FDownPointCount) UndoLastPolygon();
+        if (Adds && FSelPolygon->Count() > FDownPointCount) UndoLastPolygon();
         std::int32_t X1 = FDownClamped.X;
         std::int32_t Y1 = FDownClamped.Y;
         std::int32_t X2 = Point.X;

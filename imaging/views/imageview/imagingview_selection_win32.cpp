@@ -54,16 +54,16 @@ bool TImagingView::SelectionGestureInProgress() const {
 }
 
 std::int32_t TImagingView::GetSelectionLeft() {
-  return SelectionGestureInProgress() ? FSelPolygon.BoxX1 : SelectionMask().X1();
+  return SelectionGestureInProgress() ? FSelPolygon->BoxX1 : SelectionMask().X1();
 }
 std::int32_t TImagingView::GetSelectionTop() {
-  return SelectionGestureInProgress() ? FSelPolygon.BoxY1 : SelectionMask().Y1();
+  return SelectionGestureInProgress() ? FSelPolygon->BoxY1 : SelectionMask().Y1();
 }
 std::int32_t TImagingView::GetSelectionRight() {
-  return SelectionGestureInProgress() ? FSelPolygon.BoxX2 - 1 : SelectionMask().X2();
+  return SelectionGestureInProgress() ? FSelPolygon->BoxX2 - 1 : SelectionMask().X2();
 }
 std::int32_t TImagingView::GetSelectionBottom() {
-  return SelectionGestureInProgress() ? FSelPolygon.BoxY2 - 1 : SelectionMask().Y2();
+  return SelectionGestureInProgress() ? FSelPolygon->BoxY2 - 1 : SelectionMask().Y2();
 }
 
 void TImagingView::RemoveSelection() {
@@ -71,7 +71,7 @@ void TImagingView::RemoveSelection() {
     FSelected = false;
     HidePolygon(true);
   }
-  FSelPolygon.Clear();
+  FSelPolygon->Clear();
   SelectionMask().ClearPlane();
   FPolygonInProgress = FLassoInProgress = FRectInProgress = FCircleInProgress = FRectMoved = false;
   FDraggedGrip = 0;
@@ -101,10 +101,10 @@ void TImagingView::AddRectanglePolygon(std::int32_t X1, std::int32_t Y1, std::in
     Y2 = Layer.ClientToLayerY(Y2);
   }
   FSelected = true;
-  if (Op == 1 && FSelPolygon.Count() > 0)
-    FSelPolygon.AddSeparator();
+  if (Op == 1 && FSelPolygon->Count() > 0)
+    FSelPolygon->AddSeparator();
   else
-    FSelPolygon.Clear();
+    FSelPolygon->Clear();
   if (Op == 0) SelectionMask().ClearPlane();
   const std::int32_t W = FCurrentBitmap->GetWidth();
   const std::int32_t H = FCurrentBitmap->GetHeight();
@@ -135,17 +135,17 @@ void TImagingView::AddRectanglePolygon(std::int32_t X1, std::int32_t Y1, std::in
   Y1 = std::clamp(Y1, 0, std::max(0, H - 1));
   X2 = std::clamp(X2, 0, W);
   Y2 = std::clamp(Y2, 0, H);
-  FSelPolygon.Add(X1, Y1);
-  FSelPolygon.Add(X2, Y1);
-  FSelPolygon.Add(X2, Y2);
-  FSelPolygon.Add(X1, Y2);
+  FSelPolygon->Add(X1, Y1);
+  FSelPolygon->Add(X2, Y1);
+  FSelPolygon->Add(X2, Y2);
+  FSelPolygon->Add(X1, Y2);
   ShowPolygon(true);
 }
 
 void TImagingView::AppendSelectionPoint(std::int32_t X, std::int32_t Y) {
   X = ClampedLayerX(X);
   Y = ClampedLayerY(Y);
-  FSelPolygon.Add(X, Y);
+  FSelPolygon->Add(X, Y);
   ShowPolygon(true);
   FBackBufferDirty = true;
   if (FPaintLock == 0) Invalidate();
@@ -153,52 +153,52 @@ void TImagingView::AppendSelectionPoint(std::int32_t X, std::int32_t Y) {
 
 void TImagingView::FinishSelection() {
   TIEMask& Mask = SelectionMask();
-  Mask.FillPolygonList(SelectionValue, FSelPolygon.Points);
+  Mask.FillPolygonList(SelectionValue, FSelPolygon->Points);
   if (Mask.IsBlank()) {
     FSelected = false;
-    FSelPolygon.Clear();
+    FSelPolygon->Clear();
   }
 }
 
 void TImagingView::AddSeparator() {
-  if (FSelPolygon.Count() == 0 || !TIESelectionPolygon::IsSeparator(FSelPolygon.Points.back()))
-    FSelPolygon.AddSeparator();
+  if (FSelPolygon->Count() == 0 || !TIESelectionPolygon::IsSeparator(FSelPolygon->Points.back()))
+    FSelPolygon->AddSeparator();
 }
 
 void TImagingView::EnsureSeparator() {
-  if (FSelPolygon.Count() > 0) FSelPolygon.AddSeparator();
+  if (FSelPolygon->Count() > 0) FSelPolygon->AddSeparator();
 }
 
 void TImagingView::DropTrailingPoint() {
-  if (FSelPolygon.Points.empty()) return;
-  FSelPolygon.Points.pop_back();
-  while (!FSelPolygon.Points.empty() && TIESelectionPolygon::IsSeparator(FSelPolygon.Points.back()))
-    FSelPolygon.Points.pop_back();
+  if (FSelPolygon->Points.empty()) return;
+  FSelPolygon->Points.pop_back();
+  while (!FSelPolygon->Points.empty() && TIESelectionPolygon::IsSeparator(FSelPolygon->Points.back()))
+    FSelPolygon->Points.pop_back();
 }
 
 void TImagingView::UndoLastPolygon() {
-  auto& Points = FSelPolygon.Points;
+  auto& Points = FSelPolygon->Points;
   const auto Separator = std::find_if(Points.rbegin(), Points.rend(), TIESelectionPolygon::IsSeparator);
   if (Separator == Points.rend()) return;
   Points.erase(std::prev(Separator.base()), Points.end());
-  if (Points.empty()) FSelPolygon.Clear();
+  if (Points.empty()) FSelPolygon->Clear();
   Invalidate();
 }
 
 void TImagingView::ShowPolygon(bool Repaint) {
-  FSelPolygon.Visible = true;
+  FSelPolygon->Visible = true;
   if (Repaint) DrawSelection(nullptr, true);
 }
 
 void TImagingView::HidePolygon(bool Repaint) {
-  FSelPolygon.Visible = false;
+  FSelPolygon->Visible = false;
   if (Repaint && FPaintLock == 0) Invalidate();
 }
 
 void TImagingView::SetSelectionOptions(TIESelectionOptions Value) {
   FSelectionOptions = Value;
-  FSelPolygon.Animated = (Value & SelectionOptionBit(iesoAnimated)) != 0;
-  FSelPolygon.Sizeable = (Value & SelectionOptionBit(iesoSizeable)) != 0;
+  FSelPolygon->Animated = (Value & SelectionOptionBit(iesoAnimated)) != 0;
+  FSelPolygon->Sizeable = (Value & SelectionOptionBit(iesoSizeable)) != 0;
   Update();
 }
 
@@ -211,8 +211,8 @@ void TImagingView::SetSelectionAspectRatio(double Value) {
     SetSelectionOptions(FSelectionOptions & ~SelectionOptionBit(iesoSizeable));
 }
 
-void TImagingView::SetAntsColor1(TColor Value) { FSelPolygon.AntsColor1 = Value; }
-void TImagingView::SetAntsColor2(TColor Value) { FSelPolygon.AntsColor2 = Value; }
+void TImagingView::SetAntsColor1(TColor Value) { FSelPolygon->AntsColor1 = Value; }
+void TImagingView::SetAntsColor2(TColor Value) { FSelPolygon->AntsColor2 = Value; }
 
 void TImagingView::SelectMagicWand(std::int32_t X, std::int32_t Y, bool Add) {
   if (FSelectionBase == iesbClientArea) {
@@ -225,7 +225,7 @@ void TImagingView::SelectMagicWand(std::int32_t X, std::int32_t Y, bool Add) {
   TIEMask& Mask = SelectionMask();
   if (WandMode == 1 || WandMode == 2) {
     if (!Add) {
-      FSelPolygon.Clear();
+      FSelPolygon->Clear();
       Mask.ClearPlane();
     }
     if (WandMode == 1)
@@ -238,13 +238,13 @@ void TImagingView::SelectMagicWand(std::int32_t X, std::int32_t Y, bool Add) {
     const std::vector<TPoint> Outline = TraceSimilarRegion(*FCurrentBitmap, X, Y, WandTolerance, WandMaxFilter);
     if (!Outline.empty()) {
       FSelected = true;
-      if (Add && FSelPolygon.Count() > 0) {
-        FSelPolygon.AddSeparator();
+      if (Add && FSelPolygon->Count() > 0) {
+        FSelPolygon->AddSeparator();
       } else {
-        FSelPolygon.Clear();
+        FSelPolygon->Clear();
         Mask.ClearPlane();
       }
-      for (const TPoint& P : Outline) FSelPolygon.Add(std::clamp(P.X, 0, W), std::clamp(P.Y, 0, H));
+      for (const TPoint& P : Outline) FSelPolygon->Add(std::clamp(P.X, 0, W), std::clamp(P.Y, 0, H));
       if (!Add) Mask.ClearPlane();
       FinishSelection();
       ShowPolygon(true);
@@ -266,11 +266,11 @@ std::int32_t TImagingView::PointInSelectionState(std::int32_t X, std::int32_t Y,
 
 std::int32_t TImagingView::GetSelectionGripAt(std::int32_t X, std::int32_t Y, TShiftState Shift) {
   if ((Shift & ShiftBit(ssShift)) != 0) return 0;
-  if (!FSelPolygon.Visible || !FSelPolygon.Sizeable || !FSelPolygon.IsRectangle() || FRectInProgress) return 0;
+  if (!FSelPolygon->Visible || !FSelPolygon->Sizeable || !FSelPolygon->IsRectangle() || FRectInProgress) return 0;
   const TIELayer& Layer = GetCurrentLayer();
   TPoint Client[4];
   for (std::size_t I = 0; I < 4; ++I)
-    Client[I] = {Layer.LayerToClientX(FSelPolygon.Points[I].X), Layer.LayerToClientY(FSelPolygon.Points[I].Y)};
+    Client[I] = {Layer.LayerToClientX(FSelPolygon->Points[I].X), Layer.LayerToClientY(FSelPolygon->Points[I].Y)};
   for (std::int32_t I = 0; I < 4; ++I) {
     if (std::abs(X - Client[I].X) <= SelectionGripSize && std::abs(Y - Client[I].Y) <= SelectionGripSize) return I + 1;
   }
@@ -288,7 +288,7 @@ std::int32_t TImagingView::GetSelectionGripAt(std::int32_t X, std::int32_t Y, TS
 
 std::int32_t TImagingView::MoveSelection(std::int32_t State, std::int32_t DX, std::int32_t DY, bool CutBorders) {
   TIEMask& Mask = SelectionMask();
-  if (FSelPolygon.IsRectangle()) {
+  if (FSelPolygon->IsRectangle()) {
     FRectMoved = true;
     Mask.ClearPlane();
   } else {
@@ -297,7 +297,7 @@ std::int32_t TImagingView::MoveSelection(std::int32_t State, std::int32_t DX, st
   if (DX == 0 && DY == 0) return State;
   const std::int32_t W = FCurrentBitmap->GetWidth();
   const std::int32_t H = FCurrentBitmap->GetHeight();
-  TIESelectionPolygon& P = FSelPolygon;
+  TIESelectionPolygon& P = *FSelPolygon;
   if (!CutBorders) {
     DX = std::clamp(DX, -P.BoxX1, W - P.BoxX2);
     DY = std::clamp(DY, -P.BoxY1, H - P.BoxY2);
@@ -339,10 +339,10 @@ void TImagingView::AddCirclePolygon(std::int32_t X, std::int32_t Y, TShiftState 
         static_cast<std::int32_t>(std::nearbyint(FixedSelectionHeight * static_cast<long double>(FZoomFactorY))) / 2;
   }
   if ((Shift & ShiftBit(ssShift)) != 0 && ShiftAddsSelection) {
-    if (FSelPolygon.Count() > FDownPointCount) UndoLastPolygon();
+    if (FSelPolygon->Count() > FDownPointCount) UndoLastPolygon();
     EnsureSeparator();
   } else {
-    FSelPolygon.Clear();
+    FSelPolygon->Clear();
   }
   long double RX = std::abs(X - CX);
   long double RY = std::abs(Y - CY);
@@ -365,7 +365,7 @@ void TImagingView::AddCirclePolygon(std::int32_t X, std::int32_t Y, TShiftState 
     const long double Angle = 2 * Pi * K / N;
     const auto PX = static_cast<std::int32_t>(std::nearbyint(LCX + std::cos(Angle) * BX));
     const auto PY = static_cast<std::int32_t>(std::nearbyint(LCY + std::sin(Angle) * BY));
-    FSelPolygon.Add(std::clamp(PX, 0, W), std::clamp(PY, 0, H));
+    FSelPolygon->Add(std::clamp(PX, 0, W), std::clamp(PY, 0, H));
   }
   FSelected = true;
   Invalidate();
@@ -411,7 +411,7 @@ void TImagingView::OffsetSelectionCoords(std::int32_t DX, std::int32_t DY) {
 }
 
 std::int32_t TImagingView::ResizeSelectionByGrip(std::int32_t Grip, std::int32_t X, std::int32_t Y, bool Constrain) {
-  if (!FSelPolygon.IsRectangle()) return Grip;
+  if (!FSelPolygon->IsRectangle()) return Grip;
   if (FSelectionBase == iesbClientArea) {
     X = GetCurrentLayer().ClientToLayerX(X);
     Y = GetCurrentLayer().ClientToLayerY(Y);
@@ -448,10 +448,10 @@ std::int32_t TImagingView::ResizeSelectionByGrip(std::int32_t Grip, std::int32_t
       X += X > AnchorX ? -1 : 1;
     }
   }
-  std::int32_t X1 = FSelPolygon.Points[0].X;
-  std::int32_t Y1 = FSelPolygon.Points[0].Y;
-  std::int32_t X2 = FSelPolygon.Points[2].X;
-  std::int32_t Y2 = FSelPolygon.Points[2].Y;
+  std::int32_t X1 = FSelPolygon->Points[0].X;
+  std::int32_t Y1 = FSelPolygon->Points[0].Y;
+  std::int32_t X2 = FSelPolygon->Points[2].X;
+  std::int32_t Y2 = FSelPolygon->Points[2].Y;
   if (MovesLeft) X1 = X == X2 ? X2 - 1 : X;
   if (MovesRight) X2 = X == X1 ? X1 + 1 : X;
   if (MovesTop) Y1 = Y == Y2 ? Y2 - 1 : Y;
@@ -480,11 +480,11 @@ std::int32_t TImagingView::ResizeSelectionByGrip(std::int32_t Grip, std::int32_t
   Y2 = std::clamp(Y2, 0, H);
   if (X1 > X2) std::swap(X1, X2);
   if (Y1 > Y2) std::swap(Y1, Y2);
-  FSelPolygon.Clear();
-  FSelPolygon.Add(X1, Y1);
-  FSelPolygon.Add(X2, Y1);
-  FSelPolygon.Add(X2, Y2);
-  FSelPolygon.Add(X1, Y2);
+  FSelPolygon->Clear();
+  FSelPolygon->Add(X1, Y1);
+  FSelPolygon->Add(X2, Y1);
+  FSelPolygon->Add(X2, Y2);
+  FSelPolygon->Add(X1, Y2);
   ShowPolygon(true);
   return Grip;
 }

@@ -46,13 +46,29 @@ void TImagingView::EnsureAntsTimer() {
 
 void TImagingView::AntsTimerTick(TObject* Sender) { DrawSelection(Sender, true); }
 
+TIESelectionPolygon& TImagingView::CreateSelectionPolygon(TColor Color1, TColor Color2, bool Sizeable, bool Animated) {
+  auto Record = std::make_unique<TIESelectionPolygon>();
+  Record->AntsColor1 = Color1;
+  Record->AntsColor2 = Color2;
+  Record->Sizeable = Sizeable;
+  Record->Animated = Animated;
+  FPolygonRecords.push_back(std::move(Record));
+  if (FPolygonRecords.size() == 1 && (FCreatedWithOwner || HasParentWindow())) {
+    EnsureAntsTimer();
+    FAntsTimer->SetEnabled(true);
+  }
+  return *FPolygonRecords.back();
+}
+
 void TImagingView::DrawSelection(TObject* Sender, bool CheckCanvasLock) {
   if (!HasParentWindow() || !PaintSelection) return;
-  TIESelectionPolygon& P = FSelPolygon;
   const bool Gesture =
       FRectInProgress || FPolygonInProgress || FCircleInProgress || FDraggedGrip != 0 || FMoveState == 0;
+  const bool CanPaint = HandleAllocated() && FPaintLock == 0 && !(CheckCanvasLock && FInsideUpdate);
   bool Animating = false;
-  if (P.Visible) {
+  for (const auto& Record : FPolygonRecords) {
+    TIESelectionPolygon& P = *Record;
+    if (!P.Visible) continue;
     if (P.Animated) {
       Animating = true;
       if (Sender != nullptr && Sender == FAntsTimer.get() && !Gesture) {
@@ -60,10 +76,10 @@ void TImagingView::DrawSelection(TObject* Sender, bool CheckCanvasLock) {
         ++FMaskAntsPhase;
       }
     }
-    const bool CanPaint = HandleAllocated() && FPaintLock == 0 && !(CheckCanvasLock && FInsideUpdate);
-    if (CanPaint && P.Sizeable && P.IsRectangle() && !FRectInProgress && FMoveState != 0) DrawSelectionGrips();
+    if (!CanPaint) continue;
+    if (P.Sizeable && P.IsRectangle() && !FRectInProgress && FMoveState != 0) DrawSelectionGrips(P);
     TIEMask& Mask = SelectionMask();
-    if (CanPaint && FSelected && !Mask.IsBlank() && !Gesture) {
+    if (&P == FSelPolygon && FSelected && !Mask.IsBlank() && !Gesture) {
       if (!(PauseAntsWhileScrolling && FAntsCountdown > 0)) {
         const auto Start = std::chrono::steady_clock::now();
         const TIELayer& Layer = GetCurrentLayer();
@@ -78,36 +94,8 @@ void TImagingView::DrawSelection(TObject* Sender, bool CheckCanvasLock) {
               std::max<long long>(AntsInterval, Elapsed * 100 / -static_cast<long long>(AntsTimingPercent))));
         }
       }
-    } else if (CanPaint && P.Count() > 1) {
-      const TIELayer& Layer = GetCurrentLayer();
-      TDashPen Pen{Canvas().Handle(), P.AntsColor1, P.AntsColor2, 0};
-      auto Line = [&](const TPoint& A, const TPoint& B) {
-        LineDDA(Layer.LayerToClientX(A.X), Layer.LayerToClientY(A.Y), Layer.LayerToClientX(B.X),
-                Layer.LayerToClientY(B.Y), DrawAntsDot, reinterpret_cast<LPARAM>(&Pen));
-      };
-      if (P.IsRectangle()) {
-        const TPoint A = P.Points[0];
-        const TPoint C{P.Points[2].X - 1, P.Points[2].Y - 1};
-        Pen.Counter = P.Phase;
-        Line(A, {C.X, A.Y});
-        Line({C.X, A.Y}, C);
-        Line(C, {A.X, C.Y});
-        Line({A.X, C.Y}, A);
-      } else {
-        std::size_t First = 0;
-        for (std::size_t I = 1; I <= P.Points.size(); ++I) {
-          const bool End = I == P.Points.size();
-          if (End || TIESelectionPolygon::IsSeparator(P.Points[I])) {
-            // A sub-polygon closes unless it is the one being clicked.
-            if (I - First > 1 && !(End && FPolygonInProgress && !FLassoInProgress))
-              Line(P.Points[I - 1], P.Points[First]);
-            First = I + 1;
-            ++I;
-            continue;
-          }
-          Line(P.Points[I - 1], P.Points[I]);
-        }
-      }
+    } else if (P.Count() > 1) {
+      DrawPolygonOutline(P, &P == FPolygonRecords.front().get());
     }
   }
   if (HasParentWindow()) {
@@ -118,7 +106,40 @@ void TImagingView::DrawSelection(TObject* Sender, bool CheckCanvasLock) {
   if (FAntsCountdown > 0) --FAntsCountdown;
 }
 
-void TImagingView::DrawSelectionGrips() {
+void TImagingView::DrawPolygonOutline(const TIESelectionPolygon& P, bool FirstRecord) {
+  const TIELayer& Layer = GetCurrentLayer();
+  // The first record's dashes start afresh on each line; the others' run on
+  // from the record's phase, so that they march.
+  TDashPen Pen{Canvas().Handle(), P.AntsColor1, P.AntsColor2, P.Phase};
+  auto Line = [&](const TPoint& A, const TPoint& B) {
+    if (FirstRecord) Pen.Counter = 0;
+    LineDDA(Layer.LayerToClientX(A.X), Layer.LayerToClientY(A.Y), Layer.LayerToClientX(B.X), Layer.LayerToClientY(B.Y),
+            DrawAntsDot, reinterpret_cast<LPARAM>(&Pen));
+  };
+  if (P.IsRectangle()) {
+    const TPoint A = P.Points[0];
+    const TPoint C{P.Points[2].X - 1, P.Points[2].Y - 1};
+    Line(A, {C.X, A.Y});
+    Line({C.X, A.Y}, C);
+    Line(C, {A.X, C.Y});
+    Line({A.X, C.Y}, A);
+    return;
+  }
+  std::size_t First = 0;
+  for (std::size_t I = 1; I <= P.Points.size(); ++I) {
+    const bool End = I == P.Points.size();
+    if (End || TIESelectionPolygon::IsSeparator(P.Points[I])) {
+      // A sub-polygon closes unless it is the one being clicked.
+      if (I - First > 1 && !(End && FPolygonInProgress && !FLassoInProgress)) Line(P.Points[I - 1], P.Points[First]);
+      First = I + 1;
+      ++I;
+      continue;
+    }
+    Line(P.Points[I - 1], P.Points[I]);
+  }
+}
+
+void TImagingView::DrawSelectionGrips(const TIESelectionPolygon& Record) {
   const TIELayer& Layer = GetCurrentLayer();
   TIECanvas Grips(Canvas());
   Grips.Brush().SetStyle(SelectionGripBrushStyle);
@@ -127,7 +148,7 @@ void TImagingView::DrawSelectionGrips() {
   const std::int32_t R = SelectionGripSize;
   auto Grip = [&](std::int32_t X, std::int32_t Y) { Grips.Ellipse(X - R, Y - R, X + R, Y + R); };
   std::int32_t Left = INT32_MAX, Top = INT32_MAX, Right = INT32_MIN, Bottom = INT32_MIN;
-  for (const TPoint& Point : FSelPolygon.Points) {
+  for (const TPoint& Point : Record.Points) {
     const std::int32_t X = Layer.LayerToClientX(Point.X);
     const std::int32_t Y = Layer.LayerToClientY(Point.Y);
     Grip(X, Y);
@@ -141,20 +162,20 @@ void TImagingView::DrawSelectionGrips() {
 }
 
 void TImagingView::DrawRubberLine() {
-  if (!FPolygonInProgress || FLassoInProgress || FSelPolygon.Points.empty() || !HandleAllocated()) return;
+  if (!FPolygonInProgress || FLassoInProgress || FSelPolygon->Points.empty() || !HandleAllocated()) return;
   TCanvas& Target = Canvas();
   Target.Pen().SetMode(pmNot);
   Target.Pen().SetWidth(1);
   Target.Pen().SetStyle(psSolid);
   const TIELayer& Layer = GetCurrentLayer();
-  const TPoint& Last = FSelPolygon.Points.back();
+  const TPoint& Last = FSelPolygon->Points.back();
   Target.MoveTo(FRubberPoint.X, FRubberPoint.Y);
   Target.LineTo(Layer.LayerToClientX(Last.X), Layer.LayerToClientY(Last.Y));
   Target.Pen().SetMode(pmCopy);
 }
 
 void TImagingView::SelectionOverlay(TIEBitmap& Target) {
-  if (!PaintSelection || !FSelPolygon.Visible) return;
+  if (!PaintSelection || !FSelPolygon->Visible) return;
   const bool Filled = (FSelectionOptions & SelectionOptionBit(iesoFilled)) != 0;
   const bool MarkOuter = (FSelectionOptions & SelectionOptionBit(iesoMarkOuter)) != 0;
   if (!Filled && !MarkOuter) return;
@@ -171,7 +192,7 @@ void TImagingView::SelectionOverlay(TIEBitmap& Target) {
 
 void TImagingView::WriteSelection(TStream& Stream) {
   TIEMask& Mask = SelectionMask();
-  const TIESelectionPolygon& P = FSelPolygon;
+  const TIESelectionPolygon& P = *FSelPolygon;
   WriteInt(Stream, Mask.Width());
   WriteInt(Stream, Mask.Height());
   WriteInt(Stream, P.Count());
@@ -195,7 +216,7 @@ bool TImagingView::ReadSelection(TStream& Stream, std::int32_t Mode) {
   const std::int32_t MaskWidth = ReadInt(Stream);
   const std::int32_t MaskHeight = ReadInt(Stream);
   const std::int32_t Count = ReadInt(Stream);
-  TIESelectionPolygon& P = FSelPolygon;
+  TIESelectionPolygon& P = *FSelPolygon;
   P.Points.clear();
   // A count beyond what the stream holds fails at its end, not in the reservation.
   const std::int64_t Available = std::max<std::int64_t>(0, (Stream.Size() - Stream.Position()) / 8);

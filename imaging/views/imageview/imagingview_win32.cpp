@@ -23,6 +23,7 @@ TImagingView::TImagingView(TComponent* AOwner) : TIEView(AOwner) {
   Layer0->EditLocked = true;
   FLayers.push_back(std::move(Layer0));
   FCreatedWithOwner = AOwner != nullptr;
+  FSelPolygon = &CreateSelectionPolygon(clBlack, clWhite, true, true);
   FDrawDib = IEDrawDibOpen();
   LoadViewCursors();
   SetCursor(1785);

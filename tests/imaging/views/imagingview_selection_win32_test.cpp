@@ -220,12 +220,41 @@ TEST_F(SelectionTest, AntsTimerAdvancesThePhase) {
   EXPECT_TRUE(RunUntil([&] { return View->MaskAntsPhase() >= Phase + 2; }));
 }
 
-TEST_F(SelectionTest, WithoutPaintSelectionNoTimerStarts) {
+TEST_F(SelectionTest, WithoutPaintSelectionTheTimerIsLeftAsItIs) {
   ShowImage(100, 80);
   View->SetSelectionBase(iesbBitmap);
   View->PaintSelection = false;
+  ASSERT_NE(View->AntsTimer(), nullptr);
+  View->AntsTimer()->SetEnabled(false);
   View->SelectRectangle(10, 10, 50, 50, 0);
-  EXPECT_EQ(View->AntsTimer(), nullptr);
+  EXPECT_FALSE(View->AntsTimer()->Enabled());
+}
+
+TEST_F(SelectionTest, TheAntsTimerRunsFromTheStartOnlyForAViewWithAnOwnerOrParent) {
+  ASSERT_NE(View->AntsTimer(), nullptr);
+  EXPECT_TRUE(View->AntsTimer()->Enabled());
+  EXPECT_EQ(View->SelectionPolygonCount(), 1);
+  const std::unique_ptr<TImagingView> Alone = std::make_unique<TImagingView>(nullptr);
+  EXPECT_EQ(Alone->AntsTimer(), nullptr);
+}
+
+TEST_F(SelectionTest, EveryVisibleAnimatedPolygonRecordMarchesWithTheTimer) {
+  ShowImage(100, 80);
+  TIESelectionPolygon& Marching = View->CreateSelectionPolygon(clRed, clBlue, false, true);
+  TIESelectionPolygon& Still = View->CreateSelectionPolygon(clRed, clBlue, false, false);
+  TIESelectionPolygon& Hidden = View->CreateSelectionPolygon(clRed, clBlue, false, true);
+  Hidden.Visible = false;
+  for (TIESelectionPolygon* Record : {&Marching, &Still, &Hidden}) {
+    Record->Add(10, 10);
+    Record->Add(40, 12);
+    Record->Add(20, 30);
+  }
+  EXPECT_EQ(View->SelectionPolygonCount(), 4);
+  EXPECT_EQ(Marching.AntsColor1, clRed);
+  EXPECT_EQ(Marching.Phase, 0);
+  EXPECT_TRUE(RunUntil([&] { return Marching.Phase >= 2; }));
+  EXPECT_EQ(Still.Phase, 0);
+  EXPECT_EQ(Hidden.Phase, 0);
 }
 
 TEST_F(SelectionTest, OverlayInvertsTheSelectedAreaOrShadesTheRest) {
