@@ -173,6 +173,7 @@ constexpr TCopyMode cmSrcPaint = SRCPAINT;
 constexpr TCopyMode cmWhiteness = WHITENESS;
 
 class TBitmap;
+class TStream;
 
 // Draws on a device context with its own pen, brush and font, each selected
 // into the context only when an operation needs it. Lines leave out their end
@@ -270,6 +271,15 @@ class TBitmap : public TPersistent {
 
   // Becomes a copy of another bitmap: size, format, colour table and pixels.
   void Assign(const TPersistent* Source) override;
+  // Reads a bitmap file from the stream's position: the "BM" file header, a
+  // core, 40-byte or later information header and uncompressed rows of 1, 4,
+  // 8, 16, 24 or 32 bits (16- and 32-bit ones also with the masks of the
+  // platform's own layouts), into a bitmap of the file's depth and colour
+  // table. Raises EInvalidGraphic "Bitmap image is not valid" for any other
+  // content and for a colour table or rows that the stream does not hold,
+  // before making a picture of the declared size; the bitmap then stays as it
+  // was. The stream is left after the rows.
+  void LoadFromStream(TStream& Stream);
 
   std::int32_t Width() const { return FWidth; }
   std::int32_t Height() const { return FHeight; }

@@ -36,3 +36,11 @@ class TMemoryStream : public TCustomMemoryStream {
 
   std::int64_t FCapacity = 0;
 };
+
+// Reads a block of memory owned elsewhere, which must outlive the stream;
+// writes transfer nothing.
+class TReadOnlyMemoryStream : public TCustomMemoryStream {
+ public:
+  TReadOnlyMemoryStream(const void* Data, std::int64_t Size) { SetPointer(const_cast<void*>(Data), Size); }
+  std::int32_t Write(const void*, std::int32_t) override { return 0; }
+};

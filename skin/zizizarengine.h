@@ -6,11 +6,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "component.h"
 #include "controls.h"
 #include "menus.h"
+#include "zizizarreader.h"
+
+class TStream;
 
 class TzizIzarEngine : public TComponent {
  public:
@@ -27,8 +31,17 @@ class TzizIzarEngine : public TComponent {
   const std::wstring& SkinFile() const { return FSkinFile; }
   // Looks for the file as given, then for its name in the program's folder,
   // the Windows folder and the system folder; keeps the first path that
-  // exists, and changes nothing when none does.
+  // exists and loads the skin from it, and changes nothing when none does.
+  // A skin that cannot be read is dropped: the one loaded before stays.
   void SetSkinFile(const std::wstring& Value);
+  // The skin kept with a form: ReadSkinData loads it from the stream's
+  // position to its end, straight from memory, as SetSkinFile loads a file
+  // (SkinFile keeps its value); WriteSkinData copies the file SkinFile names
+  // to the stream.
+  void ReadSkinData(TStream& Stream);
+  void WriteSkinData(TStream& Stream) const;
+  // The skin: every painter reads its values from here.
+  const TzizIzarReader& Reader() const { return *FReader; }
 
   // The captions of the system menu's minimize, maximize and close items.
   std::wstring ResSysMenuMin() const { return SystemMenuCaption(MinimizeItem); }
@@ -76,6 +89,7 @@ class TzizIzarEngine : public TComponent {
   void BuildSystemMenu();
 
   bool FActive = false;
+  std::unique_ptr<TzizIzarReader> FReader;
   std::wstring FSkinFile;
   int FDisabledTag = 9999;
   bool FDrawScrollBar = true;

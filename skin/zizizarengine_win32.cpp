@@ -4,6 +4,7 @@
 #include "exceptions.h"
 #include "forms.h"
 #include "platform.h"
+#include "stream.h"
 #include "zizizarengine.h"
 
 namespace {
@@ -52,8 +53,13 @@ std::wstring SystemDirectory() {
 
 }  // namespace
 
-TzizIzarEngine::TzizIzarEngine(TComponent* AOwner) : TComponent(AOwner) {
+TzizIzarEngine::TzizIzarEngine(TComponent* AOwner) : TComponent(AOwner), FReader(std::make_unique<TzizIzarReader>()) {
   if (dynamic_cast<TCustomForm*>(AOwner) == nullptr) throw Exception("Must be placed on a Form");
+  // The values the skinned windows derive from the skin, and their repaint,
+  // come with the windows; what a load changes now is the skin itself.
+  FReader->OnLoad = [this](TObject*) {
+    if (OnSkinChanged) OnSkinChanged(this);
+  };
   // The form told its components of this engine while only its component
   // part existed, when no engine could recognise it as one of theirs: the
   // engines already on the form hear of it again now that it is whole.
@@ -104,22 +110,35 @@ void TzizIzarEngine::SetActive(bool Value) {
   FActive = Value;
 }
 
-bool TzizIzarEngine::Ready() const {
-  // A skin is loaded by the skin reader, which the engine does not hold yet.
-  return false;
-}
+bool TzizIzarEngine::Ready() const { return FReader->Loaded(); }
 
 void TzizIzarEngine::SetSkinFile(const std::wstring& Value) {
   const std::wstring Name = FileNamePart(Value);
   for (const std::wstring& Candidate :
        {Value, ExecutableDirectory() + Name, WindowsDirectory() + Name, SystemDirectory() + Name}) {
     if (platform::FileExists(Candidate)) {
-      // The path found is kept; loading the skin from it, and with the load
-      // OnSkinChanged, comes with the skin reader, so Ready stays false.
       FSkinFile = Candidate;
+      try {
+        FReader->Load(Candidate);
+      } catch (const Exception&) {
+        // An unreadable skin is dropped; the reader keeps the one it had.
+      }
       return;
     }
   }
+}
+
+void TzizIzarEngine::ReadSkinData(TStream& Stream) {
+  try {
+    FReader->LoadFromStream(Stream);
+  } catch (const Exception&) {
+    // As for a skin file: an unreadable skin is dropped.
+  }
+}
+
+void TzizIzarEngine::WriteSkinData(TStream& Stream) const {
+  TFileStream Skin(FSkinFile, fmOpenRead | fmShareDenyWrite);
+  Stream.CopyFrom(Skin, 0);
 }
 
 void TzizIzarEngine::SetBuiltIn(bool Value) {

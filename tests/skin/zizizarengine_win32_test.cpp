@@ -7,8 +7,12 @@
 
 #include "forms.h"
 #include "framework/guitesting.h"
+#include "graphics.h"
+#include "memorystream.h"
 #include "platform.h"
+#include "skin/generatedskins_win32.h"
 #include "stdctrls.h"
+#include "stream.h"
 #include "zizizarengine.h"
 
 namespace {
@@ -232,8 +236,6 @@ TEST_F(SkinEngine, TheSkinFileIsLookedForAsGivenThenBesideTheProgramThenInTheSys
     TzizIzarEngine Engine(&Form);
     Engine.SetSkinFile(Case.Value);
     EXPECT_EQ(Engine.SkinFile(), Case.Expected);
-    // Loading the skin is not done: nothing is ready.
-    EXPECT_FALSE(Engine.Ready());
   }
 
   // A name found nowhere, and an empty one, change nothing.
@@ -271,6 +273,92 @@ TEST_F(SkinEngine, BuiltInIsSetOnlyWhileTheFormIsBuiltAndAfterTheEnginesLoadingO
             "BuiltIn property only can be specified at design time!");
   EXPECT_EQ(RaisedMessage([&] { Engine->SetBuiltIn(true); }), "BuiltIn property only can be specified at design time!");
   EXPECT_TRUE(Engine->BuiltIn());
+}
+
+void WriteFile(const std::wstring& Path, const skinfiles::TBytes& Bytes) {
+  TFileStream Stream(Path, fmCreate);
+  Stream.WriteBuffer(Bytes.data(), static_cast<std::int32_t>(Bytes.size()));
+}
+
+TEST_F(SkinEngine, ASkinFileLoadsTheSkinAndOneThatCannotBeReadKeepsTheSkinLoadedBefore) {
+  const std::wstring Light = platform::TempDirectory() + L"skinengine-light.ziz";
+  const std::wstring Broken = platform::TempDirectory() + L"skinengine-broken.ziz";
+  WriteFile(Light, skinfiles::LightSkin().Container());
+  skinfiles::TBytes Looping = skinfiles::DarkSkin().Container();
+  skinfiles::Put32(Looping, skinfiles::RecordOffset(3) + skinfiles::NextRecordField, skinfiles::RecordOffset(1));
+  WriteFile(Broken, Looping);
+
+  TForm Form(nullptr);
+  TzizIzarEngine Engine(&Form);
+  int Changes = 0;
+  Engine.OnSkinChanged = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, &Engine);
+    ++Changes;
+  };
+  Engine.SetSkinFile(Light);
+  EXPECT_TRUE(Engine.Ready());
+  EXPECT_EQ(Changes, 1);
+  EXPECT_EQ(Engine.Reader().GetInteger("FormBackgroundColor"), 0xF0EDE8);
+  Engine.SetActive(true);
+  EXPECT_TRUE(Engine.IsSkinning());
+
+  Engine.SetSkinFile(Broken);
+  EXPECT_EQ(Engine.SkinFile(), Broken);
+  EXPECT_TRUE(Engine.Ready());
+  EXPECT_EQ(Changes, 1);
+  EXPECT_EQ(Engine.Reader().GetInteger("FormBackgroundColor"), 0xF0EDE8);
+  TBitmap Title;
+  EXPECT_TRUE(Engine.Reader().GetBitmap("TitleBarLeftImage", Title));
+
+  platform::RemoveFile(Light);
+  platform::RemoveFile(Broken);
+}
+
+// Sets an environment variable for the span of a scope.
+class TEnvironmentValue {
+ public:
+  TEnvironmentValue(const wchar_t* Name, const std::wstring& Value) : FName(Name) {
+    wchar_t Before[MAX_PATH];
+    const DWORD Length = GetEnvironmentVariableW(Name, Before, MAX_PATH);
+    FHad = Length > 0 && Length < MAX_PATH;
+    if (FHad) FBefore.assign(Before, Length);
+    SetEnvironmentVariableW(Name, Value.c_str());
+  }
+  ~TEnvironmentValue() { SetEnvironmentVariableW(FName, FHad ? FBefore.c_str() : nullptr); }
+  TEnvironmentValue(const TEnvironmentValue&) = delete;
+  TEnvironmentValue& operator=(const TEnvironmentValue&) = delete;
+
+ private:
+  const wchar_t* FName;
+  bool FHad;
+  std::wstring FBefore;
+};
+
+TEST_F(SkinEngine, TheSkinKeptWithAFormLoadsFromMemoryWhateverTheTemporaryFolder) {
+  const std::wstring SkinPath = platform::TempDirectory() + L"skinengine-kept.ziz";
+  WriteFile(SkinPath, skinfiles::DarkSkin().Container());
+  TMemoryStream Kept;
+  {
+    TForm Form(nullptr);
+    TzizIzarEngine Engine(&Form);
+    Engine.SetSkinFile(SkinPath);
+    Engine.WriteSkinData(Kept);
+  }
+  platform::RemoveFile(SkinPath);
+  EXPECT_EQ(Kept.Size(), static_cast<std::int64_t>(skinfiles::DarkSkin().Container().size()));
+
+  // No temporary file is needed: a temporary folder that cannot be written
+  // to does not stop the skin.
+  const std::wstring Missing = platform::TempDirectory() + L"no-such-folder\\";
+  TEnvironmentValue Tmp(L"TMP", Missing);
+  TEnvironmentValue Temp(L"TEMP", Missing);
+  TForm Form(nullptr);
+  TzizIzarEngine Engine(&Form);
+  Kept.SetPosition(0);
+  Engine.ReadSkinData(Kept);
+  EXPECT_TRUE(Engine.Ready());
+  EXPECT_EQ(Engine.SkinFile(), L"");
+  EXPECT_EQ(Engine.Reader().GetInteger("FormBackgroundColor"), 0x302820);
 }
 
 }  // namespace
