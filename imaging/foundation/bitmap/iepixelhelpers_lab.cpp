@@ -54,6 +54,12 @@ struct TLabValues {
   TReal L, A, B;
 };
 
+// X / Divisor: as the formula divides in extended precision; in doubles,
+// whose values need only come near, times the reciprocal, which costs a
+// fraction of a division.
+long double DividedBy(long double X, long double Divisor) { return X / Divisor; }
+double DividedBy(double X, long double Divisor) { return X * static_cast<double>(1 / Divisor); }
+
 // The values of L*a*b* from X, Y and Z in the precision of TReal, with
 // CubeRoot for the roots of the light part of f.
 template <typename TReal, typename TCubeRoot>
@@ -61,11 +67,11 @@ TLabValues<TReal> LabValues(TReal X, TReal Y, TReal Z, const TCubeRoot& CubeRoot
   auto F = [&CubeRoot](TReal T) {
     return T > TReal(0.008856L) ? CubeRoot(T) : TReal(7.787L) * T + TReal(16) / TReal(116);
   };
-  const TReal FX = F(X / TReal(0.95047L));
-  const TReal FY = F(Y / TReal(1));
-  const TReal FZ = F(Z / TReal(1.08883L));
+  const TReal FX = F(DividedBy(X, 0.95047L));
+  const TReal FY = F(DividedBy(Y, 1.0L));
+  const TReal FZ = F(DividedBy(Z, 1.08883L));
   const TReal L = Y > TReal(0.008856L) ? 116 * FY - 16 : TReal(903.3L) * Y;
-  return {L * 255 / 100, 500 * (FX - FY), 200 * (FY - FZ)};
+  return {DividedBy(L * 255, 100), 500 * (FX - FY), 200 * (FY - FZ)};
 }
 
 // The formula in extended precision with the exact power: the result.
