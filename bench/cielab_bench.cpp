@@ -1,6 +1,6 @@
-// Converting a 24-megapixel photo from ie24RGB to ieCIELab, as the TIFF and
-// PSD writers and the colour tools ask for it. Only the conversion is timed:
-// the photo is decoded once. A checksum of the Lab pixels is written into the
+// Converting a 24-megapixel photo from ie24RGB to ieCIELab, as the PSD writer
+// converts the layers of a Lab document. Only the conversion is timed: the
+// photo is decoded once. A checksum of the Lab pixels is written into the
 // output directory, where scripts/bench compares it with the other builds'
 // output, so that every build is seen to give the same bytes.
 #include <cstdint>
