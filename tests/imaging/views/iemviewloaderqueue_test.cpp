@@ -1,7 +1,6 @@
 // The thumbnail view's load queue under load: hundreds of loads started,
 // cancelled and finished while entries come and go, the view scrolls and is
-// cleared, and the queue is destroyed with loads running. Each load's work
-// runs on a thread of its own, as the I/O component's workers do, and stores
+// cleared, and the queue is destroyed with loads running. Each load stores
 // into its entry as a thumbnail load does: under the lock, only while the
 // queue still names the entry as its target.
 #include "iemviewloaderqueue.h"
@@ -39,18 +38,25 @@ struct TFakeRequest {
   std::int32_t Id = -1;
 };
 
-using TFakeQueue = TIEMViewLoaderQueue<TFakeRequest>;
-
 struct TWorkCounters {
   std::atomic<std::int32_t> Started{0};
   std::atomic<std::int32_t> Aborted{0};
   std::atomic<std::int32_t> Ended{0};
   std::atomic<std::int32_t> Running{0};
   std::atomic<std::int32_t> MostRunning{0};
+  // The loaders that ran loads.
+  std::atomic<std::int32_t> Loaders{0};
 };
 
-// A queue whose loads each work a random while on a thread of their own,
-// ending early when aborted, then store their request's id.
+// What a loader keeps between its loads.
+struct TFakeWorkspace {
+  std::int32_t LoadsRun = 0;
+};
+
+using TFakeQueue = TIEMViewLoaderQueue<TFakeRequest, TFakeWorkspace>;
+
+// A queue whose loads each work a random while, ending early when aborted,
+// then store their request's id.
 class TFakePool : public TFakeQueue {
  public:
   TFakePool(TCriticalSection& Lock, TWorkCounters& Counters)
@@ -63,20 +69,9 @@ class TFakePool : public TFakeQueue {
    public:
     TFakeLoad(TFakeQueue& Queue, TCriticalSection& Lock, TWorkCounters& Counters, TFakeRequest FromRequest)
         : TLoad(std::move(FromRequest)), FQueue(Queue), FLock(Lock), FCounters(Counters) {}
-    ~TFakeLoad() override {
-      if (FWork.joinable()) FWork.join();
-    }
-    void Start() override {
+    void Run(TFakeWorkspace& Workspace) override {
       ++FCounters.Started;
-      FWork = std::thread([this] { Work(); });
-    }
-    void Abort() override {
-      ++FCounters.Aborted;
-      FAborted = true;
-    }
-
-   private:
-    void Work() {
+      if (++Workspace.LoadsRun == 1) ++FCounters.Loaders;
       const std::int32_t Running = ++FCounters.Running;
       std::int32_t Most = FCounters.MostRunning;
       while (Running > Most && !FCounters.MostRunning.compare_exchange_weak(Most, Running)) {
@@ -92,14 +87,17 @@ class TFakePool : public TFakeQueue {
         if (TFakeEntry* Entry = FQueue.Target(*this)) Entry->StoredId = Request.Id;
       }
       ++FCounters.Ended;
-      FQueue.Finish(*this);
+    }
+    void Abort() override {
+      ++FCounters.Aborted;
+      FAborted = true;
     }
 
+   private:
     TFakeQueue& FQueue;
     TCriticalSection& FLock;
     TWorkCounters& FCounters;
     std::atomic<bool> FAborted{false};
-    std::thread FWork;
   };
 };
 
@@ -165,7 +163,7 @@ class TFakeView {
   std::int32_t FNextId = 0;
 };
 
-// Gives the starter its turn: waits until a load has started since Before
+// Gives the loaders their turn: waits until a load has started since Before
 // was counted, or a while has passed.
 void AwaitAStart(const TWorkCounters& Counters, std::int32_t Before) {
   const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
@@ -218,6 +216,8 @@ TEST(ThumbnailLoaderConcurrent, LoadsStartCancelAndFinishWhileTheViewScrollsAndC
   EXPECT_LE(View.MostLoadsSeen, Limit);
   EXPECT_LE(Counters.MostRunning, Limit);
   EXPECT_GT(Counters.MostRunning, 1);
+  // Hundreds of loads on the few loaders the limit allows.
+  EXPECT_LE(Counters.Loaders, Limit);
   TIELockScope Guard(Lock);
   for (const auto& Entry : View.Entries) {
     if (Entry->Visible) EXPECT_EQ(Entry->StoredId, Entry->Id) << "entry " << Entry->Id;
