@@ -7,9 +7,10 @@
 // are checked where no window can exist.
 //
 // A loader runs one load after another, with a workspace of its own that
-// outlives them (the memory a load decodes into, say): a new thread and
-// fresh pages for every load would cost a photo's thumbnail more than its
-// decoding does at small scales.
+// outlives them while it has work (the memory a load decodes into, say): a
+// new thread and fresh pages for every load would cost a photo's thumbnail
+// more than its decoding does at small scales. An idle loader lets go of its
+// workspace.
 //
 // The owner's lock (the view's) guards the queue, the running loads and the
 // priority list: the owner holds it around every call but the destructor.
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -30,7 +32,7 @@
 #include "thread.h"
 
 // TRequest names the entry it loads in its member Entry, a pointer; each
-// loader thread has a default-made TWorkspace that its loads run with.
+// busy loader has a default-made TWorkspace that its loads run with.
 template <typename TRequest, typename TWorkspace>
 class TIEMViewLoaderQueue {
  public:
@@ -212,11 +214,19 @@ class TIEMViewLoaderQueue {
   // A loader's life: takes and runs loads while any may start, and waits for
   // more otherwise, until the queue stops.
   void RunLoader() {
-    TWorkspace Workspace;
+    std::optional<TWorkspace> Workspace;
     TLockAdapter Lock{FLock};
     std::unique_lock<TLockAdapter> Guard(Lock);
     while (!FStopping) {
       std::unique_ptr<TLoad> Load = TakeLoad();
+      if (!Load && Workspace) {
+        // An idle loader keeps nothing; work that came meanwhile is taken
+        // before it waits.
+        Guard.unlock();
+        Workspace.reset();
+        Guard.lock();
+        continue;
+      }
       if (!Load) {
         FWork.wait(Guard);
         continue;
@@ -225,7 +235,8 @@ class TIEMViewLoaderQueue {
       // A load that raises ends there, its entry without an image, which the
       // next painting asks for again; the loader goes on.
       try {
-        Load->Run(Workspace);
+        if (!Workspace) Workspace.emplace();
+        Load->Run(*Workspace);
       } catch (...) {
       }
       Guard.lock();

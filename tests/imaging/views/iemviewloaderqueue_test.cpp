@@ -12,7 +12,9 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -44,13 +46,26 @@ struct TWorkCounters {
   std::atomic<std::int32_t> Ended{0};
   std::atomic<std::int32_t> Running{0};
   std::atomic<std::int32_t> MostRunning{0};
-  // The loaders that ran loads.
-  std::atomic<std::int32_t> Loaders{0};
+  // The threads that ran loads.
+  void NoteThread() {
+    std::lock_guard<std::mutex> Guard(ThreadsLock);
+    Threads.insert(std::this_thread::get_id());
+  }
+  std::size_t ThreadCount() {
+    std::lock_guard<std::mutex> Guard(ThreadsLock);
+    return Threads.size();
+  }
+  std::mutex ThreadsLock;
+  std::set<std::thread::id> Threads;
 };
 
-// What a loader keeps between its loads.
+// What a loader keeps between its loads, counted while it lives.
 struct TFakeWorkspace {
-  std::int32_t LoadsRun = 0;
+  TFakeWorkspace() { ++Live; }
+  ~TFakeWorkspace() { --Live; }
+  TFakeWorkspace(const TFakeWorkspace&) = delete;
+  TFakeWorkspace& operator=(const TFakeWorkspace&) = delete;
+  static inline std::atomic<std::int32_t> Live{0};
 };
 
 using TFakeQueue = TIEMViewLoaderQueue<TFakeRequest, TFakeWorkspace>;
@@ -69,9 +84,9 @@ class TFakePool : public TFakeQueue {
    public:
     TFakeLoad(TFakeQueue& Queue, TCriticalSection& Lock, TWorkCounters& Counters, TFakeRequest FromRequest)
         : TLoad(std::move(FromRequest)), FQueue(Queue), FLock(Lock), FCounters(Counters) {}
-    void Run(TFakeWorkspace& Workspace) override {
+    void Run(TFakeWorkspace&) override {
       ++FCounters.Started;
-      if (++Workspace.LoadsRun == 1) ++FCounters.Loaders;
+      FCounters.NoteThread();
       const std::int32_t Running = ++FCounters.Running;
       std::int32_t Most = FCounters.MostRunning;
       while (Running > Most && !FCounters.MostRunning.compare_exchange_weak(Most, Running)) {
@@ -172,13 +187,19 @@ void AwaitAStart(const TWorkCounters& Counters, std::int32_t Before) {
   }
 }
 
-bool WaitUntilIdle(TFakeView& View, TFakeQueue& Queue) {
+// Whether Done holds within a while.
+template <typename F>
+bool Eventually(F&& Done) {
   const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (View.Pending(Queue) > 0) {
+  while (!Done()) {
     if (std::chrono::steady_clock::now() > Deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+bool WaitUntilIdle(TFakeView& View, TFakeQueue& Queue) {
+  return Eventually([&] { return View.Pending(Queue) == 0; });
 }
 
 TEST(ThumbnailLoaderConcurrent, LoadsStartCancelAndFinishWhileTheViewScrollsAndClears) {
@@ -216,8 +237,10 @@ TEST(ThumbnailLoaderConcurrent, LoadsStartCancelAndFinishWhileTheViewScrollsAndC
   EXPECT_LE(View.MostLoadsSeen, Limit);
   EXPECT_LE(Counters.MostRunning, Limit);
   EXPECT_GT(Counters.MostRunning, 1);
-  // Hundreds of loads on the few loaders the limit allows.
-  EXPECT_LE(Counters.Loaders, Limit);
+  // Hundreds of loads on the few threads the limit allows, which keep no
+  // workspace once idle.
+  EXPECT_LE(Counters.ThreadCount(), static_cast<std::size_t>(Limit));
+  EXPECT_TRUE(Eventually([] { return TFakeWorkspace::Live == 0; }));
   TIELockScope Guard(Lock);
   for (const auto& Entry : View.Entries) {
     if (Entry->Visible) EXPECT_EQ(Entry->StoredId, Entry->Id) << "entry " << Entry->Id;
