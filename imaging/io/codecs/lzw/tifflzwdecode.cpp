@@ -20,6 +20,13 @@ constexpr std::uint8_t ReverseBits(std::uint8_t Value) {
   return Reversed;
 }
 
+// The width of the codes that follow once the table's next code is NextFree:
+// it grows one code before the table needs it.
+constexpr std::int32_t CodeWidth(std::int32_t NextFree) {
+  return 9 + static_cast<std::int32_t>(NextFree >= 511) + static_cast<std::int32_t>(NextFree >= 1023) +
+         static_cast<std::int32_t>(NextFree >= 2047);
+}
+
 }  // namespace
 
 struct TTiffLzwDecoderState {
@@ -34,73 +41,65 @@ struct TTiffLzwDecoderState {
   TTiffLzwDecoderState(std::span<const std::uint8_t> AStrip, std::int32_t AByteCount, std::int32_t FillOrder)
       : Strip(AStrip),
         ByteCount(AByteCount),
-        Reversed(FillOrder == 2),
         // The wanted bytes and the longest string that can overrun them.
         Output(static_cast<std::size_t>(AByteCount) + LongestString) {
+    // Bytes that hold their first bit in the least significant place are
+    // turned round once, so that codes are read the same way from either.
+    if (FillOrder == 2) {
+      ReversedStrip.resize(AStrip.size());
+      std::transform(AStrip.begin(), AStrip.end(), ReversedStrip.begin(), ReverseBits);
+      Strip = ReversedStrip;
+    }
     for (std::int32_t Code = 0; Code < TiffLzwClearCode; ++Code) {
       Table[static_cast<std::size_t>(Code)] = {0, static_cast<std::uint8_t>(Code), static_cast<std::uint8_t>(Code), 1};
     }
-    Reset();
   }
 
-  void Reset() {
-    NextFree = TiffLzwFirstFree;
-    Width = 9;
-    Previous = -1;
-  }
-
-  // Codes are read most significant bit first; false past the strip's end.
-  bool NextCode(std::int32_t& Code) {
-    const std::uint64_t End = static_cast<std::uint64_t>(Strip.size()) * 8;
-    if (BitPosition + static_cast<std::uint64_t>(Width) > End) return false;
-    std::uint32_t Window = 0;
-    const std::size_t First = static_cast<std::size_t>(BitPosition / 8);
-    for (std::size_t Index = 0; Index < 4; ++Index) {
-      const std::uint8_t Byte = First + Index < Strip.size() ? Strip[First + Index] : 0;
-      Window = (Window << 8) | (Reversed ? ReverseBits(Byte) : Byte);
+  // Tops the bit window up to at least 57 bits, or to what the strip still
+  // holds. Codes are read most significant bit first.
+  void Refill() {
+    if (Strip.size() - NextByte >= 8) {
+      std::uint64_t Bytes = 0;
+      for (std::size_t Index = 0; Index < 8; ++Index) Bytes = (Bytes << 8) | Strip[NextByte + Index];
+      Window |= Bytes >> WindowBits;
+      NextByte += static_cast<std::size_t>(63 - WindowBits) >> 3;
+      WindowBits |= 56;
+      return;
     }
-    Window <<= BitPosition % 8;
-    Code = static_cast<std::int32_t>(Window >> (32 - Width));
-    BitPosition += static_cast<std::uint64_t>(Width);
-    return true;
-  }
-
-  // The string of Code at the end of the output.
-  void Emit(std::int32_t Code) {
-    const TEntry& Entry = Table[static_cast<std::size_t>(Code)];
-    std::size_t At = Filled + static_cast<std::size_t>(Entry.Length);
-    Filled = At;
-    while (Code >= TiffLzwFirstFree) {
-      Output[--At] = Table[static_cast<std::size_t>(Code)].Last;
-      Code = Table[static_cast<std::size_t>(Code)].Prefix;
+    while (WindowBits <= 56 && NextByte < Strip.size()) {
+      Window |= std::uint64_t{Strip[NextByte++]} << (56 - WindowBits);
+      WindowBits += 8;
     }
-    Output[--At] = static_cast<std::uint8_t>(Code);
   }
 
-  // Adds the previous string followed by Byte; false when the table is full.
-  bool Add(std::uint8_t Byte) {
-    if (NextFree >= DecoderTableSize) return false;
-    const TEntry& Prefix = Table[static_cast<std::size_t>(Previous)];
-    Table[static_cast<std::size_t>(NextFree)] = {static_cast<std::uint16_t>(Previous), Byte, Prefix.First,
-                                                 Prefix.Length + 1};
-    ++NextFree;
-    // The width changes one code before the table needs it.
-    if (NextFree == 511) Width = 10;
-    if (NextFree == 1023) Width = 11;
-    if (NextFree == 2047) Width = 12;
-    return true;
-  }
-
-  // Decodes until ByteCount bytes are there or the codes end.
+  // Decodes until ByteCount bytes are there or the codes end. The string of
+  // a code is written from its last byte back to its first along the
+  // entries' prefixes; the state lives in locals on the way.
   void Decode() {
-    std::int32_t Code = 0;
-    while (!Ended && !Error && Filled < static_cast<std::size_t>(ByteCount)) {
-      if (!NextCode(Code) || Code == TiffLzwEndCode) {
+    if (Ended || Error) return;
+    std::uint8_t* const Out = Output.data();
+    const auto Wanted = static_cast<std::size_t>(ByteCount);
+    std::size_t At = Filled;
+    while (At < Wanted) {
+      if (WindowBits < Width) {
+        Refill();
+        // Past the strip's end: the codes end there.
+        if (WindowBits < Width) {
+          Ended = true;
+          break;
+        }
+      }
+      std::int32_t Code = static_cast<std::int32_t>(Window >> (64 - Width));
+      Window <<= Width;
+      WindowBits -= Width;
+      if (Code == TiffLzwEndCode) {
         Ended = true;
         break;
       }
       if (Code == TiffLzwClearCode) {
-        Reset();
+        NextFree = TiffLzwFirstFree;
+        Width = CodeWidth(NextFree);
+        Previous = -1;
         continue;
       }
       if (Previous < 0) {
@@ -109,27 +108,47 @@ struct TTiffLzwDecoderState {
           Error = true;
           break;
         }
-        Emit(Code);
-      } else if (Code < NextFree) {
-        const std::uint8_t First = Table[static_cast<std::size_t>(Code)].First;
-        Emit(Code);
-        Error = !Add(First);
-      } else {
-        const std::uint8_t First = Table[static_cast<std::size_t>(Previous)].First;
-        const std::int32_t Added = NextFree;
-        Error = !Add(First);
-        if (!Error) Emit(Added);
-        Code = Added;
+        Out[At++] = static_cast<std::uint8_t>(Code);
+        Previous = Code;
+        continue;
       }
+      // A code beyond the table stands for the previous string and its own
+      // first byte, which is the entry the table is about to add.
+      if (NextFree >= DecoderTableSize) {
+        Error = true;
+        break;
+      }
+      const bool Known = Code < NextFree;
+      const std::uint8_t First = Table[static_cast<std::size_t>(Known ? Code : Previous)].First;
+      const TEntry& Prefix = Table[static_cast<std::size_t>(Previous)];
+      Table[static_cast<std::size_t>(NextFree)] = {static_cast<std::uint16_t>(Previous), First, Prefix.First,
+                                                   Prefix.Length + 1};
+      if (!Known) Code = NextFree;
+      ++NextFree;
+      Width = CodeWidth(NextFree);
       Previous = Code;
+      const std::size_t Length = static_cast<std::size_t>(Table[static_cast<std::size_t>(Code)].Length);
+      At += Length;
+      std::uint8_t* To = Out + At;
+      while (Code >= TiffLzwFirstFree) {
+        const TEntry& Entry = Table[static_cast<std::size_t>(Code)];
+        *--To = Entry.Last;
+        Code = Entry.Prefix;
+      }
+      *--To = static_cast<std::uint8_t>(Code);
     }
+    Filled = At;
   }
 
   std::span<const std::uint8_t> Strip;
+  std::vector<std::uint8_t> ReversedStrip;
   std::int32_t ByteCount;
-  bool Reversed;
-  std::uint64_t BitPosition = 0;
-  std::int32_t Width = 9;
+  // The bits of the strip from its byte NextByte - WindowBits / 8 on, the
+  // first in the most significant place.
+  std::uint64_t Window = 0;
+  std::int32_t WindowBits = 0;
+  std::size_t NextByte = 0;
+  std::int32_t Width = CodeWidth(TiffLzwFirstFree);
   std::int32_t Previous = -1;
   std::int32_t NextFree = TiffLzwFirstFree;
   TEntry Table[DecoderTableSize];
@@ -158,7 +177,7 @@ std::uint8_t* DecodeTiffLzw(std::span<const std::uint8_t> Strip, std::int32_t By
   }
   State->Decode();
   if (State->Error) return nullptr;
-  // Rows beyond the end of the codes read as zeros.
+  // Rows beyond the end of the codes read as zero.
   const auto Wanted = static_cast<std::size_t>(State->ByteCount);
   if (State->Filled < Wanted)
     std::fill(State->Output.begin() + static_cast<std::ptrdiff_t>(State->Filled),

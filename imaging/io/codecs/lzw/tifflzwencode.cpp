@@ -12,66 +12,88 @@ constexpr std::int32_t InitialWidth = 9;
 // The table is emptied before it reaches the codes where the decoder's width
 // would run one ahead of 12 bits.
 constexpr std::int32_t LastFree = 4093;
-constexpr std::int32_t PieceSize = 254;
+// Coded bytes gather here and go to the stream in pieces of this size.
+constexpr std::int32_t PieceSize = 16384;
 
 }  // namespace
 
 struct TTiffLzwEncoderState {
-  // Codes are packed most significant bit first.
-  void Put(std::int32_t Code, bool ClearPending) {
+  // Codes are packed most significant bit first; whole 32-bit groups of them
+  // go to the piece as soon as they are complete.
+  void Put(std::int32_t Code) {
     Bits = (Bits << Width) | static_cast<std::uint32_t>(Code);
     BitCount += Width;
-    while (BitCount >= 8) {
-      PutByte(static_cast<std::uint8_t>(Bits >> (BitCount - 8)));
-      BitCount -= 8;
+    if (BitCount >= 32) {
+      BitCount -= 32;
+      const auto Group = static_cast<std::uint32_t>(Bits >> BitCount);
+      std::uint8_t* To = Piece + PieceLength;
+      To[0] = static_cast<std::uint8_t>(Group >> 24);
+      To[1] = static_cast<std::uint8_t>(Group >> 16);
+      To[2] = static_cast<std::uint8_t>(Group >> 8);
+      To[3] = static_cast<std::uint8_t>(Group);
+      PieceLength += 4;
+      if (PieceLength == PieceSize) FlushPiece();
     }
-    Bits &= (1u << BitCount) - 1;
-    // The width grows one code early, as TIFF decoders expect.
-    if (ClearPending) {
-      Width = InitialWidth;
-      Limit = (1 << Width) - 1;
-    } else if (NextFree > Limit - 1) {
+  }
+
+  // The width grows one code early, as TIFF decoders expect.
+  void GrowWidth() {
+    if (NextFree >= Limit) {
       ++Width;
       Limit = Width == LzwMaxCodeWidth ? 4095 : (1 << Width) - 1;
     }
   }
 
+  void PutClear() {
+    Put(TiffLzwClearCode);
+    Width = InitialWidth;
+    Limit = (1 << Width) - 1;
+  }
+
   void Compress(const std::uint8_t* Row, std::int32_t Count) {
-    for (std::int32_t Index = 0; Index < Count; ++Index) {
-      const std::uint8_t Byte = Row[Index];
-      if (Prefix < 0) {
-        Prefix = Byte;
-        continue;
-      }
+    const std::uint8_t* At = Row;
+    const std::uint8_t* const End = Row + Count;
+    if (At == End) return;
+    // The string being matched lives in a local, so that the table's stores
+    // need not be assumed to change it.
+    std::int32_t Matched = Prefix >= 0 ? Prefix : *At++;
+    while (At != End) {
+      const std::uint8_t Byte = *At++;
       std::int32_t Slot = 0;
-      const std::int32_t Found = Table.Find(Prefix, Byte, Slot);
+      const std::int32_t Found = Table.Find(Matched, Byte, Slot);
       if (Found >= 0) {
-        Prefix = Found;
+        Matched = Found;
         continue;
       }
-      Put(Prefix, false);
+      Put(Matched);
+      GrowWidth();
       if (NextFree <= LastFree) {
-        Table.Insert(Slot, Prefix, Byte, NextFree++);
+        Table.Insert(Slot, Matched, Byte, NextFree++);
       } else {
         Table.Clear();
         NextFree = TiffLzwFirstFree;
-        Put(TiffLzwClearCode, true);
+        PutClear();
       }
-      Prefix = Byte;
+      Matched = Byte;
     }
+    Prefix = Matched;
   }
 
   void Finish() {
-    if (Prefix >= 0) Put(Prefix, false);
-    Put(TiffLzwEndCode, false);
-    if (BitCount > 0) PutByte(static_cast<std::uint8_t>(Bits << (8 - BitCount)));
+    if (Prefix >= 0) {
+      Put(Prefix);
+      GrowWidth();
+    }
+    Put(TiffLzwEndCode);
+    // The whole bytes still held, then the last bits padded with zeros.
+    while (BitCount >= 8) {
+      BitCount -= 8;
+      Piece[PieceLength++] = static_cast<std::uint8_t>(Bits >> BitCount);
+    }
+    if (BitCount > 0) Piece[PieceLength++] = static_cast<std::uint8_t>(Bits << (8 - BitCount));
     FlushPiece();
   }
 
-  void PutByte(std::uint8_t Byte) {
-    Piece[PieceLength++] = Byte;
-    if (PieceLength == PieceSize) FlushPiece();
-  }
   void FlushPiece() {
     if (PieceLength > 0) Stream->WriteBuffer(Piece, PieceLength);
     PieceLength = 0;
@@ -84,9 +106,11 @@ struct TTiffLzwEncoderState {
   std::int32_t Width = InitialWidth;
   std::int32_t Limit = (1 << InitialWidth) - 1;
   std::int32_t NextFree = TiffLzwFirstFree;
-  std::uint32_t Bits = 0;
+  // The bits not yet in the piece are the low BitCount bits (fewer than 32).
+  std::uint64_t Bits = 0;
   std::int32_t BitCount = 0;
-  std::uint8_t Piece[PieceSize]{};
+  // Room for the 3 whole bytes and a padded one that Finish adds.
+  std::uint8_t Piece[PieceSize + 4]{};
   std::int32_t PieceLength = 0;
 };
 
@@ -102,7 +126,7 @@ void EncodeTiffLzw(const std::uint8_t* Row, std::int32_t ByteCount, TStream& Str
   if (State == nullptr) {
     State = new TTiffLzwEncoderState;
     State->Stream = &Stream;
-    State->Put(TiffLzwClearCode, true);
+    State->PutClear();
   }
   State->Stream = &Stream;
   State->Compress(Row, ByteCount);
