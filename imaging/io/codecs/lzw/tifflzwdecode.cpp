@@ -35,7 +35,7 @@ struct TTiffLzwDecoderState {
     std::uint16_t Prefix = 0;
     std::uint8_t Last = 0;
     std::uint8_t First = 0;
-    std::int32_t Length = 0;
+    std::uint16_t Length = 0;
   };
 
   TTiffLzwDecoderState(std::span<const std::uint8_t> AStrip, std::int32_t AByteCount, std::int32_t FillOrder)
@@ -55,80 +55,84 @@ struct TTiffLzwDecoderState {
     }
   }
 
-  // Tops the bit window up to at least 57 bits, or to what the strip still
-  // holds. Codes are read most significant bit first.
-  void Refill() {
-    if (Strip.size() - NextByte >= 8) {
-      std::uint64_t Bytes = 0;
-      for (std::size_t Index = 0; Index < 8; ++Index) Bytes = (Bytes << 8) | Strip[NextByte + Index];
-      Window |= Bytes >> WindowBits;
-      NextByte += static_cast<std::size_t>(63 - WindowBits) >> 3;
-      WindowBits |= 56;
-      return;
-    }
-    while (WindowBits <= 56 && NextByte < Strip.size()) {
-      Window |= std::uint64_t{Strip[NextByte++]} << (56 - WindowBits);
-      WindowBits += 8;
-    }
-  }
-
   // Decodes until ByteCount bytes are there or the codes end. The string of
   // a code is written from its last byte back to its first along the
-  // entries' prefixes; the state lives in locals on the way.
+  // entries' prefixes. The reading state lives in locals on the way, where
+  // the bytes written cannot be taken to change it.
   void Decode() {
     if (Ended || Error) return;
     std::uint8_t* const Out = Output.data();
     const auto Wanted = static_cast<std::size_t>(ByteCount);
+    const std::uint8_t* const Bytes = Strip.data();
+    const std::size_t Size = Strip.size();
+    std::uint64_t Bits = Window;
+    std::int32_t BitCount = WindowBits;
+    std::size_t Next = NextByte;
+    std::int32_t CodeBits = Width;
+    std::int32_t Last = Previous;
+    std::int32_t Free = NextFree;
     std::size_t At = Filled;
     while (At < Wanted) {
-      if (WindowBits < Width) {
-        Refill();
-        // Past the strip's end: the codes end there.
-        if (WindowBits < Width) {
-          Ended = true;
-          break;
+      if (BitCount < CodeBits) {
+        // Tops the window up to at least 57 bits, or to what the strip
+        // still holds. Codes are read most significant bit first.
+        if (Size - Next >= 8) {
+          std::uint64_t Word = 0;
+          for (std::size_t Index = 0; Index < 8; ++Index) Word = (Word << 8) | Bytes[Next + Index];
+          Bits |= Word >> BitCount;
+          Next += static_cast<std::size_t>(63 - BitCount) >> 3;
+          BitCount |= 56;
+        } else {
+          while (BitCount <= 56 && Next < Size) {
+            Bits |= std::uint64_t{Bytes[Next++]} << (56 - BitCount);
+            BitCount += 8;
+          }
+          // Past the strip's end: the codes end there.
+          if (BitCount < CodeBits) {
+            Ended = true;
+            break;
+          }
         }
       }
-      std::int32_t Code = static_cast<std::int32_t>(Window >> (64 - Width));
-      Window <<= Width;
-      WindowBits -= Width;
+      std::int32_t Code = static_cast<std::int32_t>(Bits >> (64 - CodeBits));
+      Bits <<= CodeBits;
+      BitCount -= CodeBits;
       if (Code == TiffLzwEndCode) {
         Ended = true;
         break;
       }
       if (Code == TiffLzwClearCode) {
-        NextFree = TiffLzwFirstFree;
-        Width = CodeWidth(NextFree);
-        Previous = -1;
+        Free = TiffLzwFirstFree;
+        CodeBits = CodeWidth(Free);
+        Last = -1;
         continue;
       }
-      if (Previous < 0) {
+      if (Last < 0) {
         // The first code after a clear is a single byte.
         if (Code >= TiffLzwClearCode) {
           Error = true;
           break;
         }
         Out[At++] = static_cast<std::uint8_t>(Code);
-        Previous = Code;
+        Last = Code;
         continue;
       }
       // A code beyond the table stands for the previous string and its own
       // first byte, which is the entry the table is about to add.
-      if (NextFree >= DecoderTableSize) {
+      if (Free >= DecoderTableSize) {
         Error = true;
         break;
       }
-      const bool Known = Code < NextFree;
-      const std::uint8_t First = Table[static_cast<std::size_t>(Known ? Code : Previous)].First;
-      const TEntry& Prefix = Table[static_cast<std::size_t>(Previous)];
-      Table[static_cast<std::size_t>(NextFree)] = {static_cast<std::uint16_t>(Previous), First, Prefix.First,
-                                                   Prefix.Length + 1};
-      if (!Known) Code = NextFree;
-      ++NextFree;
-      Width = CodeWidth(NextFree);
-      Previous = Code;
-      const std::size_t Length = static_cast<std::size_t>(Table[static_cast<std::size_t>(Code)].Length);
-      At += Length;
+      const bool Known = Code < Free;
+      const std::uint8_t First = Table[static_cast<std::size_t>(Known ? Code : Last)].First;
+      const TEntry& Prefix = Table[static_cast<std::size_t>(Last)];
+      Table[static_cast<std::size_t>(Free)] = {static_cast<std::uint16_t>(Last), First, Prefix.First,
+                                               static_cast<std::uint16_t>(Prefix.Length + 1)};
+      if (!Known) Code = Free;
+      ++Free;
+      CodeBits = CodeWidth(Free);
+      Last = Code;
+      At += Table[static_cast<std::size_t>(Code)].Length;
       std::uint8_t* To = Out + At;
       while (Code >= TiffLzwFirstFree) {
         const TEntry& Entry = Table[static_cast<std::size_t>(Code)];
@@ -137,6 +141,12 @@ struct TTiffLzwDecoderState {
       }
       *--To = static_cast<std::uint8_t>(Code);
     }
+    Window = Bits;
+    WindowBits = BitCount;
+    NextByte = Next;
+    Width = CodeBits;
+    Previous = Last;
+    NextFree = Free;
     Filled = At;
   }
 

@@ -18,6 +18,24 @@ constexpr std::int32_t PieceSize = 16384;
 }  // namespace
 
 struct TTiffLzwEncoderState {
+  static std::int32_t LimitOf(std::int32_t CodeWidth) {
+    return CodeWidth == LzwMaxCodeWidth ? 4095 : (1 << CodeWidth) - 1;
+  }
+
+  // Appends 32 bits of codes to the piece, the first most significant.
+  void StoreGroup(std::uint32_t Group, std::int32_t& Length) {
+    std::uint8_t* To = Piece + Length;
+    To[0] = static_cast<std::uint8_t>(Group >> 24);
+    To[1] = static_cast<std::uint8_t>(Group >> 16);
+    To[2] = static_cast<std::uint8_t>(Group >> 8);
+    To[3] = static_cast<std::uint8_t>(Group);
+    Length += 4;
+    if (Length == PieceSize) {
+      Stream->WriteBuffer(Piece, Length);
+      Length = 0;
+    }
+  }
+
   // Codes are packed most significant bit first; whole 32-bit groups of them
   // go to the piece as soon as they are complete.
   void Put(std::int32_t Code) {
@@ -25,38 +43,37 @@ struct TTiffLzwEncoderState {
     BitCount += Width;
     if (BitCount >= 32) {
       BitCount -= 32;
-      const auto Group = static_cast<std::uint32_t>(Bits >> BitCount);
-      std::uint8_t* To = Piece + PieceLength;
-      To[0] = static_cast<std::uint8_t>(Group >> 24);
-      To[1] = static_cast<std::uint8_t>(Group >> 16);
-      To[2] = static_cast<std::uint8_t>(Group >> 8);
-      To[3] = static_cast<std::uint8_t>(Group);
-      PieceLength += 4;
-      if (PieceLength == PieceSize) FlushPiece();
-    }
-  }
-
-  // The width grows one code early, as TIFF decoders expect.
-  void GrowWidth() {
-    if (NextFree >= Limit) {
-      ++Width;
-      Limit = Width == LzwMaxCodeWidth ? 4095 : (1 << Width) - 1;
+      StoreGroup(static_cast<std::uint32_t>(Bits >> BitCount), PieceLength);
     }
   }
 
   void PutClear() {
     Put(TiffLzwClearCode);
     Width = InitialWidth;
-    Limit = (1 << Width) - 1;
+    Limit = LimitOf(Width);
   }
 
+  // The state lives in locals on the way, where the bytes written cannot be
+  // taken to change it, and goes back to the members at the end.
   void Compress(const std::uint8_t* Row, std::int32_t Count) {
     const std::uint8_t* At = Row;
     const std::uint8_t* const End = Row + Count;
     if (At == End) return;
-    // The string being matched lives in a local, so that the table's stores
-    // need not be assumed to change it.
     std::int32_t Matched = Prefix >= 0 ? Prefix : *At++;
+    std::uint64_t CodeBits = Bits;
+    std::int32_t Pending = BitCount;
+    std::int32_t CodeWidth = Width;
+    std::int32_t WidthLimit = Limit;
+    std::int32_t Free = NextFree;
+    std::int32_t Length = PieceLength;
+    const auto PutCode = [&](std::int32_t Code) {
+      CodeBits = (CodeBits << CodeWidth) | static_cast<std::uint32_t>(Code);
+      Pending += CodeWidth;
+      if (Pending >= 32) {
+        Pending -= 32;
+        StoreGroup(static_cast<std::uint32_t>(CodeBits >> Pending), Length);
+      }
+    };
     while (At != End) {
       const std::uint8_t Byte = *At++;
       std::int32_t Slot = 0;
@@ -65,24 +82,36 @@ struct TTiffLzwEncoderState {
         Matched = Found;
         continue;
       }
-      Put(Matched);
-      GrowWidth();
-      if (NextFree <= LastFree) {
-        Table.Insert(Slot, Matched, Byte, NextFree++);
+      PutCode(Matched);
+      // The width grows one code early, as TIFF decoders expect.
+      if (Free >= WidthLimit) {
+        ++CodeWidth;
+        WidthLimit = LimitOf(CodeWidth);
+      }
+      if (Free <= LastFree) {
+        Table.Insert(Slot, Matched, Byte, Free++);
       } else {
         Table.Clear();
-        NextFree = TiffLzwFirstFree;
-        PutClear();
+        Free = TiffLzwFirstFree;
+        PutCode(TiffLzwClearCode);
+        CodeWidth = InitialWidth;
+        WidthLimit = LimitOf(CodeWidth);
       }
       Matched = Byte;
     }
     Prefix = Matched;
+    Bits = CodeBits;
+    BitCount = Pending;
+    Width = CodeWidth;
+    Limit = WidthLimit;
+    NextFree = Free;
+    PieceLength = Length;
   }
 
   void Finish() {
     if (Prefix >= 0) {
       Put(Prefix);
-      GrowWidth();
+      if (NextFree >= Limit) ++Width;
     }
     Put(TiffLzwEndCode);
     // The whole bytes still held, then the last bits padded with zeros.
