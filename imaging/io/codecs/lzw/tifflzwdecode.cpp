@@ -13,6 +13,8 @@ namespace {
 // clear may take code 4096.
 constexpr std::int32_t DecoderTableSize = LzwCodeCount + 1;
 constexpr std::int32_t LongestString = DecoderTableSize;
+// The first bytes of a string that its table entry holds.
+constexpr std::uint16_t HeadLength = 8;
 
 constexpr std::uint8_t ReverseBits(std::uint8_t Value) {
   std::uint8_t Reversed = 0;
@@ -30,18 +32,20 @@ constexpr std::int32_t CodeWidth(std::int32_t NextFree) {
 }  // namespace
 
 struct TTiffLzwDecoderState {
-  // A string of the table: its last byte after the string of Prefix.
+  // A string of the table: its last byte after the string of Prefix, and
+  // its first HeadLength bytes (all of a short string) in order.
   struct TEntry {
+    std::uint8_t Head[HeadLength] = {};
     std::uint16_t Prefix = 0;
-    std::uint8_t Last = 0;
-    std::uint8_t First = 0;
     std::uint16_t Length = 0;
+    std::uint8_t Last = 0;
   };
 
   TTiffLzwDecoderState(std::span<const std::uint8_t> AStrip, std::int32_t AByteCount, std::int32_t FillOrder)
       : Strip(AStrip),
         ByteCount(AByteCount),
-        // The wanted bytes and the longest string that can overrun them.
+        // The wanted bytes and the longest string that can overrun them
+        // (a head copied whole reaches less far).
         Output(static_cast<std::size_t>(AByteCount) + LongestString) {
     // Bytes that hold their first bit in the least significant place are
     // turned round once, so that codes are read the same way from either.
@@ -51,7 +55,10 @@ struct TTiffLzwDecoderState {
       Strip = ReversedStrip;
     }
     for (std::int32_t Code = 0; Code < TiffLzwClearCode; ++Code) {
-      Table[static_cast<std::size_t>(Code)] = {0, static_cast<std::uint8_t>(Code), static_cast<std::uint8_t>(Code), 1};
+      TEntry& Entry = Table[static_cast<std::size_t>(Code)];
+      Entry.Head[0] = static_cast<std::uint8_t>(Code);
+      Entry.Length = 1;
+      Entry.Last = static_cast<std::uint8_t>(Code);
     }
   }
 
@@ -124,15 +131,27 @@ struct TTiffLzwDecoderState {
         break;
       }
       const bool Known = Code < Free;
-      const std::uint8_t First = Table[static_cast<std::size_t>(Known ? Code : Last)].First;
+      const std::uint8_t First = Table[static_cast<std::size_t>(Known ? Code : Last)].Head[0];
       const TEntry& Prefix = Table[static_cast<std::size_t>(Last)];
-      Table[static_cast<std::size_t>(Free)] = {static_cast<std::uint16_t>(Last), First, Prefix.First,
-                                               static_cast<std::uint16_t>(Prefix.Length + 1)};
+      TEntry& Added = Table[static_cast<std::size_t>(Free)];
+      std::memcpy(Added.Head, Prefix.Head, HeadLength);
+      if (Prefix.Length < HeadLength) Added.Head[Prefix.Length] = First;
+      Added.Prefix = static_cast<std::uint16_t>(Last);
+      Added.Length = static_cast<std::uint16_t>(Prefix.Length + 1);
+      Added.Last = First;
       if (!Known) Code = Free;
       ++Free;
       CodeBits = CodeWidth(Free);
       Last = Code;
-      At += Table[static_cast<std::size_t>(Code)].Length;
+      const TEntry& String = Table[static_cast<std::size_t>(Code)];
+      // A short string is its head, copied whole: the bytes past its end
+      // are written over by the strings that follow, or are never handed out.
+      if (String.Length <= HeadLength) {
+        std::memcpy(Out + At, String.Head, HeadLength);
+        At += String.Length;
+        continue;
+      }
+      At += String.Length;
       std::uint8_t* To = Out + At;
       while (Code >= TiffLzwFirstFree) {
         const TEntry& Entry = Table[static_cast<std::size_t>(Code)];
