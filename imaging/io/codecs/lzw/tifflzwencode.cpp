@@ -22,30 +22,26 @@ struct TTiffLzwEncoderState {
     return CodeWidth == LzwMaxCodeWidth ? 4095 : (1 << CodeWidth) - 1;
   }
 
-  // Appends 32 bits of codes to the piece, the first most significant.
-  void StoreGroup(std::uint32_t Group, std::int32_t& Length) {
+  // Appends Code, Width bits, after the Pending bits held in Bits (fewer
+  // than 8): the whole bytes go to the piece at Length, the rest stays. The
+  // bits are stored eight bytes at a time, whole or not, without a branch on
+  // how many are whole; the bytes past Length are written again later.
+  void PutCode(std::int32_t Code, std::int32_t CodeWidth, std::uint64_t& Held, std::int32_t& Pending,
+               std::int32_t& Length) {
+    Held = (Held << CodeWidth) | static_cast<std::uint32_t>(Code);
+    Pending += CodeWidth;
+    const std::uint64_t Aligned = Held << (64 - Pending);
     std::uint8_t* To = Piece + Length;
-    To[0] = static_cast<std::uint8_t>(Group >> 24);
-    To[1] = static_cast<std::uint8_t>(Group >> 16);
-    To[2] = static_cast<std::uint8_t>(Group >> 8);
-    To[3] = static_cast<std::uint8_t>(Group);
-    Length += 4;
-    if (Length == PieceSize) {
+    for (std::int32_t Index = 0; Index < 8; ++Index) To[Index] = static_cast<std::uint8_t>(Aligned >> (56 - 8 * Index));
+    Length += Pending >> 3;
+    Pending &= 7;
+    if (Length >= PieceSize) {
       Stream->WriteBuffer(Piece, Length);
       Length = 0;
     }
   }
 
-  // Codes are packed most significant bit first; whole 32-bit groups of them
-  // go to the piece as soon as they are complete.
-  void Put(std::int32_t Code) {
-    Bits = (Bits << Width) | static_cast<std::uint32_t>(Code);
-    BitCount += Width;
-    if (BitCount >= 32) {
-      BitCount -= 32;
-      StoreGroup(static_cast<std::uint32_t>(Bits >> BitCount), PieceLength);
-    }
-  }
+  void Put(std::int32_t Code) { PutCode(Code, Width, Bits, BitCount, PieceLength); }
 
   void PutClear() {
     Put(TiffLzwClearCode);
@@ -66,14 +62,7 @@ struct TTiffLzwEncoderState {
     std::int32_t WidthLimit = Limit;
     std::int32_t Free = NextFree;
     std::int32_t Length = PieceLength;
-    const auto PutCode = [&](std::int32_t Code) {
-      CodeBits = (CodeBits << CodeWidth) | static_cast<std::uint32_t>(Code);
-      Pending += CodeWidth;
-      if (Pending >= 32) {
-        Pending -= 32;
-        StoreGroup(static_cast<std::uint32_t>(CodeBits >> Pending), Length);
-      }
-    };
+    const auto Put = [&](std::int32_t Code) { PutCode(Code, CodeWidth, CodeBits, Pending, Length); };
     while (At != End) {
       const std::uint8_t Byte = *At++;
       std::int32_t Slot = 0;
@@ -82,7 +71,7 @@ struct TTiffLzwEncoderState {
         Matched = Found;
         continue;
       }
-      PutCode(Matched);
+      Put(Matched);
       // The width grows one code early, as TIFF decoders expect.
       if (Free >= WidthLimit) {
         ++CodeWidth;
@@ -93,7 +82,7 @@ struct TTiffLzwEncoderState {
       } else {
         Table.Clear();
         Free = TiffLzwFirstFree;
-        PutCode(TiffLzwClearCode);
+        Put(TiffLzwClearCode);
         CodeWidth = InitialWidth;
         WidthLimit = LimitOf(CodeWidth);
       }
@@ -114,11 +103,7 @@ struct TTiffLzwEncoderState {
       if (NextFree >= Limit) ++Width;
     }
     Put(TiffLzwEndCode);
-    // The whole bytes still held, then the last bits padded with zeros.
-    while (BitCount >= 8) {
-      BitCount -= 8;
-      Piece[PieceLength++] = static_cast<std::uint8_t>(Bits >> BitCount);
-    }
+    // The last bits padded with zeros.
     if (BitCount > 0) Piece[PieceLength++] = static_cast<std::uint8_t>(Bits << (8 - BitCount));
     FlushPiece();
   }
@@ -135,11 +120,11 @@ struct TTiffLzwEncoderState {
   std::int32_t Width = InitialWidth;
   std::int32_t Limit = (1 << InitialWidth) - 1;
   std::int32_t NextFree = TiffLzwFirstFree;
-  // The bits not yet in the piece are the low BitCount bits (fewer than 32).
+  // The bits not yet in the piece are the low BitCount bits (fewer than 8).
   std::uint64_t Bits = 0;
   std::int32_t BitCount = 0;
-  // Room for the 3 whole bytes and a padded one that Finish adds.
-  std::uint8_t Piece[PieceSize + 4]{};
+  // Room for the eight bytes stored after the piece's last whole byte.
+  std::uint8_t Piece[PieceSize + 8]{};
   std::int32_t PieceLength = 0;
 };
 
