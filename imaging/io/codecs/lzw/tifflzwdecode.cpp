@@ -41,6 +41,21 @@ struct TTiffLzwDecoderState {
     std::uint8_t Last = 0;
   };
 
+  // Where the decoding stands: the bits read ahead, the code width, the
+  // table and the bytes in Output.
+  struct TCursor {
+    // The bits of the strip from its byte NextByte - WindowBits / 8 on, the
+    // first in the most significant place.
+    std::uint64_t Window = 0;
+    std::int32_t WindowBits = 0;
+    std::size_t NextByte = 0;
+    std::int32_t Width = CodeWidth(TiffLzwFirstFree);
+    // The code before, -1 after a clear.
+    std::int32_t Previous = -1;
+    std::int32_t NextFree = TiffLzwFirstFree;
+    std::size_t Filled = 0;
+  };
+
   TTiffLzwDecoderState(std::span<const std::uint8_t> AStrip, std::int32_t AByteCount, std::int32_t FillOrder)
       : Strip(AStrip),
         ByteCount(AByteCount),
@@ -64,7 +79,7 @@ struct TTiffLzwDecoderState {
 
   // Decodes until ByteCount bytes are there or the codes end. The string of
   // a code is written from its last byte back to its first along the
-  // entries' prefixes. The reading state lives in locals on the way, where
+  // entries' prefixes. The cursor lives in a local copy on the way, where
   // the bytes written cannot be taken to change it.
   void Decode() {
     if (Ended || Error) return;
@@ -72,87 +87,81 @@ struct TTiffLzwDecoderState {
     const auto Wanted = static_cast<std::size_t>(ByteCount);
     const std::uint8_t* const Bytes = Strip.data();
     const std::size_t Size = Strip.size();
-    std::uint64_t Bits = Window;
-    std::int32_t BitCount = WindowBits;
-    std::size_t Next = NextByte;
-    std::int32_t CodeBits = Width;
-    std::int32_t Last = Previous;
-    std::int32_t Free = NextFree;
-    std::size_t At = Filled;
-    while (At < Wanted) {
-      if (BitCount < CodeBits) {
+    TCursor Reading = Cursor;
+    while (Reading.Filled < Wanted) {
+      if (Reading.WindowBits < Reading.Width) {
         // Tops the window up to at least 57 bits, or to what the strip
         // still holds. Codes are read most significant bit first.
-        if (Size - Next >= 8) {
+        if (Size - Reading.NextByte >= 8) {
           std::uint64_t Word = 0;
-          for (std::size_t Index = 0; Index < 8; ++Index) Word = (Word << 8) | Bytes[Next + Index];
-          Bits |= Word >> BitCount;
-          Next += static_cast<std::size_t>(63 - BitCount) >> 3;
-          BitCount |= 56;
+          for (std::size_t Index = 0; Index < 8; ++Index) Word = (Word << 8) | Bytes[Reading.NextByte + Index];
+          Reading.Window |= Word >> Reading.WindowBits;
+          Reading.NextByte += static_cast<std::size_t>(63 - Reading.WindowBits) >> 3;
+          Reading.WindowBits |= 56;
         } else {
-          while (BitCount <= 56 && Next < Size) {
-            Bits |= std::uint64_t{Bytes[Next++]} << (56 - BitCount);
-            BitCount += 8;
+          while (Reading.WindowBits <= 56 && Reading.NextByte < Size) {
+            Reading.Window |= std::uint64_t{Bytes[Reading.NextByte++]} << (56 - Reading.WindowBits);
+            Reading.WindowBits += 8;
           }
           // Past the strip's end: the codes end there.
-          if (BitCount < CodeBits) {
+          if (Reading.WindowBits < Reading.Width) {
             Ended = true;
             break;
           }
         }
       }
-      std::int32_t Code = static_cast<std::int32_t>(Bits >> (64 - CodeBits));
-      Bits <<= CodeBits;
-      BitCount -= CodeBits;
+      std::int32_t Code = static_cast<std::int32_t>(Reading.Window >> (64 - Reading.Width));
+      Reading.Window <<= Reading.Width;
+      Reading.WindowBits -= Reading.Width;
       if (Code == TiffLzwEndCode) {
         Ended = true;
         break;
       }
       if (Code == TiffLzwClearCode) {
-        Free = TiffLzwFirstFree;
-        CodeBits = CodeWidth(Free);
-        Last = -1;
+        Reading.NextFree = TiffLzwFirstFree;
+        Reading.Width = CodeWidth(Reading.NextFree);
+        Reading.Previous = -1;
         continue;
       }
-      if (Last < 0) {
+      if (Reading.Previous < 0) {
         // The first code after a clear is a single byte.
         if (Code >= TiffLzwClearCode) {
           Error = true;
           break;
         }
-        Out[At++] = static_cast<std::uint8_t>(Code);
-        Last = Code;
+        Out[Reading.Filled++] = static_cast<std::uint8_t>(Code);
+        Reading.Previous = Code;
         continue;
       }
       // A code beyond the table stands for the previous string and its own
       // first byte, which is the entry the table is about to add.
-      if (Free >= DecoderTableSize) {
+      if (Reading.NextFree >= DecoderTableSize) {
         Error = true;
         break;
       }
-      const bool Known = Code < Free;
-      const std::uint8_t First = Table[static_cast<std::size_t>(Known ? Code : Last)].Head[0];
-      const TEntry& Prefix = Table[static_cast<std::size_t>(Last)];
-      TEntry& Added = Table[static_cast<std::size_t>(Free)];
+      const bool Known = Code < Reading.NextFree;
+      const std::uint8_t First = Table[static_cast<std::size_t>(Known ? Code : Reading.Previous)].Head[0];
+      const TEntry& Prefix = Table[static_cast<std::size_t>(Reading.Previous)];
+      TEntry& Added = Table[static_cast<std::size_t>(Reading.NextFree)];
       std::memcpy(Added.Head, Prefix.Head, HeadLength);
       if (Prefix.Length < HeadLength) Added.Head[Prefix.Length] = First;
-      Added.Prefix = static_cast<std::uint16_t>(Last);
+      Added.Prefix = static_cast<std::uint16_t>(Reading.Previous);
       Added.Length = static_cast<std::uint16_t>(Prefix.Length + 1);
       Added.Last = First;
-      if (!Known) Code = Free;
-      ++Free;
-      CodeBits = CodeWidth(Free);
-      Last = Code;
+      if (!Known) Code = Reading.NextFree;
+      ++Reading.NextFree;
+      Reading.Width = CodeWidth(Reading.NextFree);
+      Reading.Previous = Code;
       const TEntry& String = Table[static_cast<std::size_t>(Code)];
       // A short string is its head, copied whole: the bytes past its end
       // are written over by the strings that follow, or are never handed out.
       if (String.Length <= HeadLength) {
-        std::memcpy(Out + At, String.Head, HeadLength);
-        At += String.Length;
+        std::memcpy(Out + Reading.Filled, String.Head, HeadLength);
+        Reading.Filled += String.Length;
         continue;
       }
-      At += String.Length;
-      std::uint8_t* To = Out + At;
+      Reading.Filled += String.Length;
+      std::uint8_t* To = Out + Reading.Filled;
       while (Code >= TiffLzwFirstFree) {
         const TEntry& Entry = Table[static_cast<std::size_t>(Code)];
         *--To = Entry.Last;
@@ -160,29 +169,15 @@ struct TTiffLzwDecoderState {
       }
       *--To = static_cast<std::uint8_t>(Code);
     }
-    Window = Bits;
-    WindowBits = BitCount;
-    NextByte = Next;
-    Width = CodeBits;
-    Previous = Last;
-    NextFree = Free;
-    Filled = At;
+    Cursor = Reading;
   }
 
   std::span<const std::uint8_t> Strip;
   std::vector<std::uint8_t> ReversedStrip;
   std::int32_t ByteCount;
-  // The bits of the strip from its byte NextByte - WindowBits / 8 on, the
-  // first in the most significant place.
-  std::uint64_t Window = 0;
-  std::int32_t WindowBits = 0;
-  std::size_t NextByte = 0;
-  std::int32_t Width = CodeWidth(TiffLzwFirstFree);
-  std::int32_t Previous = -1;
-  std::int32_t NextFree = TiffLzwFirstFree;
+  TCursor Cursor;
   TEntry Table[DecoderTableSize];
   std::vector<std::uint8_t> Output;
-  std::size_t Filled = 0;
   bool Ended = false;
   bool Error = false;
 };
@@ -200,16 +195,16 @@ std::uint8_t* DecodeTiffLzw(std::span<const std::uint8_t> Strip, std::int32_t By
   } else {
     // The bytes decoded beyond those last handed out come first.
     const auto Wanted = static_cast<std::size_t>(State->ByteCount);
-    const std::size_t Kept = State->Filled > Wanted ? State->Filled - Wanted : 0;
-    std::memmove(State->Output.data(), State->Output.data() + (State->Filled - Kept), Kept);
-    State->Filled = Kept;
+    const std::size_t Kept = State->Cursor.Filled > Wanted ? State->Cursor.Filled - Wanted : 0;
+    std::memmove(State->Output.data(), State->Output.data() + (State->Cursor.Filled - Kept), Kept);
+    State->Cursor.Filled = Kept;
   }
   State->Decode();
   if (State->Error) return nullptr;
   // Rows beyond the end of the codes read as zero.
   const auto Wanted = static_cast<std::size_t>(State->ByteCount);
-  if (State->Filled < Wanted)
-    std::fill(State->Output.begin() + static_cast<std::ptrdiff_t>(State->Filled),
+  if (State->Cursor.Filled < Wanted)
+    std::fill(State->Output.begin() + static_cast<std::ptrdiff_t>(State->Cursor.Filled),
               State->Output.begin() + static_cast<std::ptrdiff_t>(Wanted), std::uint8_t{0});
   return State->Output.data();
 }

@@ -18,114 +18,106 @@ constexpr std::int32_t PieceSize = 16384;
 }  // namespace
 
 struct TTiffLzwEncoderState {
-  static std::int32_t LimitOf(std::int32_t CodeWidth) {
+  // Where the coding stands: the string being matched, the table's next code
+  // and the width of codes, and the bits and bytes not yet written.
+  struct TCursor {
+    std::int32_t Prefix = -1;
+    std::int32_t NextFree = TiffLzwFirstFree;
+    std::int32_t Width = InitialWidth;
+    // Width grows when NextFree reaches Limit.
+    std::int32_t Limit = LimitOf(InitialWidth);
+    // The bits not yet in the piece are the low BitCount bits (fewer than 8).
+    std::uint64_t Bits = 0;
+    std::int32_t BitCount = 0;
+    std::int32_t PieceLength = 0;
+  };
+
+  static constexpr std::int32_t LimitOf(std::int32_t CodeWidth) {
     return CodeWidth == LzwMaxCodeWidth ? 4095 : (1 << CodeWidth) - 1;
   }
 
-  // Appends Code, Width bits, after the Pending bits held in Bits (fewer
-  // than 8): the whole bytes go to the piece at Length, the rest stays. The
-  // bits are stored eight bytes at a time, whole or not, without a branch on
-  // how many are whole; the bytes past Length are written again later.
-  void PutCode(std::int32_t Code, std::int32_t CodeWidth, std::uint64_t& Held, std::int32_t& Pending,
-               std::int32_t& Length) {
-    Held = (Held << CodeWidth) | static_cast<std::uint32_t>(Code);
-    Pending += CodeWidth;
-    const std::uint64_t Aligned = Held << (64 - Pending);
-    std::uint8_t* To = Piece + Length;
+  // Appends Code at the cursor's width after its pending bits: the whole
+  // bytes go to the piece, the rest stays. The bits are stored eight bytes
+  // at a time, whole or not, without a branch on how many are whole; the
+  // bytes past the piece's length are written again later.
+  void Put(std::int32_t Code, TCursor& At) {
+    At.Bits = (At.Bits << At.Width) | static_cast<std::uint32_t>(Code);
+    At.BitCount += At.Width;
+    const std::uint64_t Aligned = At.Bits << (64 - At.BitCount);
+    std::uint8_t* To = Piece + At.PieceLength;
     for (std::int32_t Index = 0; Index < 8; ++Index) To[Index] = static_cast<std::uint8_t>(Aligned >> (56 - 8 * Index));
-    Length += Pending >> 3;
-    Pending &= 7;
-    if (Length >= PieceSize) {
-      Stream->WriteBuffer(Piece, Length);
-      Length = 0;
+    At.PieceLength += At.BitCount >> 3;
+    At.BitCount &= 7;
+    if (At.PieceLength >= PieceSize) {
+      Stream->WriteBuffer(Piece, At.PieceLength);
+      At.PieceLength = 0;
     }
   }
 
-  void Put(std::int32_t Code) { PutCode(Code, Width, Bits, BitCount, PieceLength); }
-
-  void PutClear() {
-    Put(TiffLzwClearCode);
-    Width = InitialWidth;
-    Limit = LimitOf(Width);
+  // The width grows one code early, as TIFF decoders expect.
+  static void GrowWidth(TCursor& At) {
+    if (At.NextFree >= At.Limit) {
+      ++At.Width;
+      At.Limit = LimitOf(At.Width);
+    }
   }
 
-  // The state lives in locals on the way, where the bytes written cannot be
-  // taken to change it, and goes back to the members at the end.
+  void PutClear(TCursor& At) {
+    Put(TiffLzwClearCode, At);
+    At.Width = InitialWidth;
+    At.Limit = LimitOf(At.Width);
+  }
+
+  // The cursor lives in a local copy on the way, where the bytes written
+  // cannot be taken to change it.
   void Compress(const std::uint8_t* Row, std::int32_t Count) {
-    const std::uint8_t* At = Row;
+    const std::uint8_t* Next = Row;
     const std::uint8_t* const End = Row + Count;
-    if (At == End) return;
-    std::int32_t Matched = Prefix >= 0 ? Prefix : *At++;
-    std::uint64_t CodeBits = Bits;
-    std::int32_t Pending = BitCount;
-    std::int32_t CodeWidth = Width;
-    std::int32_t WidthLimit = Limit;
-    std::int32_t Free = NextFree;
-    std::int32_t Length = PieceLength;
-    const auto Put = [&](std::int32_t Code) { PutCode(Code, CodeWidth, CodeBits, Pending, Length); };
-    while (At != End) {
-      const std::uint8_t Byte = *At++;
+    if (Next == End) return;
+    TCursor Coding = Cursor;
+    std::int32_t Matched = Coding.Prefix >= 0 ? Coding.Prefix : *Next++;
+    while (Next != End) {
+      const std::uint8_t Byte = *Next++;
       std::int32_t Slot = 0;
       const std::int32_t Found = Table.Find(Matched, Byte, Slot);
       if (Found >= 0) {
         Matched = Found;
         continue;
       }
-      Put(Matched);
-      // The width grows one code early, as TIFF decoders expect.
-      if (Free >= WidthLimit) {
-        ++CodeWidth;
-        WidthLimit = LimitOf(CodeWidth);
-      }
-      if (Free <= LastFree) {
-        Table.Insert(Slot, Matched, Byte, Free++);
+      Put(Matched, Coding);
+      GrowWidth(Coding);
+      if (Coding.NextFree <= LastFree) {
+        Table.Insert(Slot, Matched, Byte, Coding.NextFree++);
       } else {
         Table.Clear();
-        Free = TiffLzwFirstFree;
-        Put(TiffLzwClearCode);
-        CodeWidth = InitialWidth;
-        WidthLimit = LimitOf(CodeWidth);
+        Coding.NextFree = TiffLzwFirstFree;
+        PutClear(Coding);
       }
       Matched = Byte;
     }
-    Prefix = Matched;
-    Bits = CodeBits;
-    BitCount = Pending;
-    Width = CodeWidth;
-    Limit = WidthLimit;
-    NextFree = Free;
-    PieceLength = Length;
+    Coding.Prefix = Matched;
+    Cursor = Coding;
   }
 
   void Finish() {
-    if (Prefix >= 0) {
-      Put(Prefix);
-      if (NextFree >= Limit) ++Width;
+    if (Cursor.Prefix >= 0) {
+      Put(Cursor.Prefix, Cursor);
+      GrowWidth(Cursor);
     }
-    Put(TiffLzwEndCode);
+    Put(TiffLzwEndCode, Cursor);
     // The last bits padded with zeros.
-    if (BitCount > 0) Piece[PieceLength++] = static_cast<std::uint8_t>(Bits << (8 - BitCount));
-    FlushPiece();
-  }
-
-  void FlushPiece() {
-    if (PieceLength > 0) Stream->WriteBuffer(Piece, PieceLength);
-    PieceLength = 0;
+    if (Cursor.BitCount > 0)
+      Piece[Cursor.PieceLength++] = static_cast<std::uint8_t>(Cursor.Bits << (8 - Cursor.BitCount));
+    if (Cursor.PieceLength > 0) Stream->WriteBuffer(Piece, Cursor.PieceLength);
+    Cursor.PieceLength = 0;
   }
 
   // The stream of the latest call.
   TStream* Stream = nullptr;
   TLzwHashTable Table;
-  std::int32_t Prefix = -1;
-  std::int32_t Width = InitialWidth;
-  std::int32_t Limit = (1 << InitialWidth) - 1;
-  std::int32_t NextFree = TiffLzwFirstFree;
-  // The bits not yet in the piece are the low BitCount bits (fewer than 8).
-  std::uint64_t Bits = 0;
-  std::int32_t BitCount = 0;
+  TCursor Cursor;
   // Room for the eight bytes stored after the piece's last whole byte.
   std::uint8_t Piece[PieceSize + 8]{};
-  std::int32_t PieceLength = 0;
 };
 
 void EncodeTiffLzw(const std::uint8_t* Row, std::int32_t ByteCount, TStream& Stream, TTiffLzwEncoderState*& State) {
@@ -140,7 +132,7 @@ void EncodeTiffLzw(const std::uint8_t* Row, std::int32_t ByteCount, TStream& Str
   if (State == nullptr) {
     State = new TTiffLzwEncoderState;
     State->Stream = &Stream;
-    State->PutClear();
+    State->PutClear(State->Cursor);
   }
   State->Stream = &Stream;
   State->Compress(Row, ByteCount);
