@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ieresamplefilter.h"
@@ -23,12 +24,21 @@ using TIEVNewObject = std::function<void(TObject* Sender, std::int32_t hobj)>;
 using TIEVObjectClickEvent = std::function<void(TObject* Sender, std::int32_t hobj)>;
 using TIEVMeasureHintEvent = std::function<void(TObject* Sender, std::wstring& Text, double Value)>;
 using TIEVDragLenEndEvent = std::function<void(TObject* Sender, double Value)>;
+// Before and after an object is drawn: Dest is the bitmap drawn on, DestRect
+// the object's box there; Handled set before the drawing skips it.
+using TIEDrawObjectEvent = std::function<void(TObject* Sender, std::int32_t hobj, TBitmap& Dest, const TRect& DestRect,
+                                              bool DrawingAlpha, bool& Handled)>;
 using TIEVObjectMoveResizeEvent = std::function<void(TObject* Sender, std::int32_t hobj, std::int32_t Grip,
                                                      std::int32_t& OffsetX, std::int32_t& OffsetY)>;
+
+class TIECanvas;
+class TTimer;
+struct TVectDrawing;
 
 class TImagingVect : public TImagingView, public TIEVectObjects {
  public:
   explicit TImagingVect(TComponent* AOwner);
+  ~TImagingVect() override;
 
   // Nil removes every object; another vector view's objects are copied in.
   void Assign(const TPersistent* Source) override;
@@ -126,6 +136,38 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   // Objects changed since the last undo snapshot.
   bool ObjectsChanged() const { return FObjectsChanged; }
 
+  // Drawing. The layers are rendered, then the objects over them.
+  void RenderLayers(TIEBitmap& Target, bool Decorations, bool DrawBackground, const TRect* Clip) override;
+  void Paint() override;
+  // The objects, then the grips of the selected ones, on a view-sized bitmap.
+  void PaintShapesOnBackBuffer(TBitmap& Dest);
+  // Every object (hobj -1) or one, in bitmap coordinates mapped through the
+  // view's zoom and scroll or used as they are; SoftAntialias supersamples
+  // where GDI+ cannot smooth.
+  void PaintShapes(bool Mapping, std::int32_t hobj, bool SoftAntialias, TBitmap& Dest);
+  // True when the object was visible and touched the drawn area (always,
+  // without OnlyVisible).
+  bool DrawShape(TVectShapeRec& Record, std::int32_t hobj, bool DrawingAlpha, std::int32_t Factor, TIEBitmap* Layer,
+                 bool Mapping, bool OnlyVisible, TBitmap& Dest);
+  void DrawSelectionGrips(TCanvas& Canvas);
+  void DrawShapeGrips(TIECanvas& Canvas, const TVectShapeRec& Record);
+  // Kind 0 a normal grip, 1 the centre grip.
+  void DrawGrip(TIECanvas& Canvas, std::int32_t Kind, std::int32_t X, std::int32_t Y);
+  void DrawPolylineHandles(TCanvas& Canvas);
+  // Flattening: the objects (hobj -1 all) painted at their size into Bitmap,
+  // whatever its pixel format; answers the fast-drag state it had.
+  bool RenderObjectsToBitmap(TIEBitmap& Bitmap, bool Antialias, std::int32_t hobj = -1);
+  void RenderObjectsToImage(bool Antialias);
+  virtual void SetObjectsRenderFlag(bool Value);
+  bool ObjectsRenderFlag() const { return FObjectsRenderFlag; }
+  // While a drag is drawn fast: no anti-aliasing, layers or filters.
+  bool FastDragState() const { return FFastDrag; }
+  void DragTimerTick();
+  // The object whose text is edited in place (-1 none): only its frame is drawn.
+  std::int32_t TextEditHandle = -1;
+  TIEDrawObjectEvent OnBeforeDrawObject;
+  TIEDrawObjectEvent OnAfterDrawObject;
+
  protected:
   void SelectionChanged() override;
 
@@ -143,4 +185,36 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   bool FObjAntialias = true;
   bool FObjectsChanged = false;
   bool FChangedOnce = false;
+
+  // Drawing of one object kind by kind, in DrawShape's frame.
+  void DrawShapeKind(TVectDrawing& Drawing);
+  void DrawLineHead(TVectDrawing& Drawing, std::int32_t Length, std::int32_t Width, std::uint8_t Shape, TPoint End,
+                    TPoint Other);
+  void DrawPicture(TVectDrawing& Drawing, TIEBitmap* Layer);
+  void DrawShapeLabel(TVectDrawing& Drawing, TPoint LabelPoint, TPoint OtherEnd);
+  void DrawShapeText(TVectDrawing& Drawing);
+  void DrawTextAlongPath(TVectDrawing& Drawing, const TIELogFontA& Font);
+  void DrawMemo(TVectDrawing& Drawing);
+  // Length in the ruler's unit, or -1 to have it measured.
+  void DrawRuler(TVectDrawing& Drawing, TPoint Start, TPoint End, double Length);
+  void DrawAngle(TVectDrawing& Drawing);
+  // One object through the layer bitmap: drawn, its alpha drawn, shadowed
+  // and blended onto Dest.
+  void PaintThroughLayer(TVectShapeRec& Record, std::int32_t hobj, std::int32_t Factor, bool Mapping, TBitmap& Dest);
+  // The layer at Width x Height with an alpha channel and its drawing
+  // bitmap; false when there is no room for them.
+  bool PrepareLayer(std::int32_t Width, std::int32_t Height);
+  // The font of the record, else the template's.
+  const TIELogFontA& FontOf(const TVectShapeRec& Record);
+
+  std::unique_ptr<TIEBitmap> FLayer;
+  // The layer's alpha plane drawn as an 8-bit grey bitmap, copied into the
+  // layer's alpha channel before each blend.
+  std::unique_ptr<TBitmap> FLayerAlpha;
+  // The colour the layer was filled with, and where objects drew on it since.
+  TColor FLayerFill = clNone;
+  TRect FLayerDirty{0, 0, -1, -1};
+  bool FObjectsRenderFlag = false;
+  bool FFastDrag = false;
+  TTimer* FDragTimer = nullptr;
 };

@@ -137,6 +137,7 @@ class TVectUserData {
   std::vector<std::uint8_t> FOwned;
 };
 
+class TBitmap;
 class TVectShapeRec;
 class TImagingVect;
 
@@ -146,6 +147,11 @@ class TVectCustomPart {
  public:
   virtual ~TVectCustomPart() = default;
   virtual std::unique_ptr<TVectCustomPart> Clone() const = 0;
+  // Draws the object on Dest in its mapped box at the drawing's scales; the
+  // alpha pass asks for its coverage in the pen colour. A part that shows
+  // nothing of its own keeps this.
+  virtual void Draw(TBitmap& /*Dest*/, const TRect& /*Box*/, double /*ScaleX*/, double /*ScaleY*/,
+                    bool /*DrawingAlpha*/) {}
   virtual void SetHandle(std::int32_t Value) { Handle = Value; }
 
   TImagingVect* OwnerView = nullptr;
