@@ -42,3 +42,4 @@ TCustomForm* BuildFontDialogScene(TComponent* Owner);
 // The save-options dialog opened on the page of FileType.
 TCustomForm* BuildSaveOptionsScene(TComponent* Owner, std::int32_t FileType);
 TCustomForm* BuildMemoScene(TComponent* Owner);
+TCustomForm* BuildVectorScene(TComponent* Owner);

@@ -48,6 +48,11 @@ const TScene SceneTable[] = {
      "the rich text control with a formatted memo: three fonts, two colours, each paragraph alignment, a word on a "
      "yellow background and \"quick\" selected",
      BuildMemoScene},
+    {"vectors",
+     "the vector view over the photo at fit zoom with an object of every kind: arrows, a shadowed box, a translucent "
+     "ellipse, an arc, a framed picture, rotated, curved and translucent texts, a memo, two rulers, an angle, a "
+     "labelled line and a mask; the box selected",
+     BuildVectorScene},
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "forms.h"
 #include "framework/guitesting.h"
 #include "iebitmap.h"
+#include "iegdiplus.h"
 #include "iegeometry.h"
 #include "ievect.h"
 
@@ -514,6 +515,47 @@ TEST_F(VectDrawTest, HiddenAndInvisibleObjectsAreNotPainted) {
   View->ObjectsHidden = false;
   View->GetShape(Box)->Flags = VectShapeFlagBit(vsfSelectable);
   EXPECT_EQ(InkInside(*Flatten(), TRect{0, 0, 10000, 10000}), 0);
+}
+
+// A system without GDI+: the library refuses to load for the views made here.
+HMODULE RefusingLoader(const wchar_t*) { return nullptr; }
+
+class VectDrawWithoutGdiPlusTest : public VectDrawTest {
+ protected:
+  void SetUp() override {
+    Previous = SetGdiPlusLoader(RefusingLoader);
+    VectDrawTest::SetUp();
+  }
+  void TearDown() override {
+    VectDrawTest::TearDown();
+    SetGdiPlusLoader(Previous);
+  }
+
+  TGdiPlusLoader Previous = nullptr;
+};
+
+TEST_F(VectDrawWithoutGdiPlusTest, SmoothedFlatteningSupersamplesTheObjects) {
+  ASSERT_FALSE(IsGdiPlusEnabled());
+  const std::int32_t Line = Add(vskLine, 10, 10, 110, 60);
+  View->GetShape(Line)->LineColor = clBlack;
+  View->GetShape(Line)->LineWidth = 2;
+  // Shades strictly between the line's black and the background.
+  const auto Shades = [](TIEBitmap& Bitmap) {
+    std::int32_t Count = 0;
+    for (std::int32_t Y = 0; Y < Bitmap.GetHeight(); ++Y)
+      for (std::int32_t X = 0; X < Bitmap.GetWidth(); ++X) {
+        const TIEColorBGR C = Bitmap.GetPixelBGR(X, Y);
+        if (C.r > 0 && C.r < Background.r) ++Count;
+      }
+    return Count;
+  };
+  auto Sharp = Flatten(false);
+  EXPECT_EQ(Shades(*Sharp), 0);
+  EXPECT_GT(InkInside(*Sharp, TRect{10, 10, 110, 60}), 100);
+  auto Smooth = Flatten(true);
+  EXPECT_GT(Shades(*Smooth), 50) << "the edges are smoothed";
+  EXPECT_EQ(InkOutside(*Smooth, TRect{7, 7, 113, 63}), 0);
+  EXPECT_FALSE(View->ObjectsRenderFlag()) << "the flag is the view's again";
 }
 
 }  // namespace
