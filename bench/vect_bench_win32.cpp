@@ -11,7 +11,6 @@
 #include "benchphoto.h"
 #include "benchtiming.h"
 #include "benchwindows_win32.h"
-#include "forms.h"
 #include "iebitmap.h"
 #include "ievect.h"
 #include "ieviewsinstall.h"
@@ -66,17 +65,7 @@ void AddObjects(TImagingVect& View, std::int32_t Width, std::int32_t Height) {
 }
 
 void Measure(const TPhotoBenchArguments& Bench) {
-  auto* Form = new TForm(Application);
-  Form->SetBounds(0, 0, 800, 700);
-  auto* View = new TImagingVect(Form);
-  View->SetParent(Form);
-  View->HandleNeeded();
-  for (int Try = 0; Try < 3; ++Try) {
-    View->SetClientWidth(ViewWidth);
-    View->SetClientHeight(ViewHeight);
-  }
-  View->SetDelayZoomFilter(false);
-  View->SetAutoFit(true);
+  auto* View = &FittingViewOnForm<TImagingVect>(ViewWidth, ViewHeight);
   const TIEBitmap& Photo = LoadPhoto(View->GetIOCompanion(), Bench.Photo);
   AddObjects(*View, Photo.GetWidth(), Photo.GetHeight());
   View->Update();
@@ -95,7 +84,7 @@ void Measure(const TPhotoBenchArguments& Bench) {
   ReportTime("vect-repaint", "floor", TimeRuns(Bench.Runs, Repaint));
   View->ObjectsHidden = false;
   ReportTime("vect-repaint", "PaintBackBuffer with the objects", TimeRuns(Bench.Runs, Repaint));
-  delete Form;
+  delete View->Owner();
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ using TIEVObjectMoveResizeEvent = std::function<void(TObject* Sender, std::int32
                                                      std::int32_t& OffsetX, std::int32_t& OffsetY)>;
 
 class TIECanvas;
+class TIETextControl;
 class TTimer;
 struct TVectDrawing;
 
@@ -214,6 +215,8 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   // The colour the layer was filled with, and where objects drew on it since.
   TColor FLayerFill = clNone;
   TRect FLayerDirty{0, 0, -1, -1};
+  // Lays out and draws every memo; its fonts, made once, serve them all.
+  std::unique_ptr<TIETextControl> FMemoPainter;
   bool FObjectsRenderFlag = false;
   bool FFastDrag = false;
   TTimer* FDragTimer = nullptr;

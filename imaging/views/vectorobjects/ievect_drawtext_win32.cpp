@@ -184,7 +184,8 @@ void TImagingVect::DrawMemo(TVectDrawing& Drawing) {
   TVectShapeRec& Record = Drawing.Record;
   if (Drawing.Handle == TextEditHandle) return;
   const TIELogFontA& Font = FontOf(Record);
-  TIETextControl Control(nullptr);
+  if (!FMemoPainter) FMemoPainter = std::make_unique<TIETextControl>(nullptr);
+  TIETextControl& Control = *FMemoPainter;
   Control.TextBuffer() = std::move(Record.Text);
   Control.CharFormats() = std::move(Record.MemoCharFormats);
   Control.Formats() = FormatsFromRecords(Record.MemoFormats);

@@ -12,6 +12,7 @@
 #include "iecanvas.h"
 #include "iegdiplus.h"
 #include "iesoftshadow.h"
+#include "ietextc.h"
 #include "ievect.h"
 #include "iewinhelpers.h"
 #include "timer.h"

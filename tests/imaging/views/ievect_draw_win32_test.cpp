@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "forms.h"
@@ -51,10 +52,7 @@ class VectDrawTest : public GuiTest {
   std::int32_t Add(TVectShapeKind Kind, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
     TVectShapeRec Record;
     Record.Kind = Kind;
-    Record.X1 = X1;
-    Record.Y1 = Y1;
-    Record.X2 = X2;
-    Record.Y2 = Y2;
+    std::tie(Record.X1, Record.Y1, Record.X2, Record.Y2) = std::tie(X1, Y1, X2, Y2);
     Record.Font = View->Template().Font;
     return View->AddShape(Record);
   }
