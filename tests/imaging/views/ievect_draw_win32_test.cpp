@@ -515,6 +515,49 @@ TEST_F(VectDrawTest, HiddenAndInvisibleObjectsAreNotPainted) {
   EXPECT_EQ(InkInside(*Flatten(), TRect{0, 0, 10000, 10000}), 0);
 }
 
+TEST_F(VectDrawTest, SelectedObjectsShowGripsAtTheirCornersAndSides) {
+  const std::int32_t Box = Add(vskBox, 20, 20, 60, 50);
+  const std::int32_t Line = Add(vskLine, 70, 20, 110, 70);
+  View->GetShape(Box)->LineStyle = psClear;
+  View->GetShape(Line)->LineStyle = psClear;
+  View->GripShape = 0;
+  View->GripSize = 3;
+  View->GripBrush.SetColor(Red);
+  View->SetZoomPercent(100);
+  const auto Gripped = [&](TIEBitmap& Painted, std::int32_t X, std::int32_t Y) {
+    const TIEColorBGR C = At(Painted, X, Y);
+    return C.r > 200 && C.g < 100 && C.b < 100;
+  };
+  EXPECT_FALSE(Gripped(*Paint(), 20, 20)) << "nothing is selected";
+  View->SelectShape(Box);
+  View->SelectShape(Line);
+  auto Painted = Paint();
+  for (const TPoint P : {TPoint{20, 20}, TPoint{60, 50}, TPoint{60, 20}, TPoint{20, 50}, TPoint{40, 20}, TPoint{40, 50},
+                         TPoint{20, 35}, TPoint{60, 35}, TPoint{70, 20}, TPoint{110, 70}})
+    EXPECT_TRUE(Gripped(*Painted, P.X, P.Y)) << P.X << ", " << P.Y;
+  EXPECT_FALSE(Gripped(*Painted, 90, 45)) << "a line has grips at its ends only";
+  EXPECT_FALSE(Gripped(*Painted, 40, 35)) << "no centre grip unless asked for";
+  View->MoveByCentreGrip = true;
+  Painted = Paint();
+  EXPECT_FALSE(Gripped(*Painted, 40, 35)) << "the centre grip is a diamond of lines";
+  EXPECT_NE(At(*Painted, 40, 32), Background);
+}
+
+TEST_F(VectDrawTest, AMemoWritesItsTextInsideItsBoxOverItsFill) {
+  const std::int32_t Memo = Add(vskMemo, 10, 10, 100, 60);
+  TVectShapeRec& Record = *View->GetShape(Memo);
+  Record.Text = "Memo text that wraps";
+  Record.Font->Height = -14;
+  Record.FillColor = clWhite;
+  Record.FillStyle = bsSolid;
+  auto Flat = Flatten();
+  EXPECT_EQ(InkOutside(*Flat, TRect{10, 10, 100, 60}), 0);
+  const std::int32_t White = InkInside(*Flat, TRect{10, 10, 100, 60}, TIEColorBGR{255, 255, 255});
+  EXPECT_GT(White, 100) << "letters over the white box";
+  EXPECT_LT(White, 91 * 51 / 2);
+  EXPECT_EQ(Record.Text, "Memo text that wraps") << "the record has its text back";
+}
+
 // A system without GDI+: the library refuses to load for the views made here.
 HMODULE RefusingLoader(const wchar_t*) { return nullptr; }
 
