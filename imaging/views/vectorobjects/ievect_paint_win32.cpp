@@ -91,7 +91,13 @@ void TImagingVect::RenderLayers(TIEBitmap& Target, bool Decorations, bool DrawBa
   TImagingView::RenderLayers(Target, Decorations, DrawBackground, Clip);
   if (ObjectsHidden || !(Decorations || DrawBackground || ShapesCount() > 0)) return;
   if (Target.GetPixelFormat() != ie24RGB) return;
-  PaintShapesOnBackBuffer(*Target.AsTBitmap());
+  // Grips belong to the window: a rendering into an image (the layers
+  // flattened or merged) takes the objects alone.
+  if (Decorations) {
+    PaintShapesOnBackBuffer(*Target.AsTBitmap());
+  } else {
+    PaintShapes(true, -1, FObjAntialias, *Target.AsTBitmap());
+  }
 }
 
 void TImagingVect::PaintShapesOnBackBuffer(TBitmap& Dest) {

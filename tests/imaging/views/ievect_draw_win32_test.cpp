@@ -543,6 +543,17 @@ TEST_F(VectDrawTest, SelectedObjectsShowGripsAtTheirCornersAndSides) {
   EXPECT_NE(At(*Painted, 40, 32), Background);
 }
 
+TEST_F(VectDrawTest, FlatteningTheLayersLeavesTheGripsOut) {
+  const std::int32_t Box = Add(vskBox, 20, 20, 60, 50);
+  View->GetShape(Box)->LineColor = Blue;
+  View->GripBrush.SetColor(Red);
+  View->SelectShape(Box);
+  View->FlattenLayers();
+  TIEBitmap& Flat = *View->GetDisplayedBitmap();
+  EXPECT_EQ(Flat.GetPixelBGR(60, 35), (TIEColorBGR{255, 0, 0})) << "the object is rendered";
+  EXPECT_EQ(InkOutside(Flat, TRect{20, 20, 60, 50}), 0) << "its grips are not";
+}
+
 TEST_F(VectDrawTest, AMemoWritesItsTextInsideItsBoxOverItsFill) {
   const std::int32_t Memo = Add(vskMemo, 10, 10, 100, 60);
   TVectShapeRec& Record = *View->GetShape(Memo);
