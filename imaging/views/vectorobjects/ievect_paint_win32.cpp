@@ -245,7 +245,7 @@ void TImagingVect::PaintThroughLayer(TVectShapeRec& Record, std::int32_t hobj, s
   // The layer's alpha is kept clear outside the object being drawn.
   const TRect Used = ClampTo(Drawn, Width, Height);
   FillChannel(Alpha, Union(Used, Blend), 0);
-  FLayerDirty = Union(Used, Blend);
+  FLayerDirty = Union(FLayerDirty, Union(Used, Blend));
 }
 
 void TImagingVect::Paint() {
