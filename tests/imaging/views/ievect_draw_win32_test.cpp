@@ -172,6 +172,16 @@ TEST_F(VectDrawTest, ATranslucentBoxBlendsItsFillAndATranslucentTextGoesThroughT
   for (std::int32_t Y = 0; Y < ImageHeight; ++Y)
     for (std::int32_t X = 0; X < ImageWidth; ++X) Darkest = std::min<std::int32_t>(Darkest, Flat->GetPixelBGR(X, Y).r);
   EXPECT_NEAR(Darkest, Blend(0, Background.r), 3) << "the letters are half covering, never black";
+
+  // In the view too, zoomed in and out.
+  for (const double Zoom : {50.0, 300.0}) {
+    View->SetZoomPercent(Zoom);
+    auto Painted = Paint();
+    Darkest = 255;
+    for (std::int32_t Y = 6; Y < 84; ++Y)
+      for (std::int32_t X = 6; X < 114; ++X) Darkest = std::min<std::int32_t>(Darkest, At(*Painted, X, Y).r);
+    EXPECT_NEAR(Darkest, Blend(0, Background.r), 3) << "zoom " << Zoom;
+  }
 }
 
 TEST_F(VectDrawTest, AMaskFillTintsWhatLiesUnderItsBox) {
@@ -319,6 +329,26 @@ TEST_F(VectDrawTest, FlatteningGivesThePixelsOfThePaintAtZoomOne) {
       if (!(Flat->GetPixelBGR(X, Y) == At(*Painted, X, Y))) ++Different;
   EXPECT_EQ(Different, 0);
   EXPECT_GT(InkOutside(*Flat, TRect{0, 0, -1, -1}), 2000) << "the objects are there";
+}
+
+TEST_F(VectDrawTest, FlatteningIntoTheImageKeepsTheObjectsAndOneObjectCanBeFlattenedAlone) {
+  const std::int32_t Left = Add(vskBox, 10, 10, 30, 30), Right = Add(vskBox, 60, 10, 80, 30);
+  for (const std::int32_t Handle : {Left, Right}) {
+    View->GetShape(Handle)->FillColor = Green;
+    View->GetShape(Handle)->FillStyle = bsSolid;
+  }
+  TIEBitmap One(ImageWidth, ImageHeight, ie24RGB);
+  Fill(One, Background);
+  View->RenderObjectsToBitmap(One, false, Right);
+  EXPECT_EQ(One.GetPixelBGR(20, 20), Background);
+  EXPECT_EQ(One.GetPixelBGR(70, 20), (TIEColorBGR{0, 255, 0}));
+  std::int32_t Changes = 0;
+  View->OnImageChange = [&](TObject*) { ++Changes; };
+  View->RenderObjectsToImage(false);
+  EXPECT_EQ(View->GetDisplayedBitmap()->GetPixelBGR(20, 20), (TIEColorBGR{0, 255, 0}));
+  EXPECT_EQ(View->GetDisplayedBitmap()->GetPixelBGR(70, 20), (TIEColorBGR{0, 255, 0}));
+  EXPECT_EQ(View->ShapesCount(), 2) << "the objects stay";
+  EXPECT_EQ(Changes, 1);
 }
 
 TEST_F(VectDrawTest, FlatteningADeepImageKeepsThePrecisionOfWhatNoObjectCovers) {
