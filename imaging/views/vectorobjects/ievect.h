@@ -178,7 +178,9 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   TPoint ClampToImage(std::int32_t X, std::int32_t Y) const;
   // Bitmap pixels the mouse moved since the press, less what was applied.
   TPoint DragStep(const TPoint& Mouse);
-  void SaveUndoBeforeChange();
+  // Takes the undo snapshot before the first change of a press, and marks
+  // the press as one that changed objects.
+  void BeforeObjectsChange();
   void DragGrip(TShiftState Shift, TPoint Mouse);
   void DragVertex(const TPoint& Mouse);
   void DragRubberBand(TShiftState Shift, const TPoint& Mouse);
@@ -191,7 +193,11 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   void PressAngle(TShiftState Shift, TPoint Point);
   void PressPolyline(TShiftState Shift, TPoint Point);
   void DragCreation(TShiftState Shift, TPoint Mouse, TPoint Raw);
-  void AddDraggedPolylinePoint(const TPoint& Mouse);
+  // Appends a point (window pixels) to the polyline being built; false
+  // when it repeats the last one.
+  bool AppendBuiltPolylinePoint(const TPoint& Point);
+  // The polyline or angle built by clicks is complete.
+  void FinishBuilding();
   void HoverCreation(TShiftState Shift, TPoint Mouse);
   void FinishCreation(bool Click);
   // Inverting rubber bands between the press and the current point: drawn

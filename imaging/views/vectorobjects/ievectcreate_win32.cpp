@@ -49,8 +49,7 @@ void TImagingVect::PressAngle(TShiftState Shift, TPoint Point) {
     Template.AnglePoints = {TPoint{ClientToBitmapX(Point.X), ClientToBitmapY(Point.Y)},
                             TPoint{IEAngleUnplaced, IEAngleUnplaced}, TPoint{IEAngleUnplaced, IEAngleUnplaced}};
     SetCorners(Template, EmptyPointsBox);
-    SaveUndoBeforeChange();
-    FMouse.Changed = true;
+    BeforeObjectsChange();
     FMouse.Building = AddShape(Template);
     FMouse.Creating = vskAngle;
     DeselectAll();
@@ -61,17 +60,11 @@ void TImagingVect::PressAngle(TShiftState Shift, TPoint Point) {
       const TPoint& Previous = Angle.AnglePoints[Placed - 1];
       SnapLineTo45Degrees(BitmapToClientX(Previous.X), BitmapToClientY(Previous.Y), Point.X, Point.Y);
     }
-    SaveUndoBeforeChange();
-    FMouse.Changed = true;
+    BeforeObjectsChange();
     Angle.AnglePoints[Placed] = {ClientToBitmapX(Point.X), ClientToBitmapY(Point.Y)};
     if (Placed == 2) {
       SetCorners(Angle, AngleBounds(Angle.AnglePoints));
-      SetCorners(Template(), CornersOf(Angle));
-      SelectShapeNotify(FMouse.Building);
-      DoVectorialChanged();
-      DoNewObject(FMouse.Building);
-      FMouse.Building = -1;
-      FMouse.Creating = vskNone;
+      FinishBuilding();
     }
   }
   FMouse.RubberStart = Point;
@@ -82,29 +75,15 @@ void TImagingVect::PressAngle(TShiftState Shift, TPoint Point) {
 void TImagingVect::PressPolyline(TShiftState Shift, TPoint Point) {
   if (FMouse.Building >= 0) {
     if (HasShift(Shift, ssCtrl)) SnapLineTo45Degrees(FMouse.RubberStart.X, FMouse.RubberStart.Y, Point.X, Point.Y);
-    TVectShapeRec& Polyline = *GetShape(FMouse.Building);
-    const TPoint Added{ClientToBitmapX(Point.X), ClientToBitmapY(Point.Y)};
-    if (Polyline.PolyPoints.empty() || Polyline.PolyPoints.back() != Added) {
-      SaveUndoBeforeChange();
-      FMouse.Changed = true;
-      AddVectPolylinePoint(Polyline, Added.X, Added.Y);
-    }
+    AppendBuiltPolylinePoint(Point);
     FMouse.RubberStart = Point;
-    if (FMouse.DoubleClick && PolylineEndMode == 0) {
-      SetCorners(Template(), CornersOf(Polyline));
-      SelectShapeNotify(FMouse.Building);
-      DoVectorialChanged();
-      DoNewObject(FMouse.Building);
-      FMouse.Building = -1;
-      FMouse.Creating = vskNone;
-    }
+    if (FMouse.DoubleClick && PolylineEndMode == 0) FinishBuilding();
   } else {
     TVectShapeRec& Template = this->Template();
     Template.Kind = vskPolyline;
     Template.PolyPoints.clear();
     SetCorners(Template, EmptyPointsBox);
-    SaveUndoBeforeChange();
-    FMouse.Changed = true;
+    BeforeObjectsChange();
     FMouse.Building = AddShape(Template);
     AddPolylinePoint(FMouse.Building, ClientToBitmapX(Point.X), ClientToBitmapY(Point.Y));
     DeselectAll();
@@ -119,7 +98,9 @@ void TImagingVect::DragCreation(TShiftState Shift, TPoint Mouse, TPoint Raw) {
   FMouse.DragChanged = true;
   const TVectShapeKind Kind = FMouse.Creating;
   if (Kind == vskPolyline) {
-    AddDraggedPolylinePoint(Mouse);
+    // Freehand: a point wherever the mouse goes.
+    FMouse.Current = FMouse.RubberStart = Mouse;
+    if (AppendBuiltPolylinePoint(Mouse)) Invalidate();
     return;
   }
   if (Kind == vskAngle) {
@@ -165,16 +146,23 @@ void TImagingVect::DragCreation(TShiftState Shift, TPoint Mouse, TPoint Raw) {
   if (FMouse.MeasuringLength) FHint.On = true;
 }
 
-void TImagingVect::AddDraggedPolylinePoint(const TPoint& Mouse) {
+bool TImagingVect::AppendBuiltPolylinePoint(const TPoint& Point) {
   TVectShapeRec& Polyline = *GetShape(FMouse.Building);
-  const TPoint Added{ClientToBitmapX(Mouse.X), ClientToBitmapY(Mouse.Y)};
-  FMouse.Current = Mouse;
-  FMouse.RubberStart = Mouse;
-  if (!Polyline.PolyPoints.empty() && Polyline.PolyPoints.back() == Added) return;
-  SaveUndoBeforeChange();
-  FMouse.Changed = true;
+  const TPoint Added{ClientToBitmapX(Point.X), ClientToBitmapY(Point.Y)};
+  if (!Polyline.PolyPoints.empty() && Polyline.PolyPoints.back() == Added) return false;
+  BeforeObjectsChange();
   AddVectPolylinePoint(Polyline, Added.X, Added.Y);
-  Invalidate();
+  return true;
+}
+
+void TImagingVect::FinishBuilding() {
+  TVectShapeRec& Built = *GetShape(FMouse.Building);
+  SetCorners(Template(), CornersOf(Built));
+  SelectShapeNotify(FMouse.Building);
+  DoVectorialChanged();
+  DoNewObject(FMouse.Building);
+  FMouse.Building = -1;
+  FMouse.Creating = vskNone;
 }
 
 void TImagingVect::HoverCreation(TShiftState Shift, TPoint Mouse) {
@@ -211,8 +199,7 @@ void TImagingVect::FinishCreation(bool Click) {
                           ClientToBitmapX(FMouse.Current.X), ClientToBitmapY(FMouse.Current.Y)});
   }
   Template.Kind = FMouse.Creating;
-  SaveUndoBeforeChange();
-  FMouse.Changed = true;
+  BeforeObjectsChange();
   DoVectorialChangedOnce();
   const std::int32_t Added = FMouse.Creating == vskPolyline ? FMouse.Building : AddShape(Template);
   FMouse.Building = -1;

@@ -8,6 +8,7 @@
 #include "iegeometry.h"
 #include "iesaturatingmath.h"
 #include "ievect.h"
+#include "ieviewcursors.h"
 
 namespace {
 
@@ -15,7 +16,6 @@ constexpr TCursor CornerCursor = 1786;
 constexpr TCursor VerticalSideCursor = 1787;
 constexpr TCursor OtherGripCursor = 1788;
 constexpr TCursor HorizontalSideCursor = 1789;
-constexpr TCursor MoveCursor = 1790;
 constexpr TCursor SegmentCursor = 1791;
 constexpr TCursor DeleteVertexCursor = 1792;
 
@@ -23,7 +23,7 @@ TCursor GripCursor(TVectGrip Grip) {
   switch (Grip) {
     case vgCorner1:
     case vgCorner2: return CornerCursor;
-    case vgMove: return MoveCursor;
+    case vgMove: return ViewMoveCursor;
     case vgLeftSide:
     case vgRightSide: return HorizontalSideCursor;
     case vgTopSide:
@@ -47,11 +47,12 @@ TPoint TImagingVect::DragStep(const TPoint& Mouse) {
   return Step;
 }
 
-void TImagingVect::SaveUndoBeforeChange() {
+void TImagingVect::BeforeObjectsChange() {
   // The snapshot waits for the first change, so that a press that changes
   // nothing does not push an older snapshot out of the list.
   if (!FMouse.UndoTaken) SaveShapesUndo();
   FMouse.UndoTaken = true;
+  FMouse.Changed = true;
 }
 
 void TImagingVect::SaveShapesUndo() {
@@ -225,8 +226,7 @@ void TImagingVect::DragGrip(TShiftState Shift, TPoint Mouse) {
     const bool Resizes = Record.HasFlag(vsfSizeable) && FMouse.Grip != vgMove;
     const bool Moves = Record.HasFlag(vsfMovable) && FMouse.Grip == vgMove && (AllowMoveOutside || StaysInside);
     if (!Resizes && !Moves) continue;
-    SaveUndoBeforeChange();
-    FMouse.Changed = true;
+    BeforeObjectsChange();
     if (Moves) {
       OffsetVectShape(Record, DX, DY);
     } else if (FMouse.Grip >= vgAnglePoint1) {
@@ -244,8 +244,7 @@ void TImagingVect::DragVertex(const TPoint& Mouse) {
   TVectShapeRec& Record = *GetShape(SelectedShapes().front());
   const TPoint Step = DragStep(Mouse);
   if (Step.X == 0 && Step.Y == 0) return;
-  SaveUndoBeforeChange();
-  FMouse.Changed = true;
+  BeforeObjectsChange();
   // What the object covered before and after the move is painted again.
   constexpr std::int32_t Margin = 8;
   auto CoveredArea = [&] {
@@ -284,7 +283,7 @@ void TImagingVect::DragRubberBand(TShiftState Shift, const TPoint& Mouse) {
 void TImagingVect::HoverCursor(TShiftState Shift, std::int32_t X, std::int32_t Y) {
   if (HasVectInteract(viEditPolyline)) {
     if (PolyVertexAt(X, Y) >= 0) {
-      SetTemporaryCursor(HasShift(Shift, ssCtrl) ? DeleteVertexCursor : MoveCursor);
+      SetTemporaryCursor(HasShift(Shift, ssCtrl) ? DeleteVertexCursor : ViewMoveCursor);
       return;
     }
     if (PolySegmentAt(X, Y) >= 0) {
@@ -353,15 +352,13 @@ void TImagingVect::EditPolylineAtRelease(TShiftState Shift, std::int32_t X, std:
   TVectShapeRec& Record = *GetShape(SelectedShapes().front());
   if (Record.Kind != vskPolyline) return;
   if (FMouse.HeldVertex >= 0 && HasShift(Shift, ssCtrl) && Record.PolyPoints.size() > 2) {
-    SaveUndoBeforeChange();
-    FMouse.Changed = true;
+    BeforeObjectsChange();
     Record.PolyPoints.erase(Record.PolyPoints.begin() + FMouse.HeldVertex);
     UpdateVectPolylineBounds(Record);
   }
   if (FMouse.FoundSegment >= 0) {
     const TPoint At = PolylinePointsOutside ? TPoint{X, Y} : ClampToImage(X, Y);
-    SaveUndoBeforeChange();
-    FMouse.Changed = true;
+    BeforeObjectsChange();
     Record.PolyPoints.insert(Record.PolyPoints.begin() + FMouse.FoundSegment + 1,
                              VectPolylinePointFromBitmap(Record, ClientToBitmapX(At.X), ClientToBitmapY(At.Y)));
     FMouse.FoundSegment = -1;

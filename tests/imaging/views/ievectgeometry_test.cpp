@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "vectshape.h"
+
 namespace {
 
+// A box whose drag began where it is.
 TVectShapeRec Box(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
-  TVectShapeRec Record;
-  Record.Kind = vskBox;
-  Record.X1 = X1;
-  Record.Y1 = Y1;
-  Record.X2 = X2;
-  Record.Y2 = Y2;
+  TVectShapeRec Record = VectShape(vskBox, X1, Y1, X2, Y2);
   Record.DragStartBounds = {X1, Y1, X2, Y2};
   return Record;
 }

@@ -14,6 +14,7 @@
 #include "iebitmap.h"
 #include "ievect.h"
 #include "ievectgeometry.h"
+#include "vectshape.h"
 
 class VectMouseTest : public GuiTest {
  protected:
@@ -70,13 +71,7 @@ class VectMouseTest : public GuiTest {
   }
 
   std::int32_t AddObject(TVectShapeKind Kind, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
-    TVectShapeRec Record;
-    Record.Kind = Kind;
-    Record.X1 = X1;
-    Record.Y1 = Y1;
-    Record.X2 = X2;
-    Record.Y2 = Y2;
-    return View->AddShape(Record);
+    return View->AddShape(VectShape(Kind, X1, Y1, X2, Y2));
   }
 
   // The window points of a polyline where drawing puts them.
