@@ -188,6 +188,9 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   void ReleaseSelection(TShiftState Shift, bool Click, std::int32_t X, std::int32_t Y);
   void EditPolylineAtRelease(TShiftState Shift, std::int32_t X, std::int32_t Y);
   void PressForSelection(TShiftState Shift, std::int32_t X, std::int32_t Y);
+  // The only selected object when it is a polyline whose window points
+  // match its points; nil otherwise.
+  const TVectShapeRec* EditedPolyline() const;
   // Creating objects (ievectcreate_win32.cpp).
   TVectShapeKind DragCreationKind() const;
   void PressAngle(TShiftState Shift, TPoint Point);

@@ -133,11 +133,19 @@ void TImagingVect::ClickSelect(TShiftState Shift, std::int32_t X, std::int32_t Y
   }
 }
 
+const TVectShapeRec* TImagingVect::EditedPolyline() const {
+  if (SelectedShapes().size() != 1) return nullptr;
+  const TVectShapeRec* Record = GetShape(SelectedShapes().front());
+  // Window points drawn before the points last changed name points that may
+  // be gone: until it is drawn again, the polyline is not hit.
+  if (Record->Kind != vskPolyline || Record->PolyClientPoints.size() != Record->PolyPoints.size()) return nullptr;
+  return Record;
+}
+
 std::int32_t TImagingVect::PolyVertexAt(std::int32_t X, std::int32_t Y) {
-  if (SelectedShapes().size() != 1) return -1;
-  const TVectShapeRec& Record = *GetShape(SelectedShapes().front());
-  if (Record.Kind != vskPolyline) return -1;
-  const std::vector<TPoint>& Points = Record.PolyClientPoints;
+  const TVectShapeRec* Record = EditedPolyline();
+  if (Record == nullptr) return -1;
+  const std::vector<TPoint>& Points = Record->PolyClientPoints;
   for (std::size_t I = 0; I < Points.size(); ++I) {
     if (std::abs(Points[I].X - X) <= 3 && std::abs(Points[I].Y - Y) <= 3) return static_cast<std::int32_t>(I);
   }
@@ -145,13 +153,12 @@ std::int32_t TImagingVect::PolyVertexAt(std::int32_t X, std::int32_t Y) {
 }
 
 std::int32_t TImagingVect::PolySegmentAt(std::int32_t X, std::int32_t Y) {
-  if (SelectedShapes().size() != 1) return -1;
-  const TVectShapeRec& Record = *GetShape(SelectedShapes().front());
-  if (Record.Kind != vskPolyline) return -1;
-  const std::vector<TPoint>& Points = Record.PolyClientPoints;
+  const TVectShapeRec* Record = EditedPolyline();
+  if (Record == nullptr) return -1;
+  const std::vector<TPoint>& Points = Record->PolyClientPoints;
   const auto Count = static_cast<std::int32_t>(Points.size());
   // A closed polygon's last segment runs from the last point back to the first.
-  const std::int32_t Segments = Record.PolyClosed ? Count : Count - 1;
+  const std::int32_t Segments = Record->PolyClosed ? Count : Count - 1;
   for (std::int32_t I = 0; I < Segments; ++I) {
     const TPoint& A = Points[I];
     const TPoint& B = Points[(I + 1) % Count];

@@ -209,6 +209,12 @@ TEST_F(VectMouseTest, PolylinePointsAreInsertedDraggedAndDeleted) {
   EXPECT_EQ(View->Cursor(), 1792) << "a vertex that Ctrl deletes";
   Click(50, 20, MK_CONTROL);
   EXPECT_EQ(Points, (std::vector<TPoint>{{20, 20}, {90, 25}, {80, 60}}));
+  // Until it is drawn again, the place of the point that went holds nothing.
+  Down(80, 60);
+  EXPECT_EQ(View->MouseState().HeldVertex, -1);
+  Move(85, 65);
+  Up(85, 65);
+  EXPECT_EQ(Points, (std::vector<TPoint>{{20, 20}, {90, 25}, {80, 60}}));
   PlacePolylineOnScreen(Polyline);
   Click(20, 20, MK_CONTROL);
   PlacePolylineOnScreen(Polyline);
