@@ -151,6 +151,27 @@ TEST_F(VectMouseTest, EveryGripResizesWithAndWithoutKeepingTheAspect) {
   }
 }
 
+TEST_F(VectMouseTest, AnglePointsAreDraggedAndObjectsOfFixedSizeMoveByAnyGrip) {
+  ShowImage(200, 150, 200);
+  TVectShapeRec Record = VectShape(vskAngle, 0, 0, 0, 0);
+  Record.AnglePoints = {TPoint{60, 20}, TPoint{20, 60}, TPoint{80, 60}};
+  const std::int32_t Angle = View->AddShape(Record);
+  View->VectInteract = Mode(viSelectShapes);
+  View->SelectShape(Angle);
+  Drag(20, 60, 30, 50);
+  EXPECT_EQ(View->GetShape(Angle)->AnglePoints,
+            (std::array<TPoint, 3>{TPoint{60, 20}, TPoint{30, 50}, TPoint{80, 60}}));
+  EXPECT_EQ(View->GripAt(View->BitmapToClientX(80), View->BitmapToClientY(60)), vgAnglePoint3);
+
+  const std::int32_t Fixed = AddObject(vskBox, 100, 20, 140, 50);
+  View->GetShape(Fixed)->Flags &= ~VectShapeFlagBit(vsfSizeable);
+  View->DeselectAll();
+  View->SelectShape(Fixed);
+  EXPECT_EQ(View->GripAt(View->BitmapToClientX(140), View->BitmapToClientY(50)), vgMove);
+  Drag(140, 50, 150, 60);
+  EXPECT_EQ(Corners(Fixed), (TRect{110, 30, 150, 60}));
+}
+
 TEST_F(VectMouseTest, CornersAreOrderedWhenADragCrossesThem) {
   ShowImage(200, 150, 100);
   const std::int32_t Box = AddObject(vskBox, 40, 30, 100, 70);
