@@ -61,6 +61,7 @@ enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 enum TShiftStateFlag : std::uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 using TShiftState = std::uint8_t;
 constexpr TShiftState ShiftBit(TShiftStateFlag Flag) { return static_cast<TShiftState>(1u << Flag); }
+constexpr bool HasShift(TShiftState Shift, TShiftStateFlag Flag) { return (Shift & ShiftBit(Flag)) != 0; }
 // The keys and buttons held, from the flags of a mouse message.
 TShiftState MouseShiftState(WPARAM Keys);
 // The keys held now, from the keyboard's state.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ieresamplefilter.h"
+#include "ievectmousestate.h"
 #include "ievectobjects.h"
 #include "imagingview.h"
 
@@ -136,6 +137,44 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   virtual void DoUserDeselectObject(std::int32_t hobj);
   // Objects changed since the last undo snapshot.
   bool ObjectsChanged() const { return FObjectsChanged; }
+  // An undo snapshot of the objects, when ObjAutoUndo is on: in the
+  // processing companion's undo with ieumShared.
+  void SaveShapesUndo();
+
+  // Picking: the topmost object nearest to a bitmap point (-3 none), and the
+  // grip of a selected object under a window point.
+  std::int32_t FindShapeAt(std::int32_t X, std::int32_t Y, bool SelectableOnly, double& Distance);
+  std::int32_t ShapeAtClient(std::int32_t X, std::int32_t Y, double& Distance);
+  double ShapeDistance(const TVectShapeRec& Record, std::int32_t X, std::int32_t Y) const;
+  TVectGrip GripAt(std::int32_t X, std::int32_t Y);
+  bool PointOnGrip(std::int32_t GripX, std::int32_t GripY, std::int32_t X, std::int32_t Y) const;
+  // The selection after a click at a window point; AtPress: the press of a
+  // click, which leaves a click on a selected object to the release.
+  void ClickSelect(TShiftState Shift, std::int32_t X, std::int32_t Y, bool AtPress);
+  // Editing objects as the mouse does.
+  void OffsetShape(std::int32_t hobj, std::int32_t DX, std::int32_t DY);
+  void ResizeShapeByGrip(std::int32_t hobj, TVectGrip Grip, bool KeepAspect, std::int32_t DX, std::int32_t DY);
+  void AddPolylinePoint(std::int32_t hobj, std::int32_t X, std::int32_t Y);
+  // The vertex or segment of the only selected polyline under a window
+  // point, from where it was last drawn; -1 none.
+  std::int32_t PolyVertexAt(std::int32_t X, std::int32_t Y);
+  std::int32_t PolySegmentAt(std::int32_t X, std::int32_t Y);
+  // Abandons whatever the mouse was doing; objects already added stay.
+  void ResetMouseState();
+  const TVectMouseState& MouseState() const { return FMouse; }
+
+  // Measuring, in MUnit: the view's selection outline and area, and the
+  // floating hint that shows a measure.
+  double SelectionPerimeter();
+  double SelectionArea();
+  void ShowMeasureHint(std::int32_t X, std::int32_t Y);
+  void HideMeasureHint();
+  void RefreshMeasureHint(std::int32_t X, std::int32_t Y);
+  bool PerimeterToMouse = true;
+
+  void SetMouseInteract(TIEMouseInteract Value) override;
+  void OffsetSelectionCoords(std::int32_t DX, std::int32_t DY) override;
+  void Dispatch(TMessage& Message) override;
 
   // Drawing. The layers are rendered, then the objects over them.
   void RenderLayers(TIEBitmap& Target, bool Decorations, bool DrawBackground, const TRect* Clip) override;
@@ -171,9 +210,50 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
 
  protected:
   void SelectionChanged() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override;
+  void MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override;
 
  private:
   void RecomputeUnitsPerPixel();
+  // Mouse handling (ievectmouse_win32.cpp).
+  bool HasVectInteract(TVectInteractItem Item) const { return (VectInteract & VectInteractBit(Item)) != 0; }
+  TPoint ClampToImage(std::int32_t X, std::int32_t Y) const;
+  // Bitmap pixels the mouse moved since the press, less what was applied.
+  TPoint DragStep(const TPoint& Mouse);
+  // Takes the undo snapshot before the first change of a press, and marks
+  // the press as one that changed objects.
+  void BeforeObjectsChange();
+  void DragGrip(TShiftState Shift, TPoint Mouse);
+  void DragVertex(const TPoint& Mouse);
+  void DragRubberBand(TShiftState Shift, const TPoint& Mouse);
+  void HoverCursor(TShiftState Shift, std::int32_t X, std::int32_t Y);
+  void ReleaseSelection(TShiftState Shift, bool Click, std::int32_t X, std::int32_t Y);
+  void EditPolylineAtRelease(TShiftState Shift, std::int32_t X, std::int32_t Y);
+  void PressForSelection(TShiftState Shift, std::int32_t X, std::int32_t Y);
+  // The only selected object when it is a polyline whose window points
+  // match its points; nil otherwise.
+  const TVectShapeRec* EditedPolyline() const;
+  // Creating objects (ievectcreate_win32.cpp).
+  TVectShapeKind DragCreationKind() const;
+  void PressAngle(TShiftState Shift, TPoint Point);
+  void PressPolyline(TShiftState Shift, TPoint Point);
+  void DragCreation(TShiftState Shift, TPoint Mouse, TPoint Raw);
+  // Appends a point (window pixels) to the polyline being built; false
+  // when it repeats the last one.
+  bool AppendBuiltPolylinePoint(const TPoint& Point);
+  // The polyline or angle built by clicks is complete.
+  void FinishBuilding();
+  void HoverCreation(TShiftState Shift, TPoint Mouse);
+  void FinishCreation(bool Click);
+  // Inverting rubber bands between the press and the current point: drawn
+  // twice, they are gone.
+  void XorLine(const TPoint& From, const TPoint& To);
+  void XorRect(const TPoint& From, const TPoint& To);
+  void XorEllipse(const TPoint& From, const TPoint& To);
+  void XorCreationBand();
+  // Measuring (ievectmeasure_win32.cpp).
+  double MeasuredLength(std::int32_t X, std::int32_t Y) const;
   // Repaints after a change of the object, but not for the template.
   void UpdateUnlessTemplate(std::int32_t hobj);
 
@@ -220,4 +300,6 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   bool FObjectsRenderFlag = false;
   bool FFastDrag = false;
   TTimer* FDragTimer = nullptr;
+  TVectMouseState FMouse;
+  TVectMeasureHint FHint;
 };

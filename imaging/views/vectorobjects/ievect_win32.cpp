@@ -60,6 +60,7 @@ void TImagingVect::Assign(const TPersistent* Source) {
 }
 
 void TImagingVect::RemoveAllShapes() {
+  ResetMouseState();
   ClearShapes();
   DoVectorialChanged();
   Update();
