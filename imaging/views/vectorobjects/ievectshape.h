@@ -137,6 +137,7 @@ class TVectUserData {
   std::vector<std::uint8_t> FOwned;
 };
 
+class TStream;
 class TVectShapeRec;
 class TImagingVect;
 
@@ -145,8 +146,14 @@ class TImagingVect;
 class TVectCustomPart {
  public:
   virtual ~TVectCustomPart() = default;
-  virtual std::unique_ptr<TVectCustomPart> Clone() const = 0;
+  // Called once a part is made by its registered name, before it is read.
+  virtual void Initialise(const std::string& /*Name*/) {}
   virtual void SetHandle(std::int32_t Value) { Handle = Value; }
+  // The part's own data in an object stream; a part that keeps none writes
+  // and reads nothing. A read past what the stream holds raises.
+  virtual void WriteToStream(TStream& /*Stream*/) const {}
+  virtual void ReadFromStream(TStream& /*Stream*/) {}
+  virtual std::unique_ptr<TVectCustomPart> Clone() const = 0;
 
   TImagingVect* OwnerView = nullptr;
   TVectShapeRec* Record = nullptr;
