@@ -4,6 +4,7 @@
 #include "iepsdviewlayers.h"
 #include "iesaveparamsdialog.h"
 #include "ietextcontrolunit.h"
+#include "ievectunit.h"
 #include "ieviewsinstall.h"
 #include "ieviewunit.h"
 #include "imagingviewpsdlayers.h"
@@ -15,6 +16,7 @@ void InstallImagingViews() {
   SetLayersFlattener(FlattenLayersStream);
   SetPsdViewLayers(&ImagingViewPsdLayers);
   SetSaveParamsDialogRunner(RunSaveParamsDialog);
+  RegisterImagingLibraryModule(ielmVectorObjects, {"vector objects", InitVectUnit, DoneVectUnit});
   RegisterImagingLibraryModule(ielmImageView, {"image view", InitImageViewUnit, DoneImageViewUnit});
   RegisterImagingLibraryModule(ielmTextControl, {"text control", InitTextControlUnit, DoneTextControlUnit});
 }

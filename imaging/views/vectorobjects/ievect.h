@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ieresamplefilter.h"
@@ -26,9 +27,12 @@ using TIEVDragLenEndEvent = std::function<void(TObject* Sender, double Value)>;
 using TIEVObjectMoveResizeEvent = std::function<void(TObject* Sender, std::int32_t hobj, std::int32_t Grip,
                                                      std::int32_t& OffsetX, std::int32_t& OffsetY)>;
 
+class TImagingVectStateKeeper;
+
 class TImagingVect : public TImagingView, public TIEVectObjects {
  public:
   explicit TImagingVect(TComponent* AOwner);
+  ~TImagingVect() override;
 
   // Nil removes every object; another vector view's objects are copied in.
   void Assign(const TPersistent* Source) override;
@@ -50,6 +54,27 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   using TIEVectObjects::SelectionBounds;
   // Starting from the empty rectangle of the current bitmap's size.
   TRect SelectionBounds() const;
+
+  // The objects stream, at the stream's position.
+  void WriteObjectsStream(TStream& Stream);
+  // Replaces every object with the stream's, and UnitScale with its scale.
+  // False, nothing changed, when the stream does not start with the objects
+  // signature and a known version (4 bytes are then read). Damage raises
+  // and leaves the objects as they were.
+  bool ReadObjectsStream(TStream& Stream);
+  // The layers-and-objects stream: the objects' offset, the layers (bitmaps
+  // by Codec, as WriteLayersStream takes it), the objects.
+  void WriteAllStream(TStream& Stream, std::int32_t Codec);
+  // Replaces the layers and the objects with the stream's; false, or damage
+  // raised, leave both as they were.
+  bool ReadAllStream(TStream& Stream);
+  // The stream readers over a file opened for reading (writing denied to
+  // others); false for an empty name.
+  bool ReadObjectsFile(const std::wstring& FileName);
+  bool ReadAllFile(const std::wstring& FileName);
+  // One object record (hobj 0 or more), or every object in drawing order
+  // (-3 and -4); nothing for the template and the last added.
+  void WriteObjects(TStream& Stream, std::int32_t hobj);
 
   // Measuring units: a bitmap pixel's size in MUnit, times UnitScale.
   TIEUnits MUnit() const { return FMUnit; }
@@ -131,6 +156,10 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
 
  private:
   void RecomputeUnitsPerPixel();
+  // Reads an objects stream into Loaded and Scale, leaving the view alone.
+  bool ReadObjectsAside(TStream& Stream, TIEVectObjects& Loaded, double& Scale);
+  // Puts what was read in place of the objects and the scale.
+  void TakeObjectsRead(TIEVectObjects& Loaded, double Scale);
   // Repaints after a change of the object, but not for the template.
   void UpdateUnlessTemplate(std::int32_t hobj);
 
@@ -143,4 +172,6 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   bool FObjAntialias = true;
   bool FObjectsChanged = false;
   bool FChangedOnce = false;
+  // Gives the processing and I/O components the objects with the layers.
+  std::unique_ptr<TImagingVectStateKeeper> FVectStateKeeper;
 };
