@@ -26,7 +26,8 @@ void WriteVectShapeRecords(TStream& Stream, const TIEVectObjects& Objects);
 // Loaded, which must hold no objects; UnitScale receives the stored scale.
 // False when the signature or the version is not there (the stream has then
 // advanced by 4 bytes); damage raises, and what Loaded then holds is to be
-// thrown away. Context.Version is not used: the stream names its own.
+// thrown away. Of Context only the template and the owner view count: the
+// stream names its own version.
 bool ReadVectObjectsStream(TStream& Stream, TIEVectObjects& Loaded, double& UnitScale,
                            const TVectRecordReadContext& Context);
 
