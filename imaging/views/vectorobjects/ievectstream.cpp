@@ -1,5 +1,6 @@
 #include "ievectstream.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <memory>
@@ -96,6 +97,10 @@ std::vector<std::uint8_t> InflateRecords(TStream& Stream) {
   for (;;) {
     const std::size_t Had = Bytes.size();
     if (Had > Limit) RaiseVectStreamDamaged();
+    // Grown by doubling, but never reserved beyond the limit and a chunk.
+    if (Had + InflateChunk > Bytes.capacity())
+      Bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
+          std::max<std::uint64_t>(2 * Bytes.capacity(), Had + InflateChunk), Limit + InflateChunk)));
     Bytes.resize(Had + InflateChunk);
     const std::int32_t Got = Inflater.Read(Bytes.data() + Had, InflateChunk);
     Bytes.resize(Had + static_cast<std::size_t>(Got));
