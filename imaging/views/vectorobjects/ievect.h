@@ -36,6 +36,7 @@ class TIECanvas;
 class TIETextControl;
 class TTimer;
 struct TVectDrawing;
+class TImagingVectStateKeeper;
 
 class TImagingVect : public TImagingView, public TIEVectObjects {
  public:
@@ -62,6 +63,30 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   using TIEVectObjects::SelectionBounds;
   // Starting from the empty rectangle of the current bitmap's size.
   TRect SelectionBounds() const;
+
+  // The objects stream, at the stream's position.
+  void WriteObjectsStream(TStream& Stream);
+  // Replaces every object with the stream's, and UnitScale with its scale.
+  // False, nothing changed, when the stream does not start with the objects
+  // signature and a known version (4 bytes are then read). Damage raises
+  // and leaves the objects as they were.
+  bool ReadObjectsStream(TStream& Stream);
+  // The layers-and-objects stream: the objects' offset, the layers (bitmaps
+  // by Codec, as WriteLayersStream takes it), the objects.
+  void WriteAllStream(TStream& Stream, std::int32_t Codec);
+  // Replaces the layers and the objects with the stream's; false, or damage
+  // raised, leave both as they were.
+  bool ReadAllStream(TStream& Stream);
+  // The stream readers over a file opened for reading (writing denied to
+  // others); false for an empty name.
+  // Reads an objects stream over a white, transparent image as large as the
+  // objects reach; false, the view unchanged, when the stream is not one.
+  bool ReadObjectsOnBlankImage(TStream& Stream);
+  bool ReadObjectsFile(const std::wstring& FileName);
+  bool ReadAllFile(const std::wstring& FileName);
+  // One object record (hobj 0 or more), or every object in drawing order
+  // (-3 and -4); nothing for the template and the last added.
+  void WriteObjects(TStream& Stream, std::int32_t hobj);
 
   // Measuring units: a bitmap pixel's size in MUnit, times UnitScale.
   TIEUnits MUnit() const { return FMUnit; }
@@ -254,6 +279,10 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   void XorCreationBand();
   // Measuring (ievectmeasure_win32.cpp).
   double MeasuredLength(std::int32_t X, std::int32_t Y) const;
+  // Reads an objects stream into Loaded and Scale, leaving the view alone.
+  bool ReadObjectsAside(TStream& Stream, TIEVectObjects& Loaded, double& Scale);
+  // Puts what was read in place of the objects and the scale.
+  void TakeObjectsRead(TIEVectObjects& Loaded, double Scale);
   // Repaints after a change of the object, but not for the template.
   void UpdateUnlessTemplate(std::int32_t hobj);
 
@@ -302,4 +331,12 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   TTimer* FDragTimer = nullptr;
   TVectMouseState FMouse;
   TVectMeasureHint FHint;
+  // Gives the processing and I/O components the objects with the layers.
+  std::unique_ptr<TImagingVectStateKeeper> FVectStateKeeper;
 };
+
+// Reads an objects stream (WithLayers: a layers-and-objects stream) into a
+// vector view of its own and copies the flattened picture into Bitmap: the
+// objects over white, or over the flattened layers. False, Bitmap unchanged,
+// when the stream is not one; damage raises.
+bool FlattenObjectsStream(TStream& Stream, bool WithLayers, TIEBitmap& Bitmap);

@@ -3,6 +3,7 @@
 // are painted on a 24-bit copy; only the pixels the objects changed come
 // back, so that the rest of a deep image keeps its precision.
 #include <cstring>
+#include <memory>
 
 #include "iebitmap.h"
 #include "ievect.h"
@@ -81,4 +82,19 @@ void TImagingVect::RenderObjectsToImage(bool Antialias) {
   RenderObjectsToBitmap(*GetDisplayedBitmap(), Antialias);
   Update();
   NotifyImageChanged();
+}
+
+bool FlattenObjectsStream(TStream& Stream, bool WithLayers, TIEBitmap& Bitmap) {
+  const auto View = std::make_unique<TImagingVect>(nullptr);
+  if (WithLayers) {
+    if (!View->ReadAllStream(Stream)) return false;
+    View->FlattenLayers();
+  } else {
+    if (!View->ReadObjectsOnBlankImage(Stream)) return false;
+    // The picture of an objects file is the objects on white paper.
+    View->GetDisplayedBitmap()->DropAlpha(false, 0);
+  }
+  View->RenderObjectsToImage(true);
+  Bitmap.Assign(View->GetDisplayedBitmap());
+  return true;
 }

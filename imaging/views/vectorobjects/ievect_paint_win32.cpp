@@ -14,6 +14,7 @@
 #include "iesoftshadow.h"
 #include "ietextc.h"
 #include "ievect.h"
+#include "imagingvectstatekeeper.h"
 #include "iewinhelpers.h"
 #include "timer.h"
 
@@ -85,6 +86,7 @@ struct TSavedColours {
 
 }  // namespace
 
+// Here, where the text control and the state keeper are whole types.
 TImagingVect::~TImagingVect() = default;
 
 void TImagingVect::RenderLayers(TIEBitmap& Target, bool Decorations, bool DrawBackground, const TRect* Clip) {
