@@ -14,8 +14,8 @@
 #include "iesoftshadow.h"
 #include "ietextc.h"
 #include "ievect.h"
-#include "imagingvectstatekeeper.h"
 #include "iewinhelpers.h"
+#include "imagingvectstatekeeper.h"
 #include "timer.h"
 
 namespace {

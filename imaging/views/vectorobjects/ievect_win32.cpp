@@ -48,7 +48,6 @@ TImagingVect::TImagingVect(TComponent* AOwner) : TImagingView(AOwner) {
   FVectStateKeeper = std::make_unique<TImagingVectStateKeeper>(*this);
 }
 
-
 void TImagingVect::Assign(const TPersistent* Source) {
   TImagingView::Assign(Source);
   const auto* Other = dynamic_cast<const TImagingVect*>(Source);
