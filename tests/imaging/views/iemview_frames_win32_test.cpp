@@ -309,8 +309,8 @@ TEST_F(MViewFramesTest, UnreadableFramesEndAsPlaceholders) {
   // The file is damaged after its frames were listed.
   const char Truncated[] = "II*\0\x08\0\0\0";
   WriteFileBytes(Pages, Truncated, sizeof Truncated - 1);
-  // A frame of a kind this build cannot read yet (video), and one of an
-  // animation cut off in its header.
+  // A frame of a video that is not there, and one of an animation cut off in
+  // its header.
   View->InsertImageEntry(3);
   View->SetEntryFileName(3, TempFile(L"frames-clip.avi") + L"::4");
   const std::wstring Animation = TempFile(L"frames-cut.gif");
