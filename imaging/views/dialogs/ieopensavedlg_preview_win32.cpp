@@ -266,8 +266,9 @@ void TOpenImagingDialog::PreviewFrames(const std::wstring& FileName) {
   const TIEFormatRow Gif = FindFormatInfo(ioGIF);
   const bool GifReadable = Gif != nullptr && Gif->ReadHook != nullptr;
   if (FAlwaysAnimate || Extension == L"avi" || (Extension == L"gif" && GifReadable)) {
+    // As a press of the button: one frame fills the view.
     PlayButton->SetDown(true);
-    ImagingMView->SetPlaybackActive(true);
+    TogglePlayback(PlayButton);
   }
 }
 

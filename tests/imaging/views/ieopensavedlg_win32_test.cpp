@@ -541,7 +541,10 @@ TEST_F(OpenImagingDialogTest, AVideoListsItsFramesPlaysAtOnceAndStopsOnThePlayBu
   std::wstring Label;
   Dialog->OnSelectionChange = [&](TObject*) {
     Listed = Dialog->ImagingMView->Visible() && Dialog->ImagingMView->GetEntryCount() == Spec.Frames;
-    PlayingAtOnce = Dialog->PlayButton->Down() && Dialog->ImagingMView->PlaybackActive();
+    // One frame fills the view.
+    PlayingAtOnce =
+        Dialog->PlayButton->Down() && Dialog->ImagingMView->PlaybackActive() &&
+        Dialog->ImagingMView->ThumbWidth() == Dialog->ImagingMView->Width() - 2 * GetSystemMetrics(SM_CXEDGE);
     Label = Dialog->PicLabel1->Caption();
   };
   std::vector<std::int32_t> Played;
