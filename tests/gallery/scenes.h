@@ -33,7 +33,9 @@ TCustomForm* BuildViewScene(TComponent* Owner);
 TForm* PhotoViewForm(TComponent* Owner, const wchar_t* Caption, TImagingView*& View);
 TCustomForm* BuildTransitionScene(TComponent* Owner);
 TCustomForm* BuildThumbnailsScene(TComponent* Owner);
+TCustomForm* BuildVideoFramesScene(TComponent* Owner);
 TCustomForm* BuildOpenDialogScene(TComponent* Owner);
+TCustomForm* BuildOpenDialogVideoScene(TComponent* Owner);
 // The main form's standard positions: 0 top left, 1 top right, 2 centre, 3
 // bottom left, 4 bottom right.
 TCustomForm* BuildStampScene(TComponent* Owner, std::int32_t Position);
