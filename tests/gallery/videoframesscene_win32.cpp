@@ -14,44 +14,23 @@ namespace {
 
 constexpr std::int32_t Columns = 7, Rows = 4;
 constexpr std::int32_t CellWidth = 100, CellHeight = 96, Spacing = 8;
-constexpr TColor CaptionBackground = 0xF0F0F0;
 
 }  // namespace
 
 TCustomForm* BuildVideoFramesScene(TComponent* Owner) {
   auto* Form = new TForm(Owner);
   Form->SetCaption(L"Video frames");
-  Form->SetClientWidth(Columns * (CellWidth + Spacing) + Spacing);
-  Form->SetClientHeight(Rows * (CellHeight + Spacing) + Spacing);
-  auto* View = new TImagingMView(Form);
-  View->SetParent(Form);
-  View->SetAlign(alClient);
-  View->SetBorderStyle(bsNone);
-  View->SetScrollBars(ssNone);
-  View->HandleNeeded();
-  View->SetThumbWidth(CellWidth);
-  View->SetThumbHeight(CellHeight);
-  View->SetHorizBorder(Spacing);
-  View->SetVertBorder(Spacing);
-  View->SetGridWidth(Columns);
-  View->SetBackground(0x404040);
-  View->SetThumbnailsBackground(0xE8E8E8);
+  TImagingMView* View = SceneThumbnailGrid(Form, {Columns, Rows, CellWidth, CellHeight, Spacing});
   const std::filesystem::path Folder = ScenePhotoFolder(L"videoframes");
   View->LoadAllFrames(WriteSceneVideo(Folder).wstring());
-  for (std::int32_t I = 0; I < View->GetEntryCount(); ++I) {
-    TIEMText& Caption = *View->GetEntryBottomCaption(I);
-    Caption.AssignText(L"frame " + std::to_wstring(I));
-    Caption.Background = CaptionBackground;
-  }
+  for (std::int32_t I = 0; I < View->GetEntryCount(); ++I) SetSceneCaption(*View, I, L"frame " + std::to_wstring(I));
   const std::filesystem::path Broken = Folder / L"broken.wmv";
   std::ofstream(Broken, std::ios::binary) << "not a video";
   for (const int Frame : {0, 1}) {
     const std::int32_t Index = View->GetEntryCount();
     View->InsertImageEntry(Index);
     View->SetEntryFileName(Index, Broken.wstring() + TImagingMView::FrameNameSeparator + std::to_wstring(Frame));
-    TIEMText& Caption = *View->GetEntryBottomCaption(Index);
-    Caption.AssignText(L"broken.wmv " + std::to_wstring(Frame));
-    Caption.Background = CaptionBackground;
+    SetSceneCaption(*View, Index, L"broken.wmv " + std::to_wstring(Frame));
   }
   return Form;
 }

@@ -21,48 +21,29 @@
 #include "imaging/io/aviwriter.h"
 #include "imaging/io/mediafiles_win32.h"
 #include "ioparams.h"
-#include "mviewfixture_win32.h"
+#include "mviewframesfixture_win32.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::int32_t Thumb = 100;
-constexpr TIEColorBGR WrongMark{255, 0, 255};
-
 void WriteBytes(const std::wstring& Name, const std::string& Bytes) {
   std::ofstream(std::filesystem::path(Name), std::ios::binary).write(Bytes.data(), std::streamsize(Bytes.size()));
 }
 
-class MViewVideoFramesTest : public MViewFixture {
+class MViewVideoFramesTest : public MViewFramesFixture {
  protected:
   void SetUp() override {
-    MViewFixture::SetUp();
+    MViewFramesFixture::SetUp();
     // DirectShow's graphs live in this thread's apartment.
     ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
-    View->SetScrollBars(ssNone);
-    View->SetBounds(0, 0, 3 * (Thumb + 8) + 8, Thumb + 16);
-    View->HandleNeeded();
-    View->SetThumbWidth(Thumb);
-    View->SetThumbHeight(Thumb);
-    View->SetStyle(iemsFlat);
-    View->OnWrongImage = [](TObject*, TIEBitmap& Bitmap, std::int32_t, bool& Handled) {
-      for (std::int32_t Y = 0; Y < Bitmap.GetHeight(); ++Y) {
-        for (std::int32_t X = 0; X < Bitmap.GetWidth(); ++X) Bitmap.SetPixelBGR(X, Y, WrongMark);
-      }
-      Handled = true;
-    };
-    View->OnPlayFrame = [this](TObject*, std::int32_t Frame) {
-      Played.push_back(Frame);
-      PlayedAt.push_back(std::chrono::steady_clock::now());
-    };
   }
 
   void TearDown() override {
     delete Form;
     Form = nullptr;
     OleUninitialize();
-    MViewFixture::TearDown();
+    MViewFramesFixture::TearDown();
   }
 
   // A test AVI of Spec in the scratch folder; its Windows path.
@@ -95,24 +76,7 @@ class MViewVideoFramesTest : public MViewFixture {
     return Result;
   }
 
-  TIEColorBGR StoredCentre(std::int32_t Index) {
-    TIEBitmap* Bitmap = View->GetEntryBitmap(Index);
-    if (Bitmap == nullptr) return TIEColorBGR{1, 2, 3};
-    const TIEColorBGR Centre = Bitmap->GetPixelAsBGR(Bitmap->GetWidth() / 2, Bitmap->GetHeight() / 2);
-    View->ReleaseEntryBitmap(Bitmap, false);
-    return Centre;
-  }
-
-  // What the last painting shows at the middle of the single cell.
-  TIEColorBGR ShownCentre() {
-    const auto* Row = static_cast<const std::uint8_t*>(View->GetBackBufferTBitmap()->ScanLine(Thumb / 2));
-    const std::uint8_t* P = Row + static_cast<std::ptrdiff_t>(Thumb / 2) * 3;
-    return TIEColorBGR{P[0], P[1], P[2]};
-  }
-
   TUnixScratchFolder Folder;
-  std::vector<std::int32_t> Played;
-  std::vector<std::chrono::steady_clock::time_point> PlayedAt;
 };
 
 TEST_F(MViewVideoFramesTest, AviFramesBecomeEntriesEachShowingItsFrameForTheFrameTime) {
@@ -180,8 +144,7 @@ TEST_F(MViewVideoFramesTest, PlayingShowsEachFrameInTurnForItsTimeAndStopsAtTheE
   std::vector<std::uint8_t> ShownBlue;
   View->OnPlayFrame = [&](TObject*, std::int32_t Frame) {
     if (!Played.empty()) ShownBlue.push_back(ShownCentre().b);
-    Played.push_back(Frame);
-    PlayedAt.push_back(std::chrono::steady_clock::now());
+    RecordPlayed(Frame);
   };
   View->SetPlaybackActive(true);
   ASSERT_TRUE(RunUntil([&] { return !View->PlaybackActive(); }, 10s));
@@ -215,6 +178,11 @@ TEST_F(MViewVideoFramesTest, FramesOfVideosThatCannotBePlayedArePlaceholdersAtOn
   RunUnixTool(Folder, "ffmpeg -v error -f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v mpeg1video -y " +
                           ShellQuoted(Folder.UnixPath("clip.mpg")));
   const std::wstring Mpeg = Folder.Path("clip.mpg");
+  for (const std::wstring& Video : {NotVideo, CutAvi, Mpeg}) {
+    View->LoadAllFrames(Video);
+    EXPECT_EQ(View->GetEntryCount(), Video == CutAvi ? static_cast<std::int32_t>(*Cut.DeclaredLength) : 0);
+  }
+  View->RemoveAllImages();
   const std::vector<std::wstring> Names = {NotVideo + L"::0", NotVideo + L"::3", CutAvi + L"::4",
                                            CutAvi + L"::5",   Mpeg + L"::0",     Mpeg + L"::7"};
   for (std::size_t I = 0; I < Names.size(); ++I) {

@@ -165,6 +165,15 @@ class OpenImagingDialogTest : public GuiTest {
   }
   // Runs the dialog, selects the folder's first file and cancels once
   // Described says that the file was previewed.
+  // A step that clicks the play button.
+  TDialogSteps::TStep ClickPlayButton() {
+    return [this](HWND) {
+      ClickControl(*Dialog->PlayButton);
+      return true;
+    };
+  }
+  // Playback is over and the large preview can be opened again.
+  bool PlaybackStopped() const { return !Dialog->ImagingMView->PlaybackActive() && Dialog->PreviewButton->Enabled(); }
   void SelectFirstFile(const std::atomic<bool>& Described) {
     bool Selected = false;
     TDialogAnswer Answer(IDCANCEL, [&](HWND Window) {
@@ -505,12 +514,9 @@ TEST_F(OpenImagingDialogTest, AMultiPageTiffListsItsFramesAndPlaysThem) {
         return Playing;
       },
       [&](HWND) { return PlayedCount >= 4; },
+      ClickPlayButton(),
       [&](HWND) {
-        ClickControl(*Dialog->PlayButton);
-        return true;
-      },
-      [&](HWND) {
-        Stopped = !Dialog->ImagingMView->PlaybackActive() && Dialog->PreviewButton->Enabled();
+        Stopped = PlaybackStopped();
         return Stopped;
       },
   });
@@ -570,20 +576,14 @@ TEST_F(OpenImagingDialogTest, AVideoListsItsFramesPlaysAtOnceAndStopsOnThePlayBu
         return Listed.load();
       },
       [&](HWND) { return PlayedCount >= 4; },
+      ClickPlayButton(),
       [&](HWND) {
-        ClickControl(*Dialog->PlayButton);
-        return true;
-      },
-      [&](HWND) {
-        Stopped = !Dialog->ImagingMView->PlaybackActive() && Dialog->PreviewButton->Enabled();
+        Stopped = PlaybackStopped();
         PlayedWhenStopped = Played.size();
         return Stopped;
       },
-      [&](HWND) {
-        // A second click plays again; the dialog is closed while it plays.
-        ClickControl(*Dialog->PlayButton);
-        return true;
-      },
+      // A second click plays again; the dialog is closed while it plays.
+      ClickPlayButton(),
       [&](HWND) { return Played.size() >= PlayedWhenStopped + 2; },
   });
   {
