@@ -78,6 +78,19 @@ void CopyRgb555Rows(const std::uint8_t* Pixels, const TDibHeader& Fields, std::i
   }
 }
 
+// Target with a blank section of Width x Rows pixels of BitCount bits: the
+// one it has, cleared, when it is of that kind. A new section costs a fault
+// on each of its pages at the first write under Wine, several times what
+// drawing a video frame into it costs.
+bool BlankSection(TIEDibbitmap& Target, std::int32_t Width, std::int32_t Rows, std::int32_t BitCount) {
+  if (Target.Bits() == nullptr || Target.GetWidth() != Width || Target.GetHeight() != Rows ||
+      Target.GetBitCount() != BitCount) {
+    return Target.CreateSection(Width, Rows, BitCount);
+  }
+  std::memset(Target.Bits(), 0, static_cast<std::size_t>(Target.GetRowLength()) * static_cast<std::size_t>(Rows));
+  return true;
+}
+
 }  // namespace
 
 void* _CopyBitmaptoDIBEx(TIEBitmap& Bitmap, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2,
@@ -106,9 +119,14 @@ void* _CopyBitmaptoDIBEx(TIEBitmap& Bitmap, std::int32_t X1, std::int32_t Y1, st
 std::int32_t DrawDIBToDibBitmap(void* Dib, TIEDibbitmap& Target, const void* Bits, bool IsPointer) {
   const auto Handle = static_cast<HGLOBAL>(Dib);
   const auto* const Header = static_cast<const std::uint8_t*>(IsPointer ? Dib : GlobalLock(Handle));
-  if (Header == nullptr) return 0;
+  if (Header == nullptr) {
+    Target.DeleteSection();
+    return 0;
+  }
   const std::size_t Size = IsPointer ? 0 : GlobalSize(Handle);
   std::int32_t BitCount = 0;
+  // A section of another picture must not pass for this one.
+  bool HasSection = false;
   // The system's own callers pass pointers to whole DIBs; a block is measured.
   if (IsPointer || Size >= sizeof(BITMAPINFOHEADER)) {
     const TDibHeader Fields = ReadDibHeader({Header, sizeof(BITMAPINFOHEADER)});
@@ -116,7 +134,8 @@ std::int32_t DrawDIBToDibBitmap(void* Dib, TIEDibbitmap& Target, const void* Bit
     const std::int32_t Rows = Fields.Height < 0 && Fields.Height != INT32_MIN ? -Fields.Height : Fields.Height;
     BitCount = Fields.BitCount;
     if (Width > 0 && Rows > 0 && IEImageSizeAllowed(Width, Rows, 24, 32) &&
-        Target.CreateSection(Width, Rows, BitCount == 1 ? 1 : 24)) {
+        BlankSection(Target, Width, Rows, BitCount == 1 ? 1 : 24)) {
+      HasSection = true;
       const void* const Pixels = Bits != nullptr ? Bits : DibRows(Header, Size, Fields, Rows);
       if (Pixels != nullptr && BitCount == 16 && Fields.Compression == BI_RGB) {
         CopyRgb555Rows(static_cast<const std::uint8_t*>(Pixels), Fields, Rows, Target);
@@ -129,6 +148,7 @@ std::int32_t DrawDIBToDibBitmap(void* Dib, TIEDibbitmap& Target, const void* Bit
       }
     }
   }
+  if (!HasSection) Target.DeleteSection();
   if (!IsPointer) GlobalUnlock(Handle);
   return BitCount;
 }

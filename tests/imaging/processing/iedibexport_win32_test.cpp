@@ -157,6 +157,37 @@ TEST(DrawDIBToDibBitmap, Draws16BitPixelsAsTheSystemDoes) {
   }
 }
 
+// The frames of a video are drawn into one section; none shows what an
+// earlier one held: a DIB that is not drawn leaves it blank, one whose
+// section cannot be made leaves none.
+TEST(DrawDIBToDibBitmap, ASectionDrawnAgainShowsOnlyTheNewPicture) {
+  const auto First = [](std::int32_t X, std::int32_t Y) { return static_cast<std::uint16_t>(X * 5 + Y * 300); };
+  const auto Second = [](std::int32_t X, std::int32_t Y) { return static_cast<std::uint16_t>(0x7FFF - X - Y * 64); };
+  std::vector<std::uint8_t> FirstDib = Dib555(64, 32, false, First);
+  std::vector<std::uint8_t> SecondDib = Dib555(64, 32, false, Second);
+  TIEDibbitmap Target;
+  ASSERT_EQ(DrawDIBToDibBitmap(FirstDib.data(), Target, nullptr, true), 16);
+  void* const Section = Target.Section();
+  ASSERT_EQ(DrawDIBToDibBitmap(SecondDib.data(), Target, nullptr, true), 16);
+  EXPECT_EQ(Target.Section(), Section);
+  TIEDibbitmap Expected;
+  SystemDrawing(SecondDib, Expected);
+  EXPECT_TRUE(SamePixels(Target, Expected));
+
+  // Rows in a layout that is not drawn (16 bits run-length coded).
+  reinterpret_cast<BITMAPINFOHEADER*>(FirstDib.data())->biCompression = BI_RLE8;
+  DrawDIBToDibBitmap(FirstDib.data(), Target, nullptr, true);
+  TIEDibbitmap Blank;
+  ASSERT_TRUE(Blank.CreateSection(64, 32, 24));
+  EXPECT_TRUE(SamePixels(Target, Blank));
+
+  // A size beyond the limits.
+  reinterpret_cast<BITMAPINFOHEADER*>(SecondDib.data())->biWidth = 1 << 30;
+  DrawDIBToDibBitmap(SecondDib.data(), Target, nullptr, true);
+  EXPECT_EQ(Target.GetWidth(), 0);
+  EXPECT_EQ(Target.Bits(), nullptr);
+}
+
 TEST(DrawDIBToDibBitmap, DrawsAGlobalBlockOnlyWhenItHoldsTheRows) {
   TIEBitmap Source(4, 2, ie24RGB);
   FillPattern(Source);
