@@ -14,6 +14,7 @@
 #include "controls.h"
 #include "graphics.h"
 #include "menus.h"
+#include "zizizarframeres.h"
 #include "zizizarreader.h"
 #include "zizizarscrollbtnres.h"
 
@@ -109,12 +110,13 @@ class TzizIzarEngine : public TComponent {
   // it); the bottom one as high as "FormBottomBorderImage", else 0.
   std::int32_t TitleBarHeight() const { return FTitleBarHeight; }
   std::int32_t BorderWidth() const { return FBorderWidth; }
-  TBitmap* RightBorderImage() const { return FRightBorderImage.get(); }
+  TBitmap* RightBorderImage() const { return FFrameImages.Image(fpRightBorder); }
   std::int32_t BottomBorderHeight() const { return FBottomBorderHeight; }
   TColor TitleFontColor() const { return FTitleFontColor; }
   // A brush of the skin's form background colour, owned by the engine.
   HBRUSH BackgroundBrush() const { return FBackgroundBrush; }
   const TzizIzarScrollBtnRes& ScrollButtons() const { return FScrollButtons; }
+  const TzizIzarFrameRes& FrameImages() const { return FFrameImages; }
 
   // Frame Index of Count of the named bitmap when both are not 0, else the
   // whole bitmap; false, Bitmap untouched, when it is missing.
@@ -172,9 +174,9 @@ class TzizIzarEngine : public TComponent {
   bool FRemoving = false;
   std::int32_t FTitleBarHeight = 0;
   std::int32_t FBorderWidth = 0;
-  std::unique_ptr<TBitmap> FRightBorderImage;
   std::int32_t FBottomBorderHeight = 0;
   TColor FTitleFontColor = clWhite;
   HBRUSH FBackgroundBrush = nullptr;
   TzizIzarScrollBtnRes FScrollButtons;
+  TzizIzarFrameRes FFrameImages;
 };

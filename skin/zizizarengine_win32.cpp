@@ -8,7 +8,6 @@
 #include "platform.h"
 #include "screen.h"
 #include "stream.h"
-#include "zizizarbitmaps.h"
 #include "zizizarengine.h"
 #include "zizizarforms.h"
 #include "zizizarwindowvcl.h"
@@ -315,20 +314,18 @@ TColor TzizIzarEngine::GetTitleBarFontColor() const {
 }
 
 void TzizIzarEngine::ReloadSkin() {
-  TBitmap Picture;
-  FTitleBarHeight = FReader->GetBitmap("TitleBarLeftImage", Picture) ? Picture.Height() : 0;
-  if (FReader->GetBitmap("FormLeftBorderImage", Picture)) {
-    FBorderWidth = Picture.Width();
-    FRightBorderImage = std::make_unique<TBitmap>();
-    FRightBorderImage->Assign(&Picture);
-    Rotate180(*FRightBorderImage);
+  FFrameImages.SetReader(FReader.get());
+  const TBitmap* Title = FFrameImages.Image(fpTitleLeft);
+  FTitleBarHeight = Title != nullptr ? Title->Height() : 0;
+  if (const TBitmap* Left = FFrameImages.Image(fpLeftBorder)) {
+    FBorderWidth = Left->Width();
   } else {
     // A skin without the width has no border, where a missing value's -1
     // would shrink every skinned window.
     FBorderWidth = std::max(GetSkinInteger("FormBorderWidthInt"), 0);
-    FRightBorderImage.reset();
   }
-  FBottomBorderHeight = FReader->GetBitmap("FormBottomBorderImage", Picture) ? Picture.Height() : 0;
+  const TBitmap* Bottom = FFrameImages.Image(fpBottomBorder);
+  FBottomBorderHeight = Bottom != nullptr ? Bottom->Height() : 0;
   FTitleFontColor = GetTitleBarFontColor();
   const HBRUSH Old = FBackgroundBrush;
   FBackgroundBrush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(GetFormBackgroundColor())));

@@ -64,6 +64,7 @@ void TzizIzarEngine::MeasureMenuItem(TMenuItem& Item, TCanvas& Canvas, std::int3
 }
 
 void TzizIzarEngine::DrawMenuItem(TMenuItem& Item, TCanvas& Canvas, const TRect& Rect, bool Selected) const {
+  Canvas.Brush().SetStyle(bsSolid);
   const TRect GutterRect{Rect.Left, Rect.Top, Rect.Left + Gutter, Rect.Bottom};
   const TRect TextRect{Rect.Left + Gutter, Rect.Top, Rect.Right, Rect.Bottom};
   const auto PaintPlain = [&] {

@@ -30,15 +30,13 @@ bool Inside(TPoint Point, std::int32_t Left, std::int32_t Top, std::int32_t Widt
 
 // The left end of the title cut to 50 columns: its first 25 kept, its last
 // 25 squeezed into the rest.
-void ShortenLeftEnd(TBitmap& Left) {
-  TBitmap Short;
+void ShortenLeftEnd(TBitmap& Left, TBitmap& Short) {
   Short.SetPixelFormat(pf24bit);
   Short.SetSize(ShortLeftEnd, Left.Height());
   const std::int32_t Half = ShortLeftEnd / 2;
   DrawPart(Short.Canvas(), {0, 0, Half, Left.Height()}, Left, {0, 0, Half, Left.Height()}, std::nullopt);
   DrawPart(Short.Canvas(), {Half, 0, ShortLeftEnd - 1, Left.Height()}, Left,
            {Left.Width() - Half, 0, Left.Width(), Left.Height()}, std::nullopt);
-  Left.Assign(&Short);
 }
 
 void DrawIcon16(TCanvas& Canvas, std::int32_t X, std::int32_t Y, HICON Icon) {
@@ -80,10 +78,11 @@ void TzizIzarWindow::PaintFrame(HDC DC) {
   GetWindowRect(Window, &Bounds);
   const std::int32_t WW = Bounds.right - Bounds.left, WH = Bounds.bottom - Bounds.top;
   const std::int32_t BW = FEngine.BorderWidth();
-  const bool Minimized = IsIconic(Window) != FALSE;
+  const bool IsMinimized = IsIconic(Window) != FALSE;
   const bool Maximized = IsZoomed(Window) != FALSE;
   const TColor Background = FEngine.GetFormBackgroundColor();
   TCanvas Target(DC);
+  const TzizIzarFrameRes& Images = FEngine.FrameImages();
   bool MinimizedPicture = false;
 
   if (FHasTitleBar) {
@@ -92,26 +91,32 @@ void TzizIzarWindow::PaintFrame(HDC DC) {
     Title.SetSize(FEngine.RightBorderImage() != nullptr ? WW : WW - 2 * BW, std::max(TitleBarHeight(), FCaptionHeight));
     TCanvas& P = Title.Canvas();
     const std::int32_t PW = Title.Width(), PH = Title.Height();
-    TBitmap Part;
-    if (Minimized && FEngine.GetSkinBitmap("TitleBarMinimizedImage", Part)) {
-      DrawPart(P, {0, 0, WW, WH}, Part, {0, 0, Part.Width(), Part.Height()}, std::nullopt);
+    const auto Whole = [](const TBitmap& Image) { return TRect{0, 0, Image.Width(), Image.Height()}; };
+    if (TBitmap* Minimized = Images.Image(fpTitleMinimized); IsMinimized && Minimized != nullptr) {
+      DrawPart(P, {0, 0, WW, WH}, *Minimized, Whole(*Minimized), std::nullopt);
       MinimizedPicture = true;
     } else {
       std::int32_t X = PW;
-      if (FEngine.GetSkinBitmap("TitleBarRightImage", Part)) {
-        X = PW - Part.Width();
-        P.Draw(X, 0, Part);
+      if (TBitmap* Right = Images.Image(fpTitleRight)) {
+        X = PW - Right->Width();
+        P.Draw(X, 0, *Right);
       }
       std::int32_t LeftWidth = 0;
-      if (FEngine.GetSkinBitmap("TitleBarLeftImage", Part)) {
-        if ((Minimized || FIsDialog) && Part.Width() > X && Part.Width() > ShortLeftEnd) ShortenLeftEnd(Part);
-        P.Draw(0, 0, Part);
-        LeftWidth = Part.Width();
+      if (TBitmap* Left = Images.Image(fpTitleLeft)) {
+        if ((IsMinimized || FIsDialog) && Left->Width() > X && Left->Width() > ShortLeftEnd) {
+          TBitmap Short;
+          ShortenLeftEnd(*Left, Short);
+          P.Draw(0, 0, Short);
+          LeftWidth = Short.Width();
+        } else {
+          P.Draw(0, 0, *Left);
+          LeftWidth = Left->Width();
+        }
       }
       std::int32_t MiddleHeight = 0;
-      if (LeftWidth < X && FEngine.GetSkinBitmap("TitleBarClientImage", Part)) {
-        DrawPart(P, {LeftWidth, 0, X, Part.Height()}, Part, {0, 0, Part.Width(), Part.Height()}, std::nullopt);
-        MiddleHeight = Part.Height();
+      if (TBitmap* Middle = Images.Image(fpTitleClient); Middle != nullptr && LeftWidth < X) {
+        DrawPart(P, {LeftWidth, 0, X, Middle->Height()}, *Middle, Whole(*Middle), std::nullopt);
+        MiddleHeight = Middle->Height();
       }
       if (MiddleHeight < PH) {
         const std::int32_t Inset = FHasBorder ? BW : 0;
@@ -126,13 +131,13 @@ void TzizIzarWindow::PaintFrame(HDC DC) {
     const TPoint Hit{Cursor.x - Bounds.left - Origin.X, Cursor.y - Bounds.top - Origin.Y};
     FHotPart = tpNone;
     FCloseShown = FMaximizeShown = FMinimizeShown = false;
-    TBitmap Button;
-    FEngine.GetSkinBitmap("TitleBarButtonImage", Button, 1, TitleButtonFrames);
-    const std::int32_t BWidth = Button.Width(), BHeight = Button.Height();
+    TBitmap* Buttons = Images.Image(fpTitleButtons);
+    const std::int32_t BWidth = Buttons != nullptr ? Buttons->Width() / TitleButtonFrames : 0;
+    const std::int32_t BHeight = Buttons != nullptr ? Buttons->Height() : 0;
     const TSkinKey Key =
         FEngine.GetSkinBoolean("TitleBarButtonTransparentBool") ? TSkinKey(SkinTransparentColor) : std::nullopt;
     std::int32_t Y = FEngine.GetSkinInteger("TitleBarButtonTopInt");
-    if (Minimized) {
+    if (IsMinimized) {
       Y = std::max((26 - BHeight) / 2, 0);
       if (BHeight + Y < 22) Y += 2;
     } else if (Y <= 3) {
@@ -145,16 +150,16 @@ void TzizIzarWindow::PaintFrame(HDC DC) {
       X0 += 22;
     }
     std::int32_t XR =
-        Minimized ? PW - BWidth - 5 : PW + FEngine.GetSkinInteger("TitleBarButtonRightOffsetInt") - BWidth;
+        IsMinimized ? PW - BWidth - 5 : PW + FEngine.GetSkinInteger("TitleBarButtonRightOffsetInt") - BWidth;
     const auto DrawButton = [&](std::int32_t Frame, TzizIzarTitlePart Part, std::int32_t HotFrame,
                                 std::int32_t PressedFrame) {
       if (Inside(Hit, XR, Y, BWidth, BHeight)) {
         FHotPart = Part;
         Frame = FFramePressed ? PressedFrame : HotFrame;
       }
-      TBitmap Face;
-      FEngine.GetSkinBitmap("TitleBarButtonImage", Face, Frame, TitleButtonFrames);
-      DrawPart(P, {XR, Y, XR + Face.Width(), Y + Face.Height()}, Face, {0, 0, Face.Width(), Face.Height()}, Key);
+      if (Buttons == nullptr) return;
+      const std::int32_t Left = (Frame - 1) * BWidth;
+      DrawPart(P, {XR, Y, XR + BWidth, Y + BHeight}, *Buttons, {Left, 0, Left + BWidth, BHeight}, Key);
     };
     if (HasCloseButton()) {
       DrawButton(CloseFrame, tpClose, CloseFrame + 1, CloseFrame + 2);
@@ -187,7 +192,6 @@ void TzizIzarWindow::PaintFrame(HDC DC) {
   const std::int32_t Top = TitleBarHeight();
   const std::int32_t BottomHeight = FEngine.BottomBorderHeight();
   const TColor BorderColor = FEngine.GetSkinInteger("FormBorderColor");
-  TBitmap Side;
   const auto PaintSide = [&](const TRect& Rect, TBitmap* Image) {
     if (Image != nullptr) {
       DrawPart(Target, {Rect.Left, Rect.Top + Top, Rect.Right, Rect.Bottom - BottomHeight}, *Image,
@@ -196,17 +200,15 @@ void TzizIzarWindow::PaintFrame(HDC DC) {
       FillRectColor(Target, Rect, BorderColor);
     }
   };
-  const bool HasLeftImage = FEngine.GetSkinBitmap("FormLeftBorderImage", Side);
-  PaintSide({0, 0, BW, WH}, HasLeftImage ? &Side : nullptr);
-  PaintSide({WW - BW, 0, WW, WH}, FEngine.RightBorderImage());
+  PaintSide({0, 0, BW, WH}, Images.Image(fpLeftBorder));
+  PaintSide({WW - BW, 0, WW, WH}, Images.Image(fpRightBorder));
   const TRect Bottom{0, WH - (BottomHeight != 0 ? BottomHeight : BW), WW, WH};
-  TBitmap BottomImage;
-  if (FEngine.GetSkinBitmap("FormBottomBorderImage", BottomImage)) {
+  if (TBitmap* BottomImage = Images.Image(fpBottomBorder)) {
     TBitmap Strip;
     Strip.SetPixelFormat(pf24bit);
-    Strip.SetSize(WW, BottomImage.Height());
-    FillRectColor(Strip.Canvas(), {0, 0, WW, BottomImage.Height()}, Background);
-    DrawThreeSliceH(BottomImage, Strip.Canvas(), {0, 0, WW, BottomImage.Height()}, false);
+    Strip.SetSize(WW, BottomImage->Height());
+    FillRectColor(Strip.Canvas(), {0, 0, WW, BottomImage->Height()}, Background);
+    DrawThreeSliceH(*BottomImage, Strip.Canvas(), {0, 0, WW, BottomImage->Height()}, false);
     Target.Draw(Bottom.Left, Bottom.Top, Strip);
   } else {
     FillRectColor(Target, Bottom, BorderColor);

@@ -58,8 +58,10 @@ void TzizIzarWindowVCL::ApplySkin() {
   }
   // The client area keeps its size in the frame computed anew.
   RecomputeFrame();
-  FForm.SetClientWidth(FSavedClientWidth);
-  FForm.SetClientHeight(FSavedClientHeight);
+  RECT Client;
+  GetClientRect(FWindow, &Client);
+  FForm.SetBounds(FForm.Left(), FForm.Top(), FForm.Width() + FSavedClientWidth - Client.right,
+                  FForm.Height() + FSavedClientHeight - Client.bottom);
 }
 
 void TzizIzarWindowVCL::AttachChildren() {

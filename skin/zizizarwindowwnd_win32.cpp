@@ -56,6 +56,7 @@ std::int32_t TzizIzarWindowWnd::SkinHeightChange() const {
   return TitleBarHeight() + MenuBarHeight() + Engine().BottomBorderHeight() - CaptionHeight();
 }
 
+// The frame is computed anew as the window is resized.
 void TzizIzarWindowWnd::ApplySkin() {
   if (!Finishing()) TellControlsSkinChanged();
   RECT Window;
@@ -81,7 +82,6 @@ void TzizIzarWindowWnd::ApplySkin() {
     SetWindowPos(FWindow, nullptr, 0, 0, Width - 2 * Border, Height - SkinHeightChange(), Moving | SWP_FRAMECHANGED);
     SetWindowRgn(FWindow, nullptr, TRUE);
   }
-  RecomputeFrame();
 }
 
 void TzizIzarWindowWnd::AttachChildren() {

@@ -2,7 +2,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "forms.h"
 #include "framework/guitesting.h"
@@ -274,6 +277,254 @@ TEST_F(SkinnedWindow, AFormKeepsItsClientSizeAndIsMinimizedMaximizedRestoredAndC
   ASSERT_FALSE(IsIconic(Window));
   Click(0);
   EXPECT_TRUE(RunUntil([&] { return !Form.Visible(); }));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace skinnedwindows;
+
+class SkinnedWindowFaults : public GuiTest {};
+
+// What a window is, as far as anyone can see: its rectangles, its answers to
+// the messages that ask about its frame, and its pixels.
+struct TWindowLook {
+  TRect Bounds;
+  TRect Client;
+  LONG_PTR Style;
+  std::vector<LRESULT> HitCodes;
+  LRESULT Skinned;
+  std::vector<TColor> Pixels;
+  friend bool operator==(const TWindowLook&, const TWindowLook&) = default;
+};
+
+TWindowLook LookOf(HWND Window) {
+  TWindowLook Look{WindowBounds(Window), ClientInWindow(Window), GetWindowLongPtrW(Window, GWL_STYLE), {}, 0, {}};
+  const TRect B = Look.Bounds;
+  for (const TPoint At : {TPoint{2, 2}, TPoint{(B.Right - B.Left) / 2, 10}, TPoint{B.Right - B.Left - 12, 12},
+                          TPoint{(B.Right - B.Left) / 2, (B.Bottom - B.Top) / 2}, TPoint{1, (B.Bottom - B.Top) / 2}}) {
+    Look.HitCodes.push_back(SendMessageW(Window, WM_NCHITTEST, 0, MAKELPARAM(B.Left + At.X, B.Top + At.Y)));
+  }
+  Look.Skinned = SendMessageW(Window, SKM_QUERYSKINNED, 0, 0);
+  const auto Pixels = WindowPixels(Window);
+  for (std::int32_t Y = 0; Y < Pixels->Height(); Y += 3) {
+    for (std::int32_t X = 0; X < Pixels->Width(); X += 3) Look.Pixels.push_back(Pixels->Canvas().Pixels(X, Y));
+  }
+  return Look;
+}
+
+TEST_F(SkinnedWindowFaults, WithTheEngineInactiveOrWithoutASkinWindowsLookAndAnswerAsWithoutAnEngine) {
+  const auto PlainLook = [] {
+    const HWND Window = MakePlainWindow(240, 130);
+    const TWindowLook Look = LookOf(Window);
+    DestroyWindow(Window);
+    return Look;
+  };
+  const auto FormLook = [] {
+    TForm Form(nullptr);
+    Form.SetCaption(L"Compared");
+    Form.SetBounds(50, 50, 300, 200);
+    Form.Show();
+    return LookOf(Form.Handle());
+  };
+  const TWindowLook Plain = PlainLook(), Form = FormLook();
+  ASSERT_EQ(Plain.Skinned, 0);
+
+  struct TCase {
+    const char* Name;
+    bool Active;
+    bool Loaded;
+  };
+  for (const TCase& Case : {TCase{"inactive", false, true}, TCase{"without a skin", true, false}}) {
+    SCOPED_TRACE(Case.Name);
+    TForm Owner(nullptr);
+    TSkinFile File(skinfiles::LightSkin(), L"compared");
+    auto* Engine = new TzizIzarEngine(&Owner);
+    if (Case.Loaded) Engine->SetSkinFile(File.Path());
+    Engine->SetActive(Case.Active);
+    const HWND Window = MakePlainWindow(240, 130);
+    Engine->SkinWindow(Window, false);
+    // Painted and erased, as a window is once shown.
+    UpdateWindow(Window);
+    EXPECT_EQ(LookOf(Window), Plain);
+    DestroyWindow(Window);
+
+    TForm Skinned(nullptr);
+    Skinned.SetCaption(L"Compared");
+    Skinned.SetBounds(50, 50, 300, 200);
+    Skinned.Show();
+    Engine->SkinWindow(Skinned.Handle(), false);
+    ASSERT_NE(Engine->FindSkinnedWindow(Skinned.Handle()), nullptr);
+    EXPECT_EQ(LookOf(Skinned.Handle()), Form);
+  }
+}
+
+TEST_F(SkinnedWindowFaults, ASkinWithoutABorderWidthHasNoBorderRatherThanANegativeOne) {
+  TSkinningEngine Skinning(Without(skinfiles::ColoursOnlySkin(), {"FormBorderWidthInt"}));
+  EXPECT_EQ(Skinning.Engine->BorderWidth(), 0);
+  const HWND Window = MakePlainWindow(200, 100);
+  const TRect Before = WindowBounds(Window);
+  Skinning.Engine->SkinWindow(Window, false);
+  const TRect After = WindowBounds(Window);
+  EXPECT_EQ(After.Right - After.Left, Before.Right - Before.Left);
+  DestroyWindow(Window);
+}
+
+TEST_F(SkinnedWindowFaults, TurningTheSkinOffGivesTheWindowItsStyleBackWhetherOrNotItWasErasedYet) {
+  for (const bool Erased : {false, true}) {
+    SCOPED_TRACE(Erased ? "erased" : "not erased yet");
+    TSkinningEngine Skinning(skinfiles::LightSkin());
+    const HWND Window = MakePlainWindow(200, 100);
+    const LONG_PTR Style = GetWindowLongPtrW(Window, GWL_STYLE);
+    const TRect Bounds = WindowBounds(Window);
+    Skinning.Engine->SkinWindow(Window, false);
+    if (Erased) UpdateWindow(Window);
+    Skinning.Engine->SetActive(false);
+    EXPECT_EQ(GetWindowLongPtrW(Window, GWL_STYLE), Style);
+    EXPECT_EQ(WindowBounds(Window), Bounds);
+    DestroyWindow(Window);
+  }
+}
+
+TEST_F(SkinnedWindowFaults, ABitmapEntryThatIsNoBitmapPaintsAsAMissingOneAndRaisesNothing) {
+  skinfiles::TGeneratedSkin Skin = Without(skinfiles::LightSkin(), {"TitleBarRightImage"});
+  Skin.Entries.push_back(skinfiles::BitmapEntry("TitleBarRightImage", skinfiles::TBytes(64, 0x5A)));
+  TSkinningEngine Skinning(Skin);
+  int Raised = 0;
+  Application->OnException = [&](TObject*, const Exception&) { ++Raised; };
+  const HWND Window = MakePlainWindow(200, 100);
+  Skinning.Engine->SkinWindow(Window, false);
+  RedrawWindow(Window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  const auto Pixels = WindowPixels(Window);
+  EXPECT_EQ(Raised, 0);
+  // Without its right end the title's middle runs to the window's edge.
+  const TRect Bounds = WindowBounds(Window);
+  EXPECT_EQ(Pixels->Canvas().Pixels(Bounds.Right - Bounds.Left - 2, 1), SkinColor(Skin, "TitleBarClientImage", 8, 1));
+  DestroyWindow(Window);
+}
+
+TEST_F(SkinnedWindowFaults, LoadingASkinIntoAnInactiveEngineLeavesItsWindowsAsTheyAre) {
+  TSkinningEngine Skinning(skinfiles::LightSkin(), false);
+  const HWND Window = MakePlainWindow(200, 100);
+  Skinning.Engine->SkinWindow(Window, false);
+  const TWindowLook Before = LookOf(Window);
+  TSkinFile Dark(skinfiles::DarkSkin(), L"reloaded");
+  Skinning.Engine->SetSkinFile(Dark.Path());
+  EXPECT_EQ(LookOf(Window), Before);
+  EXPECT_TRUE(IsWindowVisible(Window));
+  DestroyWindow(Window);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace skinnedwindows;
+
+class SkinnedWindowLifetime : public GuiTest {};
+
+TEST_F(SkinnedWindowLifetime, TheHookSkinsThePlatformsDialogsAndRefusesSizeGripsOnlyWhileSkinning) {
+  for (const bool Active : {false, true}) {
+    SCOPED_TRACE(Active ? "active" : "inactive");
+    TSkinningEngine Skinning(skinfiles::LightSkin(), Active);
+    {
+      std::atomic<LRESULT> Skinned{-1};
+      TMessageBoxAnswerer Answerer([&](HWND Box) { Skinned = SendMessageW(Box, SKM_QUERYSKINNED, 0, 0); });
+      EXPECT_EQ(MessageBoxW(Skinning.Owner->Handle(), L"Skinned?", L"Hook", MB_OK), IDOK);
+      EXPECT_TRUE(RunUntil([&] { return Answerer.Answered() == 1; }));
+      EXPECT_EQ(Skinned, Active ? 1 : 0);
+    }
+    // The dialog's skinned window went with it.
+    EXPECT_EQ(Skinning.Engine->SkinnedWindowCount(), 0);
+    const HWND Grip = CreateWindowExW(0, L"SCROLLBAR", L"", WS_CHILD | SBS_SIZEGRIP, 0, 0, 16, 16,
+                                      Skinning.Owner->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    EXPECT_EQ(Grip == nullptr, Active);
+    if (Grip != nullptr) DestroyWindow(Grip);
+  }
+}
+
+BOOL CALLBACK CountWindow(HWND Window, LPARAM Count) {
+  ++*reinterpret_cast<DWORD*>(Count);
+  EnumChildWindows(Window, &CountWindow, Count);
+  return TRUE;
+}
+
+// The process's GDI and USER objects. Where the platform does not report
+// them (Wine answers 0), the live GDI objects are counted by asking the type
+// of every handle number (a handle without its generation bits stands for
+// the object in that slot), and the USER objects as the thread's windows.
+struct TObjectCounts {
+  DWORD Gdi = 0;
+  DWORD User = 0;
+  friend bool operator==(const TObjectCounts&, const TObjectCounts&) = default;
+};
+
+TObjectCounts ObjectCounts() {
+  TObjectCounts Counts{GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
+                       GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)};
+  if (Counts.Gdi == 0) {
+    for (ULONG_PTR Slot = 1; Slot <= 0xFFFF; ++Slot) {
+      if (GetObjectType(reinterpret_cast<HGDIOBJ>(Slot)) != 0) ++Counts.Gdi;
+    }
+  }
+  if (Counts.User == 0) EnumThreadWindows(GetCurrentThreadId(), &CountWindow, reinterpret_cast<LPARAM>(&Counts.User));
+  return Counts;
+}
+
+TEST_F(SkinnedWindowLifetime, SkinSwitchesAndTheEnginesEndLeaveNoHookNoReplacedProcedureAndNoObjectsBehind) {
+  TSkinFile Light(skinfiles::LightSkin(), L"switch-light");
+  TSkinFile Dark(skinfiles::DarkSkin(), L"switch-dark");
+  TSkinFile Bordered(skinfiles::BorderedSkin(), L"switch-bordered");
+  const HWND Window = MakePlainWindow(220, 120);
+  const TRect PlainBounds = WindowBounds(Window);
+  const LONG_PTR PlainStyle = GetWindowLongPtrW(Window, GWL_STYLE);
+  TForm Form(nullptr);
+  Form.SetCaption(L"Switched");
+  Form.SetBounds(80, 60, 320, 220);
+  Form.Show();
+  const TRect FormBounds = WindowBounds(Form.Handle());
+  const TColor FormColor = Form.Color();
+
+  auto Owner = std::make_unique<TForm>(nullptr);
+  auto* Engine = new TzizIzarEngine(Owner.get());
+  Engine->SetSkinFile(Light.Path());
+  Engine->SetActive(true);
+  Engine->SkinWindow(Window, false);
+  Engine->SkinWindow(Form.Handle(), false);
+  ASSERT_EQ(Engine->SkinnedWindowCount(), 2);
+  const auto Repaint = [&] {
+    for (const HWND Each : {Window, Form.Handle()}) {
+      RedrawWindow(Each, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+      WindowPixels(Each);
+    }
+  };
+  Repaint();
+  const TObjectCounts Before = ObjectCounts();
+  for (int Switch = 0; Switch < 100; ++Switch) {
+    const TSkinFile& Next = Switch % 3 == 0 ? Dark : Switch % 3 == 1 ? Bordered : Light;
+    Engine->SetSkinFile(Next.Path());
+    Repaint();
+  }
+  EXPECT_EQ(Engine->SkinFile(), Dark.Path());
+  EXPECT_EQ(SendMessageW(Window, SKM_QUERYSKINNED, 0, 0), 1);
+  EXPECT_EQ(ObjectCounts(), Before) << "GDI and USER objects of the process";
+
+  // The engine goes with both windows skinned: they are as before it.
+  Owner.reset();
+  EXPECT_EQ(TzizIzarEngine::HookEngine(), nullptr);
+  EXPECT_EQ(GetWindowLongPtrW(Window, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&TestWindowProc));
+  EXPECT_EQ(WindowBounds(Window), PlainBounds);
+  EXPECT_EQ(GetWindowLongPtrW(Window, GWL_STYLE), PlainStyle);
+  EXPECT_EQ(SendMessageW(Window, SKM_QUERYSKINNED, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(Form.Handle(), SKM_QUERYSKINNED, 0, 0), 0);
+  EXPECT_EQ(Form.Perform(SKM_QUERYSKINNED), 0);
+  EXPECT_EQ(WindowBounds(Form.Handle()), FormBounds);
+  EXPECT_EQ(Form.Color(), FormColor);
+  HRGN Region = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetWindowRgn(Window, Region), ERROR);
+  DeleteObject(Region);
+  DestroyWindow(Window);
 }
 
 }  // namespace
