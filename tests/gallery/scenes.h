@@ -42,3 +42,8 @@ TCustomForm* BuildFontDialogScene(TComponent* Owner);
 // The save-options dialog opened on the page of FileType.
 TCustomForm* BuildSaveOptionsScene(TComponent* Owner, std::int32_t FileType);
 TCustomForm* BuildMemoScene(TComponent* Owner);
+// A form skinned with each of the skins the tests draw.
+TCustomForm* BuildLightSkinScene(TComponent* Owner);
+TCustomForm* BuildDarkSkinScene(TComponent* Owner);
+TCustomForm* BuildBorderedSkinScene(TComponent* Owner);
+TCustomForm* BuildColoursOnlySkinScene(TComponent* Owner);

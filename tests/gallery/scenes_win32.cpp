@@ -48,6 +48,14 @@ const TScene SceneTable[] = {
      "the rich text control with a formatted memo: three fonts, two colours, each paragraph alignment, a word on a "
      "yellow background and \"quick\" selected",
      BuildMemoScene},
+    {"skin-light",
+     "a form skinned with the tests' light skin: title bar, buttons, caption and bitmap borders, corners rounded",
+     BuildLightSkinScene},
+    {"skin-dark", "the same with the dark skin", BuildDarkSkinScene},
+    {"skin-bordered", "the same with the bordered skin, rounded at the top and the bottom, without control bitmaps",
+     BuildBorderedSkinScene},
+    {"skin-colours", "the same with the skin of colours only: no title bar, borders in the border colour",
+     BuildColoursOnlySkinScene},
 };
 
 }  // namespace
