@@ -68,13 +68,6 @@ class TMenuItem : public TComponent {
 
  private:
   friend class TMenu;
-
-  // Sizes an owner-drawn item: Width and Height come in as the platform's
-  // and go out as the item's.
-  using TMenuMeasureItemEvent =
-      std::function<void(TObject* Sender, TCanvas& ACanvas, std::int32_t& Width, std::int32_t& Height)>;
-  // Paints an owner-drawn item in ARect of ACanvas; Selected while highlighted.
-  using TMenuDrawItemEvent = std::function<void(TObject* Sender, TCanvas& ACanvas, const TRect& ARect, bool Selected)>;
   void Changed();
   TMenu* RootMenu() const;
   // Appends the visible items under this one to Menu.

@@ -130,13 +130,14 @@ class TzizIzarEngine : public TComponent {
   // "TitleBarFontColor", else black or white by the skin's style number.
   TColor GetTitleBarFontColor() const;
 
-  // Owner-draws the menu's items in the skin's colours, or stops doing so.
+  // Owner-draws the menu's items in the skin's colours, or stops doing so;
+  // what the engine still draws when it goes gets the platform's drawing back.
   void SkinMenu(TMenu& Menu);
   void UnskinMenu(TMenu& Menu);
   void SkinMenuItem(TMenuItem& Item);
   void UnskinMenuItem(TMenuItem& Item);
-  // The items of a menu bar keep the platform's size; the others are 21
-  // pixels high (a line 5) and as wide as their caption plus 66.
+  // Items are 21 pixels high (a line 5) and as wide as their caption plus
+  // 66; the platform sizes and draws the bar of a main menu itself.
   void MeasureMenuItem(TMenuItem& Item, TCanvas& Canvas, std::int32_t& Width, std::int32_t& Height) const;
   void DrawMenuItem(TMenuItem& Item, TCanvas& Canvas, const TRect& Rect, bool Selected) const;
 
@@ -153,6 +154,13 @@ class TzizIzarEngine : public TComponent {
   void SetSystemMenuCaption(TSystemMenuItem Item, const std::wstring& Value);
   void BuildSystemMenu();
   void UpdateSystemMenuItems();
+  // The menus and items this engine draws, which get the platform's drawing
+  // back when the engine goes.
+  void SetItemDrawing(TMenuItem& Item, bool Drawn);
+  void Track(TComponent& Drawn);
+  void Untrack(TComponent& Drawn);
+  void Unskin(TComponent& Drawn);
+  void UnskinDrawnMenus();
   // Rebuilds the derived values after a load and applies the new skin to
   // every skinned window.
   void ReloadSkin();
@@ -170,6 +178,7 @@ class TzizIzarEngine : public TComponent {
   bool FSkinAllForms = true;
   TPopupMenu* FSystemMenu = nullptr;
   TzizIzarWindow* FSystemMenuWindow = nullptr;
+  std::vector<TComponent*> FDrawnMenus;
   std::vector<std::unique_ptr<TzizIzarWindow>> FSkinnedWindows;
   bool FRemoving = false;
   std::int32_t FTitleBarHeight = 0;

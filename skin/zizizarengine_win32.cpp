@@ -104,6 +104,7 @@ TzizIzarEngine::~TzizIzarEngine() {
   // were painted with is still here; the last first, as they were made.
   while (!FSkinnedWindows.empty()) UnskinWindow(FSkinnedWindows.back()->WindowHandle());
   FSystemMenuWindow = nullptr;
+  UnskinDrawnMenus();
   if (FBackgroundBrush != nullptr) DeleteObject(FBackgroundBrush);
 }
 
@@ -150,7 +151,7 @@ void TzizIzarEngine::SetSystemMenuCaption(TSystemMenuItem Item, const std::wstri
 void TzizIzarEngine::SetActive(bool Value) {
   FActive = Value;
   if (Loading()) return;
-  for (const auto& Window : std::vector<TzizIzarWindow*>(SkinnedWindowPointers())) Window->SetSkinned(IsSkinning());
+  for (TzizIzarWindow* Window : SkinnedWindowPointers()) Window->SetSkinned(IsSkinning());
 }
 
 bool TzizIzarEngine::Ready() const { return FReader->Loaded(); }
@@ -211,11 +212,20 @@ void TzizIzarEngine::Notification(TComponent* AComponent, TOperation Operation) 
   if (Operation == opInsert && AComponent != this && dynamic_cast<TzizIzarEngine*>(AComponent) != nullptr) {
     throw Exception("One form can only catch one TzizIzarEngine!");
   }
-  if (auto* Menu = dynamic_cast<TMenu*>(AComponent); Menu != nullptr && Menu != FSystemMenu) {
-    if (Operation == opInsert && IsSkinning()) SkinMenu(*Menu);
-    if (Operation == opRemove) UnskinMenu(*Menu);
-  } else if (auto* Item = dynamic_cast<TMenuItem*>(AComponent); Item != nullptr && Operation == opInsert) {
-    if (IsSkinning()) SkinMenuItem(*Item);
+  if (Operation == opInsert && IsSkinning()) {
+    if (auto* Menu = dynamic_cast<TMenu*>(AComponent)) {
+      SkinMenu(*Menu);
+    } else if (auto* Item = dynamic_cast<TMenuItem*>(AComponent)) {
+      SkinMenuItem(*Item);
+    }
+  } else if (Operation == opRemove &&
+             std::find(FDrawnMenus.begin(), FDrawnMenus.end(), AComponent) != FDrawnMenus.end()) {
+    // One that is being destroyed is only forgotten: what made it a menu is gone already.
+    if ((AComponent->ComponentState() & csDestroying) != 0) {
+      std::erase(FDrawnMenus, AComponent);
+    } else {
+      Unskin(*AComponent);
+    }
   }
 }
 

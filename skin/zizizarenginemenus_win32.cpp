@@ -1,5 +1,8 @@
 // The engine's owner-drawn menus: items drawn in the skin's menu colours with
 // a gutter at their left.
+#include <algorithm>
+#include <vector>
+
 #include "graphics.h"
 #include "menus.h"
 #include "zizizardrawing.h"
@@ -30,16 +33,32 @@ void DrawCheckMark(TCanvas& Canvas, std::int32_t Left, std::int32_t Top, TColor 
 }  // namespace
 
 void TzizIzarEngine::SkinMenu(TMenu& Menu) {
-  for (int I = 0; I < Menu.Items().Count(); ++I) SkinMenuItem(*Menu.Items().Items(I));
+  for (int I = 0; I < Menu.Items().Count(); ++I) SetItemDrawing(*Menu.Items().Items(I), true);
   Menu.SetOwnerDraw(true);
+  Track(Menu);
 }
 
 void TzizIzarEngine::UnskinMenu(TMenu& Menu) {
   Menu.SetOwnerDraw(false);
-  for (int I = 0; I < Menu.Items().Count(); ++I) UnskinMenuItem(*Menu.Items().Items(I));
+  for (int I = 0; I < Menu.Items().Count(); ++I) SetItemDrawing(*Menu.Items().Items(I), false);
+  Untrack(Menu);
 }
 
 void TzizIzarEngine::SkinMenuItem(TMenuItem& Item) {
+  SetItemDrawing(Item, true);
+  Track(Item);
+}
+
+void TzizIzarEngine::UnskinMenuItem(TMenuItem& Item) {
+  SetItemDrawing(Item, false);
+  Untrack(Item);
+}
+
+void TzizIzarEngine::SetItemDrawing(TMenuItem& Item, bool Drawn) {
+  if (!Drawn) {
+    SetMenuItemDrawHandlers(Item, nullptr, nullptr);
+    return;
+  }
   SetMenuItemDrawHandlers(
       Item,
       [this](TObject* Sender, TCanvas& Canvas, std::int32_t& Width, std::int32_t& Height) {
@@ -50,7 +69,29 @@ void TzizIzarEngine::SkinMenuItem(TMenuItem& Item) {
       });
 }
 
-void TzizIzarEngine::UnskinMenuItem(TMenuItem& Item) { SetMenuItemDrawHandlers(Item, nullptr, nullptr); }
+void TzizIzarEngine::Track(TComponent& Drawn) {
+  if (std::find(FDrawnMenus.begin(), FDrawnMenus.end(), &Drawn) != FDrawnMenus.end()) return;
+  FDrawnMenus.push_back(&Drawn);
+  // Told when it goes, whoever owns it.
+  FreeNotification(&Drawn);
+}
+
+void TzizIzarEngine::Untrack(TComponent& Drawn) {
+  std::erase(FDrawnMenus, &Drawn);
+  RemoveFreeNotification(&Drawn);
+}
+
+void TzizIzarEngine::UnskinDrawnMenus() {
+  for (TComponent* Drawn : std::vector<TComponent*>(FDrawnMenus)) Unskin(*Drawn);
+}
+
+void TzizIzarEngine::Unskin(TComponent& Drawn) {
+  if (auto* Menu = dynamic_cast<TMenu*>(&Drawn)) {
+    UnskinMenu(*Menu);
+  } else if (auto* Item = dynamic_cast<TMenuItem*>(&Drawn)) {
+    UnskinMenuItem(*Item);
+  }
+}
 
 void TzizIzarEngine::MeasureMenuItem(TMenuItem& Item, TCanvas& Canvas, std::int32_t& Width,
                                      std::int32_t& Height) const {

@@ -41,9 +41,6 @@ class TzizIzarWindow : public TObject {
  public:
   TzizIzarEngine& Engine() const { return FEngine; }
   virtual HWND WindowHandle() const = 0;
-  // Skinned by the hook as a platform dialog.
-  bool IsDialog() const { return FIsDialog; }
-
   // Whether a skinned title bar is painted and its room kept.
   bool HasTitleBar() const { return FHasTitleBar; }
   void SetHasTitleBar(bool Value);
@@ -54,7 +51,6 @@ class TzizIzarWindow : public TObject {
   // is not yet visible takes the skin at its first paint.
   bool Skinned() const { return FSkinned; }
   void SetSkinned(bool Value);
-  bool Initialized() const { return FInitialized; }
   // The window's non-client height as it was before the skin.
   std::int32_t CaptionHeight() const { return FCaptionHeight; }
 

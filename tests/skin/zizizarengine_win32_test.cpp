@@ -428,7 +428,6 @@ TEST_F(SkinEngine, MenusAreMeasuredAndDrawnInTheSkinsColours) {
   TForm Form(nullptr);
   TzizIzarEngine Engine(&Form);
   Engine.SetSkinFile(Path);
-  platform::RemoveFile(Path);
   TMenuItem Item(nullptr), Line(nullptr);
   Item.SetCaption(L"&Open file");
   Line.SetCaption(L"-");
@@ -467,6 +466,21 @@ TEST_F(SkinEngine, MenusAreMeasuredAndDrawnInTheSkinsColours) {
   Engine.UnskinMenu(Popup);
   EXPECT_FALSE(Popup.OwnerDraw());
   EXPECT_FALSE(Sub->OnDrawItem);
+
+  // What the engine still draws when it goes gets the platform's drawing
+  // back; what went before it is forgotten.
+  TForm Other(nullptr);
+  auto* OtherEngine = new TzizIzarEngine(&Other);
+  OtherEngine->SetSkinFile(Path);
+  Engine.SkinMenu(Popup);
+  OtherEngine->SkinMenu(Popup);
+  auto* Gone = new TPopupMenu(&Other);
+  OtherEngine->SkinMenu(*Gone);
+  delete Gone;
+  delete OtherEngine;
+  EXPECT_FALSE(Popup.OwnerDraw());
+  EXPECT_FALSE(Sub->OnDrawItem);
+  platform::RemoveFile(Path);
 }
 
 TEST_F(SkinEngine, TheOwnerFormIsSkinnedWhenBuiltAndTheOtherFormsWhenAllFormsAreAsked) {

@@ -11,7 +11,9 @@
 #include "framework/guitesting.h"
 #include "graphics.h"
 #include "skin/skinnedwindows_win32.h"
+#include "stdctrls.h"
 #include "zizizarengine.h"
+#include "zizizarregistry.h"
 #include "zizizarwindow.h"
 
 namespace {
@@ -524,6 +526,93 @@ TEST_F(SkinnedWindowLifetime, SkinSwitchesAndTheEnginesEndLeaveNoHookNoReplacedP
   HRGN Region = CreateRectRgn(0, 0, 0, 0);
   EXPECT_EQ(GetWindowRgn(Window, Region), ERROR);
   DeleteObject(Region);
+  DestroyWindow(Window);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace skinnedwindows;
+
+class SkinControls : public GuiTest {
+ protected:
+  void TearDown() override {
+    ClearSkinClassRegistries();
+    GuiTest::TearDown();
+  }
+};
+
+// What the skin controls of a test heard.
+struct TSkinControlLog {
+  int Made = 0;
+  int StateChanges = 0;
+  int Detached = 0;
+};
+
+class TLoggingSkinControl : public TzizIzarControl {
+ public:
+  TLoggingSkinControl(TzizIzarWindow& Window, TSkinControlLog& Log) : TzizIzarControl(Window), FLog(Log) {
+    ++FLog.Made;
+  }
+  void SkinStateChanged() override { ++FLog.StateChanges; }
+  void Detached() override {
+    TzizIzarControl::Detached();
+    if (IsDetached()) ++FLog.Detached;
+  }
+
+ private:
+  TSkinControlLog& FLog;
+};
+
+TEST_F(SkinControls, SkinnedWindowsGiveTheirChildrenTheSkinControlsOfTheRegisteredClasses) {
+  TSkinControlLog Log;
+  RegisterSkinControlClasses({SkinControlClass<TButton>(
+      [&](TControl&, TzizIzarWindow& Window) { return std::make_unique<TLoggingSkinControl>(Window, Log); })});
+  const TSkinWindowFactory Logging = [&](HWND, TzizIzarWindow& Window) {
+    return std::make_unique<TLoggingSkinControl>(Window, Log);
+  };
+  RegisterSkinWindowClasses({{"BUTTON_CHECKBOX", Logging}, {"EDIT", Logging}});
+  TSkinningEngine Skinning(skinfiles::LightSkin());
+
+  // A form: its buttons, not its edit box, and not the button of the
+  // disabled tag.
+  TForm Form(nullptr);
+  for (const int Tag : {0, 0, Skinning.Engine->DisabledTag()}) {
+    auto* Button = new TButton(&Form);
+    Button->SetParent(&Form);
+    Button->SetTag(Tag);
+  }
+  (new TEdit(&Form))->SetParent(&Form);
+  Form.Show();
+  Skinning.Engine->SkinWindow(Form.Handle(), false);
+  TzizIzarWindow* SkinnedForm = Skinning.Engine->FindSkinnedWindow(Form.Handle());
+  EXPECT_EQ(SkinnedForm->ControlCount(), 2);
+  EXPECT_EQ(Log.Made, 2);
+
+  // A plain window: check boxes and edit boxes by their window class, no
+  // group box, and no push button without a class of its own.
+  const HWND Window = MakePlainWindow(300, 200);
+  struct TChild {
+    const wchar_t* Class;
+    DWORD Style;
+  };
+  for (const TChild& Child : {TChild{L"BUTTON", BS_AUTOCHECKBOX}, TChild{L"BUTTON", BS_GROUPBOX},
+                              TChild{L"BUTTON", BS_PUSHBUTTON}, TChild{L"EDIT", 0}}) {
+    CreateWindowExW(0, Child.Class, L"", WS_CHILD | WS_VISIBLE | Child.Style, 10, 10, 80, 20, Window, nullptr,
+                    GetModuleHandleW(nullptr), nullptr);
+  }
+  Skinning.Engine->SkinWindow(Window, false);
+  EXPECT_EQ(Skinning.Engine->FindSkinnedWindow(Window)->ControlCount(), 2);
+  EXPECT_EQ(Log.Made, 4);
+
+  // Switching the skin off tells them; letting go of the windows detaches them.
+  const int Before = Log.StateChanges;
+  Skinning.Engine->SetActive(false);
+  EXPECT_EQ(Log.StateChanges, Before + 4);
+  Skinning.Engine->UnskinWindow(Window);
+  Skinning.Engine->UnskinWindow(Form.Handle());
+  EXPECT_EQ(Log.Detached, 4);
   DestroyWindow(Window);
 }
 
