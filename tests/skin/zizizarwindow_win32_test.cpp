@@ -350,7 +350,9 @@ TEST_F(SkinnedWindowFaults, WithTheEngineInactiveOrWithoutASkinWindowsLookAndAns
     // Painted and erased, as a window is once shown.
     UpdateWindow(Window);
     EXPECT_EQ(LookOf(Window), Plain);
+    // A window that goes leaves the engine, skinning or not.
     DestroyWindow(Window);
+    EXPECT_EQ(Engine->SkinnedWindowCount(), 0);
 
     TForm Skinned(nullptr);
     Skinned.SetCaption(L"Compared");
