@@ -55,3 +55,8 @@ TCustomForm* BuildFontDialogScene(TComponent* Owner);
 TCustomForm* BuildSaveOptionsScene(TComponent* Owner, std::int32_t FileType);
 TCustomForm* BuildMemoScene(TComponent* Owner);
 TCustomForm* BuildVectorScene(TComponent* Owner);
+// A form skinned with each of the skins the tests draw.
+TCustomForm* BuildLightSkinScene(TComponent* Owner);
+TCustomForm* BuildDarkSkinScene(TComponent* Owner);
+TCustomForm* BuildBorderedSkinScene(TComponent* Owner);
+TCustomForm* BuildColoursOnlySkinScene(TComponent* Owner);

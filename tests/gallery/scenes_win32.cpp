@@ -59,6 +59,14 @@ const TScene SceneTable[] = {
      "ellipse, an arc, a framed picture, rotated, curved and translucent texts, a memo, two rulers, an angle, a "
      "labelled line and a mask; the box selected",
      BuildVectorScene},
+    {"skin-light",
+     "a form skinned with the tests' light skin: title bar, buttons, caption and bitmap borders, corners rounded",
+     BuildLightSkinScene},
+    {"skin-dark", "the same with the dark skin", BuildDarkSkinScene},
+    {"skin-bordered", "the same with the bordered skin, rounded at the top and the bottom, without control bitmaps",
+     BuildBorderedSkinScene},
+    {"skin-colours", "the same with the skin of colours only: no title bar, borders in the border colour",
+     BuildColoursOnlySkinScene},
 };
 
 }  // namespace
