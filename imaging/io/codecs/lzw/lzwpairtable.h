@@ -18,7 +18,7 @@ class TLzwPairTable {
   // encoder asks once for every byte it codes.
   std::int32_t Find(std::int32_t Prefix, std::uint8_t Byte, std::int32_t& Slot) const {
     const std::uint32_t Keyed = KeyOf(Prefix, Byte) << CodeBits;
-    std::uint32_t Bucket = BucketOf(Keyed);
+    std::uint32_t Bucket = static_cast<std::uint32_t>(Prefix) ^ Scattered(Byte);
     for (;;) {
       std::uint64_t Pair = 0;
       std::memcpy(&Pair, &FEntries[2 * std::size_t{Bucket}], sizeof Pair);
@@ -35,7 +35,7 @@ class TLzwPairTable {
         Slot = static_cast<std::int32_t>(2 * Bucket + (First != Empty ? 1 : 0));
         return -1;
       }
-      Bucket = (Bucket + 1) % Buckets;
+      Bucket = (Bucket + NextBucketStep) % Buckets;
     }
   }
   void Insert(std::int32_t Slot, std::int32_t Prefix, std::uint8_t Byte, std::int32_t Code) {
@@ -54,9 +54,15 @@ class TLzwPairTable {
   }
 
  private:
-  // Strings beyond a full bucket go to the next one.
+  // A string's bucket is its prefix code xor a scattering of its byte, which
+  // keeps the 256 bytes apart: the strings that extend one prefix never
+  // share a bucket, nor do those of one byte, and a code found leads to the
+  // next bucket in one step. Strings
+  // beyond a full bucket go to one far off, out of the run of buckets that
+  // consecutive codes fill.
   static constexpr std::uint32_t BucketBits = 12;
   static constexpr std::uint32_t Buckets = 1u << BucketBits;
+  static constexpr std::uint32_t NextBucketStep = 1237;
   // An entry is its key above its code in one word; the key is counted from
   // 1, so that no entry is 0, which marks an empty slot, and no key's code
   // part matches an empty slot.
@@ -64,10 +70,8 @@ class TLzwPairTable {
   static constexpr std::uint32_t CodeLimit = 1u << CodeBits;
   static constexpr std::uint32_t Empty = 0;
 
-  // The top bits of the key times a constant of spread-out bits: the
-  // strings of neighbouring codes land in far apart buckets rather than in
-  // one run of full ones.
-  static std::uint32_t BucketOf(std::uint32_t Keyed) { return (Keyed * 0x9E3779B1u) >> (32 - BucketBits); }
+  // Byte times a constant of spread-out bits, cut to a bucket number.
+  static std::uint32_t Scattered(std::uint8_t Byte) { return (std::uint32_t{Byte} * 0x9E3779B1u) >> (32 - BucketBits); }
   // Prefix stays below 4094, so the key plus 1 fits 20 bits.
   static std::uint32_t KeyOf(std::int32_t Prefix, std::uint8_t Byte) {
     return ((static_cast<std::uint32_t>(Prefix) << 8) | Byte) + 1;
