@@ -258,10 +258,24 @@ std::vector<std::uint8_t> DifferencedRows(std::size_t Count, std::uint32_t Seed)
   return Bytes;
 }
 
+// Dark noise: mostly the bytes 0, 1, 2, 16 and 32, now and then any byte.
+// Strings such as 16 then 1 take the first slot of the encoder's hash table
+// before the string of two zeros, which then lies in other strings' probes.
+std::vector<std::uint8_t> DarkNoise(std::size_t Count, std::uint32_t Seed) {
+  std::mt19937 Random(Seed);
+  std::vector<std::uint8_t> Bytes(Count);
+  for (std::uint8_t& Byte : Bytes) {
+    const std::uint32_t Draw = Random();
+    const std::uint32_t Low = (Draw >> 12) % 3;
+    Byte = static_cast<std::uint8_t>(Draw % 8 == 0 ? Draw >> 8 : (Draw >> 8) % 3 == 0 ? 16 * Low : Low);
+  }
+  return Bytes;
+}
+
 // The coded bytes are pinned: strips written before stay byte for byte what
-// the encoder writes now. Runs of zero bytes meet the table's string of two
-// zeros, which ends a probe like an empty slot; noise fills the table until
-// it is cleared; long runs make long strings.
+// the encoder writes now. Noise fills the table until it is cleared; long
+// runs make long strings; in dark noise the string of two zeros hides
+// strings that a plain table would find, and they are added again.
 TEST(TiffLzw, EncodedStripsStayByteForByteTheSame) {
   struct TCase {
     const char* What;
@@ -276,6 +290,7 @@ TEST(TiffLzw, EncodedStripsStayByteForByteTheSame) {
       {"two-bit noise", RandomIndexes(18000 * 8, 2, 13, false), 18000, 42885, 0x46e399cb088760f1ULL},
       {"differences", DifferencedRows(18000 * 16, 14), 18000, 151880, 0x8dbfdf130c594c54ULL},
       {"zeros and noise", RandomIndexes(777 * 64, 1, 15, true), 777, 4438, 0x947de89a52e900b8ULL},
+      {"dark noise", DarkNoise(1000 * 50, 1), 1000, 26970, 0x911da21ca9336d14ULL},
   };
   for (const TCase& Case : Cases) {
     const std::vector<std::uint8_t> Strip = EncodeTiffRows(Case.Rows, Case.RowLength);

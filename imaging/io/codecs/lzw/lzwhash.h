@@ -18,8 +18,7 @@ class TLzwHashTable {
   // encoders ask once for every byte they code.
   std::int32_t Find(std::int32_t Prefix, std::uint8_t Byte, std::int32_t& Slot) const {
     const std::uint32_t Keyed = KeyOf(Prefix, Byte) << CodeBits;
-    // Byte << 4 xor a 12-bit prefix stays below 4096, inside the table.
-    Slot = (std::int32_t{Byte} << 4) ^ Prefix;
+    Slot = FirstSlot(Prefix, Byte);
     std::uint32_t Entry = FEntries[static_cast<std::size_t>(Slot)];
     if (Holds(Entry, Keyed)) return CodeOf(Entry);
     if (Entry == Empty) return -1;
@@ -34,6 +33,9 @@ class TLzwHashTable {
     } while (Entry >> CodeBits != 0);
     return -1;
   }
+  // Where the probe for Prefix followed by Byte starts. Byte << 4 xor a
+  // 12-bit prefix stays below 4096, inside the table.
+  static std::int32_t FirstSlot(std::int32_t Prefix, std::uint8_t Byte) { return (std::int32_t{Byte} << 4) ^ Prefix; }
   void Insert(std::int32_t Slot, std::int32_t Prefix, std::uint8_t Byte, std::int32_t Code) {
     FEntries[static_cast<std::size_t>(Slot)] = (KeyOf(Prefix, Byte) << CodeBits) | static_cast<std::uint32_t>(Code);
   }

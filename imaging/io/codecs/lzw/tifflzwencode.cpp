@@ -1,9 +1,11 @@
 // Rows of a TIFF strip to LZW codes, one continuous code stream a strip.
+#include <array>
 #include <memory>
 
 #include "lzwcoders.h"
 #include "lzwcodes.h"
 #include "lzwhash.h"
+#include "lzwpairtable.h"
 #include "stream.h"
 
 namespace {
@@ -30,6 +32,10 @@ struct TTiffLzwEncoderState {
     std::uint64_t Bits = 0;
     std::int32_t BitCount = 0;
     std::int32_t PieceLength = 0;
+    // Whether a string whose probe in the hash table starts at its slot 0
+    // was added since the last clear, and whether the hash table is in use.
+    bool FirstSlotTaken = false;
+    bool Exact = false;
   };
 
   static constexpr std::int32_t LimitOf(std::int32_t CodeWidth) {
@@ -68,35 +74,94 @@ struct TTiffLzwEncoderState {
     At.Limit = LimitOf(At.Width);
   }
 
-  // The cursor lives in a local copy on the way, where the bytes written
-  // cannot be taken to change it.
+  // Codes Row through the table in use, which may change on the way.
   void Compress(const std::uint8_t* Row, std::int32_t Count) {
     const std::uint8_t* Next = Row;
     const std::uint8_t* const End = Row + Count;
     if (Next == End) return;
+    if (Cursor.Prefix < 0) Cursor.Prefix = *Next++;
+    while (Next != End) Next = Cursor.Exact ? CompressThrough<true>(Next, End) : CompressThrough<false>(Next, End);
+  }
+
+  // Codes bytes through the hash table (Exact) or the pair table until End
+  // or until the table in use changes; answers where it stopped. The cursor
+  // lives in a local copy on the way, where the bytes written cannot be
+  // taken to change it.
+  template <bool Exact>
+  const std::uint8_t* CompressThrough(const std::uint8_t* Next, const std::uint8_t* End) {
     TCursor Coding = Cursor;
-    std::int32_t Matched = Coding.Prefix >= 0 ? Coding.Prefix : *Next++;
+    std::int32_t Matched = Coding.Prefix;
     while (Next != End) {
       const std::uint8_t Byte = *Next++;
       std::int32_t Slot = 0;
-      const std::int32_t Found = Table.Find(Matched, Byte, Slot);
+      const std::int32_t Found = Exact ? Hash.Find(Matched, Byte, Slot) : Pairs.Find(Matched, Byte, Slot);
       if (Found >= 0) {
         Matched = Found;
         continue;
       }
       Put(Matched, Coding);
       GrowWidth(Coding);
-      if (Coding.NextFree <= LastFree) {
-        Table.Insert(Slot, Matched, Byte, Coding.NextFree++);
-      } else {
-        Table.Clear();
-        Coding.NextFree = TiffLzwFirstFree;
-        PutClear(Coding);
-      }
+      const bool Changed = Add<Exact>(Matched, Byte, Slot, Coding);
       Matched = Byte;
+      if (Changed) break;
     }
     Coding.Prefix = Matched;
     Cursor = Coding;
+    return Next;
+  }
+
+  // Adds Prefix followed by Byte at the Slot that the table in use found for
+  // it, or starts again when the table is full; answers whether the table in
+  // use changed. The string of two zero bytes, once another string took the
+  // hash table's slot 0, goes to the hash table, which is then in use.
+  template <bool Exact>
+  bool Add(std::int32_t Prefix, std::uint8_t Byte, std::int32_t Slot, TCursor& At) {
+    if (At.NextFree > LastFree) {
+      Restart(At);
+      return Exact;
+    }
+    if constexpr (Exact) {
+      Hash.Insert(Slot, Prefix, Byte, At.NextFree++);
+      return false;
+    }
+    if ((Prefix | Byte) == 0 && At.FirstSlotTaken) {
+      TakeOverExactly(At);
+      return true;
+    }
+    At.FirstSlotTaken |= TLzwHashTable::FirstSlot(Prefix, Byte) == 0;
+    Pairs.Insert(Slot, Prefix, Byte, At.NextFree++);
+    return false;
+  }
+
+  // The table is full: a clear code, and the pair table starts again, in use.
+  void Restart(TCursor& At) {
+    Pairs.Clear();
+    At.NextFree = TiffLzwFirstFree;
+    At.FirstSlotTaken = false;
+    At.Exact = false;
+    PutClear(At);
+  }
+
+  // Fills the hash table with the pair table's strings as they were added,
+  // which puts each where the hash table itself would have, adds the string
+  // of two zero bytes and goes on in the hash table until the next clear.
+  void TakeOverExactly(TCursor& At) {
+    std::array<std::uint32_t, LzwCodeCount> Keys{};
+    Pairs.ForEach([&Keys](std::int32_t Prefix, std::uint8_t Byte, std::int32_t Code) {
+      Keys[static_cast<std::size_t>(Code)] = (static_cast<std::uint32_t>(Prefix) << 8) | Byte;
+    });
+    Hash.Clear();
+    for (std::int32_t Code = TiffLzwFirstFree; Code <= At.NextFree; ++Code) {
+      const bool Zeros = Code == At.NextFree;
+      const std::uint32_t Key = Zeros ? 0 : Keys[static_cast<std::size_t>(Code)];
+      const auto Prefix = static_cast<std::int32_t>(Key >> 8);
+      const auto Byte = static_cast<std::uint8_t>(Key);
+      std::int32_t Slot = 0;
+      Hash.Find(Prefix, Byte, Slot);
+      Hash.Insert(Slot, Prefix, Byte, Code);
+    }
+    ++At.NextFree;
+    At.Exact = true;
   }
 
   void Finish() {
@@ -114,7 +179,15 @@ struct TTiffLzwEncoderState {
 
   // The stream of the latest call.
   TStream* Stream = nullptr;
-  TLzwHashTable Table;
+  // The strings since the last clear. The hash table decides which strings
+  // are found, and so the codes, as strips were always coded; it finds
+  // every string it holds, as the pair table does, unless the string of two
+  // zero bytes lies in a probe's way: its entry, keyed 0, ends a probe as an
+  // empty slot does. Its own probe starts at slot 0, where no other probe
+  // passes; it lies elsewhere only when another string took slot 0 first.
+  // Until then the pair table, which finds strings faster, stands in.
+  TLzwPairTable Pairs;
+  TLzwHashTable Hash;
   TCursor Cursor;
   // Room for the eight bytes stored after the piece's last whole byte.
   std::uint8_t Piece[PieceSize + 8]{};
