@@ -28,11 +28,11 @@
 
 namespace {
 
-constexpr std::int32_t Thumb = 100;
+constexpr std::int32_t FrameThumbSide = 100;
 constexpr std::int32_t PageSide = 80;
 // One colour per page: a page shown in place of another is told at once.
 const std::vector<TIEColorBGR> PageColors = {{0, 0, 255}, {0, 255, 0}, {255, 0, 0}};
-constexpr TIEColorBGR WrongMark{255, 0, 255};
+constexpr TIEColorBGR WrongFrameMark{255, 0, 255};
 constexpr TIEColorBGR NoImage{1, 2, 3};
 
 std::wstring TempFile(const std::wstring& Name) {
@@ -76,14 +76,14 @@ class MViewFramesTest : public MViewFixture {
   void SetUp() override {
     MViewFixture::SetUp();
     View->SetScrollBars(ssNone);
-    View->SetBounds(0, 0, 3 * (Thumb + 8) + 8, Thumb + 16);
+    View->SetBounds(0, 0, 3 * (FrameThumbSide + 8) + 8, FrameThumbSide + 16);
     View->HandleNeeded();
-    View->SetThumbWidth(Thumb);
-    View->SetThumbHeight(Thumb);
+    View->SetThumbWidth(FrameThumbSide);
+    View->SetThumbHeight(FrameThumbSide);
     View->SetStyle(iemsFlat);
     View->OnWrongImage = [](TObject*, TIEBitmap& Bitmap, std::int32_t, bool& Handled) {
       for (std::int32_t Y = 0; Y < Bitmap.GetHeight(); ++Y) {
-        for (std::int32_t X = 0; X < Bitmap.GetWidth(); ++X) Bitmap.SetPixelBGR(X, Y, WrongMark);
+        for (std::int32_t X = 0; X < Bitmap.GetWidth(); ++X) Bitmap.SetPixelBGR(X, Y, WrongFrameMark);
       }
       Handled = true;
     };
@@ -116,8 +116,8 @@ class MViewFramesTest : public MViewFixture {
 
   // What the last painting shows at the middle of the single cell.
   TIEColorBGR ShownCentre() {
-    const auto* Row = static_cast<const std::uint8_t*>(View->GetBackBufferTBitmap()->ScanLine(Thumb / 2));
-    const std::uint8_t* P = Row + static_cast<std::ptrdiff_t>(Thumb / 2) * 3;
+    const auto* Row = static_cast<const std::uint8_t*>(View->GetBackBufferTBitmap()->ScanLine(FrameThumbSide / 2));
+    const std::uint8_t* P = Row + static_cast<std::ptrdiff_t>(FrameThumbSide / 2) * 3;
     return TIEColorBGR{P[0], P[1], P[2]};
   }
 
@@ -325,7 +325,7 @@ TEST_F(MViewFramesTest, UnreadableFramesEndAsPlaceholders) {
   }
   for (std::int32_t I = 0; I < View->GetEntryCount(); ++I) {
     EXPECT_FALSE(View->LoadImageNow(I)) << I;
-    EXPECT_EQ(StoredCentre(I), WrongMark) << I;
+    EXPECT_EQ(StoredCentre(I), WrongFrameMark) << I;
     EXPECT_EQ(View->GetEntry(I)->Duration, 0) << I;
   }
   // A failed frame keeps its file's loader: one for the pages, one for each
