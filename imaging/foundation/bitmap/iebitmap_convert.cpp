@@ -57,10 +57,7 @@ void WriteCMYK(const TIEColorBGR* Colors, std::int32_t Width, std::int32_t /*Row
 }
 
 void WriteLab(const TIEColorBGR* Colors, std::int32_t Width, std::int32_t /*Row*/, std::uint8_t* Out) {
-  for (std::int32_t X = 0; X < Width; ++X) {
-    const TIELabColor Lab = RGBToCIELab(Colors[X]);
-    std::memcpy(Out + 3 * static_cast<std::ptrdiff_t>(X), &Lab, 3);
-  }
+  RGBToCIELabRow(Colors, Width, Out);
 }
 
 // Palette indexes of a 1-bit row: 0 for a clear bit, 1 for a set one.

@@ -136,6 +136,8 @@ constexpr std::uint32_t SwapDWordIf(std::uint32_t Value, bool Swap) { return Swa
 // sRGB (D65) to CIE L*a*b*: L* is truncated after scaling to 0..255, a* and b*
 // are truncated and keep their low byte (values outside −128..127 wrap).
 TIELabColor RGBToCIELab(TIEColorBGR Color);
+// RGBToCIELab of Count colours, into 3 bytes each: L*, a*, b*.
+void RGBToCIELabRow(const TIEColorBGR* Colors, std::int32_t Count, std::uint8_t* Lab);
 // CIE L*a*b* to sRGB, each channel rounded (halves to even) and limited to 0..255.
 TIEColorBGR CIELabToRGB(TIELabColor Lab);
 // JFIF YCbCr to RGB, each channel truncated and limited to 0..255.

@@ -534,10 +534,22 @@ class TImagingMView : public TIEView {
     std::int32_t LastVisible = -1;
     bool HadAllDisplayed = false;
   };
+  // What cells are painted on: the bitmap, and its pixels as a library
+  // bitmap with their row table, made once for all the cells of a painting:
+  // reaching a framework bitmap's rows waits for its pending drawing, row by
+  // row.
+  struct TCellTarget {
+    explicit TCellTarget(TBitmap& Target);
+    TBitmap& Bitmap;
+    TIEBitmap Pixels;
+    TIEDestRowTable Rows;
+  };
   // The cells from the first index on, with the loads their missing images
   // start; false when an unreadable entry was removed and the cells must be
   // painted again.
-  bool PaintCellsOnce(TBitmap& Bitmap, TCellPass& Pass);
+  bool PaintCellsOnce(TCellTarget& Target, TCellPass& Pass);
+  // PaintThumbnail on a target.
+  void PaintCell(TCellTarget& Target, TIEMViewEntry& Entry, std::int32_t Index, bool Selected);
   // Requests the entries after the last visible cell, and releases the stored
   // images of entries far from the visible cells.
   void PreloadAfter(std::int32_t LastVisible);
@@ -545,7 +557,7 @@ class TImagingMView : public TIEView {
   // The entry's image drawn into its cell: the display copy as it is, or the
   // stored image scaled, kept as the display copy with KeepCellCopies. False,
   // drawing nothing, when the entry has neither.
-  bool DrawCellImage(TBitmap& Bitmap, TIEMViewEntry& Entry, std::int32_t X, std::int32_t Y, std::int32_t CellWidth,
+  bool DrawCellImage(TCellTarget& Target, TIEMViewEntry& Entry, std::int32_t X, std::int32_t Y, std::int32_t CellWidth,
                      std::int32_t AreaHeight, TRect& Drawn);
   // The palette-changed notification.
   void RealizeDrawDibPalette();

@@ -54,15 +54,19 @@ void OutlineRect(TCanvas& Canvas, const TRect& Rect, TColor Color) {
   Canvas.Rectangle(Rect);
 }
 
-void DrawWhole(TIEBitmap& Image, TBitmap& Dest, std::int32_t X, std::int32_t Y, bool UseAlpha) {
-  TIEDestRowTable DestRows;
+// Image at its own size, its top-left corner at X, Y of Dest, through the
+// row table of Dest that each draw keeps for the next.
+void DrawWhole(TIEBitmap& Image, TIEBitmap& Dest, TIEDestRowTable& DestRows, std::int32_t X, std::int32_t Y,
+               bool UseAlpha) {
   TIEScaleTable XTable, YTable;
   const std::int32_t W = Image.GetWidth(), H = Image.GetHeight();
-  Image.DrawScaledToTBitmapFull(Dest, DestRows, XTable, YTable, nullptr, X, Y, W, H, 0, 0, W, H, UseAlpha, false, 255,
-                                rfNone, true, 0);
+  Image.DrawScaledToIEBitmapFull(Dest, DestRows, XTable, YTable, nullptr, X, Y, W, H, 0, 0, W, H, UseAlpha, false, 255,
+                                 rfNone, false, 0);
 }
 
 }  // namespace
+
+TImagingMView::TCellTarget::TCellTarget(TBitmap& Target) : Bitmap(Target) { Pixels.WrapTBitmap(&Target, false); }
 
 void TImagingMView::Paint() {
   if (FPaintLock > 0 || (ComponentState() & csDestroying) != 0 || !HandleAllocated()) return;
@@ -88,7 +92,8 @@ void TImagingMView::PaintTo(TBitmap& Bitmap) {
   const TRect Client{0, 0, ClientWidth(), ClientHeight()};
   PaintViewBackground(ComponentState(), Bitmap.Canvas(), &Bitmap, BackgroundSettings(), TRect{}, Client);
   TCellPass Pass;
-  while (!PaintCellsOnce(Bitmap, Pass)) {
+  TCellTarget Target(Bitmap);
+  while (!PaintCellsOnce(Target, Pass)) {
     // An unreadable entry was removed: the cells are painted again.
   }
   PreloadAfter(Pass.LastVisible);
@@ -97,7 +102,7 @@ void TImagingMView::PaintTo(TBitmap& Bitmap) {
   if (OnAllDisplayed && FAllDisplayed && !Pass.HadAllDisplayed) OnAllDisplayed(this);
 }
 
-bool TImagingMView::PaintCellsOnce(TBitmap& Bitmap, TCellPass& Pass) {
+bool TImagingMView::PaintCellsOnce(TCellTarget& Target, TCellPass& Pass) {
   const std::int32_t Count = GetEntryCount();
   const std::int32_t Cells = FDisplayMode == mdSingle && Count > 0 ? 1 : Count;
   const auto HasImage = [this](const TIEMViewEntry& Entry) {
@@ -133,7 +138,7 @@ bool TImagingMView::PaintCellsOnce(TBitmap& Bitmap, TCellPass& Pass) {
     }
     const bool Listed = Index == FSelectedImage || (FEnableMultiSelect && IsEntrySelected(Index));
     if (!HasImage(Entry)) FAllDisplayed = false;
-    PaintThumbnail(Bitmap, Entry, Index, Listed && FVisibleSelection && FDisplayMode == mdGrid);
+    PaintCell(Target, Entry, Index, Listed && FVisibleSelection && FDisplayMode == mdGrid);
   }
   if (Pass.FirstVisible >= 0 && Pass.LastVisible < 0) Pass.LastVisible = First + Cells - 1;
   return true;
@@ -167,7 +172,7 @@ void TImagingMView::DropFarImages(std::int32_t FirstVisible, std::int32_t LastVi
   }
 }
 
-bool TImagingMView::DrawCellImage(TBitmap& Bitmap, TIEMViewEntry& Entry, std::int32_t X, std::int32_t Y,
+bool TImagingMView::DrawCellImage(TCellTarget& Target, TIEMViewEntry& Entry, std::int32_t X, std::int32_t Y,
                                   std::int32_t CellWidth, std::int32_t AreaHeight, TRect& Drawn) {
   const auto Place = [&](std::int32_t W, std::int32_t H) {
     Drawn = TRect{X + std::abs(CellWidth - W) / 2, Y + std::abs(AreaHeight - H) / 2, 0, 0};
@@ -179,7 +184,7 @@ bool TImagingMView::DrawCellImage(TBitmap& Bitmap, TIEMViewEntry& Entry, std::in
     TIEBitmap* Copy = FCacheList->CheckoutBitmap(Entry.DisplaySlot);
     if (Copy == nullptr) return false;
     Place(Copy->GetWidth(), Copy->GetHeight());
-    DrawWhole(*Copy, Bitmap, Drawn.Left, Drawn.Top, true);
+    DrawWhole(*Copy, Target.Pixels, Target.Rows, Drawn.Left, Drawn.Top, true);
     FCacheList->ReturnBitmap(Copy, false);
     return true;
   }
@@ -202,7 +207,7 @@ bool TImagingMView::DrawCellImage(TBitmap& Bitmap, TIEMViewEntry& Entry, std::in
   const bool ReducedBilevel = Source->GetPixelFormat() == ie1g && (W < W0 || H < H0);
   ResampleBitmap(*Source, Scaled, ReducedBilevel ? rfFastLinear : DrawFilter);
   FImageList->ReturnBitmap(Stored, false);
-  DrawWhole(Scaled, Bitmap, Drawn.Left, Drawn.Top, FEnableAlphaChannel);
+  DrawWhole(Scaled, Target.Pixels, Target.Rows, Drawn.Left, Drawn.Top, FEnableAlphaChannel);
   if (KeepCellCopies) {
     Entry.DisplaySlot = FCacheList->StoreBitmap(Scaled);
     if (Entry.DisplaySlot) {
@@ -214,7 +219,13 @@ bool TImagingMView::DrawCellImage(TBitmap& Bitmap, TIEMViewEntry& Entry, std::in
 }
 
 void TImagingMView::PaintThumbnail(TBitmap& Bitmap, TIEMViewEntry& Entry, std::int32_t Index, bool Selected) {
+  TCellTarget Target(Bitmap);
+  PaintCell(Target, Entry, Index, Selected);
+}
+
+void TImagingMView::PaintCell(TCellTarget& Target, TIEMViewEntry& Entry, std::int32_t Index, bool Selected) {
   TIELockScope Lock(FLock);
+  TBitmap& Bitmap = Target.Bitmap;
   TCanvas& Canvas = Bitmap.Canvas();
   std::int32_t CellWidth = FThumbWidth, CellHeight = FThumbHeight;
   std::int32_t Left = Entry.CellX - FOriginX, Top = Entry.CellY - FOriginY;
@@ -249,7 +260,7 @@ void TImagingMView::PaintThumbnail(TBitmap& Bitmap, TIEMViewEntry& Entry, std::i
   }
 
   TRect Image{Left, Top + UpperGap, Left, Top + UpperGap};
-  const bool HasImage = DrawCellImage(Bitmap, Entry, Left, Top + UpperGap, CellWidth, AreaHeight, Image);
+  const bool HasImage = DrawCellImage(Target, Entry, Left, Top + UpperGap, CellWidth, AreaHeight, Image);
   if (HasImage) {
     if (FFillCells) {
       FillSolidRect(Canvas, TRect{Left, Top, Image.Left, Cell.Bottom}, CellColor);

@@ -1,14 +1,15 @@
-// The thumbnail view's loader pool: the load queue whose loads are
-// asynchronous I/O components, each on a bitmap of its own. A load's
-// completion runs on its worker: it draws the placeholder when the load
-// failed, scales the image to the stored size outside the view's lock and
-// stores it under the lock, unless its entry went or got an image meanwhile.
+// The thumbnail view's loader pool: the load queue whose loads each read
+// their file through an I/O component of their own, on their loader's thread
+// and into its bitmap. A load then draws the placeholder when it failed,
+// scales the image to the stored size outside the view's lock and stores it
+// under the lock, unless its entry went or got an image meanwhile.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "iebitmap.h"
 #include "iemview.h"
 #include "iemviewloaderqueue.h"
 #include "iemviewplaceholder.h"
@@ -51,8 +52,14 @@ void LoadThumbnailSource(TImagingIO& IO, const std::wstring& FileName, std::int3
 // deep-colour image is turned 24-bit in place first when filtered.
 std::unique_ptr<TIEBitmap> ScaleLoadedImage(TIEBitmap& Image, const TIEMViewLoadSettings& Settings);
 
+// What a loader keeps from one load to the next: the bitmap its loads read
+// into, whose memory the next image of the same size reuses.
+struct TIEMViewLoaderWorkspace {
+  TIEBitmap Decoded;
+};
+
 // Calls other than the destructor's are made under the view's lock.
-class TIEMViewLoaderPool : public TIEMViewLoaderQueue<TIEMViewLoadRequest> {
+class TIEMViewLoaderPool : public TIEMViewLoaderQueue<TIEMViewLoadRequest, TIEMViewLoaderWorkspace> {
  public:
   explicit TIEMViewLoaderPool(TImagingMView& View);
 

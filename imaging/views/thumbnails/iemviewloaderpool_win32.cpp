@@ -18,6 +18,9 @@ namespace {
 
 // Embedded previews are large enough for thumbnails up to this size.
 constexpr std::int32_t MaxPreviewThumbSide = 200;
+// A loader keeps the memory of the image it decoded up to this size for its
+// next load: a photo decoded at a thumbnail's reduced scale fits.
+constexpr std::int64_t LargestKeptDecode = 4 << 20;
 // JPEG scale 0 picks the largest reduction that keeps the wanted size.
 constexpr std::uint8_t JpegScaleAutomatic = 0;
 constexpr std::uint8_t JpegScaleFull = 1;
@@ -84,38 +87,26 @@ std::unique_ptr<TIEBitmap> ScaleLoadedImage(TIEBitmap& Image, const TIEMViewLoad
 class TIEMViewLoaderPool::TThumbnailLoad final : public TLoad {
  public:
   TThumbnailLoad(TIEMViewLoaderQueue& Queue, TImagingMView& View, TIEMViewLoadRequest FromRequest)
-      : TLoad(std::move(FromRequest)),
-        FQueue(Queue),
-        FView(View),
-        FBitmap(std::make_unique<TIEBitmap>()),
-        FIO(std::make_unique<TImagingIO>(nullptr)) {}
+      : TLoad(std::move(FromRequest)), FQueue(Queue), FView(View), FIO(std::make_unique<TImagingIO>(nullptr)) {}
 
-  void Start() override;
-  // Stops the codec at work; the load's own flag keeps the cancel for a
-  // worker that has not reached its wrapper yet, which clears Aborting there.
+  void Run(TIEMViewLoaderWorkspace& Workspace) override;
+  // Stops the codec at work; the load's own flag keeps the cancel for a load
+  // that has not reached its wrapper yet, which clears Aborting there.
   void Abort() override {
     FCancelled = true;
     FIO->SetAborting(true);
   }
 
  private:
-  // The completion, on the load's worker (or on the starter when the load
-  // could not start): the placeholder when the load failed, the image scaled
-  // and stored, then the queue told.
-  void Complete();
+  // The placeholder when the load failed, the image scaled and stored.
+  void Complete(TIEBitmap& Bitmap);
 
   // The queue itself, not the pool: loads end while the queue's destructor
   // waits for them, when the pool around it has gone.
   TIEMViewLoaderQueue& FQueue;
   TImagingMView& FView;
-  std::unique_ptr<TIEBitmap> FBitmap;
-  // The completion has begun (set on the thread that runs it).
-  std::atomic<bool> FCompleted{false};
-  // Cancelled, whenever that came: before the start, before the worker took
-  // the load, or while it reads.
+  // Cancelled, whenever that came: before the load ran or while it reads.
   std::atomic<bool> FCancelled{false};
-  // Declared last, so freed first: its destructor waits for its worker,
-  // which may still be using the bitmap.
   std::unique_ptr<TImagingIO> FIO;
 };
 
@@ -124,61 +115,52 @@ TIEMViewLoaderPool::TIEMViewLoaderPool(TImagingMView& View)
         return std::make_unique<TThumbnailLoad>(*this, View, std::move(Request));
       }) {}
 
-void TIEMViewLoaderPool::TThumbnailLoad::Start() {
-  if (FCancelled) {
-    FQueue.Finish(*this);
-    return;
-  }
+void TIEMViewLoaderPool::TThumbnailLoad::Run(TIEMViewLoaderWorkspace& Workspace) {
+  if (FCancelled) return;
+  TIEBitmap& Bitmap = Workspace.Decoded;
   TImagingIO& IO = *FIO;
-  IO.BindBitmap(FBitmap.get());
+  IO.BindBitmap(&Bitmap);
   ApplyLoadSettings(IO, Request.Settings, Request.Background);
-  // A cancel that the worker's wrapper cleared as it started is put back at
-  // the codec's first report, before it reads the pixels.
+  // A cancel that the wrapper cleared as it started is put back at the
+  // codec's first report, before it reads the pixels.
   IO.OnProgress = [this](TObject*, std::int32_t) {
     if (FCancelled) FIO->SetAborting(true);
   };
-  IO.OnFinishWork = [this](TObject*) { Complete(); };
-  IO.SetAsyncMode(true);
   try {
     LoadThumbnailSource(IO, Request.FileName, Request.Settings.ThumbWidth);
   } catch (...) {
-    // A failure before a worker took the load (the file cannot be opened, no
-    // thread could start): the completion runs here unless it has already.
-    if (!FCompleted) {
-      IO.SetAborting(true);
-      Complete();
-    }
+    IO.SetAborting(true);
+  }
+  Complete(Bitmap);
+  IO.BindBitmap(nullptr);
+  // A photo-sized image is not kept for a load that may never come.
+  if (static_cast<std::int64_t>(Bitmap.GetRowLength()) * Bitmap.GetHeight() > LargestKeptDecode) {
+    Bitmap.ReleasePixels(true);
   }
 }
 
-void TIEMViewLoaderPool::TThumbnailLoad::Complete() {
-  FCompleted = true;
-  bool Live;
+void TIEMViewLoaderPool::TThumbnailLoad::Complete(TIEBitmap& Bitmap) {
   {
     TIELockScope Lock(FView.FLock);
-    Live = FQueue.Target(*this) != nullptr;
+    if (FQueue.Target(*this) == nullptr) return;
   }
-  bool Stored = false;
-  if (Live) {
-    // The placeholder may ask the shell for an icon, and scaling takes a
-    // while: both happen outside the lock.
-    TImagingIO& IO = *FIO;
-    const bool Failed = IO.Aborting();
-    if (Failed) DrawWrongImage(*FBitmap, Request.Index, Request.FileName, Request.Placeholder);
-    std::unique_ptr<TIEBitmap> Scaled = ScaleLoadedImage(*FBitmap, Request.Settings);
-    // A placeholder's size is its own, whatever the file's header said.
-    const TIOParamsVals& Params = IO.Params();
-    const bool HasOriginal = !Failed && Params.OriginalWidth > 0 && Params.OriginalHeight > 0;
-    const std::int32_t OriginalWidth = HasOriginal ? Params.OriginalWidth : FBitmap->GetWidth();
-    const std::int32_t OriginalHeight = HasOriginal ? Params.OriginalHeight : FBitmap->GetHeight();
+  // The placeholder may ask the shell for an icon, and scaling takes a
+  // while: both happen outside the lock.
+  TImagingIO& IO = *FIO;
+  const bool Failed = IO.Aborting();
+  if (Failed) DrawWrongImage(Bitmap, Request.Index, Request.FileName, Request.Placeholder);
+  std::unique_ptr<TIEBitmap> Scaled = ScaleLoadedImage(Bitmap, Request.Settings);
+  // A placeholder's size is its own, whatever the file's header said.
+  const TIOParamsVals& Params = IO.Params();
+  const bool HasOriginal = !Failed && Params.OriginalWidth > 0 && Params.OriginalHeight > 0;
+  const std::int32_t OriginalWidth = HasOriginal ? Params.OriginalWidth : Bitmap.GetWidth();
+  const std::int32_t OriginalHeight = HasOriginal ? Params.OriginalHeight : Bitmap.GetHeight();
+  {
     TIELockScope Lock(FView.FLock);
-    if (TIEMViewEntry* Entry = FQueue.Target(*this)) {
-      FView.AdoptLoadedImage(*Entry, Scaled ? *Scaled : *FBitmap, Params, OriginalWidth, OriginalHeight,
-                             IO.GetBackground());
-      Stored = true;
-    }
+    TIEMViewEntry* Entry = FQueue.Target(*this);
+    if (Entry == nullptr) return;
+    FView.AdoptLoadedImage(*Entry, Scaled ? *Scaled : Bitmap, Params, OriginalWidth, OriginalHeight,
+                           IO.GetBackground());
   }
-  if (Stored && Request.Repaint) Request.Repaint();
-  // The last step: the starter may free the load from here on.
-  FQueue.Finish(*this);
+  if (Request.Repaint) Request.Repaint();
 }

@@ -1,24 +1,29 @@
 // The scheduling of the thumbnail view's loads, apart from what a load does:
-// requests wait in a queue until fewer loads run than the limit; a starter
-// thread starts them and frees the loads that have finished; the queued and
-// running loads of entries that leave the view are dropped, unless the entries
-// are in the priority list. It needs no window, so that its threads are
-// checked where no window can exist.
+// requests wait in a queue until fewer loads run than the limit; loader
+// threads, started as the limit and the queue call for them and kept until
+// the queue goes, take the requests in turn and run their loads; the queued
+// and running loads of entries that leave the view are dropped, unless the
+// entries are in the priority list. It needs no window, so that its threads
+// are checked where no window can exist.
+//
+// A loader runs one load after another, with a workspace of its own that
+// outlives them while it has work (the memory a load decodes into, say): a
+// new thread and fresh pages for every load would cost a photo's thumbnail
+// more than its decoding does at small scales. An idle loader lets go of its
+// workspace.
 //
 // The owner's lock (the view's) guards the queue, the running loads and the
-// priority list: the owner holds it around every call but Finish and the
-// destructor. Requests and loads name their entries by pointer, so that list
-// changes never redirect them; a cancelled load has no entry and stores
-// nothing.
+// priority list: the owner holds it around every call but the destructor.
+// Requests and loads name their entries by pointer, so that list changes
+// never redirect them; a cancelled load has no entry and stores nothing.
 #pragma once
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -26,26 +31,23 @@
 #include "ieiothread.h"
 #include "thread.h"
 
-// TRequest names the entry it loads in its member Entry, a pointer.
-template <typename TRequest>
+// TRequest names the entry it loads in its member Entry, a pointer; each
+// busy loader has a default-made TWorkspace that its loads run with.
+template <typename TRequest, typename TWorkspace>
 class TIEMViewLoaderQueue {
  public:
   using TEntry = std::remove_pointer_t<decltype(TRequest::Entry)>;
 
-  // One running load. Start begins its work, which ends by calling the
-  // queue's Finish, on whatever thread it ends.
+  // One load, made under the lock when a loader takes its request.
   class TLoad {
    public:
     explicit TLoad(TRequest FromRequest) : Request(std::move(FromRequest)), FEntry(Request.Entry) {}
-    // The work may still be ending in Finish when the starter frees the load:
-    // a derived load waits for it here.
     virtual ~TLoad() = default;
     TLoad(const TLoad&) = delete;
     TLoad& operator=(const TLoad&) = delete;
 
-    // On the starter thread, without the lock. Raises nothing: every path,
-    // a failure to start included, ends with Finish.
-    virtual void Start() = 0;
+    // The work, on the loader's thread without the lock.
+    virtual void Run(TWorkspace& Workspace) = 0;
     // Under the lock: asks the work to end soon.
     virtual void Abort() = 0;
 
@@ -55,34 +57,26 @@ class TIEMViewLoaderQueue {
     friend class TIEMViewLoaderQueue;
     // Null once cancelled.
     TEntry* FEntry;
-    bool FFinished = false;
   };
   using TLoadMaker = std::function<std::unique_ptr<TLoad>(TRequest Request)>;
 
-  // Starts the starter thread; MakeLoad makes each load, under the lock.
-  TIEMViewLoaderQueue(TCriticalSection& Lock, TLoadMaker MakeLoad)
-      : FLock(Lock), FMakeLoad(std::move(MakeLoad)), FStarter(std::make_unique<TStarter>(*this)) {
-    FStarter->Start();
-  }
+  // MakeLoad makes each load, under the lock.
+  TIEMViewLoaderQueue(TCriticalSection& Lock, TLoadMaker MakeLoad) : FLock(Lock), FMakeLoad(std::move(MakeLoad)) {}
 
-  // Cancels everything, stops the starter and waits for every running load:
-  // nothing is stored afterwards. Called without the lock.
+  // Cancels everything, then waits for every loader to end its load and
+  // itself: nothing is stored afterwards. Called without the lock.
   ~TIEMViewLoaderQueue() {
+    std::vector<std::unique_ptr<TLoader>> Loaders;
     {
       TIELockScope Guard(FLock);
       FStopping = true;
       CancelAll();
+      FWork.notify_all();
+      Loaders.swap(FLoaders);
     }
-    FStarter->Terminate();
-    Wake();
-    FStarter.reset();
-    std::vector<std::unique_ptr<TLoad>> Left;
-    {
-      TIELockScope Guard(FLock);
-      Left.swap(FRunning);
-    }
-    // Each load waits for its work, which takes the lock to finish.
-    Left.clear();
+    // Each loader's destructor waits for its thread, whose last load takes
+    // the lock to finish.
+    Loaders.clear();
   }
   TIEMViewLoaderQueue(const TIEMViewLoaderQueue&) = delete;
   TIEMViewLoaderQueue& operator=(const TIEMViewLoaderQueue&) = delete;
@@ -91,22 +85,22 @@ class TIEMViewLoaderQueue {
   bool Holds(const TEntry* Entry) const {
     const bool Queued =
         std::any_of(FQueue.begin(), FQueue.end(), [Entry](const TRequest& Request) { return Request.Entry == Entry; });
-    return Queued || std::any_of(FRunning.begin(), FRunning.end(),
-                                 [Entry](const std::unique_ptr<TLoad>& Load) { return Load->FEntry == Entry; });
+    return Queued ||
+           std::any_of(FRunning.begin(), FRunning.end(), [Entry](const TLoad* Load) { return Load->FEntry == Entry; });
   }
 
   // Queues the request; at most Limit loads run at once.
   void Enqueue(TRequest Request, std::int32_t Limit) {
     FLimit = Limit;
     FQueue.push_back(std::move(Request));
-    Wake();
+    CallLoaders();
   }
 
   // Removes Entry from the queue and the priority list and cancels its load.
   void Cancel(const TEntry* Entry) {
     std::erase_if(FQueue, [Entry](const TRequest& Request) { return Request.Entry == Entry; });
     std::erase(FPriority, Entry);
-    for (auto& Load : FRunning) {
+    for (TLoad* Load : FRunning) {
       if (Load->FEntry == Entry) CancelLoad(*Load);
     }
   }
@@ -114,7 +108,7 @@ class TIEMViewLoaderQueue {
   void CancelAll() {
     FPriority.clear();
     FQueue.clear();
-    for (auto& Load : FRunning) {
+    for (TLoad* Load : FRunning) {
       if (Load->FEntry != nullptr) CancelLoad(*Load);
     }
   }
@@ -123,7 +117,7 @@ class TIEMViewLoaderQueue {
   // that are in the priority list.
   void DropLoads(const std::function<bool(const TEntry&)>& Keep) {
     std::erase_if(FQueue, [&](const TRequest& Request) { return !Keep(*Request.Entry) && !IsPriority(Request.Entry); });
-    for (auto& Load : FRunning) {
+    for (TLoad* Load : FRunning) {
       if (Load->FEntry != nullptr && !Keep(*Load->FEntry) && !IsPriority(Load->FEntry)) CancelLoad(*Load);
     }
   }
@@ -136,7 +130,7 @@ class TIEMViewLoaderQueue {
     return std::find(FPriority.begin(), FPriority.end(), Entry) != FPriority.end();
   }
 
-  // Queued plus running, finished ones not yet freed included.
+  // Queued plus running.
   std::int32_t PendingCount() const { return static_cast<std::int32_t>(FQueue.size() + FRunning.size()); }
   std::int32_t RunningCount() const { return static_cast<std::int32_t>(FRunning.size()); }
 
@@ -144,107 +138,125 @@ class TIEMViewLoaderQueue {
   // is being destroyed.
   TEntry* Target(const TLoad& Load) const { return FStopping ? nullptr : Load.FEntry; }
 
-  // Called by a load's work as its last step, without the lock: from here on
-  // the starter may free the load.
-  void Finish(TLoad& Load) {
-    {
-      TIELockScope Guard(FLock);
-      Load.FFinished = true;
-    }
-    Wake();
-  }
-
  private:
-  class TStarter : public TThread {
+  class TLoader : public TThread {
    public:
-    explicit TStarter(TIEMViewLoaderQueue& Queue) : FQueue(Queue) {}
-    ~TStarter() override {
+    explicit TLoader(TIEMViewLoaderQueue& Queue) : FQueue(Queue) {}
+    ~TLoader() override {
       Terminate();
       WaitFor();
     }
 
    protected:
-    void Execute() override { FQueue.RunStarter(*this); }
+    void Execute() override { FQueue.RunLoader(); }
 
    private:
     TIEMViewLoaderQueue& FQueue;
   };
 
-  // While loads run the starter looks at the queue at least this often.
-  static constexpr std::chrono::milliseconds BusyPollInterval{50};
+  // The view's lock as the condition variable takes it: a loader holds it
+  // once when it waits, so waiting lets go of it.
+  struct TLockAdapter {
+    TCriticalSection& Lock;
+    void lock() { Lock.Enter(); }
+    void unlock() { Lock.Leave(); }
+  };
 
   void CancelLoad(TLoad& Load) {
     Load.FEntry = nullptr;
     Load.Abort();
   }
 
-  // The starter's loop: frees finished loads, starts queued ones while fewer
-  // than the limit run, and waits for a wake-up (at most the poll interval
-  // while loads run).
-  void RunStarter(const TThread& Starter) {
-    while (!Starter.Terminated()) {
-      std::vector<std::unique_ptr<TLoad>> Done;
-      std::vector<TLoad*> Started;
-      bool Idle;
-      {
-        TIELockScope Guard(FLock);
-        for (auto& Load : FRunning) {
-          if (Load->FFinished) Done.push_back(std::move(Load));
-        }
-        std::erase(FRunning, nullptr);
-        while (!FStopping && !FQueue.empty() && RunningCount() < FLimit) {
-          TRequest Request = std::move(FQueue.front());
-          FQueue.erase(FQueue.begin());
-          // A load that cannot be made leaves its entry without an image,
-          // which the next painting asks for again.
-          try {
-            FRunning.push_back(FMakeLoad(std::move(Request)));
-          } catch (...) {
-            continue;
-          }
-          Started.push_back(FRunning.back().get());
-        }
-        Idle = FQueue.empty() && FRunning.empty();
+  // How many more loads may start now.
+  std::int32_t Startable() const {
+    return std::max(0, std::min(static_cast<std::int32_t>(FQueue.size()), FLimit - RunningCount()));
+  }
+
+  // Under the lock: wakes the idle loaders and starts as many more as the
+  // requests that may start now lack. A loader that cannot start leaves the
+  // requests to those that run; with none running they are dropped, and the
+  // next painting asks for their entries again.
+  void CallLoaders() {
+    const std::int32_t Wanted = Startable();
+    if (Wanted == 0) return;
+    FWork.notify_all();
+    const auto Idle = static_cast<std::int32_t>(FLoaders.size() - FRunning.size());
+    for (std::int32_t Missing = Wanted - Idle; Missing > 0; --Missing) {
+      try {
+        auto Loader = std::make_unique<TLoader>(*this);
+        Loader->Start();
+        FLoaders.push_back(std::move(Loader));
+      } catch (...) {
+        if (FLoaders.empty()) FQueue.clear();
+        return;
       }
-      // Freeing a load waits for its work, which has left the lock for good.
-      Done.clear();
-      // Only this thread frees loads, and the destructor once this thread has
-      // ended: the started ones live on outside the lock.
-      for (TLoad* Load : Started) Load->Start();
-      WaitForWork(Idle);
     }
   }
 
-  // A wake-up that comes while the starter is busy is kept for its next wait.
-  void Wake() {
-    {
-      std::lock_guard<std::mutex> Guard(FWakeMutex);
-      FWakeRequested = true;
+  // Under the lock: the load of the first request that may start, made and
+  // counted as running; nil when none may.
+  std::unique_ptr<TLoad> TakeLoad() {
+    while (Startable() > 0) {
+      TRequest Request = std::move(FQueue.front());
+      FQueue.erase(FQueue.begin());
+      // A load that cannot be made leaves its entry without an image, which
+      // the next painting asks for again.
+      try {
+        std::unique_ptr<TLoad> Load = FMakeLoad(std::move(Request));
+        FRunning.push_back(Load.get());
+        return Load;
+      } catch (...) {
+      }
     }
-    FWakeCondition.notify_one();
+    return nullptr;
   }
 
-  void WaitForWork(bool Idle) {
-    std::unique_lock<std::mutex> Guard(FWakeMutex);
-    const auto Woken = [this] { return FWakeRequested; };
-    if (Idle) {
-      FWakeCondition.wait(Guard, Woken);
-    } else {
-      FWakeCondition.wait_for(Guard, BusyPollInterval, Woken);
+  // A loader's life: takes and runs loads while any may start, and waits for
+  // more otherwise, until the queue stops.
+  void RunLoader() {
+    std::optional<TWorkspace> Workspace;
+    TLockAdapter Lock{FLock};
+    std::unique_lock<TLockAdapter> Guard(Lock);
+    while (!FStopping) {
+      std::unique_ptr<TLoad> Load = TakeLoad();
+      if (!Load && Workspace) {
+        // An idle loader keeps nothing; work that came meanwhile is taken
+        // before it waits.
+        Guard.unlock();
+        Workspace.reset();
+        Guard.lock();
+        continue;
+      }
+      if (!Load) {
+        FWork.wait(Guard);
+        continue;
+      }
+      Guard.unlock();
+      // A load that raises ends there, its entry without an image, which the
+      // next painting asks for again; the loader goes on.
+      try {
+        if (!Workspace) Workspace.emplace();
+        Load->Run(*Workspace);
+      } catch (...) {
+      }
+      Guard.lock();
+      std::erase(FRunning, Load.get());
+      // Out of reach of cancels now: freed without the lock.
+      Guard.unlock();
+      Load.reset();
+      Guard.lock();
     }
-    FWakeRequested = false;
   }
 
   TCriticalSection& FLock;
   TLoadMaker FMakeLoad;
   std::vector<TRequest> FQueue;
-  std::vector<std::unique_ptr<TLoad>> FRunning;
+  // The loads that loaders run, each owned by its loader.
+  std::vector<TLoad*> FRunning;
   std::vector<const TEntry*> FPriority;
+  std::vector<std::unique_ptr<TLoader>> FLoaders;
   std::int32_t FLimit = 0;
   bool FStopping = false;
-  std::mutex FWakeMutex;
-  std::condition_variable FWakeCondition;
-  bool FWakeRequested = false;
-  // Last, so that it starts once everything it uses exists.
-  std::unique_ptr<TStarter> FStarter;
+  // Signalled, under the lock, when loads may start or the queue stops.
+  std::condition_variable_any FWork;
 };

@@ -1,6 +1,6 @@
 // The thumbnail view's placeholder for a file that cannot be read, drawn on
-// whichever thread the load ends: a loader's worker, the pool's starter or
-// the GUI thread.
+// whichever thread the load ends: one of the pool's loaders or the GUI
+// thread.
 #include <windows.h>
 // COM's declarations need the base ones first.
 #include <objbase.h>
@@ -16,7 +16,7 @@ constexpr TColor PlaceholderMarkColor = 0xFF0000;
 constexpr std::int32_t PlaceholderShadowOffset = 3;
 
 // COM on the calling thread for the span of a scope. The shell reaches a
-// file's icon through COM handlers, and a loader's worker has not set COM up.
+// file's icon through COM handlers, and a loader's thread has not set COM up.
 // Single-threaded apartment, in which the shell's handlers (mostly
 // apartment-threaded) run on this thread instead of being marshalled to
 // another; a thread already set up keeps what it has, and only a set-up made

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+
+#include "iebits.h"
 
 namespace {
 
@@ -250,6 +253,62 @@ TEST(PixelHelpers, LabLUsesTheWholeByteRange) {
   // The byte 127 reads back as L* 49.8, a grey of 118.
   EXPECT_EQ(CIELabToRGB({127, 0, 0}), MakeColorBGR(118, 118, 118));
 }
+
+// The formulas of RGBToCIELab word for word, in extended precision with the
+// power function for every cube root: each of its results, to the bit.
+class LabOfEveryColour : public testing::TestWithParam<int> {
+ protected:
+  static TIELabColor ExtendedFormulaLab(TIEColorBGR Color) {
+    static const auto Linear = [] {
+      std::array<long double, 256> Values{};
+      for (int C = 0; C < 256; ++C) {
+        const long double V = C / 255.0L;
+        Values[static_cast<std::size_t>(C)] = V <= 0.03928L ? V / 12.92L : IEPower((V + 0.055L) / 1.055L, 2.4L);
+      }
+      return Values;
+    }();
+    auto F = [](long double T) { return T > 0.008856L ? IEPower(T, 1 / 3.0L) : 7.787L * T + 16 / 116.0L; };
+    const long double R = Linear[Color.r], G = Linear[Color.g], B = Linear[Color.b];
+    const long double X = 0.412453L * R + 0.35758L * G + 0.180423L * B;
+    const long double Y = 0.212671L * R + 0.71516L * G + 0.072169L * B;
+    const long double Z = 0.019334L * R + 0.119193L * G + 0.950227L * B;
+    const long double FX = F(X / 0.95047L), FY = F(Y / 1.0L), FZ = F(Z / 1.08883L);
+    const long double L = Y > 0.008856L ? 116 * FY - 16 : 903.3L * Y;
+    auto Trunc = [](long double V) { return static_cast<std::int32_t>(V); };
+    return {static_cast<std::uint8_t>(Trunc(L * 255 / 100)), static_cast<std::int8_t>(Trunc(500 * (FX - FY))),
+            static_cast<std::int8_t>(Trunc(200 * (FY - FZ)))};
+  }
+};
+
+// Every colour, alone and in rows, in blocks of 32 reds so that the shards
+// share the work.
+TEST_P(LabOfEveryColour, EqualsTheExtendedFormula) {
+  int Differing = 0;
+  std::array<TIEColorBGR, 256> Row{};
+  std::array<std::uint8_t, 3 * 256> RowLab{};
+  for (int R = GetParam(); R < GetParam() + 32; ++R) {
+    for (int G = 0; G < 256; ++G) {
+      for (int B = 0; B < 256; ++B) {
+        Row[static_cast<std::size_t>(B)] =
+            MakeColorBGR(static_cast<std::uint8_t>(R), static_cast<std::uint8_t>(G), static_cast<std::uint8_t>(B));
+      }
+      RGBToCIELabRow(Row.data(), 256, RowLab.data());
+      for (std::size_t B = 0; B < 256; ++B) {
+        const TIELabColor Want = ExtendedFormulaLab(Row[B]), Alone = RGBToCIELab(Row[B]);
+        const TIELabColor InRow{RowLab[3 * B], static_cast<std::int8_t>(RowLab[3 * B + 1]),
+                                static_cast<std::int8_t>(RowLab[3 * B + 2])};
+        if ((Alone != Want || InRow != Want) && ++Differing <= 10) {
+          ADD_FAILURE() << R << "," << G << "," << B << ": " << int{Alone.l} << " " << int{Alone.a} << " "
+                        << int{Alone.b} << " alone, " << int{InRow.l} << " " << int{InRow.a} << " " << int{InRow.b}
+                        << " in a row, want " << int{Want.l} << " " << int{Want.a} << " " << int{Want.b};
+        }
+      }
+    }
+  }
+  EXPECT_EQ(Differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reds, LabOfEveryColour, testing::Range(0, 256, 32));
 
 TEST(PixelHelpers, YCbCrToRGBTruncatesAndLimits) {
   const struct {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "bytehash.h"
 #include "ccittcodes.h"
 #include "ccittimages.h"
 
@@ -157,6 +158,30 @@ TEST(CcittCoders, EveryCoderRoundTripsInBothFillOrders) {
       EXPECT_TRUE(GuardsKept);
       EXPECT_EQ(ccitttest::FirstDifferentRow(ccitttest::DecodeFax(LeastFirst, Coder, 2, Width, 40), Image), -1);
     }
+  }
+}
+
+// The coded bytes of every coder are pinned: pages written before stay byte
+// for byte what the encoders write now.
+TEST(CcittCoders, EncodedStripsStayByteForByteTheSame) {
+  struct TCase {
+    std::int32_t Width;
+    TFaxCoder Coder;
+    std::size_t Size;
+    std::uint64_t Hash;
+  };
+  const TCase Cases[] = {
+      {1, TFaxCoder::G4, 18, 0x429ef345b8577e1fULL},           {300, TFaxCoder::Rle, 1017, 0xb7879d9f4f6f3053ULL},
+      {300, TFaxCoder::G3OneD, 1084, 0x287ad59df96c2d5aULL},   {300, TFaxCoder::G3TwoD, 1027, 0xb352bec2002d40b0ULL},
+      {300, TFaxCoder::G4, 941, 0x652246c010b0e9a3ULL},        {2800, TFaxCoder::Rle, 7282, 0x50a7b48026c3535dULL},
+      {2800, TFaxCoder::G3TwoD, 7107, 0xecec02ff996c102fULL},  {4960, TFaxCoder::G4, 13516, 0x44e94d43030c99d8ULL},
+      {5300, TFaxCoder::G3OneD, 20147, 0xa09f1361701b91bcULL}, {5300, TFaxCoder::G4, 19995, 0x31215926caca5b9ULL},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE("width " + std::to_string(Case.Width) + " coder " + std::to_string(static_cast<int>(Case.Coder)));
+    const TBytes Strip = ccitttest::EncodeFax(ccitttest::RandomFaxImage(Case.Width, 60, 17), Case.Coder, 1);
+    EXPECT_EQ(Strip.size(), Case.Size);
+    EXPECT_EQ(Fnv1a(Strip), Case.Hash);
   }
 }
 

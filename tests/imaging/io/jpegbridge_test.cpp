@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bytehash.h"
 #include "memorystream.h"
 #include "stream.h"
 #include "testdata.h"
@@ -27,16 +28,6 @@ void Fill(TMemoryStream& Stream, const TBytes& Data) {
   if (!Data.empty()) Stream.WriteBuffer(Data.data(), static_cast<std::int32_t>(Data.size()));
   Stream.Seek(0, TSeekOrigin::soBeginning);
 }
-
-// FNV-1a over bytes, accumulated across rows.
-std::uint64_t Fnv1a(std::uint64_t Hash, const std::uint8_t* Bytes, std::size_t Count) {
-  for (std::size_t Index = 0; Index < Count; ++Index) {
-    Hash ^= Bytes[Index];
-    Hash *= 0x100000001b3ULL;
-  }
-  return Hash;
-}
-constexpr std::uint64_t Fnv1aStart = 0xcbf29ce484222325ULL;
 
 // A decompressor made and released through the bridge's wrappers.
 class TDecoder {

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "bytehash.h"
 #include "iestreams.h"
 #include "imaging/testbytes.h"
 #include "memorystream.h"
@@ -238,6 +239,47 @@ TEST(TiffLzw, RowsEncodedAsOneStreamDecodeRowByRow) {
     ASSERT_GE(Strip.size(), 2u);
     EXPECT_EQ((Strip[0] << 1) | (Strip[1] >> 7), 256);
     EXPECT_EQ(DecodeTiffRows(Strip, RowLength, 40), Rows);
+  }
+}
+
+// Rows like those of a photo after horizontal differencing: mostly small
+// differences around 0 (bytes near 0 and 255), now and then an edge.
+std::vector<std::uint8_t> DifferencedRows(std::size_t Count, std::uint32_t Seed) {
+  std::mt19937 Random(Seed);
+  std::vector<std::uint8_t> Bytes(Count);
+  for (std::uint8_t& Byte : Bytes) {
+    const std::uint32_t Draw = Random();
+    Byte = Draw % 16 == 0 ? static_cast<std::uint8_t>(Draw >> 8) : static_cast<std::uint8_t>((Draw >> 8) % 7 - 3);
+  }
+  return Bytes;
+}
+
+// The coded bytes are pinned: strips written before stay byte for byte what
+// the encoder writes now. Runs of zero bytes meet the table's string of two
+// zeros, which ends a probe like an empty slot; noise fills the table until
+// it is cleared; long runs make long strings.
+TEST(TiffLzw, EncodedStripsStayByteForByteTheSame) {
+  struct TCase {
+    const char* What;
+    std::vector<std::uint8_t> Rows;
+    std::int32_t RowLength;
+    std::size_t Size;
+    std::uint64_t Hash;
+  };
+  const TCase Cases[] = {
+      {"runs", RandomIndexes(6000 * 24, 8, 11, true), 6000, 76550, 0x2eb543c683cc1d6fULL},
+      {"noise", RandomIndexes(300 * 200, 8, 12, false), 300, 82033, 0xb5f161ae59994668ULL},
+      {"two-bit noise", RandomIndexes(18000 * 8, 2, 13, false), 18000, 42885, 0x46e399cb088760f1ULL},
+      {"differences", DifferencedRows(18000 * 16, 14), 18000, 151880, 0x8dbfdf130c594c54ULL},
+      {"zeros and noise", RandomIndexes(777 * 64, 1, 15, true), 777, 4438, 0x947de89a52e900b8ULL},
+  };
+  for (const TCase& Case : Cases) {
+    const std::vector<std::uint8_t> Strip = EncodeTiffRows(Case.Rows, Case.RowLength);
+    EXPECT_EQ(Strip.size(), Case.Size) << Case.What;
+    EXPECT_EQ(Fnv1a(Strip), Case.Hash) << Case.What;
+    EXPECT_EQ(DecodeTiffRows(Strip, Case.RowLength, static_cast<std::int32_t>(Case.Rows.size()) / Case.RowLength),
+              Case.Rows)
+        << Case.What;
   }
 }
 

@@ -137,8 +137,12 @@ TEST_F(MediaFileNames, AFileWithoutDurationAnswersNothingAndStaysOpen) {
 
 // A thread of the multi-threaded apartment cannot hold a graph: counting
 // there builds none and answers 0; a worker thread of its own apartment can.
+// The video goes by a name no format knows, which DirectShow counts (the AVI
+// library counts ".avi" files).
 TEST_F(MediaFileNames, FramesAreCountedOnlyOnThreadsThatCanHoldAGraph) {
-  const std::wstring File = MakeMediaFile(Folder, "clip.avi", TMediaFileCodec::Uncompressed);
+  const std::wstring Made = MakeMediaFile(Folder, "made.avi", TMediaFileCodec::Uncompressed);
+  const std::wstring File = Folder.Path() + L"\\clip.vid";
+  ASSERT_TRUE(MoveFileW(Made.c_str(), File.c_str()));
   std::int32_t OnMta = -1, OnWorker = -1;
   std::thread([&] {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);

@@ -379,7 +379,7 @@ TEST_F(MViewLoaderMarkTest, AnEntryQueuedWhileEveryLoaderIsBusyIsLoaded) {
   for (std::int32_t I = 0; I < 9; ++I) AddFileEntry(I, Files.Names[static_cast<std::size_t>(I)]);
   for (std::int32_t I = 0; I < 9; ++I) {
     EXPECT_TRUE(View->RequestImage(I));
-    // Each request may come while the one loader works or the starter sleeps.
+    // Each request may come while the one loader works or waits.
     if (I % 3 == 0) Sleep(20);
   }
   ASSERT_TRUE(Drain());
@@ -628,10 +628,9 @@ TEST_F(MViewFailingLoadTest, ALoadThatRaisesMidwayStoresItsPlaceholderNotItsHalf
 }
 
 // A plug-in format ("GTD") told by its content, "GTD" and a letter. While its
-// gate is shut, telling the first file of letter A waits: the pool's starter,
-// which tells a file's format as it starts its load, is held there before it
-// starts the loads made after it. Its reader counts the reads that begin with
-// the abort flag clear.
+// gate is shut, telling the first file of letter A waits: the loader that
+// tells its format as it starts the load is held there. Its reader counts
+// the reads that begin with the abort flag clear.
 class TGatedDetectionFormat {
  public:
   static constexpr std::int32_t FileType = 20102;
@@ -696,30 +695,31 @@ class TGatedDetectionFormat {
   std::atomic<bool> FOpened{false};
 };
 
-// A load cancelled after the starter made it but before it started (so
-// before its worker's wrapper cleared Aborting) never reads its file.
-TEST_F(MViewLoaderTest, ALoadCancelledBeforeItsWorkerStartsReadsNothing) {
+// A load cancelled while its request waits for a loader never reads its
+// file, and the loader goes on to the request after it.
+TEST_F(MViewLoaderTest, ALoadCancelledBeforeALoaderTakesItReadsNothing) {
   TGatedDetectionFormat Format;
   TScratchFolder Scratch(L"stampora-mview-cancel");
-  const std::wstring Held = Scratch.File(L"held.gtd"), Cancelled = Scratch.File(L"cancelled.gtd");
+  const std::wstring Held = Scratch.File(L"held.gtd"), Cancelled = Scratch.File(L"cancelled.gtd"),
+                     After = Scratch.File(L"after.gtd");
   TGatedDetectionFormat::WriteFile(Held, 'A');
   TGatedDetectionFormat::WriteFile(Cancelled, 'B');
+  TGatedDetectionFormat::WriteFile(After, 'C');
   AddFileEntry(0, Held);
   AddFileEntry(1, Cancelled);
-  // Queued with no loader free, then both made at once when two are.
-  View->SetThreadPoolSize(0);
-  ASSERT_TRUE(View->RequestImage(0));
-  View->SetThreadPoolSize(2);
-  ASSERT_TRUE(View->RequestImage(1));
+  AddFileEntry(2, After);
+  View->SetThreadPoolSize(1);
+  for (std::int32_t I = 0; I < 3; ++I) ASSERT_TRUE(View->RequestImage(I));
+  // The one loader is held in the first file's detection, the others queued.
   const bool Reached = RunUntil([&] { return Format.Held > 0; }, std::chrono::seconds(20));
-  // The cancelled load is made and waits for the starter, held in the first one's start.
   if (Reached) View->CancelLoad(1);
   Format.OpenGate();
   ASSERT_TRUE(Reached);
   ASSERT_TRUE(Drain());
   EXPECT_TRUE(IsStored(0));
   EXPECT_FALSE(IsStored(1));
-  EXPECT_EQ(Format.ReadsNotAborted, 1);
+  EXPECT_TRUE(IsStored(2));
+  EXPECT_EQ(Format.ReadsNotAborted, 2);
 }
 
 // A pool load resamples to square pixels as the I/O companion says when the

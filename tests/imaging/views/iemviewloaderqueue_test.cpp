@@ -1,7 +1,6 @@
 // The thumbnail view's load queue under load: hundreds of loads started,
 // cancelled and finished while entries come and go, the view scrolls and is
-// cleared, and the queue is destroyed with loads running. Each load's work
-// runs on a thread of its own, as the I/O component's workers do, and stores
+// cleared, and the queue is destroyed with loads running. Each load stores
 // into its entry as a thumbnail load does: under the lock, only while the
 // queue still names the entry as its target.
 #include "iemviewloaderqueue.h"
@@ -13,7 +12,9 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -39,18 +40,38 @@ struct TFakeRequest {
   std::int32_t Id = -1;
 };
 
-using TFakeQueue = TIEMViewLoaderQueue<TFakeRequest>;
-
 struct TWorkCounters {
   std::atomic<std::int32_t> Started{0};
   std::atomic<std::int32_t> Aborted{0};
   std::atomic<std::int32_t> Ended{0};
   std::atomic<std::int32_t> Running{0};
   std::atomic<std::int32_t> MostRunning{0};
+  // The threads that ran loads.
+  void NoteThread() {
+    std::lock_guard<std::mutex> Guard(ThreadsLock);
+    Threads.insert(std::this_thread::get_id());
+  }
+  std::size_t ThreadCount() {
+    std::lock_guard<std::mutex> Guard(ThreadsLock);
+    return Threads.size();
+  }
+  std::mutex ThreadsLock;
+  std::set<std::thread::id> Threads;
 };
 
-// A queue whose loads each work a random while on a thread of their own,
-// ending early when aborted, then store their request's id.
+// What a loader keeps between its loads, counted while it lives.
+struct TFakeWorkspace {
+  TFakeWorkspace() { ++Live; }
+  ~TFakeWorkspace() { --Live; }
+  TFakeWorkspace(const TFakeWorkspace&) = delete;
+  TFakeWorkspace& operator=(const TFakeWorkspace&) = delete;
+  static inline std::atomic<std::int32_t> Live{0};
+};
+
+using TFakeQueue = TIEMViewLoaderQueue<TFakeRequest, TFakeWorkspace>;
+
+// A queue whose loads each work a random while, ending early when aborted,
+// then store their request's id.
 class TFakePool : public TFakeQueue {
  public:
   TFakePool(TCriticalSection& Lock, TWorkCounters& Counters)
@@ -63,20 +84,9 @@ class TFakePool : public TFakeQueue {
    public:
     TFakeLoad(TFakeQueue& Queue, TCriticalSection& Lock, TWorkCounters& Counters, TFakeRequest FromRequest)
         : TLoad(std::move(FromRequest)), FQueue(Queue), FLock(Lock), FCounters(Counters) {}
-    ~TFakeLoad() override {
-      if (FWork.joinable()) FWork.join();
-    }
-    void Start() override {
+    void Run(TFakeWorkspace&) override {
       ++FCounters.Started;
-      FWork = std::thread([this] { Work(); });
-    }
-    void Abort() override {
-      ++FCounters.Aborted;
-      FAborted = true;
-    }
-
-   private:
-    void Work() {
+      FCounters.NoteThread();
       const std::int32_t Running = ++FCounters.Running;
       std::int32_t Most = FCounters.MostRunning;
       while (Running > Most && !FCounters.MostRunning.compare_exchange_weak(Most, Running)) {
@@ -92,14 +102,17 @@ class TFakePool : public TFakeQueue {
         if (TFakeEntry* Entry = FQueue.Target(*this)) Entry->StoredId = Request.Id;
       }
       ++FCounters.Ended;
-      FQueue.Finish(*this);
+    }
+    void Abort() override {
+      ++FCounters.Aborted;
+      FAborted = true;
     }
 
+   private:
     TFakeQueue& FQueue;
     TCriticalSection& FLock;
     TWorkCounters& FCounters;
     std::atomic<bool> FAborted{false};
-    std::thread FWork;
   };
 };
 
@@ -165,7 +178,7 @@ class TFakeView {
   std::int32_t FNextId = 0;
 };
 
-// Gives the starter its turn: waits until a load has started since Before
+// Gives the loaders their turn: waits until a load has started since Before
 // was counted, or a while has passed.
 void AwaitAStart(const TWorkCounters& Counters, std::int32_t Before) {
   const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
@@ -174,13 +187,19 @@ void AwaitAStart(const TWorkCounters& Counters, std::int32_t Before) {
   }
 }
 
-bool WaitUntilIdle(TFakeView& View, TFakeQueue& Queue) {
+// Whether Done holds within a while.
+template <typename F>
+bool Eventually(F&& Done) {
   const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (View.Pending(Queue) > 0) {
+  while (!Done()) {
     if (std::chrono::steady_clock::now() > Deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+bool WaitUntilIdle(TFakeView& View, TFakeQueue& Queue) {
+  return Eventually([&] { return View.Pending(Queue) == 0; });
 }
 
 TEST(ThumbnailLoaderConcurrent, LoadsStartCancelAndFinishWhileTheViewScrollsAndClears) {
@@ -218,6 +237,10 @@ TEST(ThumbnailLoaderConcurrent, LoadsStartCancelAndFinishWhileTheViewScrollsAndC
   EXPECT_LE(View.MostLoadsSeen, Limit);
   EXPECT_LE(Counters.MostRunning, Limit);
   EXPECT_GT(Counters.MostRunning, 1);
+  // Hundreds of loads on the few threads the limit allows, which keep no
+  // workspace once idle.
+  EXPECT_LE(Counters.ThreadCount(), static_cast<std::size_t>(Limit));
+  EXPECT_TRUE(Eventually([] { return TFakeWorkspace::Live == 0; }));
   TIELockScope Guard(Lock);
   for (const auto& Entry : View.Entries) {
     if (Entry->Visible) EXPECT_EQ(Entry->StoredId, Entry->Id) << "entry " << Entry->Id;

@@ -2,6 +2,9 @@
 // with the bit reading and changing-element search that coders share.
 #include "ccittcodes.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -153,6 +156,25 @@ constexpr std::array<TCcittCode, cmCount> ModeCodes = {
     Code("000011"),       Code("0000011"), Code("0000001111"), Code("000000001111"),
     Code("000000000001")};
 
+// The mode of every 12-bit start of the bits, matched in the modes' order.
+constexpr std::array<std::uint8_t, 4096> BuildModeTable() {
+  std::array<std::uint8_t, 4096> Table{};
+  for (std::uint32_t Bits = 0; Bits < Table.size(); ++Bits) {
+    std::uint8_t Found = cmNone;
+    for (std::uint8_t Mode = cmNone; Mode < cmCount; ++Mode) {
+      const TCcittCode& Code = ModeCodes[Mode];
+      if ((Bits >> (12 - Code.Length)) == Code.Bits) {
+        Found = Mode;
+        break;
+      }
+    }
+    Table[Bits] = Found;
+  }
+  return Table;
+}
+
+constexpr std::array<std::uint8_t, 4096> ModeTable = BuildModeTable();
+
 constexpr std::array<std::uint8_t, 256> BuildReversedBytes() {
   std::array<std::uint8_t, 256> Table{};
   for (std::uint32_t Value = 0; Value < 256; ++Value) {
@@ -181,9 +203,11 @@ std::int32_t CcittRunOf(std::int32_t Entry) {
 
 const TCcittCode& CcittModeCode(TCcittMode Mode) { return ModeCodes[Mode]; }
 
+TCcittMode CcittModeAt(std::uint32_t Bits) { return static_cast<TCcittMode>(ModeTable[Bits >> 20]); }
+
 std::uint8_t ReversedCcittByte(std::uint8_t Byte) { return ReversedBytes[Byte]; }
 
-std::uint32_t TCcittBitSource::Fetch(std::int64_t Position) const {
+std::uint32_t TCcittBitSource::FetchByBytes(std::int64_t Position) const {
   const auto First = static_cast<std::uint64_t>(Position) / 8;
   std::uint32_t Bits = 0;
   for (std::uint64_t Index = First; Index < First + 4; ++Index) {
@@ -195,18 +219,30 @@ std::uint32_t TCcittBitSource::Fetch(std::int64_t Position) const {
 }
 
 std::int32_t FindCcittBit(const std::uint8_t* Row, std::int64_t From, std::int32_t Width, std::uint32_t Bit) {
-  std::int64_t X = From < 0 ? 0 : From;
-  const std::uint8_t Skipped = Bit != 0 ? 0x00 : 0xFF;
-  while (X < Width) {
-    // Whole bytes without the bit are passed at once.
-    if ((X & 7) == 0 && Row[X >> 3] == Skipped) {
-      X += 8;
-      continue;
+  const std::int64_t X = From < 0 ? 0 : From;
+  if (X >= Width) return Width;
+  // The bytes are turned so that the pixel sought is a 1 bit; the bits
+  // before X in its byte are masked off.
+  const std::uint8_t Flip = Bit != 0 ? 0x00 : 0xFF;
+  const std::size_t Last = static_cast<std::size_t>(Width - 1) >> 3;
+  std::size_t Index = static_cast<std::size_t>(X >> 3);
+  std::uint32_t Byte = (Row[Index] ^ Flip) & (0xFFu >> (X & 7));
+  while (Byte == 0) {
+    if (++Index > Last) return Width;
+    // Long runs are passed eight bytes at a time.
+    const std::uint64_t Skipped = Flip * 0x0101010101010101ULL;
+    while (Index + 8 <= Last + 1) {
+      std::uint64_t Word;
+      std::memcpy(&Word, Row + Index, sizeof Word);
+      if (Word != Skipped) break;
+      Index += 8;
     }
-    if (CcittPixel(Row, X) == Bit) return static_cast<std::int32_t>(X);
-    ++X;
+    if (Index > Last) return Width;
+    Byte = Row[Index] ^ Flip;
   }
-  return Width;
+  // Bits past the row's last pixel are no pixels.
+  const auto Found = static_cast<std::int64_t>(Index * 8) + std::countl_zero(static_cast<std::uint8_t>(Byte));
+  return static_cast<std::int32_t>(std::min<std::int64_t>(Found, Width));
 }
 
 TCcittChanges FindCcittReferenceChanges(const std::uint8_t* Reference, std::int64_t A0, TCcittColour Colour,

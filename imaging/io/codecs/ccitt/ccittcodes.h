@@ -60,6 +60,9 @@ enum TCcittMode : std::uint8_t {
   cmCount
 };
 const TCcittCode& CcittModeCode(TCcittMode Mode);
+// The mode whose code starts Bits (the first bit in the most significant
+// place), cmNone when none does; no mode code is longer than 12 bits.
+TCcittMode CcittModeAt(std::uint32_t Bits);
 
 // The bits of a strip, read 32 at a time from the byte that holds a bit
 // position. Bytes past the end read as zeros.
@@ -69,11 +72,22 @@ class TCcittBitSource {
       : FData(Data), FReversed(FillOrder == 2) {}
   bool AtEnd(std::int64_t Position) const { return static_cast<std::uint64_t>(Position) / 8 >= FData.size(); }
   // The 32 bits from Position on (the first in the most significant place),
-  // with zeros in place of the bits of a fifth byte.
-  std::uint32_t Fetch(std::int64_t Position) const;
+  // with zeros in place of the bits of a fifth byte. Inline: the decoders
+  // ask for every code.
+  std::uint32_t Fetch(std::int64_t Position) const {
+    const auto First = static_cast<std::uint64_t>(Position) / 8;
+    if (FReversed || First + 4 > FData.size()) return FetchByBytes(Position);
+    const std::uint8_t* Bytes = FData.data() + First;
+    const std::uint32_t Bits =
+        (std::uint32_t{Bytes[0]} << 24) | (std::uint32_t{Bytes[1]} << 16) | (std::uint32_t{Bytes[2]} << 8) | Bytes[3];
+    return Bits << (Position & 7);
+  }
   std::uint32_t Bit(std::int64_t Position) const { return Fetch(Position) >> 31; }
 
  private:
+  // Fetch byte by byte: near the end of the data, or in either bit order.
+  std::uint32_t FetchByBytes(std::int64_t Position) const;
+
   std::span<const std::uint8_t> FData;
   bool FReversed;
 };

@@ -13,20 +13,25 @@ constexpr std::uint32_t DecodedBlack = 0;
 
 void FillWhite(std::uint8_t* Row, std::int32_t Width) { std::memset(Row, 0xFF, CcittRowBytes(Width)); }
 
+// The bits of pixels From to To - 1 (From < To) of the byte of pixel From,
+// To at most the byte's end.
+std::uint8_t PixelMask(std::int64_t From, std::int64_t To) {
+  return static_cast<std::uint8_t>((0xFFu >> (From & 7)) & ~(0xFFu >> (To - (From & ~std::int64_t{7}))));
+}
+
 // Clears the bits of pixels From to To - 1, clipped to the row.
 void PaintBlack(std::uint8_t* Row, std::int64_t From, std::int64_t To, std::int32_t Width) {
   From = std::max<std::int64_t>(From, 0);
   To = std::min<std::int64_t>(To, Width);
-  while (From < To && (From & 7) != 0) {
-    Row[From >> 3] &= static_cast<std::uint8_t>(~(0x80u >> (From & 7)));
-    ++From;
+  if (From >= To) return;
+  const std::int64_t FirstByte = From >> 3, LastByte = (To - 1) >> 3;
+  if (FirstByte == LastByte) {
+    Row[FirstByte] &= static_cast<std::uint8_t>(~PixelMask(From, To));
+    return;
   }
-  if (To - From >= 8) {
-    const std::int64_t Whole = (To - From) / 8;
-    std::memset(Row + (From >> 3), 0, static_cast<std::size_t>(Whole));
-    From += Whole * 8;
-  }
-  for (; From < To; ++From) Row[From >> 3] &= static_cast<std::uint8_t>(~(0x80u >> (From & 7)));
+  Row[FirstByte] &= static_cast<std::uint8_t>(~PixelMask(From, (FirstByte + 1) * 8));
+  std::memset(Row + FirstByte + 1, 0, static_cast<std::size_t>(LastByte - FirstByte - 1));
+  Row[LastByte] &= static_cast<std::uint8_t>(~PixelMask(LastByte * 8, To));
 }
 
 // A run of one colour in makeup and terminating codes, from Position on,
@@ -42,15 +47,6 @@ std::int64_t DecodeRun(TCcittColour Colour, const TCcittBitSource& Source, std::
     Run += CcittRunOf(Entry);
     if (Entry < CcittFirstMakeup) return Run;
   }
-}
-
-TCcittMode MatchMode(const TCcittBitSource& Source, std::int64_t Position) {
-  const std::uint32_t Bits = Source.Fetch(Position);
-  for (std::uint8_t Mode = cmNone; Mode < cmCount; ++Mode) {
-    const TCcittCode& Code = CcittModeCode(static_cast<TCcittMode>(Mode));
-    if ((Bits >> (32 - Code.Length)) == Code.Bits) return static_cast<TCcittMode>(Mode);
-  }
-  return cmNone;
 }
 
 // Uncompressed mode: codes of 0 bits ended by a 1 bit move a0 without
@@ -136,7 +132,7 @@ std::int64_t DecodeCcitt2DRow(std::uint8_t* Row, std::span<const std::uint8_t> D
   TCcittColour Colour = ccWhite;
   bool FirstCode = true;
   while (A0 < Width && !Source.AtEnd(Position)) {
-    TCcittMode Mode = MatchMode(Source, Position);
+    TCcittMode Mode = CcittModeAt(Source.Fetch(Position));
     Position += CcittModeCode(Mode).Length;
     if (Mode == cmNone) {
       if (!Group3Mode) {

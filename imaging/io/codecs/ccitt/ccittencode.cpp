@@ -18,21 +18,21 @@ constexpr std::int32_t VerticalReach = 3;
 class TCcittBitWriter {
  public:
   TCcittBitWriter(TStream& Stream, std::int32_t FillOrder, TIEAbortFlag& Aborting, TCcittEncoderState& State)
-      : FStream(Stream), FReversed(FillOrder == 2), FAborting(Aborting), FState(State) {
+      : FStream(Stream), FReversed(FillOrder == 2), FAborting(Aborting), FState(State), FBytes(State.Coded) {
+    FBytes.clear();
     FPending = State.PendingByte >> (8 - State.PendingBits);
     FPendingBits = State.PendingBits;
   }
 
   void Put(const TCcittCode& Code) { Put(Code.Bits, Code.Length); }
+  // Length is at most 32; the pending bits stay fewer than 8 between calls.
   void Put(std::uint32_t Bits, std::int32_t Length) {
-    for (std::int32_t Bit = Length - 1; Bit >= 0; --Bit) {
-      FPending = (FPending << 1) | ((Bits >> Bit) & 1u);
-      if (++FPendingBits == 8) {
-        const auto Byte = static_cast<std::uint8_t>(FPending);
-        FBytes.push_back(FReversed ? ReversedCcittByte(Byte) : Byte);
-        FPending = 0;
-        FPendingBits = 0;
-      }
+    FPending = (FPending << Length) | (Bits & static_cast<std::uint32_t>((std::uint64_t{1} << Length) - 1));
+    FPendingBits += Length;
+    while (FPendingBits >= 8) {
+      FPendingBits -= 8;
+      const auto Byte = static_cast<std::uint8_t>(FPending >> FPendingBits);
+      FBytes.push_back(FReversed ? ReversedCcittByte(Byte) : Byte);
     }
   }
 
@@ -65,8 +65,10 @@ class TCcittBitWriter {
   bool FReversed;
   TIEAbortFlag& FAborting;
   TCcittEncoderState& FState;
-  std::vector<std::uint8_t> FBytes;
-  std::uint32_t FPending = 0;
+  // The row's whole bytes, in the state's buffer so that rows reuse it.
+  std::vector<std::uint8_t>& FBytes;
+  // The pending bits are the low FPendingBits bits.
+  std::uint64_t FPending = 0;
   std::int32_t FPendingBits = 0;
 };
 

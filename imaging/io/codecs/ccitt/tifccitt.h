@@ -49,6 +49,8 @@ struct TCcittEncoderState {
   // The pending bits, first bit in the most significant place.
   std::uint8_t PendingByte = 0;
   std::vector<std::uint8_t> ReferenceRow;
+  // Room for a row's coded bytes, kept from row to row.
+  std::vector<std::uint8_t> Coded;
 };
 
 // Encoders. Row holds (Width + 7) / 8 bytes, most significant bit first,

@@ -11,35 +11,48 @@ class TLzwHashTable {
   static constexpr std::int32_t Slots = 5003;
 
   TLzwHashTable() { Clear(); }
-  void Clear() { FKeys.fill(-1); }
+  void Clear() { FEntries.fill(Empty); }
 
   // The code of Prefix followed by Byte, or -1; Slot then names where that
   // string goes. Byte is below 256 and Prefix below 4096. Inline: the
   // encoders ask once for every byte they code.
   std::int32_t Find(std::int32_t Prefix, std::uint8_t Byte, std::int32_t& Slot) const {
-    const std::int32_t Key = KeyOf(Prefix, Byte);
+    const std::uint32_t Keyed = KeyOf(Prefix, Byte) << CodeBits;
     // Byte << 4 xor a 12-bit prefix stays below 4096, inside the table.
     Slot = (std::int32_t{Byte} << 4) ^ Prefix;
-    if (FKeys[static_cast<std::size_t>(Slot)] == Key) return FCodes[static_cast<std::size_t>(Slot)];
-    if (FKeys[static_cast<std::size_t>(Slot)] < 0) return -1;
+    std::uint32_t Entry = FEntries[static_cast<std::size_t>(Slot)];
+    if (Holds(Entry, Keyed)) return CodeOf(Entry);
+    if (Entry == Empty) return -1;
     const std::int32_t Displacement = Slot == 0 ? 1 : Slots - Slot;
-    // A key of 0 ends the probe like an empty slot: the string then gets a
-    // second entry, which costs compression only.
+    // The key of the string of two zero bytes ends the probe like an empty
+    // slot: the string then gets a second entry, which costs compression only.
     do {
       Slot -= Displacement;
       if (Slot < 0) Slot += Slots;
-      if (FKeys[static_cast<std::size_t>(Slot)] == Key) return FCodes[static_cast<std::size_t>(Slot)];
-    } while (FKeys[static_cast<std::size_t>(Slot)] > 0);
+      Entry = FEntries[static_cast<std::size_t>(Slot)];
+      if (Holds(Entry, Keyed)) return CodeOf(Entry);
+    } while (Entry >> CodeBits != 0);
     return -1;
   }
   void Insert(std::int32_t Slot, std::int32_t Prefix, std::uint8_t Byte, std::int32_t Code) {
-    FKeys[static_cast<std::size_t>(Slot)] = KeyOf(Prefix, Byte);
-    FCodes[static_cast<std::size_t>(Slot)] = static_cast<std::uint16_t>(Code);
+    FEntries[static_cast<std::size_t>(Slot)] = (KeyOf(Prefix, Byte) << CodeBits) | static_cast<std::uint32_t>(Code);
   }
 
  private:
-  static std::int32_t KeyOf(std::int32_t Prefix, std::uint8_t Byte) { return (std::int32_t{Byte} << 12) + Prefix; }
+  // An entry is its key above its code in one word, so that a probe reads
+  // one word a slot and a hit has its code at once. Codes are 1 to 4095 (a
+  // string's code is above its prefix's), so no entry is 0, which marks an
+  // empty slot.
+  static constexpr std::uint32_t CodeBits = 12;
+  static constexpr std::uint32_t Empty = 0;
 
-  std::array<std::int32_t, Slots> FKeys;
-  std::array<std::uint16_t, Slots> FCodes{};
+  static std::uint32_t KeyOf(std::int32_t Prefix, std::uint8_t Byte) {
+    return (std::uint32_t{Byte} << 12) + static_cast<std::uint32_t>(Prefix);
+  }
+  static std::int32_t CodeOf(std::uint32_t Entry) { return static_cast<std::int32_t>(Entry & ((1u << CodeBits) - 1)); }
+  // Whether Entry holds the key shifted into Keyed: its code part 1 to 4095
+  // above Keyed. Empty slots and other keys fall outside.
+  static bool Holds(std::uint32_t Entry, std::uint32_t Keyed) { return Entry - Keyed - 1 < (1u << CodeBits) - 1; }
+
+  std::array<std::uint32_t, Slots> FEntries;
 };

@@ -185,8 +185,9 @@ class TTiffSegmentTable {
   std::size_t Count() const { return FOffsets.size(); }
   // The bytes of segment Index that are read.
   std::uint64_t PresentLength(std::size_t Index) const;
-  // Those bytes.
-  std::vector<std::uint8_t> Read(std::size_t Index) const;
+  // Those bytes, into Bytes. The caller keeps one buffer for all segments,
+  // so that a page of many large segments costs one allocation, not one each.
+  void Read(std::size_t Index, std::vector<std::uint8_t>& Bytes) const;
   // Up to Count of them from byte From on into Dest; the bytes given.
   std::size_t ReadPart(std::size_t Index, std::uint64_t From, std::uint8_t* Dest, std::size_t Count) const;
 

@@ -103,12 +103,13 @@ void ReadChunkyStrips(const TTiffIfdContext& Context, const TTIFFVars& Vars, TTi
                                  StoredRowBytes(Vars, Vars.ImageWidth, Vars.SamplesPerPixel, RowsPerStrip));
   const std::int32_t Height = Vars.ImageLength;
   std::int32_t Row = 0;
+  std::vector<std::uint8_t> Data;
   for (std::size_t Strip = 0; Strip < Strips.Count() && Row < Height && !Decoder.Aborting(); ++Strip) {
     const std::int32_t Rows = std::min(RowsPerStrip, Height - Row);
     if (RowByRow) {
       ReadUncompressedStripRows(Strips, Strip, Decoder, Row, Rows, Geometry);
     } else {
-      std::vector<std::uint8_t> Data = Strips.Read(Strip);
+      Strips.Read(Strip, Data);
       Decoder.DecodeStrip(Data, {Row, 0, Vars.ImageWidth, RowsPerStrip, Vars.ImageWidth, Rows});
     }
     Row += RowsPerStrip;
@@ -127,10 +128,10 @@ void ReadPlanarStrips(const TTiffIfdContext& Context, const TTIFFVars& Vars, TTi
                                  StoredRowBytes(Vars, Vars.ImageWidth, 1, RowsPerStrip));
   const std::int32_t Height = Vars.ImageLength;
   std::int32_t Row = 0;
+  std::vector<std::vector<std::uint8_t>> PlaneData(static_cast<std::size_t>(Planes));
   for (std::size_t Strip = 0; Strip < StripsPerPlane && Row < Height && !Decoder.Aborting(); ++Strip) {
-    std::vector<std::vector<std::uint8_t>> PlaneData(static_cast<std::size_t>(Planes));
     for (std::size_t Plane = 0; Plane < PlaneData.size(); ++Plane) {
-      PlaneData[Plane] = Strips.Read(Plane * StripsPerPlane + Strip);
+      Strips.Read(Plane * StripsPerPlane + Strip, PlaneData[Plane]);
     }
     Decoder.DecodePlanarStrips(PlaneData, Row, std::min(RowsPerStrip, Height - Row));
     Row += RowsPerStrip;
@@ -202,10 +203,9 @@ std::size_t TTiffSegmentTable::ReadPart(std::size_t Index, std::uint64_t From, s
   return Held;
 }
 
-std::vector<std::uint8_t> TTiffSegmentTable::Read(std::size_t Index) const {
-  std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(PresentLength(Index)));
+void TTiffSegmentTable::Read(std::size_t Index, std::vector<std::uint8_t>& Bytes) const {
+  Bytes.resize(static_cast<std::size_t>(PresentLength(Index)));
   Bytes.resize(ReadPart(Index, 0, Bytes.data(), Bytes.size()));
-  return Bytes;
 }
 
 std::size_t TTiffSegmentTable::ReadStream(std::uint64_t Offset, std::uint8_t* Dest, std::size_t Count) const {
@@ -297,10 +297,11 @@ void ReadTiffTiles(const TTiffIfdContext& Context, TTIFFVars& Vars, TIEBitmap& B
       return;
     }
     std::int32_t X = 0, Y = 0;
+    std::vector<std::uint8_t> Data;
     // Edge tiles reach past the page; only their part inside it is written.
     for (std::size_t Tile = OneTile >= 0 ? static_cast<std::size_t>(OneTile) : 0;
          Tile < Tiles.Count() && Y < Height && !Decoder.Aborting(); ++Tile) {
-      std::vector<std::uint8_t> Data = Tiles.Read(Tile);
+      Tiles.Read(Tile, Data);
       Decoder.DecodeStrip(
           Data, {Y, X, TileWidth, TileLength, std::min(TileWidth, Width - X), std::min(TileLength, Height - Y)});
       if (OneTile >= 0) break;

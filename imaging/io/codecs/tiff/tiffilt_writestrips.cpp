@@ -181,20 +181,35 @@ class TTiffRowWriter {
   }
 
   void RGBRow(const TIEColorBGR* Pixels, std::int32_t Y) {
-    const std::size_t Step = FState.Alpha ? 4 : 3;
-    const std::uint8_t* Alpha = FState.Alpha ? FBitmap.GetAlphaBitmap()->GetRow(Y) : nullptr;
-    for (std::int32_t X = 0; X < FWidth; ++X) {
-      std::uint8_t* To = FRow.data() + Step * static_cast<std::size_t>(X);
-      To[0] = Pixels[X].r;
-      To[1] = Pixels[X].g;
-      To[2] = Pixels[X].b;
-      if (Alpha != nullptr) To[3] = Alpha[X];
-    }
-    // Horizontal differencing, right to left so that each pixel still sees its left neighbour.
-    if (FState.Predictor == 2) {
-      for (std::size_t At = FRow.size() - 1; At >= Step; --At) {
-        FRow[At] = static_cast<std::uint8_t>(FRow[At] - FRow[At - Step]);
+    if (FState.Alpha) {
+      const std::uint8_t* Alpha = FBitmap.GetAlphaBitmap()->GetRow(Y);
+      for (std::int32_t X = 0; X < FWidth; ++X) {
+        std::uint8_t* To = FRow.data() + 4 * static_cast<std::size_t>(X);
+        To[0] = Pixels[X].r;
+        To[1] = Pixels[X].g;
+        To[2] = Pixels[X].b;
+        To[3] = Alpha[X];
       }
+      return;
+    }
+    std::uint8_t* To = FRow.data();
+    if (FState.Predictor != 2) {
+      for (std::int32_t X = 0; X < FWidth; ++X, To += 3) {
+        To[0] = Pixels[X].r;
+        To[1] = Pixels[X].g;
+        To[2] = Pixels[X].b;
+      }
+      return;
+    }
+    // Horizontal differencing: each pixel less its left neighbour, taken
+    // from the bitmap's row, so that no sample waits for the one before.
+    TIEColorBGR Left{0, 0, 0};
+    for (std::int32_t X = 0; X < FWidth; ++X, To += 3) {
+      const TIEColorBGR Pixel = Pixels[X];
+      To[0] = static_cast<std::uint8_t>(Pixel.r - Left.r);
+      To[1] = static_cast<std::uint8_t>(Pixel.g - Left.g);
+      To[2] = static_cast<std::uint8_t>(Pixel.b - Left.b);
+      Left = Pixel;
     }
   }
 
