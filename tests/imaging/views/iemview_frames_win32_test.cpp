@@ -35,10 +35,12 @@ const std::vector<TIEColorBGR> PageColors = {{0, 0, 255}, {0, 255, 0}, {255, 0, 
 constexpr TIEColorBGR WrongFrameMark{255, 0, 255};
 constexpr TIEColorBGR NoImage{1, 2, 3};
 
+// Named after the process too: the shards of the test program run at once, and
+// the fixture of each writes its files anew.
 std::wstring TempFile(const std::wstring& Name) {
   std::wstring Path = platform::TempDirectory();
   if (Path.empty() || Path.back() != platform::PathDelimiter) Path += platform::PathDelimiter;
-  return Path + Name;
+  return Path + std::to_wstring(GetCurrentProcessId()) + L"-" + Name;
 }
 
 void WriteFileBytes(const std::wstring& Name, const void* Data, std::size_t Size) {
