@@ -18,7 +18,6 @@
 #include "benchppm.h"
 #include "benchtiming.h"
 #include "benchwindows_win32.h"
-#include "forms.h"
 #include "iebitmap.h"
 #include "ienearest.h"
 #include "ieresample.h"
@@ -120,18 +119,7 @@ void MeasureDateStamp(const TPhotoBenchArguments& Bench, TImagingView& View, TIE
 }
 
 void Measure(const TPhotoBenchArguments& Bench) {
-  auto* Form = new TForm(Application);
-  Form->SetBounds(0, 0, 800, 700);
-  auto* View = new TImagingView(Form);
-  View->SetParent(Form);
-  View->HandleNeeded();
-  // The client area, inside the view's border, made exactly the view's size.
-  for (int Try = 0; Try < 3; ++Try) {
-    View->SetClientWidth(ViewWidth);
-    View->SetClientHeight(ViewHeight);
-  }
-  View->SetDelayZoomFilter(false);
-  View->SetAutoFit(true);
+  auto* View = &FittingViewOnForm<TImagingView>(ViewWidth, ViewHeight);
   TIEBitmap Photo;
   Photo.Assign(&LoadPhoto(View->GetIOCompanion(), Bench.Photo));
   View->Update();
@@ -141,7 +129,7 @@ void Measure(const TPhotoBenchArguments& Bench) {
   }
   MeasureRepaints(Bench, *View, Photo);
   MeasureDateStamp(Bench, *View, Photo);
-  delete Form;
+  delete View->Owner();
 }
 
 }  // namespace

@@ -135,6 +135,12 @@ void TCanvas::TextRect(const TRect& Rect, std::int32_t X, std::int32_t Y, const 
   ExtTextOutW(FHandle, X, Y, Options, &Clip, Text.data(), static_cast<UINT>(Text.size()), nullptr);
 }
 
+void TCanvas::TextRect(const TRect& Rect, const std::wstring& Text, UINT Format) {
+  RECT Area = ToRECT(Rect);
+  RequiredState(csFontValid | csBrushValid);
+  DrawTextW(FHandle, Text.data(), static_cast<int>(Text.size()), &Area, Format);
+}
+
 TSize TCanvas::TextExtent(const std::wstring& Text) {
   RequiredState(csFontValid);
   SIZE Extent{};

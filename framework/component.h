@@ -27,6 +27,9 @@ class TComponent : public TPersistent {
   TComponent* Components(int Index) const { return FComponents.at(Index); }
   const std::string& Name() const { return FName; }
   void SetName(const std::string& Value) { FName = Value; }
+  // A number free for the program's own use.
+  int Tag() const { return FTag; }
+  void SetTag(int Value) { FTag = Value; }
   TComponentState ComponentState() const { return FComponentState; }
 
   // Puts the component in the loading state; components created with a
@@ -58,6 +61,7 @@ class TComponent : public TPersistent {
 
   TComponent* FOwner = nullptr;
   std::string FName;
+  int FTag = 0;
   TComponentState FComponentState = 0;
   std::vector<TComponent*> FComponents;
   std::vector<TComponent*> FFreeNotifies;

@@ -24,7 +24,8 @@ TShiftState KeyboardShiftState() {
   return Shift;
 }
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
+TControl::TControl(TComponent* AOwner)
+    : TComponent(AOwner), FWindowProc([this](TMessage& Message) { WndProc(Message); }) {
   FFont.OnChanged = [this](TGraphicsObject&) {
     if (!FTakingParentFont) FParentFont = false;
     FontChanged();
@@ -172,8 +173,13 @@ void TControl::SetTextValue(const std::wstring& Value) {
 
 LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
   TMessage Message{Msg, WParam, LParam, 0};
-  WndProc(Message);
+  DeliverMessage(Message);
   return Message.Result;
+}
+
+void TControl::DeliverMessage(TMessage& Message) const {
+  const TWndMethod Procedure = FWindowProc;
+  Procedure(Message);
 }
 
 void TControl::WndProc(TMessage& Message) { Dispatch(Message); }

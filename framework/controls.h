@@ -25,6 +25,9 @@ struct TMessage {
   LRESULT Result;
 };
 
+// A procedure that handles a control's messages.
+using TWndMethod = std::function<void(TMessage& Message)>;
+
 // The framework's own notifications, in a range the platform leaves to
 // applications. CN_ messages are notifications a parent passes back to the
 // child window they concern (CN_BASE + the platform's message).
@@ -61,6 +64,7 @@ enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 enum TShiftStateFlag : std::uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 using TShiftState = std::uint8_t;
 constexpr TShiftState ShiftBit(TShiftStateFlag Flag) { return static_cast<TShiftState>(1u << Flag); }
+constexpr bool HasShift(TShiftState Shift, TShiftStateFlag Flag) { return (Shift & ShiftBit(Flag)) != 0; }
 // The keys and buttons held, from the flags of a mouse message.
 TShiftState MouseShiftState(WPARAM Keys);
 // The keys held now, from the keyboard's state.
@@ -204,7 +208,15 @@ class TControl : public TComponent {
 
   // Sends a message straight to the control's handling.
   LRESULT Perform(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
-  // Every message of the control passes here; the default hands it to Dispatch.
+  // Where every message of the control goes first: WndProc until another
+  // procedure takes its place, which then passes on what it leaves (to the
+  // procedure it replaced). The procedure is called through a copy, so a
+  // procedure may put back the one it replaced while it runs.
+  const TWndMethod& WindowProc() const { return FWindowProc; }
+  void SetWindowProc(TWndMethod Value) { FWindowProc = std::move(Value); }
+  // Calls WindowProc with the message.
+  void DeliverMessage(TMessage& Message) const;
+  // The control's own handling; the default hands it to Dispatch.
   virtual void WndProc(TMessage& Message);
   // Calls the handler of the message's number, or DefaultHandler.
   virtual void Dispatch(TMessage& Message);
@@ -277,6 +289,7 @@ class TControl : public TComponent {
   TPopupMenu* FPopupMenu = nullptr;
   std::wstring FHint;
   std::wstring FText;
+  TWndMethod FWindowProc;
 };
 
 // Parameters of the window a control makes: the window class (standard or

@@ -225,6 +225,9 @@ class TCanvas : public TObject {
   // brush's colour fills first unless the brush is clear. The pen position
   // stays.
   void TextRect(const TRect& Rect, std::int32_t X, std::int32_t Y, const std::wstring& Text);
+  // Text laid out in Rect by the platform's text-drawing Format flags (DT_...),
+  // on the brush's background (none with a clear brush).
+  void TextRect(const TRect& Rect, const std::wstring& Text, UINT Format);
   TSize TextExtent(const std::wstring& Text);
   std::int32_t TextWidth(const std::wstring& Text) { return TextExtent(Text).cx; }
   std::int32_t TextHeight(const std::wstring& Text) { return TextExtent(Text).cy; }

@@ -101,14 +101,26 @@ void TMenuItem::Changed() {
   if (TMenu* Menu = RootMenu(); Menu != nullptr && (Menu->ComponentState() & csDestroying) == 0) Menu->MenuChanged();
 }
 
+bool TMenuItem::IsOwnerDrawn() const {
+  const TMenu* Menu = RootMenu();
+  if (Menu == nullptr || !Menu->FOwnerDraw || !OnDrawItem) return false;
+  const bool OnBar = FParent != nullptr && FParent->FParent == nullptr && dynamic_cast<const TMainMenu*>(Menu);
+  return !OnBar;
+}
+
 void TMenuItem::Populate(HMENU Menu) const {
   for (const TMenuItem* Item : FItems) {
     if (!Item->FVisible) continue;
+    // An owner-drawn item carries its command number as its data, by which
+    // the drawing requests find it, separators included.
+    const bool OwnerDrawn = Item->IsOwnerDrawn();
+    const auto Data = reinterpret_cast<const wchar_t*>(static_cast<UINT_PTR>(Item->FCommand));
     if (Item->IsLine()) {
-      AppendMenuW(Menu, MF_SEPARATOR, 0, nullptr);
+      AppendMenuW(Menu, MF_SEPARATOR | (OwnerDrawn ? MF_OWNERDRAW : 0), 0, OwnerDrawn ? Data : nullptr);
       continue;
     }
-    UINT Flags = MF_STRING | (Item->FChecked ? MF_CHECKED : 0) | (Item->FEnabled ? 0 : MF_GRAYED);
+    UINT Flags =
+        (OwnerDrawn ? MF_OWNERDRAW : MF_STRING) | (Item->FChecked ? MF_CHECKED : 0) | (Item->FEnabled ? 0 : MF_GRAYED);
     UINT_PTR Id = Item->FCommand;
     if (!Item->FItems.empty()) {
       const HMENU Sub = CreatePopupMenu();
@@ -116,8 +128,48 @@ void TMenuItem::Populate(HMENU Menu) const {
       Flags |= MF_POPUP;
       Id = reinterpret_cast<UINT_PTR>(Sub);
     }
-    AppendMenuW(Menu, Flags, Id, Item->FCaption.c_str());
+    AppendMenuW(Menu, Flags, Id, OwnerDrawn ? Data : Item->FCaption.c_str());
   }
+}
+
+bool TMenuItem::MeasureOwnerDrawn(MEASUREITEMSTRUCT& Request) {
+  if (Request.CtlType != ODT_MENU) return false;
+  TMenuItem* Item = FindCommand(static_cast<UINT>(Request.itemData));
+  if (Item == nullptr || !Item->IsOwnerDrawn()) return false;
+  auto Width = static_cast<std::int32_t>(Request.itemWidth);
+  auto Height = static_cast<std::int32_t>(Request.itemHeight);
+  if (Item->OnMeasureItem) {
+    const HDC Screen = GetDC(nullptr);
+    try {
+      TCanvas Canvas(Screen);
+      Item->OnMeasureItem(Item, Canvas, Width, Height);
+    } catch (...) {
+      ReleaseDC(nullptr, Screen);
+      throw;
+    }
+    ReleaseDC(nullptr, Screen);
+  }
+  Request.itemWidth = static_cast<UINT>(std::max(Width, 0));
+  Request.itemHeight = static_cast<UINT>(std::max(Height, 0));
+  return true;
+}
+
+bool TMenuItem::DrawOwnerDrawn(const DRAWITEMSTRUCT& Request) {
+  if (Request.CtlType != ODT_MENU) return false;
+  TMenuItem* Item = FindCommand(static_cast<UINT>(Request.itemData));
+  if (Item == nullptr || !Item->IsOwnerDrawn()) return false;
+  // The platform's context goes back as it came, whatever the event selected.
+  const int Saved = SaveDC(Request.hDC);
+  try {
+    TCanvas Canvas(Request.hDC);
+    const TRect Rect{Request.rcItem.left, Request.rcItem.top, Request.rcItem.right, Request.rcItem.bottom};
+    Item->OnDrawItem(Item, Canvas, Rect, (Request.itemState & ODS_SELECTED) != 0);
+  } catch (...) {
+    RestoreDC(Request.hDC, Saved);
+    throw;
+  }
+  RestoreDC(Request.hDC, Saved);
+  return true;
 }
 
 TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(nullptr)) { FItems->FMenu = this; }
@@ -143,6 +195,12 @@ void TMenu::DestroyHandle() {
 }
 
 void TMenu::MenuChanged() { DestroyHandle(); }
+
+void TMenu::SetOwnerDraw(bool Value) {
+  if (Value == FOwnerDraw) return;
+  FOwnerDraw = Value;
+  MenuChanged();
+}
 
 bool TMenu::DispatchCommand(UINT Command) {
   TMenuItem* Item = TMenuItem::FindCommand(Command);

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,13 @@
 #include "controls.h"
 
 class TMenu;
+
+// Sizes an owner-drawn item: Width and Height come in as the platform's
+// and go out as the item's.
+using TMenuMeasureItemEvent =
+    std::function<void(TObject* Sender, TCanvas& ACanvas, std::int32_t& Width, std::int32_t& Height)>;
+// Paints an owner-drawn item in ARect of ACanvas; Selected while highlighted.
+using TMenuDrawItemEvent = std::function<void(TObject* Sender, TCanvas& ACanvas, const TRect& ARect, bool Selected)>;
 
 class TMenuItem : public TComponent {
  public:
@@ -45,6 +54,17 @@ class TMenuItem : public TComponent {
   // Runs OnClick, as choosing the item does.
   virtual void Click();
   TNotifyEvent OnClick;
+  // Used while the item's menu is OwnerDraw, for items with an OnDrawItem,
+  // from the next time the menu is built; the platform draws the others, and
+  // the bar of a main menu.
+  TMenuMeasureItemEvent OnMeasureItem;
+  TMenuDrawItemEvent OnDrawItem;
+
+  // The owner-drawing requests (WM_MEASUREITEM, WM_DRAWITEM) that a window
+  // gets for menu items: the item's event answers and the result is true;
+  // false when the request is for no owner-drawn item.
+  static bool MeasureOwnerDrawn(MEASUREITEMSTRUCT& Request);
+  static bool DrawOwnerDrawn(const DRAWITEMSTRUCT& Request);
 
  private:
   friend class TMenu;
@@ -52,6 +72,7 @@ class TMenuItem : public TComponent {
   TMenu* RootMenu() const;
   // Appends the visible items under this one to Menu.
   void Populate(HMENU Menu) const;
+  bool IsOwnerDrawn() const;
 
   std::wstring FCaption;
   bool FChecked = false;
@@ -75,6 +96,9 @@ class TMenu : public TComponent {
   bool HandleAllocated() const { return FHandle != nullptr; }
   // Clicks the item of a command; false when none of this menu has it.
   bool DispatchCommand(UINT Command);
+  // Items with an OnDrawItem are measured and drawn by their events.
+  bool OwnerDraw() const { return FOwnerDraw; }
+  void SetOwnerDraw(bool Value);
 
  protected:
   virtual HMENU CreateMenuHandle() const = 0;
@@ -86,6 +110,7 @@ class TMenu : public TComponent {
   friend class TMenuItem;
   TMenuItem* FItems;
   HMENU FHandle = nullptr;
+  bool FOwnerDraw = false;
 };
 
 // The menu bar of the form that owns it.

@@ -4,11 +4,7 @@
 
 #include <windows.h>
 
-#include <functional>
-
 #include "controls.h"
-
-using TWndMethod = std::function<void(TMessage& Message)>;
 
 // A message-only window whose messages all go to Method, which sets each
 // message's Result (DefWindowProc's answer where it does not care).

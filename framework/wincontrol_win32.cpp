@@ -223,7 +223,7 @@ LRESULT CALLBACK TWinControl::StandardWndProc(HWND Window, UINT Msg, WPARAM WPar
   // No exception may pass through the platform's frames: what a handler
   // raises is reported here and the message loop goes on.
   try {
-    Control->WndProc(Message);
+    Control->DeliverMessage(Message);
   } catch (...) {
     HandleApplicationException(Control);
   }
@@ -289,7 +289,7 @@ void TWinControl::ForwardMouse(TMessage& Message) {
   }
   TMessage Forwarded = Message;
   Forwarded.LParam = MAKELPARAM(Point.X - Target->Left(), Point.Y - Target->Top());
-  Target->WndProc(Forwarded);
+  Target->DeliverMessage(Forwarded);
   Message.Result = Forwarded.Result;
   if (IsButtonUp(Message.Msg) && FCaptureControl != nullptr) {
     FCaptureControl = nullptr;
@@ -390,7 +390,20 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORLISTBOX: ReflectToChild(Message, reinterpret_cast<HWND>(Message.LParam)); return;
     case WM_NOTIFY: ReflectToChild(Message, reinterpret_cast<NMHDR*>(Message.LParam)->hwndFrom); return;
-    case WM_DRAWITEM: ReflectToChild(Message, reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam)->hwndItem); return;
+    case WM_MEASUREITEM:
+      if (TMenuItem::MeasureOwnerDrawn(*reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam))) {
+        Message.Result = TRUE;
+        return;
+      }
+      TControl::Dispatch(Message);
+      return;
+    case WM_DRAWITEM:
+      if (TMenuItem::DrawOwnerDrawn(*reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam))) {
+        Message.Result = TRUE;
+        return;
+      }
+      ReflectToChild(Message, reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam)->hwndItem);
+      return;
     case CN_CTLCOLORSTATIC:
     case CN_CTLCOLOREDIT:
     case CN_CTLCOLORBTN:

@@ -8,13 +8,18 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "component.h"
 #include "controls.h"
+#include "graphics.h"
 #include "menus.h"
+#include "zizizarframeres.h"
 #include "zizizarreader.h"
+#include "zizizarscrollbtnres.h"
 
 class TStream;
+class TzizIzarWindow;
 
 class TzizIzarEngine : public TComponent {
  public:
@@ -75,18 +80,93 @@ class TzizIzarEngine : public TComponent {
   // The menu a skinned window's title bar opens: minimize, maximize or
   // restore, a line, close.
   TPopupMenu* GetSystemMenu() const { return FSystemMenu; }
+  // The skinned window that last opened the system menu, whose buttons its
+  // items act on.
+  TzizIzarWindow* SystemMenuWindow() const { return FSystemMenuWindow; }
+  void SetSystemMenuWindow(TzizIzarWindow* Value) { FSystemMenuWindow = Value; }
   // The engine that installed the thread's hook; nullptr when none is installed.
   static TzizIzarEngine* HookEngine();
 
+  // Skins the window, a framework form or a plain window, unless this engine
+  // skins it already.
+  void SkinWindow(HWND Window, bool IsDialog);
+  // Lets go of the window: its skin is removed and its procedure put back.
+  void UnskinWindow(HWND Window);
+  // Skins every form of the screen that no engine skins, except those whose
+  // tag is DisabledTag.
+  void SkinAllOpenForms();
+  // Unskins every window but the owner form's.
+  void UnskinOtherForms();
+  int SkinnedWindowCount() const { return static_cast<int>(FSkinnedWindows.size()); }
+  TzizIzarWindow* SkinnedWindows(int Index) const { return FSkinnedWindows.at(Index).get(); }
+  TzizIzarWindow* FindSkinnedWindow(HWND Window) const;
+  // True while UnskinWindow frees a skinned window.
+  bool Removing() const { return FRemoving; }
+
+  // The values the frames are drawn with, derived from the skin at each load.
+  // The title bar is as high as "TitleBarLeftImage"; the borders are as wide
+  // as "FormLeftBorderImage", else "FormBorderWidthInt", and 0 when the skin
+  // has neither; the right border is the left one turned round (none without
+  // it); the bottom one as high as "FormBottomBorderImage", else 0.
+  std::int32_t TitleBarHeight() const { return FTitleBarHeight; }
+  std::int32_t BorderWidth() const { return FBorderWidth; }
+  TBitmap* RightBorderImage() const { return FFrameImages.Image(fpRightBorder); }
+  std::int32_t BottomBorderHeight() const { return FBottomBorderHeight; }
+  TColor TitleFontColor() const { return FTitleFontColor; }
+  // A brush of the skin's form background colour, owned by the engine.
+  HBRUSH BackgroundBrush() const { return FBackgroundBrush; }
+  const TzizIzarScrollBtnRes& ScrollButtons() const { return FScrollButtons; }
+  const TzizIzarFrameRes& FrameImages() const { return FFrameImages; }
+
+  // Frame Index of Count of the named bitmap when both are not 0, else the
+  // whole bitmap; false, Bitmap untouched, when it is missing.
+  bool GetSkinBitmap(const std::string& Name, TBitmap& Bitmap, std::int32_t Index = 0, std::int32_t Count = 0) const;
+  // -1 when missing.
+  std::int32_t GetSkinInteger(const std::string& Name) const { return FReader->GetInteger(Name); }
+  bool GetSkinBoolean(const std::string& Name) const { return FReader->GetBoolean(Name); }
+  TColor GetFormBackgroundColor() const;
+  // "MenuMenuBarColor", else a colour of the skin's style number.
+  TColor GetMenuBarColor() const;
+  // "TitleBarFontColor", else black or white by the skin's style number.
+  TColor GetTitleBarFontColor() const;
+
+  // Owner-draws the menu's items in the skin's colours, or stops doing so;
+  // what the engine still draws when it goes gets the platform's drawing back.
+  void SkinMenu(TMenu& Menu);
+  void UnskinMenu(TMenu& Menu);
+  void SkinMenuItem(TMenuItem& Item);
+  void UnskinMenuItem(TMenuItem& Item);
+  // Items are 21 pixels high (a line 5) and as wide as their caption plus
+  // 66; the platform sizes and draws the bar of a main menu itself.
+  void MeasureMenuItem(TMenuItem& Item, TCanvas& Canvas, std::int32_t& Width, std::int32_t& Height) const;
+  void DrawMenuItem(TMenuItem& Item, TCanvas& Canvas, const TRect& Rect, bool Selected) const;
+
  protected:
-  // A second engine on the same form raises.
+  // A second engine on the same form raises; a menu placed on the form is
+  // skinned while the engine skins.
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The owner form is skinned once its layout is complete.
+  void Loaded() override;
 
  private:
   enum TSystemMenuItem : std::uint8_t { MinimizeItem = 0, MaximizeItem = 1, CloseItem = 3 };
   std::wstring SystemMenuCaption(TSystemMenuItem Item) const;
   void SetSystemMenuCaption(TSystemMenuItem Item, const std::wstring& Value);
   void BuildSystemMenu();
+  void UpdateSystemMenuItems();
+  // The menus and items this engine draws, which get the platform's drawing
+  // back when the engine goes.
+  void SetItemDrawing(TMenuItem& Item, bool Drawn);
+  void Track(TComponent& Drawn);
+  void Untrack(TComponent& Drawn);
+  void Unskin(TComponent& Drawn);
+  void UnskinDrawnMenus();
+  // Rebuilds the derived values after a load and applies the new skin to
+  // every skinned window.
+  void ReloadSkin();
+  bool Loading() const;
+  // A copy of the list, which the calls on its windows may change.
+  std::vector<TzizIzarWindow*> SkinnedWindowPointers() const;
 
   bool FActive = false;
   std::unique_ptr<TzizIzarReader> FReader;
@@ -97,4 +177,15 @@ class TzizIzarEngine : public TComponent {
   bool FSkinDialogs = true;
   bool FSkinAllForms = true;
   TPopupMenu* FSystemMenu = nullptr;
+  TzizIzarWindow* FSystemMenuWindow = nullptr;
+  std::vector<TComponent*> FDrawnMenus;
+  std::vector<std::unique_ptr<TzizIzarWindow>> FSkinnedWindows;
+  bool FRemoving = false;
+  std::int32_t FTitleBarHeight = 0;
+  std::int32_t FBorderWidth = 0;
+  std::int32_t FBottomBorderHeight = 0;
+  TColor FTitleFontColor = clWhite;
+  HBRUSH FBackgroundBrush = nullptr;
+  TzizIzarScrollBtnRes FScrollButtons;
+  TzizIzarFrameRes FFrameImages;
 };

@@ -4,6 +4,8 @@
 // An empty bitmap, or a rectangle too small for a part, draws nothing of it.
 #pragma once
 
+#include <optional>
+
 #include "color.h"
 #include "types.h"
 
@@ -12,6 +14,13 @@ class TCanvas;
 
 // The transparent colour of skin bitmaps drawn with one.
 constexpr TColor SkinTransparentColor = 0xFF00FF;
+// The transparent colour of a drawing; none draws opaque.
+using TSkinKey = std::optional<TColor>;
+
+// Draws the area From of Source (as far as it lies inside it) into Dest,
+// stretched when the sizes differ, leaving out the pixels of colour Key
+// (after stretching).
+void DrawPart(TCanvas& Canvas, const TRect& Dest, TBitmap& Source, TRect From, TSkinKey Key);
 
 // The bitmap holds three parts of width W div 3 side by side: left end,
 // middle and right end. They are drawn H high from Rect's top-left corner:

@@ -9,12 +9,9 @@ namespace {
 std::int32_t Width(const TRect& Rect) { return Rect.Right - Rect.Left; }
 std::int32_t Height(const TRect& Rect) { return Rect.Bottom - Rect.Top; }
 
-// The transparent colour of a drawing; none draws opaque.
-using TKey = std::optional<TColor>;
+}  // namespace
 
-// Draws the area From of Source (as far as it lies inside it) into Dest,
-// stretched when the sizes differ, leaving out the pixels of colour Key.
-void DrawPart(TCanvas& Canvas, const TRect& Dest, TBitmap& Source, TRect From, TKey Key) {
+void DrawPart(TCanvas& Canvas, const TRect& Dest, TBitmap& Source, TRect From, TSkinKey Key) {
   From = {std::max(From.Left, 0), std::max(From.Top, 0), std::min(From.Right, Source.Width()),
           std::min(From.Bottom, Source.Height())};
   if (Width(Dest) <= 0 || Height(Dest) <= 0 || Width(From) <= 0 || Height(From) <= 0) return;
@@ -38,6 +35,8 @@ void DrawPart(TCanvas& Canvas, const TRect& Dest, TBitmap& Source, TRect From, T
   }
 }
 
+namespace {
+
 // Source cut to at most MaxWidth x MaxHeight, keeping its right columns when
 // KeepRight and its bottom rows when KeepBottom, else its left and top ones.
 TRect CutTo(const TRect& Source, std::int32_t MaxWidth, std::int32_t MaxHeight, bool KeepRight, bool KeepBottom) {
@@ -54,7 +53,7 @@ void DrawThreeSliceH(TBitmap& Bitmap, TCanvas& Canvas, const TRect& Rect, bool C
   const std::int32_t Part = Bitmap.Width() / 3;
   const std::int32_t H = Bitmap.Height();
   if (Part <= 0 || H <= 0) return;
-  const TKey Key = CornerKey ? Bitmap.Canvas().Pixels(0, 0) : SkinTransparentColor;
+  const TSkinKey Key = CornerKey ? Bitmap.Canvas().Pixels(0, 0) : SkinTransparentColor;
   const std::int32_t L = Rect.Left, T = Rect.Top, R = Rect.Right;
   if (R - L < Part) {
     DrawPart(Canvas, {L, T, R, T + H}, Bitmap, {0, 0, R - L, H}, Key);
@@ -85,7 +84,7 @@ void DrawNineSlice(TBitmap& Bitmap, TCanvas& Canvas, const TRect& Rect, bool Tra
   const std::int32_t Wide = R - Rect.Left, High = B - Rect.Top;
   const std::int32_t HalfWide = Wide / 2, HalfHigh = High / 2, EndWide = Wide - HalfWide + 1,
                      EndHigh = High - HalfHigh + 1;
-  const TKey CornerKey = Transparent ? TKey(SkinTransparentColor) : std::nullopt;
+  const TSkinKey CornerKey = Transparent ? TSkinKey(SkinTransparentColor) : std::nullopt;
 
   // A corner keeps its size where its half of the rectangle has room, and
   // sits at the canvas's left or top edge or at the rectangle's right or

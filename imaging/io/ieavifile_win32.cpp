@@ -114,12 +114,11 @@ class TVfwAviFile final : public TIEAviFile {
     if (Index >= FTiming.Length || Index > static_cast<std::uint32_t>(INT32_MAX)) return 0;
     void* Dib = AVIStreamGetFrame(FDecoder, static_cast<LONG>(Index));
     if (Dib == nullptr) return 0;
-    TIEDibbitmap Frame;
-    const std::int32_t BitCount = DrawDIBToDibBitmap(Dib, Frame, nullptr, true);
-    if (Frame.GetWidth() == 0) return 0;
-    Target.ImportDibPixels(&Frame);
+    const std::int32_t BitCount = DrawDIBToDibBitmap(Dib, FFrame, nullptr, true);
+    if (FFrame.GetWidth() == 0) return 0;
+    Target.ImportDibPixels(&FFrame);
     // The target could not take the frame's size.
-    if (Target.GetWidth() != Frame.GetWidth() || Target.GetHeight() != Frame.GetHeight()) return 0;
+    if (Target.GetWidth() != FFrame.GetWidth() || Target.GetHeight() != FFrame.GetHeight()) return 0;
     return BitCount;
   }
 
@@ -129,6 +128,8 @@ class TVfwAviFile final : public TIEAviFile {
   PAVIFILE FFile = nullptr;
   PAVISTREAM FStream = nullptr;
   PGETFRAME FDecoder = nullptr;
+  // Each frame is drawn into it: one section serves every frame of a size.
+  TIEDibbitmap FFrame;
 };
 
 }  // namespace

@@ -471,6 +471,7 @@ class TImagingIO : public TComponent {
   std::int32_t OpenAviFile(const std::wstring& FileName);
   void LoadAviFrame(std::int32_t Index);
   void CloseAviFile();
+  bool IsAviFileOpen() const { return FAviFile != nullptr; }
 
   // Dispatch. Loads and saves by extension, by content or by file type;
   // built-in formats go to their wrappers, plug-in formats through their

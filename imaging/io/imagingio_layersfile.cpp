@@ -1,6 +1,7 @@
-// The layers file type: an attached view's layers read and written through
-// the keeper the view registers, or a layers file flattened into the working
-// bitmap when no such view is attached.
+// The layers, objects and layers-and-objects file types: an attached view's
+// layers and objects read (and its layers written) through the keeper the
+// view registers, or a file flattened into the working bitmap when no fitting
+// view is attached.
 #include "formatregistry.h"
 #include "iebitmap.h"
 #include "ielayersflattener.h"
@@ -26,29 +27,53 @@ bool ReadTrapped(TRead&& Read) {
 }  // namespace
 
 void TImagingIO::LoadVectorFile(const std::wstring& FileName, std::int32_t FileType) {
-  if (FileType == ioLYR) {
-    if (TIEViewStateKeeper* Keeper = FindViewStateKeeper(FAttachedImaging)) {
+  TIEViewStateKeeper* Keeper = FindViewStateKeeper(FAttachedImaging);
+  TIEObjectsKeeper* Objects = Keeper != nullptr ? Keeper->ObjectsKeeper() : nullptr;
+  auto ReadFile = [&](auto&& Read) {
+    return ReadTrapped([&] {
       TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
-      FAborting = !ReadTrapped([&] { return Keeper->ReadLayers(File); });
-    } else if (const TIELayersFlattener Flatten = LayersFlattener(); Flatten != nullptr && FWorkingBitmap != nullptr) {
-      FinishAfter([&] {
-        TIEWideFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
-        TIEBitmap Flattened;
-        FAborting = !ReadTrapped([&] { return Flatten(File, Flattened); });
-        if (FAborting) return;
-        FWorkingBitmap->Assign(&Flattened);
-        UpdateAttached();
-      });
-    }
+      return Read(File);
+    });
+  };
+  if (FileType == ioLYR && Keeper != nullptr) {
+    FAborting = !ReadFile([&](TStream& File) { return Keeper->ReadLayers(File); });
+  } else if (FileType == ioIEV && Objects != nullptr) {
+    FAborting = !ReadFile([&](TStream& File) { return Objects->ReadObjectsOnBlankImage(File); });
+  } else if (FileType == ioALL && Objects != nullptr) {
+    FAborting = !ReadFile([&](TStream& File) { return Objects->ReadObjectsAndLayers(File); });
+  } else {
+    // Into the working bitmap, flattened; without a reader for the type the
+    // load fails, and its listeners hear of it.
+    const TIELayersFlattener FlattenLayers = LayersFlattener();
+    const TIEObjectsFlattener FlattenObjects = ObjectsFlattener();
+    FAborting = true;
+    FinishAfter([&] {
+      if (FWorkingBitmap == nullptr) return;
+      TIEBitmap Flattened;
+      if (FileType == ioLYR && FlattenLayers != nullptr)
+        FAborting = !ReadFile([&](TStream& File) { return FlattenLayers(File, Flattened); });
+      else if (FileType != ioLYR && FlattenObjects != nullptr)
+        FAborting = !ReadFile([&](TStream& File) { return FlattenObjects(File, FileType == ioALL, Flattened); });
+      if (FAborting) return;
+      FWorkingBitmap->Assign(&Flattened);
+      UpdateAttached();
+    });
   }
   FParams->FileType = FileType;
 }
 
 void TImagingIO::LoadVectorStream(TStream& Stream, std::int32_t FileType) {
-  if (FileType == ioLYR) {
-    if (TIEViewStateKeeper* Keeper = FindViewStateKeeper(FAttachedImaging)) {
-      FAborting = !ReadTrapped([&] { return Keeper->ReadLayers(Stream); });
-    }
+  TIEViewStateKeeper* Keeper = FindViewStateKeeper(FAttachedImaging);
+  TIEObjectsKeeper* Objects = Keeper != nullptr ? Keeper->ObjectsKeeper() : nullptr;
+  if (FileType == ioLYR && Keeper != nullptr) {
+    FAborting = !ReadTrapped([&] { return Keeper->ReadLayers(Stream); });
+  } else if (FileType == ioIEV && Objects != nullptr) {
+    FAborting = !ReadTrapped([&] { return Objects->ReadObjects(Stream); });
+  } else if (FileType == ioALL && Objects != nullptr) {
+    FAborting = !ReadTrapped([&] { return Objects->ReadObjectsAndLayers(Stream); });
+  } else {
+    // Only an attached view of the kind takes such a stream: nothing was loaded.
+    FAborting = true;
   }
   FParams->FileType = FileType;
 }

@@ -31,6 +31,8 @@ void* _CopyBitmaptoDIBEx(TIEBitmap& Bitmap, std::int32_t X1, std::int32_t Y1, st
                          std::int32_t DpiX, std::int32_t DpiY);
 
 // Draws the packed DIB (a pointer to its header when IsPointer, else an
-// HGLOBAL) 1:1 into a new section of Target (1 bit for 1-bit DIBs, else 24)
-// and returns its bits per pixel (Windows only).
+// HGLOBAL) 1:1 into a blank section of Target (1 bit for 1-bit DIBs, else
+// 24): the section Target has when it is of that size and depth, so that the
+// frames of a video reuse one, else a new one. Returns the DIB's bits per
+// pixel (Windows only).
 std::int32_t DrawDIBToDibBitmap(void* Dib, TIEDibbitmap& Target, const void* Bits, bool IsPointer);

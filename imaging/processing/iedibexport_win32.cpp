@@ -55,6 +55,42 @@ const std::uint8_t* DibRows(const std::uint8_t* Dib, std::size_t Size, const TDi
   return Dib + Offset;
 }
 
+// A channel of 5 bits widened to 8 as the system's drawing widens it: its
+// high bits repeated below it.
+constexpr std::uint8_t Widen5(std::uint32_t Five) { return static_cast<std::uint8_t>((Five << 3) | (Five >> 2)); }
+
+// The rows of a 16-bit DIB of 5 bits a channel (no masks) into the 24-bit
+// Target, the same pixels that the system's drawing gives, many times faster
+// (what each frame of such a video costs).
+void CopyRgb555Rows(const std::uint8_t* Pixels, const TDibHeader& Fields, std::int32_t Rows, TIEDibbitmap& Target) {
+  const auto Stride = static_cast<std::size_t>(IERowLengthOrZero(Fields.Width, 16, 32));
+  for (std::int32_t Y = 0; Y < Rows; ++Y) {
+    // A positive height lists the bottom row first.
+    const std::int32_t Stored = Fields.Height > 0 ? Rows - 1 - Y : Y;
+    const std::uint8_t* Source = Pixels + Stride * static_cast<std::size_t>(Stored);
+    std::uint8_t* Row = Target.GetRow(Y);
+    for (std::int32_t X = 0; X < Fields.Width; ++X, Source += 2, Row += 3) {
+      const std::uint32_t Pixel = static_cast<std::uint32_t>(Source[0]) | static_cast<std::uint32_t>(Source[1]) << 8;
+      Row[0] = Widen5(Pixel & 31);
+      Row[1] = Widen5((Pixel >> 5) & 31);
+      Row[2] = Widen5((Pixel >> 10) & 31);
+    }
+  }
+}
+
+// Target with a blank section of Width x Rows pixels of BitCount bits: the
+// one it has, cleared, when it is of that kind. A new section costs a fault
+// on each of its pages at the first write under Wine, several times what
+// drawing a video frame into it costs.
+bool BlankSection(TIEDibbitmap& Target, std::int32_t Width, std::int32_t Rows, std::int32_t BitCount) {
+  if (Target.Bits() == nullptr || Target.GetWidth() != Width || Target.GetHeight() != Rows ||
+      Target.GetBitCount() != BitCount) {
+    return Target.CreateSection(Width, Rows, BitCount);
+  }
+  std::memset(Target.Bits(), 0, static_cast<std::size_t>(Target.GetRowLength()) * static_cast<std::size_t>(Rows));
+  return true;
+}
+
 }  // namespace
 
 void* _CopyBitmaptoDIBEx(TIEBitmap& Bitmap, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2,
@@ -83,9 +119,14 @@ void* _CopyBitmaptoDIBEx(TIEBitmap& Bitmap, std::int32_t X1, std::int32_t Y1, st
 std::int32_t DrawDIBToDibBitmap(void* Dib, TIEDibbitmap& Target, const void* Bits, bool IsPointer) {
   const auto Handle = static_cast<HGLOBAL>(Dib);
   const auto* const Header = static_cast<const std::uint8_t*>(IsPointer ? Dib : GlobalLock(Handle));
-  if (Header == nullptr) return 0;
+  if (Header == nullptr) {
+    Target.DeleteSection();
+    return 0;
+  }
   const std::size_t Size = IsPointer ? 0 : GlobalSize(Handle);
   std::int32_t BitCount = 0;
+  // A section of another picture must not pass for this one.
+  bool HasSection = false;
   // The system's own callers pass pointers to whole DIBs; a block is measured.
   if (IsPointer || Size >= sizeof(BITMAPINFOHEADER)) {
     const TDibHeader Fields = ReadDibHeader({Header, sizeof(BITMAPINFOHEADER)});
@@ -93,9 +134,12 @@ std::int32_t DrawDIBToDibBitmap(void* Dib, TIEDibbitmap& Target, const void* Bit
     const std::int32_t Rows = Fields.Height < 0 && Fields.Height != INT32_MIN ? -Fields.Height : Fields.Height;
     BitCount = Fields.BitCount;
     if (Width > 0 && Rows > 0 && IEImageSizeAllowed(Width, Rows, 24, 32) &&
-        Target.CreateSection(Width, Rows, BitCount == 1 ? 1 : 24)) {
+        BlankSection(Target, Width, Rows, BitCount == 1 ? 1 : 24)) {
+      HasSection = true;
       const void* const Pixels = Bits != nullptr ? Bits : DibRows(Header, Size, Fields, Rows);
-      if (Pixels != nullptr) {
+      if (Pixels != nullptr && BitCount == 16 && Fields.Compression == BI_RGB) {
+        CopyRgb555Rows(static_cast<const std::uint8_t*>(Pixels), Fields, Rows, Target);
+      } else if (Pixels != nullptr) {
         const HDRAWDIB Drawer = DrawDibOpen();
         DrawDibDraw(Drawer, static_cast<HDC>(Target.DeviceContext()), 0, 0, Width, Rows,
                     reinterpret_cast<BITMAPINFOHEADER*>(const_cast<std::uint8_t*>(Header)), const_cast<void*>(Pixels),
@@ -104,6 +148,7 @@ std::int32_t DrawDIBToDibBitmap(void* Dib, TIEDibbitmap& Target, const void* Bit
       }
     }
   }
+  if (!HasSection) Target.DeleteSection();
   if (!IsPointer) GlobalUnlock(Handle);
   return BitCount;
 }

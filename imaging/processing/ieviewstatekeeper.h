@@ -3,6 +3,8 @@
 // its attachable side, through which the processing component limits area
 // operations to the selection and stores and restores the selection and the
 // layers in its undo lists, and the I/O component reads and writes layers files.
+// A vector view's keeper also reaches its objects, for the same undo lists and
+// for the I/O component's object files.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,25 @@ class TIEAttachableView;
 class TIEBitmap;
 class TIEMask;
 class TStream;
+
+// The vector objects of a vector view, which its keeper gives access to.
+class TIEObjectsKeeper {
+ public:
+  virtual ~TIEObjectsKeeper() = default;
+
+  // The objects stream of the view's objects, and the layers-and-objects
+  // stream of its layers (bitmaps as deflated raw dumps) and objects.
+  virtual void WriteObjects(TStream& Stream) = 0;
+  virtual void WriteObjectsAndLayers(TStream& Stream) = 0;
+  // Replace the view's objects (and layers) with the stream's. False, the
+  // view unchanged, when the stream does not start as it must; damage raises
+  // and leaves the view as it was.
+  virtual bool ReadObjects(TStream& Stream) = 0;
+  virtual bool ReadObjectsAndLayers(TStream& Stream) = 0;
+  // ReadObjects, then the image becomes a white one, transparent where the
+  // view shows alpha, that reaches to the objects' right and bottom.
+  virtual bool ReadObjectsOnBlankImage(TStream& Stream) = 0;
+};
 
 class TIEViewStateKeeper {
  public:
@@ -48,6 +69,9 @@ class TIEViewStateKeeper {
   // Writes every layer of the view as a layers stream, the bitmaps by Codec
   // (-1 deflated raw dumps, else a file type).
   virtual void WriteLayers(TStream& Stream, std::int32_t Codec) = 0;
+
+  // Nil for a view that keeps no vector objects.
+  virtual TIEObjectsKeeper* ObjectsKeeper() { return nullptr; }
 };
 
 // One keeper per view; registering again replaces it. GUI thread only.

@@ -1,6 +1,7 @@
 // The undo and redo lists of the processing component: earlier states of the
 // image, each kept in a temporary file that goes when its entry is freed, and
-// of an attached view's selection and layers, kept as the view's own records.
+// of an attached view's selection, layers and vector objects, kept as the
+// view's own records and streams.
 #include <algorithm>
 
 #include "iesystem.h"
@@ -31,7 +32,18 @@ std::unique_ptr<TImagingProc::TUndoEntry> TImagingProc::CaptureState(TIEUndoSour
     }
     return Entry;
   }
-  // Vector objects are kept by the views that hold them: here only the image is.
+  if (Source == ieuObject || Source == ieuObjectsAndLayers) {
+    TIEObjectsKeeper* Objects = Keeper != nullptr ? Keeper->ObjectsKeeper() : nullptr;
+    if (Objects == nullptr) return nullptr;
+    auto Entry = std::make_unique<TUndoEntry>();
+    Entry->Source = Source;
+    Entry->ViewState = std::make_unique<TMemoryStream>();
+    if (Source == ieuObject)
+      Objects->WriteObjects(*Entry->ViewState);
+    else
+      Objects->WriteObjectsAndLayers(*Entry->ViewState);
+    return Entry;
+  }
   if (Source != ieuImage) return nullptr;
   if (FBitmap->GetWidth() < 2 || FBitmap->GetHeight() < 2) return nullptr;
   auto Entry = std::make_unique<TUndoEntry>();
@@ -119,6 +131,12 @@ void TImagingProc::RestoreFrom(const TUndoEntry& Entry) {
     Keeper->ReadSelectionState(*Entry.ViewState);
   } else if (Entry.Source == ieuLayer || Entry.Source == ieuFullLayer) {
     RestoreLayers(*Keeper, *Entry.ViewState);
+  } else if (TIEObjectsKeeper* Objects = Keeper->ObjectsKeeper(); Objects != nullptr) {
+    Entry.ViewState->SetPosition(0);
+    if (Entry.Source == ieuObject)
+      Objects->ReadObjects(*Entry.ViewState);
+    else if (Entry.Source == ieuObjectsAndLayers)
+      Objects->ReadObjectsAndLayers(*Entry.ViewState);
   }
 }
 

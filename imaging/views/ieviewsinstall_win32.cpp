@@ -4,6 +4,8 @@
 #include "iepsdviewlayers.h"
 #include "iesaveparamsdialog.h"
 #include "ietextcontrolunit.h"
+#include "ievect.h"
+#include "ievectunit.h"
 #include "ieviewsinstall.h"
 #include "ieviewunit.h"
 #include "imagingviewpsdlayers.h"
@@ -13,8 +15,10 @@
 void InstallImagingViews() {
   InstallImagingIO();
   SetLayersFlattener(FlattenLayersStream);
+  SetObjectsFlattener(FlattenObjectsStream);
   SetPsdViewLayers(&ImagingViewPsdLayers);
   SetSaveParamsDialogRunner(RunSaveParamsDialog);
+  RegisterImagingLibraryModule(ielmVectorObjects, {"vector objects", InitVectUnit, DoneVectUnit});
   RegisterImagingLibraryModule(ielmImageView, {"image view", InitImageViewUnit, DoneImageViewUnit});
   RegisterImagingLibraryModule(ielmTextControl, {"text control", InitTextControlUnit, DoneTextControlUnit});
 }

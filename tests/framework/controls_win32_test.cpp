@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -418,6 +419,35 @@ TEST_F(ControlTree, ShowHintFollowsTheParentUntilSet) {
   Button->SetShowHint(false);
   EXPECT_FALSE(Button->ParentShowHint());
   EXPECT_FALSE(Button->ShowHint());
+}
+
+TEST_F(ControlTree, AProcedureInTheWindowProcPlaceSeesEveryMessageFirstAndCanPutTheOldOneBackWhileRunning) {
+  auto* Form = new TForm(Application);
+  auto* Button = new TButton(Form);
+  Button->SetParent(Form);
+  int Clicks = 0;
+  Button->OnClick = [&](TObject*) { ++Clicks; };
+  std::vector<UINT> Seen;
+  const TWndMethod Own = Button->WindowProc();
+  Button->SetWindowProc([&](TMessage& Message) {
+    Seen.push_back(Message.Msg);
+    if (Message.Msg == WM_APP) {
+      // Back to the control's own while this one runs: it ends as it began.
+      Button->SetWindowProc(Own);
+      Message.Result = 7;
+      return;
+    }
+    Own(Message);
+  });
+  SendMessageW(Button->Handle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_NE(std::find(Seen.begin(), Seen.end(), static_cast<UINT>(BM_CLICK)), Seen.end());
+  EXPECT_EQ(Button->Perform(WM_APP), 7);
+  const std::size_t Count = Seen.size();
+  EXPECT_EQ(Button->Perform(WM_APP), 0);
+  SendMessageW(Button->Handle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(Seen.size(), Count);
+  EXPECT_EQ(Clicks, 2);
 }
 
 }  // namespace

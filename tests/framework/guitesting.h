@@ -46,11 +46,12 @@ class GuiTest : public testing::Test {
 };
 
 // Watches, on a thread of its own, for the message boxes of this process
-// (dialog class "#32770"), keeps the text and title of each and presses its
-// OK button.
+// (dialog class "#32770"), keeps the text and title of each, lets Inspect
+// look at it, and presses its OK button.
 class TMessageBoxAnswerer {
  public:
-  TMessageBoxAnswerer() : FThread([this] { Watch(); }) {}
+  explicit TMessageBoxAnswerer(std::function<void(HWND Box)> Inspect = nullptr)
+      : FInspect(std::move(Inspect)), FThread([this] { Watch(); }) {}
   TMessageBoxAnswerer(const TMessageBoxAnswerer&) = delete;
   TMessageBoxAnswerer& operator=(const TMessageBoxAnswerer&) = delete;
   ~TMessageBoxAnswerer() {
@@ -90,6 +91,7 @@ class TMessageBoxAnswerer {
         // The message is the box's static text, the one with the id 0xFFFF.
         FText = WindowText(GetDlgItem(Box, 0xFFFF));
         FTitle = WindowText(Box);
+        if (FInspect) FInspect(Box);
         PostMessageW(Box, WM_COMMAND, IDOK, 0);
         while (IsWindow(Box) && !FStop) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ++FAnswered;
@@ -102,5 +104,6 @@ class TMessageBoxAnswerer {
   std::atomic<int> FAnswered{0};
   std::wstring FText;
   std::wstring FTitle;
+  std::function<void(HWND Box)> FInspect;
   std::thread FThread;
 };

@@ -134,4 +134,71 @@ TEST_F(Menus, APopupMenuOfAControlClicksTheChosenItem) {
   EXPECT_EQ(Clicked.size(), 1u);
 }
 
+TEST_F(Menus, OwnerDrawnItemsAreMeasuredAndDrawnByTheirEventsAndTheBarStaysThePlatforms) {
+  auto* Bar = new TMainMenu(Form);
+  TMenuItem* File = Item(Bar->Items(), L"&File");
+  TMenuItem* Open = Item(*File, L"&Open");
+  TMenuItem* Line = Item(*File, L"-");
+  TMenuItem* Plain = Item(*File, L"Plain");
+  std::vector<std::wstring> Measured, Drawn;
+  bool SelectedSeen = false;
+  for (TMenuItem* Drawing : {File, Open, Line}) {
+    Drawing->OnMeasureItem = [&](TObject* Sender, TCanvas&, std::int32_t& Width, std::int32_t& Height) {
+      Measured.push_back(static_cast<TMenuItem*>(Sender)->Caption());
+      Width = 120;
+      Height = 21;
+    };
+    Drawing->OnDrawItem = [&](TObject* Sender, TCanvas& Canvas, const TRect& Rect, bool Selected) {
+      Drawn.push_back(static_cast<TMenuItem*>(Sender)->Caption());
+      SelectedSeen = Selected;
+      Canvas.Brush().SetColor(clRed);
+      Canvas.FillRect(Rect);
+    };
+  }
+  Form->SetMenu(Bar);
+  const HMENU Sub = GetSubMenu(Bar->Handle(), 0);
+  const auto Type = [](HMENU Menu, UINT Position) {
+    MENUITEMINFOW Info{};
+    Info.cbSize = sizeof Info;
+    Info.fMask = MIIM_FTYPE;
+    GetMenuItemInfoW(Menu, Position, TRUE, &Info);
+    return Info.fType;
+  };
+  // Not owner-drawn until the menu says so.
+  EXPECT_EQ(Type(Sub, 0) & MFT_OWNERDRAW, 0u);
+  Bar->SetOwnerDraw(true);
+  const HMENU Drawn0 = GetSubMenu(Bar->Handle(), 0);
+  EXPECT_EQ(Type(Bar->Handle(), 0) & MFT_OWNERDRAW, 0u);
+  EXPECT_NE(Type(Drawn0, 0) & MFT_OWNERDRAW, 0u);
+  EXPECT_NE(Type(Drawn0, 1) & MFT_OWNERDRAW, 0u);
+  EXPECT_EQ(Type(Drawn0, 2) & MFT_OWNERDRAW, 0u);
+
+  // The requests the platform sends the menu's window reach the events.
+  MEASUREITEMSTRUCT Measure{ODT_MENU, 0, 0, 0, 0, Open->Command()};
+  EXPECT_EQ(SendMessageW(Form->Handle(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&Measure)), TRUE);
+  EXPECT_EQ(Measure.itemWidth, 120u);
+  EXPECT_EQ(Measure.itemHeight, 21u);
+  TBitmap Picture;
+  Picture.SetSize(130, 30);
+  DRAWITEMSTRUCT Draw{};
+  Draw.CtlType = ODT_MENU;
+  Draw.itemState = ODS_SELECTED;
+  Draw.hDC = Picture.Canvas().Handle();
+  Draw.rcItem = RECT{2, 3, 122, 24};
+  Draw.itemData = Open->Command();
+  EXPECT_EQ(SendMessageW(Form->Handle(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&Draw)), TRUE);
+  EXPECT_EQ(Measured, std::vector<std::wstring>{L"&Open"});
+  EXPECT_EQ(Drawn, std::vector<std::wstring>{L"&Open"});
+  EXPECT_TRUE(SelectedSeen);
+  EXPECT_EQ(Picture.Canvas().Pixels(2, 3), clRed);
+  EXPECT_NE(Picture.Canvas().Pixels(1, 3), clRed);
+  // An item drawn by the platform is left to it.
+  Measure.itemData = Plain->Command();
+  SendMessageW(Form->Handle(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&Measure));
+  EXPECT_EQ(Measured.size(), 1u);
+
+  Bar->SetOwnerDraw(false);
+  EXPECT_EQ(Type(GetSubMenu(Bar->Handle(), 0), 0) & MFT_OWNERDRAW, 0u);
+}
+
 }  // namespace

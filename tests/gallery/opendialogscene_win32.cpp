@@ -1,15 +1,18 @@
 // The image open dialog in a folder of a photo named in several scripts, the
-// Japanese one selected, so that its preview and its file information show.
-// The dialog closes by itself after a few seconds, and the scene with it.
+// Japanese one selected, so that its preview and its file information show;
+// and the same folder with a short video, which is selected and plays. The
+// dialog closes by itself after a few seconds, and the scene with it.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
 
+#include <filesystem>
 #include <string>
 
 #include "ieopensavedlg.h"
 #include "scenephotos.h"
 #include "scenes.h"
+#include "scenevideo.h"
 #include "timer.h"
 
 namespace {
@@ -24,12 +27,11 @@ BOOL CALLBACK FindListView(HWND Window, LPARAM Found) {
   return FALSE;
 }
 
-// Selects the photo in the dialog's file list once the list holds it.
-bool SelectPhoto(HWND Explorer) {
+// Selects the file Name in the dialog's file list once the list holds it.
+bool SelectFile(HWND Explorer, const std::wstring& Selected) {
   HWND List = nullptr;
   EnumChildWindows(Explorer, FindListView, reinterpret_cast<LPARAM>(&List));
   if (List == nullptr) return false;
-  const std::wstring Selected(JapanesePhotoName);
   LVFINDINFOW Find{};
   Find.flags = LVFI_STRING;
   Find.psz = Selected.c_str();
@@ -42,20 +44,20 @@ bool SelectPhoto(HWND Explorer) {
   return true;
 }
 
-}  // namespace
-
-TCustomForm* BuildOpenDialogScene(TComponent* Owner) {
+// The dialog in Folder, which selects the file Selected once it shows.
+TCustomForm* BuildOpenDialogSelecting(TComponent* Owner, const std::filesystem::path& Folder,
+                                      const std::wstring& Selected) {
   auto* Form = new TForm(Owner);
   Form->SetCaption(L"Open dialog");
   Form->SetBounds(0, 0, 200, 80);
   auto* Dialog = new TOpenImagingDialog(Form);
-  Dialog->SetInitialDir(ScenePhotoFolder(L"opendialog").wstring());
+  Dialog->SetInitialDir(Folder.wstring());
   Dialog->Options |= ofAllowMultiSelect;
   auto* Selecting = new TTimer(Form);
   Selecting->SetEnabled(false);
   Selecting->SetInterval(200);
-  Selecting->SetOnTimer([Dialog, Selecting](TObject*) {
-    if (Dialog->Handle() != nullptr && SelectPhoto(GetParent(Dialog->Handle()))) Selecting->SetEnabled(false);
+  Selecting->SetOnTimer([Dialog, Selecting, Selected](TObject*) {
+    if (Dialog->Handle() != nullptr && SelectFile(GetParent(Dialog->Handle()), Selected)) Selecting->SetEnabled(false);
   });
   auto* Closing = new TTimer(Form);
   Closing->SetEnabled(false);
@@ -74,4 +76,16 @@ TCustomForm* BuildOpenDialogScene(TComponent* Owner) {
     Form->Close();
   });
   return Form;
+}
+
+}  // namespace
+
+TCustomForm* BuildOpenDialogScene(TComponent* Owner) {
+  return BuildOpenDialogSelecting(Owner, ScenePhotoFolder(L"opendialog"), std::wstring(JapanesePhotoName));
+}
+
+TCustomForm* BuildOpenDialogVideoScene(TComponent* Owner) {
+  const std::filesystem::path Folder = ScenePhotoFolder(L"opendialog-video");
+  WriteSceneVideo(Folder);
+  return BuildOpenDialogSelecting(Owner, Folder, std::wstring(SceneVideoName));
 }

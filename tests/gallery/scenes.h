@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "component.h"
 #include "forms.h"
 
+class TImagingMView;
 class TImagingView;
 
 // Builds the scene's window, not yet shown; its owner frees it.
@@ -33,7 +35,17 @@ TCustomForm* BuildViewScene(TComponent* Owner);
 TForm* PhotoViewForm(TComponent* Owner, const wchar_t* Caption, TImagingView*& View);
 TCustomForm* BuildTransitionScene(TComponent* Owner);
 TCustomForm* BuildThumbnailsScene(TComponent* Owner);
+// The look of the scenes' thumbnail grids: light cells on a dark ground.
+struct TSceneGrid {
+  std::int32_t Columns, Rows, CellWidth, CellHeight, Spacing;
+};
+// A borderless thumbnail view filling Form, which is sized to hold Grid.
+TImagingMView* SceneThumbnailGrid(TForm* Form, const TSceneGrid& Grid);
+// Entry Index's bottom caption, on a light band.
+void SetSceneCaption(TImagingMView& View, std::int32_t Index, const std::wstring& Caption);
+TCustomForm* BuildVideoFramesScene(TComponent* Owner);
 TCustomForm* BuildOpenDialogScene(TComponent* Owner);
+TCustomForm* BuildOpenDialogVideoScene(TComponent* Owner);
 // The main form's standard positions: 0 top left, 1 top right, 2 centre, 3
 // bottom left, 4 bottom right.
 TCustomForm* BuildStampScene(TComponent* Owner, std::int32_t Position);
@@ -42,3 +54,9 @@ TCustomForm* BuildFontDialogScene(TComponent* Owner);
 // The save-options dialog opened on the page of FileType.
 TCustomForm* BuildSaveOptionsScene(TComponent* Owner, std::int32_t FileType);
 TCustomForm* BuildMemoScene(TComponent* Owner);
+TCustomForm* BuildVectorScene(TComponent* Owner);
+// A form skinned with each of the skins the tests draw.
+TCustomForm* BuildLightSkinScene(TComponent* Owner);
+TCustomForm* BuildDarkSkinScene(TComponent* Owner);
+TCustomForm* BuildBorderedSkinScene(TComponent* Owner);
+TCustomForm* BuildColoursOnlySkinScene(TComponent* Owner);

@@ -16,8 +16,14 @@ const TScene SceneTable[] = {
     {"thumbnails",
      "the thumbnail view: 16 photos captioned with their file names, four in CJK and Arabic, three selected",
      BuildThumbnailsScene},
+    {"videoframes",
+     "the thumbnail view with the 24 frames of a video captioned with their numbers, then two frames of a video that "
+     "cannot be played",
+     BuildVideoFramesScene},
     {"opendialog", "the image open dialog in a folder of photos named in nine scripts, the Japanese one selected",
      BuildOpenDialogScene},
+    {"opendialog-video", "the same folder with a video, which is selected and plays in the preview",
+     BuildOpenDialogVideoScene},
     {"stamp-top-left",
      "the program with a photo, the stamp at the top left; the batch's copy in gallery-files\\stamp-*\\stamped",
      [](TComponent* Owner) { return BuildStampScene(Owner, 0); }},
@@ -48,6 +54,19 @@ const TScene SceneTable[] = {
      "the rich text control with a formatted memo: three fonts, two colours, each paragraph alignment, a word on a "
      "yellow background and \"quick\" selected",
      BuildMemoScene},
+    {"vectors",
+     "the vector view over the photo at fit zoom with an object of every kind: arrows, a shadowed box, a translucent "
+     "ellipse, an arc, a framed picture, rotated, curved and translucent texts, a memo, two rulers, an angle, a "
+     "labelled line and a mask; the box selected",
+     BuildVectorScene},
+    {"skin-light",
+     "a form skinned with the tests' light skin: title bar, buttons, caption and bitmap borders, corners rounded",
+     BuildLightSkinScene},
+    {"skin-dark", "the same with the dark skin", BuildDarkSkinScene},
+    {"skin-bordered", "the same with the bordered skin, rounded at the top and the bottom, without control bitmaps",
+     BuildBorderedSkinScene},
+    {"skin-colours", "the same with the skin of colours only: no title bar, borders in the border colour",
+     BuildColoursOnlySkinScene},
 };
 
 }  // namespace

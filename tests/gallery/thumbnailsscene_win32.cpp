@@ -1,6 +1,7 @@
 // The thumbnail view with a grid of public test photos and of a photo named
 // in Japanese, Chinese, Korean and Arabic, stored into its entries, their
-// file names as bottom captions, and three cells selected.
+// file names as bottom captions, and three cells selected; and the grid that
+// the scenes of thumbnails share.
 #include <filesystem>
 #include <string>
 
@@ -33,25 +34,36 @@ constexpr std::int32_t CellWidth = 132, CellHeight = 118, Spacing = 8;
 
 }  // namespace
 
-TCustomForm* BuildThumbnailsScene(TComponent* Owner) {
-  auto* Form = new TForm(Owner);
-  Form->SetCaption(L"Thumbnails");
-  Form->SetClientWidth(Columns * (CellWidth + Spacing) + Spacing);
-  Form->SetClientHeight(Rows * (CellHeight + Spacing) + Spacing);
+TImagingMView* SceneThumbnailGrid(TForm* Form, const TSceneGrid& Grid) {
+  Form->SetClientWidth(Grid.Columns * (Grid.CellWidth + Grid.Spacing) + Grid.Spacing);
+  Form->SetClientHeight(Grid.Rows * (Grid.CellHeight + Grid.Spacing) + Grid.Spacing);
   auto* View = new TImagingMView(Form);
   View->SetParent(Form);
   View->SetAlign(alClient);
   View->SetBorderStyle(bsNone);
   View->SetScrollBars(ssNone);
   View->HandleNeeded();
-  View->SetStoreType(ietThumb);
-  View->SetThumbWidth(CellWidth);
-  View->SetThumbHeight(CellHeight);
-  View->SetHorizBorder(Spacing);
-  View->SetVertBorder(Spacing);
-  View->SetGridWidth(Columns);
+  View->SetThumbWidth(Grid.CellWidth);
+  View->SetThumbHeight(Grid.CellHeight);
+  View->SetHorizBorder(Grid.Spacing);
+  View->SetVertBorder(Grid.Spacing);
+  View->SetGridWidth(Grid.Columns);
   View->SetBackground(0x404040);
   View->SetThumbnailsBackground(0xE8E8E8);
+  return View;
+}
+
+void SetSceneCaption(TImagingMView& View, std::int32_t Index, const std::wstring& Caption) {
+  TIEMText& Text = *View.GetEntryBottomCaption(Index);
+  Text.AssignText(Caption);
+  Text.Background = 0xF0F0F0;
+}
+
+TCustomForm* BuildThumbnailsScene(TComponent* Owner) {
+  auto* Form = new TForm(Owner);
+  Form->SetCaption(L"Thumbnails");
+  TImagingMView* View = SceneThumbnailGrid(Form, {Columns, Rows, CellWidth, CellHeight, Spacing});
+  View->SetStoreType(ietThumb);
   // The highlighted cells of the program's photo list.
   View->SetSelectionStyle(iessACD);
   View->SetEnableMultiSelect(true);
@@ -65,9 +77,7 @@ TCustomForm* BuildThumbnailsScene(TComponent* Owner) {
     const std::int32_t Index = View->GetEntryCount();
     View->InsertImageEntry(Index);
     View->StoreEntryImage(Index, &Photo);
-    TIEMText& Text = *View->GetEntryBottomCaption(Index);
-    Text.AssignText(Caption);
-    Text.Background = 0xF0F0F0;
+    SetSceneCaption(*View, Index, Caption);
   };
   for (const TPhoto& Source : Photos) {
     Add(TestDataPath(Source.Set, Source.File),

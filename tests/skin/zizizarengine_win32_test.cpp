@@ -14,6 +14,7 @@
 #include "stdctrls.h"
 #include "stream.h"
 #include "zizizarengine.h"
+#include "zizizarwindow.h"
 
 namespace {
 
@@ -359,6 +360,173 @@ TEST_F(SkinEngine, TheSkinKeptWithAFormLoadsFromMemoryWhateverTheTemporaryFolder
   EXPECT_TRUE(Engine.Ready());
   EXPECT_EQ(Engine.SkinFile(), L"");
   EXPECT_EQ(Engine.Reader().GetInteger("FormBackgroundColor"), 0x302820);
+}
+
+TEST_F(SkinEngine, EachLoadDerivesTheFramesValuesFromTheSkin) {
+  struct TCase {
+    const char* Name;
+    skinfiles::TGeneratedSkin Skin;
+    std::int32_t TitleBarHeight, BorderWidth, BottomBorderHeight;
+    bool RightBorder;
+    TColor TitleFontColor, MenuBarColor, Background;
+  };
+  const auto WithStyle = [](std::int32_t Style) {
+    skinfiles::TGeneratedSkin Skin = skinfiles::ColoursOnlySkin();
+    std::erase_if(Skin.Entries, [](const skinfiles::TSkinEntry& Entry) {
+      return Entry.Name == "ControlFontColor" || Entry.Name == "TitleBarFontColor" || Entry.Name == "MenuMenuBarColor";
+    });
+    Skin.Entries.push_back(skinfiles::IntegerEntry("ControlFontColor", Style));
+    return Skin;
+  };
+  const TCase Cases[] = {
+      {"light", skinfiles::LightSkin(), 27, 5, 5, true, 0x202020, 0xE8E0D8, 0xF0EDE8},
+      {"dark", skinfiles::DarkSkin(), 27, 5, 5, true, 0xF0F0F0, 0x403830, 0x302820},
+      {"colours only", skinfiles::ColoursOnlySkin(), 0, 4, 0, false, 0x202020, 0xE8E0D8, 0xF0EDE8},
+      {"style 1", WithStyle(0x10000), 0, 4, 0, false, clBlack, 0xF0EDE8, 0xF0EDE8},
+      {"style 2", WithStyle(0x20000), 0, 4, 0, false, clWhite, 11295547, 0xF0EDE8},
+      {"style 3", WithStyle(0x30000), 0, 4, 0, false, clBlack, 10053427, 0xF0EDE8},
+      {"style 5", WithStyle(0x50000), 0, 4, 0, false, clBlack, 11295547, 0xF0EDE8},
+      {"no style", WithStyle(7), 0, 4, 0, false, clWhite, 0xF0EDE8, 0xF0EDE8},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const std::wstring Path = platform::TempDirectory() + L"skinengine-derived.ziz";
+    WriteFile(Path, Case.Skin.Container());
+    TForm Form(nullptr);
+    TzizIzarEngine Engine(&Form);
+    Engine.SetSkinFile(Path);
+    platform::RemoveFile(Path);
+    EXPECT_EQ(Engine.TitleBarHeight(), Case.TitleBarHeight);
+    EXPECT_EQ(Engine.BorderWidth(), Case.BorderWidth);
+    EXPECT_EQ(Engine.BottomBorderHeight(), Case.BottomBorderHeight);
+    EXPECT_EQ(Engine.RightBorderImage() != nullptr, Case.RightBorder);
+    EXPECT_EQ(Engine.TitleFontColor(), Case.TitleFontColor);
+    EXPECT_EQ(Engine.GetMenuBarColor(), Case.MenuBarColor);
+    EXPECT_EQ(Engine.GetFormBackgroundColor(), Case.Background);
+    LOGBRUSH Brush{};
+    ASSERT_NE(GetObjectW(Engine.BackgroundBrush(), sizeof Brush, &Brush), 0);
+    EXPECT_EQ(Brush.lbColor, static_cast<COLORREF>(ColorToRGB(Case.Background)));
+    EXPECT_EQ(Engine.ScrollButtons().ButtonImage(1) != nullptr, true);
+    // A frame of a strip, or the whole bitmap, through the engine.
+    TBitmap Frame;
+    EXPECT_EQ(Engine.GetSkinBitmap("TitleBarButtonImage", Frame, 2, 18), Case.RightBorder);
+    if (Case.RightBorder) {
+      EXPECT_EQ(Frame.Width(), 17);
+      EXPECT_TRUE(Engine.GetSkinBitmap("TitleBarButtonImage", Frame));
+      EXPECT_EQ(Frame.Width(), 17 * 18);
+      // The right border is the left one turned round.
+      TBitmap Left;
+      ASSERT_TRUE(Engine.Reader().GetBitmap("FormLeftBorderImage", Left));
+      EXPECT_EQ(Engine.RightBorderImage()->Canvas().Pixels(0, 0), Left.Canvas().Pixels(4, 32));
+    }
+  }
+}
+
+TEST_F(SkinEngine, MenusAreMeasuredAndDrawnInTheSkinsColours) {
+  const std::wstring Path = platform::TempDirectory() + L"skinengine-menus.ziz";
+  WriteFile(Path, skinfiles::LightSkin().Container());
+  TForm Form(nullptr);
+  TzizIzarEngine Engine(&Form);
+  Engine.SetSkinFile(Path);
+  TMenuItem Item(nullptr), Line(nullptr);
+  Item.SetCaption(L"&Open file");
+  Line.SetCaption(L"-");
+  TBitmap Picture;
+  Picture.SetPixelFormat(pf24bit);
+  Picture.SetSize(200, 30);
+  TCanvas& Canvas = Picture.Canvas();
+  std::int32_t Width = 0, Height = 0;
+  Engine.MeasureMenuItem(Line, Canvas, Width, Height);
+  EXPECT_EQ(Height, 5);
+  Engine.MeasureMenuItem(Item, Canvas, Width, Height);
+  EXPECT_EQ(Height, 21);
+  EXPECT_EQ(Width, Canvas.TextWidth(L"&Open file") + 66);
+
+  const TRect Rect{0, 2, 180, 23};
+  Engine.DrawMenuItem(Item, Canvas, Rect, false);
+  EXPECT_EQ(Canvas.Pixels(3, 12), static_cast<TColor>(0xD8D0C8));  // the gutter
+  EXPECT_EQ(Canvas.Pixels(170, 12), static_cast<TColor>(0xFAF8F6));
+  Engine.DrawMenuItem(Item, Canvas, Rect, true);
+  EXPECT_EQ(Canvas.Pixels(0, 2), static_cast<TColor>(0x804020));  // the frame
+  EXPECT_EQ(Canvas.Pixels(3, 12), static_cast<TColor>(0xC08040));
+  EXPECT_EQ(Canvas.Pixels(170, 12), static_cast<TColor>(0xC08040));
+  Engine.DrawMenuItem(Line, Canvas, Rect, true);
+  EXPECT_EQ(Canvas.Pixels(3, 12), static_cast<TColor>(0xD8D0C8));
+  EXPECT_EQ(Canvas.Pixels(40, 4), static_cast<TColor>(0x848284));  // the line
+  EXPECT_EQ(Canvas.Pixels(40, 8), static_cast<TColor>(0xFAF8F6));
+
+  // Skinning a menu owner-draws its items through the engine.
+  TPopupMenu Popup(nullptr);
+  auto* Sub = new TMenuItem(nullptr);
+  Sub->SetCaption(L"Sub");
+  Popup.Items().Add(Sub);
+  Engine.SkinMenu(Popup);
+  EXPECT_TRUE(Popup.OwnerDraw());
+  EXPECT_TRUE(Sub->OnDrawItem);
+  Engine.UnskinMenu(Popup);
+  EXPECT_FALSE(Popup.OwnerDraw());
+  EXPECT_FALSE(Sub->OnDrawItem);
+
+  // What the engine still draws when it goes gets the platform's drawing
+  // back; what went before it is forgotten.
+  TForm Other(nullptr);
+  auto* OtherEngine = new TzizIzarEngine(&Other);
+  OtherEngine->SetSkinFile(Path);
+  Engine.SkinMenu(Popup);
+  OtherEngine->SkinMenu(Popup);
+  auto* Gone = new TPopupMenu(&Other);
+  OtherEngine->SkinMenu(*Gone);
+  delete Gone;
+  delete OtherEngine;
+  EXPECT_FALSE(Popup.OwnerDraw());
+  EXPECT_FALSE(Sub->OnDrawItem);
+  platform::RemoveFile(Path);
+}
+
+TEST_F(SkinEngine, TheOwnerFormIsSkinnedWhenBuiltAndTheOtherFormsWhenAllFormsAreAsked) {
+  const std::wstring Path = platform::TempDirectory() + L"skinengine-forms.ziz";
+  WriteFile(Path, skinfiles::LightSkin().Container());
+  TForm Other(nullptr);
+  Other.Show();
+  TForm Excluded(nullptr);
+  Excluded.Show();
+  TForm Owner(nullptr);
+  Owner.BeginLoading();
+  auto* Engine = new TzizIzarEngine(&Owner);
+  Engine->SetSkinFile(Path);
+  Engine->SetActive(true);
+  Excluded.SetTag(Engine->DisabledTag());
+  Owner.EndLoading();
+  platform::RemoveFile(Path);
+  ASSERT_EQ(Engine->SkinnedWindowCount(), 1);
+  EXPECT_EQ(Engine->SkinnedWindows(0)->WindowHandle(), Owner.Handle());
+  Engine->SetSkinAllForms(true);
+  EXPECT_NE(Engine->FindSkinnedWindow(Other.Handle()), nullptr);
+  EXPECT_EQ(Engine->FindSkinnedWindow(Excluded.Handle()), nullptr);
+  EXPECT_EQ(SendMessageW(Other.Handle(), SKM_QUERYSKINNED, 0, 0), 1);
+  Engine->SetSkinAllForms(false);
+  ASSERT_EQ(Engine->SkinnedWindowCount(), 1);
+  EXPECT_EQ(Engine->SkinnedWindows(0)->WindowHandle(), Owner.Handle());
+  EXPECT_EQ(SendMessageW(Other.Handle(), SKM_QUERYSKINNED, 0, 0), 0);
+
+  // The system menu's items follow the buttons of the window that opens it.
+  TMenuItem& Items = Engine->GetSystemMenu()->Items();
+  Engine->SetSystemMenuWindow(Engine->SkinnedWindows(0));
+  Engine->GetSystemMenu()->OnPopup(Engine->GetSystemMenu());
+  EXPECT_TRUE(Items.Items(0)->Enabled());
+  EXPECT_TRUE(Items.Items(1)->Enabled());
+  EXPECT_TRUE(Items.Items(3)->Enabled());
+  Other.SetBorderIcons(BorderIconBit(biSystemMenu));
+  Engine->SkinWindow(Other.Handle(), false);
+  Engine->FindSkinnedWindow(Other.Handle())->PaintFrame();
+  Engine->SetSystemMenuWindow(Engine->FindSkinnedWindow(Other.Handle()));
+  Engine->GetSystemMenu()->OnPopup(Engine->GetSystemMenu());
+  EXPECT_FALSE(Items.Items(0)->Enabled());
+  EXPECT_FALSE(Items.Items(1)->Enabled());
+  EXPECT_TRUE(Items.Items(3)->Enabled());
+  // Its close item closes that window.
+  Items.Items(3)->Click();
+  EXPECT_TRUE(RunUntil([&] { return !Other.Visible(); }));
 }
 
 }  // namespace

@@ -144,7 +144,12 @@ void TIECanvas::Arc(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int3
   const std::int32_t CX = Midpoint(X1, X2);
   const std::int32_t CY = Midpoint(Y1, Y2);
   const auto Start = static_cast<float>(-(AngleOfDirection(CX, CY, X4, Y4) * DegreesPerRadian));
-  const auto Sweep = static_cast<float>(AngleAtVertex(X3, Y3, CX, CY, X4, Y4) * DegreesPerRadian);
+  // Both ends in one direction from the centre close the ellipse, as the
+  // framework draws it.
+  const std::int64_t UX = std::int64_t{X3} - CX, UY = std::int64_t{Y3} - CY;
+  const std::int64_t VX = std::int64_t{X4} - CX, VY = std::int64_t{Y4} - CY;
+  const bool Closed = UX * VY == UY * VX && UX * VX + UY * VY > 0;
+  const auto Sweep = Closed ? 360.0F : static_cast<float>(AngleAtVertex(X3, Y3, CX, CY, X4, Y4) * DegreesPerRadian);
   GdiPlus().GdipDrawArc(FGraphics.get(), FPen->GdiPlusPen(), F(X1), F(Y1), Extent(X1, X2, 1), Extent(Y1, Y2, 1), Start,
                         Sweep);
 }

@@ -8,6 +8,7 @@
 #include "application.h"
 #include "buttons.h"
 #include "comctrls.h"
+#include "exceptions.h"
 #include "formatdetection.h"
 #include "formatregistry.h"
 #include "forms.h"
@@ -250,17 +251,24 @@ void TOpenImagingDialog::PreviewFrames(const std::wstring& FileName) {
     OnPreviewFile(this, ImagingMView, 0, FileName);
   } else {
     ImagingMView->LoadAllFrames(FileName);
+    // The first frame is read before it is described; a video that plays at
+    // once is never selected, which would describe it after painting.
+    if (ImagingMView->GetEntryCount() > 0) ImagingMView->LoadImageNow(0);
   }
+  // Without frames there is nothing to show, nor to describe: the labels
+  // must not go on describing the file selected before.
+  if (ImagingMView->GetEntryCount() == 0) throw Exception("The file has no frames to show");
   FFrameCount = Frames.GetParamsCount();
-  if (ImagingMView->GetEntryCount() > 0) ImagingMView->SelectImageInternal(0);
+  ImagingMView->SelectImageInternal(0);
   PreviewButton->SetEnabled(true);
   if (FFrameCount > 0) ShowFileInfo(Frames.GetParams(0));
   const std::wstring Extension = LowerExtension(FileName);
   const TIEFormatRow Gif = FindFormatInfo(ioGIF);
   const bool GifReadable = Gif != nullptr && Gif->ReadHook != nullptr;
   if (FAlwaysAnimate || Extension == L"avi" || (Extension == L"gif" && GifReadable)) {
+    // As a press of the button: one frame fills the view.
     PlayButton->SetDown(true);
-    ImagingMView->SetPlaybackActive(true);
+    TogglePlayback(PlayButton);
   }
 }
 

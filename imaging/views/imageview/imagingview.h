@@ -403,6 +403,12 @@ class TImagingView : public TIEView {
   std::function<void(TObject* Sender, TCanvas& Canvas, const TRect& Rect, bool& Handled)> OnDrawBackground;
   TNotifyEvent OnDrawBackBuffer;
   std::function<void(TObject* Sender, std::int32_t Layer, TIELayerEvent Event)> OnLayerNotify;
+  // After each edge of a selection outline drawn with dashes: the polygon
+  // record's index and the index and window position of a point of the edge
+  // (the corner it ends at for a rectangle, where it starts otherwise).
+  std::function<void(TObject* Sender, std::int32_t Polygon, std::int32_t Point, TCanvas& Canvas, std::int32_t X,
+                     std::int32_t Y)>
+      OnDrawPolygon;
   std::function<void(TObject* Sender, double& NewZoom)> OnZoomIn;
   std::function<void(TObject* Sender, double& NewZoom)> OnZoomOut;
   std::function<void(TObject* Sender, WORD CharCode, TShiftState Shift, bool& Handled)> OnSpecialKey;
@@ -419,6 +425,8 @@ class TImagingView : public TIEView {
   // the pixels it selects, made by calls or by the mouse.
   TIEMask& SelectionMask();
   bool Selected() const { return FSelected; }
+  // A polygon of the selection is being clicked or drawn.
+  bool SelectionInProgress() const { return FPolygonInProgress; }
   const TIESelectionPolygon& SelectionPolygon() const { return *FSelPolygon; }
   const TPoint* GetSelectionPoints() const { return FSelPolygon->Points.data(); }
   std::int32_t GetSelectionPointCount() const { return FSelPolygon->Count(); }
@@ -539,7 +547,7 @@ class TImagingView : public TIEView {
   void AntsTimerTick(TObject* Sender);
   void EnsureAntsTimer();
   void DrawSelectionGrips(const TIESelectionPolygon& Record);
-  void DrawPolygonOutline(const TIESelectionPolygon& Record, bool FirstRecord);
+  void DrawPolygonOutline(const TIESelectionPolygon& Record, std::int32_t RecordIndex);
   void ZoomClick(TMouseButton Button, std::int32_t X, std::int32_t Y);
   void ScrollByDrag(std::int32_t X, std::int32_t Y);
   // The point kept within where the current layer was last drawn.

@@ -66,8 +66,8 @@ void TImagingView::DrawSelection(TObject* Sender, bool CheckCanvasLock) {
       FRectInProgress || FPolygonInProgress || FCircleInProgress || FDraggedGrip != 0 || FMoveState == 0;
   const bool CanPaint = HandleAllocated() && FPaintLock == 0 && !(CheckCanvasLock && FInsideUpdate);
   bool Animating = false;
-  for (const auto& Record : FPolygonRecords) {
-    TIESelectionPolygon& P = *Record;
+  for (std::size_t Index = 0; Index < FPolygonRecords.size(); ++Index) {
+    TIESelectionPolygon& P = *FPolygonRecords[Index];
     if (!P.Visible) continue;
     if (P.Animated) {
       Animating = true;
@@ -95,7 +95,7 @@ void TImagingView::DrawSelection(TObject* Sender, bool CheckCanvasLock) {
         }
       }
     } else if (P.Count() > 1) {
-      DrawPolygonOutline(P, &P == FPolygonRecords.front().get());
+      DrawPolygonOutline(P, static_cast<std::int32_t>(Index));
     }
   }
   if (HasParentWindow()) {
@@ -106,23 +106,30 @@ void TImagingView::DrawSelection(TObject* Sender, bool CheckCanvasLock) {
   if (FAntsCountdown > 0) --FAntsCountdown;
 }
 
-void TImagingView::DrawPolygonOutline(const TIESelectionPolygon& P, bool FirstRecord) {
+void TImagingView::DrawPolygonOutline(const TIESelectionPolygon& P, std::int32_t RecordIndex) {
   const TIELayer& Layer = GetCurrentLayer();
   // The first record's dashes start afresh on each line; the others' run on
   // from the record's phase, so that they march.
   TDashPen Pen{Canvas().Handle(), P.AntsColor1, P.AntsColor2, P.Phase};
-  auto Line = [&](const TPoint& A, const TPoint& B) {
-    if (FirstRecord) Pen.Counter = 0;
-    LineDDA(Layer.LayerToClientX(A.X), Layer.LayerToClientY(A.Y), Layer.LayerToClientX(B.X), Layer.LayerToClientY(B.Y),
-            DrawAntsDot, reinterpret_cast<LPARAM>(&Pen));
+  auto Client = [&](const TPoint& A) { return TPoint{Layer.LayerToClientX(A.X), Layer.LayerToClientY(A.Y)}; };
+  // Each edge is told of with one of its points.
+  auto Line = [&](const TPoint& A, const TPoint& B, std::int32_t Told, const TPoint& ToldPoint) {
+    if (RecordIndex == 0) Pen.Counter = 0;
+    const TPoint From = Client(A);
+    const TPoint To = Client(B);
+    LineDDA(From.X, From.Y, To.X, To.Y, DrawAntsDot, reinterpret_cast<LPARAM>(&Pen));
+    if (!OnDrawPolygon) return;
+    const TPoint At = Client(ToldPoint);
+    OnDrawPolygon(this, RecordIndex, Told, Canvas(), At.X, At.Y);
   };
   if (P.IsRectangle()) {
     const TPoint A = P.Points[0];
     const TPoint C{P.Points[2].X - 1, P.Points[2].Y - 1};
-    Line(A, {C.X, A.Y});
-    Line({C.X, A.Y}, C);
-    Line(C, {A.X, C.Y});
-    Line({A.X, C.Y}, A);
+    const TPoint Corners[] = {A, {C.X, A.Y}, C, {A.X, C.Y}};
+    for (std::int32_t Side = 0; Side < 4; ++Side) {
+      const TPoint& End = Corners[(Side + 1) % 4];
+      Line(Corners[Side], End, (Side + 1) % 4, End);
+    }
     return;
   }
   std::size_t First = 0;
@@ -130,12 +137,13 @@ void TImagingView::DrawPolygonOutline(const TIESelectionPolygon& P, bool FirstRe
     const bool End = I == P.Points.size();
     if (End || TIESelectionPolygon::IsSeparator(P.Points[I])) {
       // A sub-polygon closes unless it is the one being clicked.
-      if (I - First > 1 && !(End && FPolygonInProgress && !FLassoInProgress)) Line(P.Points[I - 1], P.Points[First]);
+      if (I - First > 1 && !(End && FPolygonInProgress && !FLassoInProgress))
+        Line(P.Points[I - 1], P.Points[First], static_cast<std::int32_t>(I - 1), P.Points[I - 1]);
       First = I + 1;
       ++I;
       continue;
     }
-    Line(P.Points[I - 1], P.Points[I]);
+    Line(P.Points[I - 1], P.Points[I], static_cast<std::int32_t>(I - 1), P.Points[I - 1]);
   }
 }
 

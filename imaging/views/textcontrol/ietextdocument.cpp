@@ -177,8 +177,10 @@ void TIETextDocument::SetParagraphAlignment(std::uint8_t Alignment) {
 }
 
 void TIETextDocument::InvalidateMetrics(std::int32_t Start, std::int32_t N) {
-  const auto First = static_cast<std::size_t>(std::clamp(Start, 0, Count() + 1));
-  const auto Last = static_cast<std::size_t>(std::clamp(Start + std::max(N, 0), 0, Count() + 1));
+  // Before BeginEdit the places are not yet made for a text handed in.
+  const auto Places = static_cast<std::int32_t>(FPlaces.size());
+  const auto First = static_cast<std::size_t>(std::clamp(Start, 0, Places));
+  const auto Last = static_cast<std::size_t>(std::clamp(Start + std::max(N, 0), 0, Places));
   std::fill(FPlaces.begin() + static_cast<std::ptrdiff_t>(First), FPlaces.begin() + static_cast<std::ptrdiff_t>(Last),
             TIECharPlace{});
   FLaidOut = false;

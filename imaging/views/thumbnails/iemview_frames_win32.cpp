@@ -24,6 +24,7 @@ constexpr std::int32_t MinFrameMs = 10;
 // under; no built-in row has them.
 constexpr std::int32_t ioMediaVideo1 = 22;
 constexpr std::int32_t ioMediaVideo2 = 23;
+constexpr const wchar_t* AviExtension = L"avi";
 // GIF delays are in hundredths of a second.
 constexpr std::int32_t MsPerGifDelayUnit = 10;
 
@@ -43,6 +44,24 @@ bool IsVideoRow(const TIEFormatRow& Row) {
   if (Row == nullptr) return true;
   const std::int32_t Type = Row->FileType;
   return Type == ioUnknown || Type == ioAVI || Type == ioMediaVideo1 || Type == ioMediaVideo2;
+}
+
+// Frame Frame of an AVI file through the system's AVI library, which counted
+// its frames (DirectShow may not survive every AVI codec); the file stays
+// open in its loader.
+std::int32_t LoadAviEntryFrame(TImagingIO& IO, const std::wstring& FileName, std::int32_t Frame) {
+  if (!IO.IsAviFileOpen()) IO.OpenAviFile(FileName);
+  IO.LoadAviFrame(Frame);
+  return IO.Aborting() ? 0 : IO.Params().AviFrameDelay;
+}
+
+// Frame Frame of any other video through DirectShow; the file stays open in
+// its loader, also when it could not be played, so that its other frames
+// fail at once.
+std::int32_t LoadMediaEntryFrame(TImagingIO& IO, const std::wstring& FileName, std::int32_t Frame) {
+  if (!IO.IsMediaFileOpen()) IO.OpenMediaFile(FileName);
+  IO.LoadMediaFrame(Frame);
+  return IO.Aborting() ? 0 : IO.Params().MediaFrameDelay;
 }
 
 }  // namespace
@@ -96,11 +115,14 @@ void TImagingMView::LoadEntryFrame(TImagingIO& IO, std::int32_t Frame, std::int3
     const std::wstring& Name;
     ~TKeepName() { Params.FileName = Name; }
   } KeepName{IO.Params(), FileName};
-  const TIEFormatRow Row = FindFormatInfoByExtension(IEGetFileExtW(FileName, false));
+  const std::wstring Extension = IEGetFileExtW(FileName, false);
+  if (Extension == AviExtension) {
+    Duration = LoadAviEntryFrame(IO, FileName, Frame);
+    return;
+  }
+  const TIEFormatRow Row = FindFormatInfoByExtension(Extension);
   if (IsVideoRow(Row)) {
-    // Video frames come from the media reader, which this build lacks: such
-    // a frame fails like any unreadable image.
-    IO.SetAborting(true);
+    Duration = LoadMediaEntryFrame(IO, FileName, Frame);
     return;
   }
   IO.Params().SetImageIndex(Frame);

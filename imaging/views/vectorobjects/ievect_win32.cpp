@@ -4,6 +4,7 @@
 #include "iebitmap.h"
 #include "ievect.h"
 #include "iewinhelpers.h"
+#include "imagingvectstatekeeper.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ TImagingVect::TImagingVect(TComponent* AOwner) : TImagingView(AOwner) {
   SetShapeIcon(IEVectTemplate, StockErrorIcon, TemplateIconSide, TemplateIconSide);
   Template().RulerUnit = FMUnit;
   RecomputeUnitsPerPixel();
+  FVectStateKeeper = std::make_unique<TImagingVectStateKeeper>(*this);
 }
 
 void TImagingVect::Assign(const TPersistent* Source) {
@@ -60,6 +62,7 @@ void TImagingVect::Assign(const TPersistent* Source) {
 }
 
 void TImagingVect::RemoveAllShapes() {
+  ResetMouseState();
   ClearShapes();
   DoVectorialChanged();
   Update();

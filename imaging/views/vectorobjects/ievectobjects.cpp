@@ -92,20 +92,49 @@ void TIEVectObjects::FreeShapeData(TVectShapeRec& Record) {
   Record.UserData.Clear();
 }
 
-void TIEVectObjects::ClearShapes() {
+void TIEVectObjects::FreeAllShapes() {
   for (auto& Record : FShapes) FreeShapeData(*Record);
   FShapes.clear();
   FZOrder.clear();
   FSelected.clear();
-  // The template's picture survives the table it was in.
+}
+
+std::unique_ptr<TIEBitmap> TIEVectObjects::TakeTemplatePicture() {
   std::unique_ptr<TIEBitmap> Kept;
   if (TIEBitmap* Picture = FPictures.GetSharedBitmap(FTemplate.PictureIndex)) {
     Kept = std::make_unique<TIEBitmap>();
     Kept->Assign(Picture);
   }
+  DropPicture(FTemplate);
+  return Kept;
+}
+
+void TIEVectObjects::RestoreTemplatePicture(std::unique_ptr<TIEBitmap> Picture) {
+  if (!Picture) return;
+  const bool Sharing = ShareBitmaps;
+  ShareBitmaps = true;
+  SetShapePicture(IEVectTemplate, Picture.get());
+  ShareBitmaps = Sharing;
+}
+
+void TIEVectObjects::ClearShapes() {
+  FreeAllShapes();
+  // The template's picture survives the table it was in.
+  std::unique_ptr<TIEBitmap> Kept = TakeTemplatePicture();
   FPictures.Clear();
-  FTemplate.PictureIndex = -1;
   if (Kept) SetShapePicture(IEVectTemplate, Kept.get());
+}
+
+void TIEVectObjects::ReplaceShapesWith(TIEVectObjects& Loaded) {
+  std::unique_ptr<TIEBitmap> Kept = TakeTemplatePicture();
+  FreeAllShapes();
+  Loaded.DropPicture(Loaded.FTemplate);
+  FShapes.swap(Loaded.FShapes);
+  FZOrder.swap(Loaded.FZOrder);
+  FPictures.Swap(Loaded.FPictures);
+  Loaded.FreeAllShapes();
+  Loaded.FPictures.Clear();
+  RestoreTemplatePicture(std::move(Kept));
 }
 
 void TIEVectObjects::CopyShapeTo(std::int32_t hobj, TIEVectObjects& Other) const {

@@ -41,6 +41,10 @@ class TIEVectObjects {
   // Removes every object and the selection; the shared pictures go too,
   // except the template's, which is the table's only entry afterwards.
   void ClearShapes();
+  // Takes every object and the shared pictures of Loaded in place of this
+  // store's, which are freed; the selection is emptied and the template
+  // keeps its picture. Loaded is left without objects.
+  void ReplaceShapesWith(TIEVectObjects& Loaded);
   // Adds a copy of the object to Other, with a picture of Other's table.
   void CopyShapeTo(std::int32_t hobj, TIEVectObjects& Other) const;
   // Every object in drawing order; Other may be this store.
@@ -90,6 +94,12 @@ class TIEVectObjects {
   // handle names no object.
   std::int32_t ObjectNumber(std::int32_t hobj) const;
   void DropPicture(TVectShapeRec& Record);
+  // Frees the objects and the selection; the shared pictures stay.
+  void FreeAllShapes();
+  // The template's picture, copied, and the template left without one.
+  std::unique_ptr<TIEBitmap> TakeTemplatePicture();
+  // Gives the template Picture again, sharing an equal one of the table.
+  void RestoreTemplatePicture(std::unique_ptr<TIEBitmap> Picture);
 
   TVectShapeRec FTemplate;
   // Each record keeps its address for its whole life, whatever is added.

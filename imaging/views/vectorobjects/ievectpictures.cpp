@@ -65,3 +65,17 @@ std::vector<std::int32_t> TIEVectPictureTable::Compact() {
 }
 
 void TIEVectPictureTable::Clear() { FEntries.clear(); }
+
+void TIEVectPictureTable::ResetToFreeEntries(std::int32_t Count) {
+  FEntries.clear();
+  FEntries.resize(static_cast<std::size_t>(Count));
+}
+
+void TIEVectPictureTable::PlaceBitmap(std::int32_t Index, std::unique_ptr<TIEBitmap> Bitmap) {
+  if (Index >= 0 && Index < Count()) FEntries[Index] = {std::move(Bitmap), 0};
+}
+
+void TIEVectPictureTable::ReleaseUnused() {
+  for (TEntry& Entry : FEntries)
+    if (Entry.Uses == 0) Entry.Bitmap.reset();
+}

@@ -36,6 +36,13 @@ class TIEVectPictureTable {
   // dropped entry).
   std::vector<std::int32_t> Compact();
   void Clear();
+  // Count free entries and nothing else, as a stream's table begins.
+  void ResetToFreeEntries(std::int32_t Count);
+  // Puts a bitmap without users into an entry of the table.
+  void PlaceBitmap(std::int32_t Index, std::unique_ptr<TIEBitmap> Bitmap);
+  // Frees the bitmaps that no object uses.
+  void ReleaseUnused();
+  void Swap(TIEVectPictureTable& Other) { FEntries.swap(Other.FEntries); }
 
  private:
   struct TEntry {

@@ -137,6 +137,8 @@ class TVectUserData {
   std::vector<std::uint8_t> FOwned;
 };
 
+class TBitmap;
+class TStream;
 class TVectShapeRec;
 class TImagingVect;
 
@@ -145,8 +147,19 @@ class TImagingVect;
 class TVectCustomPart {
  public:
   virtual ~TVectCustomPart() = default;
-  virtual std::unique_ptr<TVectCustomPart> Clone() const = 0;
+  // Called once a part is made by its registered name, before it is read.
+  virtual void Initialise(const std::string& /*Name*/) {}
+  // Draws the object on Dest in its mapped box at the drawing's scales; the
+  // alpha pass asks for its coverage in the pen colour. A part that shows
+  // nothing of its own keeps this.
+  virtual void Draw(TBitmap& /*Dest*/, const TRect& /*Box*/, double /*ScaleX*/, double /*ScaleY*/,
+                    bool /*DrawingAlpha*/) {}
   virtual void SetHandle(std::int32_t Value) { Handle = Value; }
+  // The part's own data in an object stream; a part that keeps none writes
+  // and reads nothing. A read past what the stream holds raises.
+  virtual void WriteToStream(TStream& /*Stream*/) const {}
+  virtual void ReadFromStream(TStream& /*Stream*/) {}
+  virtual std::unique_ptr<TVectCustomPart> Clone() const = 0;
 
   TImagingVect* OwnerView = nullptr;
   TVectShapeRec* Record = nullptr;

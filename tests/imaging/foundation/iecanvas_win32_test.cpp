@@ -606,9 +606,14 @@ TEST_P(EitherCanvas, ArcRunsCounterClockwiseFromTheStartToTheEndPoint) {
   // Points right, up, left and down of the circle in 2, 2 - 19, 19.
   const TPoint Right{22, 10}, Up{10, 0}, Left{0, 10}, Down{10, 22};
   const TArcCase Cases[] = {
-      {Right, Up, {true, false, false, false}},  {Up, Right, {false, true, true, true}},
-      {Left, Down, {false, false, true, false}}, {Down, Up, {true, false, false, true}},
-      {Up, Down, {false, true, true, false}},    {Right, Left, {true, true, false, false}},
+      {Right, Up, {true, false, false, false}},
+      {Up, Right, {false, true, true, true}},
+      {Left, Down, {false, false, true, false}},
+      {Down, Up, {true, false, false, true}},
+      {Up, Down, {false, true, true, false}},
+      {Right, Left, {true, true, false, false}},
+      // Both ends in one direction: the whole ellipse.
+      {Right, Right, {true, true, true, true}},
   };
   for (const TArcCase& Case : Cases) {
     SCOPED_TRACE(testing::Message() << Case.Start.X << ", " << Case.Start.Y << " to " << Case.End.X << ", "

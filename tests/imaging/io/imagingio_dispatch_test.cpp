@@ -269,19 +269,28 @@ TEST(Dispatch, ImageCountByExtension) {
   EXPECT_EQ(FileTypeOfExtension(L"avi"), ioUnknown);
 }
 
-TEST(Dispatch, VectorFormatsWithoutAViewSetOnlyTheFileType) {
+// Without a view to read them into and a way to render them, object and
+// layers files load nothing: the load fails and its listeners hear that it
+// ended, and the bitmap stays as it was.
+TEST(Dispatch, VectorFormatsWithoutAViewFailAndTellTheirListeners) {
   TTestTempDir Dir;
   TImagingIO IO(nullptr);
   TFinishProbe Probe(IO);
   IO.WorkingBitmap()->AllocatePixels(3, 3, ie24RGB);
-  IO.LoadImageFile(Dir.File("objects.iev", "IEV"));
-  EXPECT_EQ(IO.Params().FileType, ioIEV);
-  EXPECT_FALSE(IO.Aborting());
+  for (const auto& [Name, Type] : {std::pair{"objects.iev", ioIEV}, std::pair{"all.all", ioALL}}) {
+    SCOPED_TRACE(Name);
+    const std::int32_t Finishes = Probe.Finishes();
+    IO.LoadImageFile(Dir.File(Name, "IEV"));
+    EXPECT_EQ(IO.Params().FileType, Type);
+    EXPECT_TRUE(IO.Aborting());
+    EXPECT_EQ(Probe.Finishes(), Finishes + 1);
+  }
+  IO.SetAborting(false);
   auto Stream = StreamOf("IMAGINGLAYERS");
   IO.LoadImageStreamAs(*Stream, ioLYR);
   EXPECT_EQ(IO.Params().FileType, ioLYR);
+  EXPECT_TRUE(IO.Aborting());
   EXPECT_EQ(IO.WorkingBitmap()->GetWidth(), 3);
-  EXPECT_EQ(Probe.Finishes(), 0);
 }
 
 TEST_F(DispatchPlugin, PluginFormatIsReadAndWrittenThroughItsHooks) {

@@ -3,6 +3,8 @@
 // drawn into a DIB section keeps its pixels, and framework bitmaps copy raw.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <vfw.h>
 
 #include <cstring>
 #include <vector>
@@ -80,6 +82,110 @@ TEST(DrawDIBToDibBitmap, DrawsThePixelsOneToOne) {
       }
     }
   }
+}
+
+// A packed 16-bit DIB of 5 bits a channel, Width x Rows pixels, Pixel(X, Y)
+// at column X of row Y from the top, stored bottom row first, or top row
+// first when TopDown.
+std::vector<std::uint8_t> Dib555(std::int32_t Width, std::int32_t Rows, bool TopDown,
+                                 std::uint16_t (*Pixel)(std::int32_t, std::int32_t)) {
+  BITMAPINFOHEADER Header{};
+  Header.biSize = sizeof Header;
+  Header.biWidth = Width;
+  Header.biHeight = TopDown ? -Rows : Rows;
+  Header.biPlanes = 1;
+  Header.biBitCount = 16;
+  Header.biCompression = BI_RGB;
+  const std::size_t Stride = (static_cast<std::size_t>(Width) * 2 + 3) / 4 * 4;
+  std::vector<std::uint8_t> Dib(sizeof Header + Stride * static_cast<std::size_t>(Rows));
+  std::memcpy(Dib.data(), &Header, sizeof Header);
+  std::uint8_t* Stored = Dib.data() + sizeof Header;
+  for (std::int32_t Y = 0; Y < Rows; ++Y) {
+    std::uint8_t* Row = Stored + Stride * static_cast<std::size_t>(TopDown ? Y : Rows - 1 - Y);
+    for (std::int32_t X = 0; X < Width; ++X) {
+      const std::uint16_t Value = Pixel(X, Y);
+      Row[X * 2] = static_cast<std::uint8_t>(Value);
+      Row[X * 2 + 1] = static_cast<std::uint8_t>(Value >> 8);
+    }
+  }
+  return Dib;
+}
+
+// What the system's own drawing makes of a bottom-up DIB.
+void SystemDrawing(std::vector<std::uint8_t>& Dib, TIEDibbitmap& Target) {
+  auto* Header = reinterpret_cast<BITMAPINFOHEADER*>(Dib.data());
+  ASSERT_TRUE(Target.CreateSection(Header->biWidth, Header->biHeight, 24));
+  const HDRAWDIB Drawer = DrawDibOpen();
+  DrawDibDraw(Drawer, static_cast<HDC>(Target.DeviceContext()), 0, 0, Header->biWidth, Header->biHeight, Header,
+              Dib.data() + sizeof(BITMAPINFOHEADER), 0, 0, Header->biWidth, Header->biHeight, 0);
+  DrawDibClose(Drawer);
+}
+
+testing::AssertionResult SamePixels(TIEDibbitmap& Drawn, TIEDibbitmap& Expected) {
+  if (Drawn.GetWidth() != Expected.GetWidth() || Drawn.GetHeight() != Expected.GetHeight())
+    return testing::AssertionFailure() << "another size";
+  for (std::int32_t Y = 0; Y < Drawn.GetHeight(); ++Y) {
+    for (std::int32_t I = 0; I < Drawn.GetWidth() * 3; ++I) {
+      if (Drawn.GetRow(Y)[I] != Expected.GetRow(Y)[I]) {
+        return testing::AssertionFailure() << "row " << Y << " byte " << I << ": " << int(Drawn.GetRow(Y)[I]) << " for "
+                                           << int(Expected.GetRow(Y)[I]);
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+// Every 5-5-5 colour comes out as the system's drawing makes it, also from
+// rows stored top row first (which Wine's drawing leaves black: the same
+// picture stored bottom row first is the reference).
+TEST(DrawDIBToDibBitmap, Draws16BitPixelsAsTheSystemDoes) {
+  const auto Every555 = [](std::int32_t X, std::int32_t Y) {
+    return static_cast<std::uint16_t>((Y * 256 + X) & 0x7FFF);
+  };
+  struct TCase {
+    std::int32_t Width, Rows;
+    bool TopDown;
+  };
+  for (const TCase& Case : {TCase{256, 128, false}, TCase{255, 129, true}}) {
+    std::vector<std::uint8_t> BottomUp = Dib555(Case.Width, Case.Rows, false, Every555);
+    TIEDibbitmap Expected;
+    SystemDrawing(BottomUp, Expected);
+    std::vector<std::uint8_t> Dib = Dib555(Case.Width, Case.Rows, Case.TopDown, Every555);
+    TIEDibbitmap Drawn;
+    EXPECT_EQ(DrawDIBToDibBitmap(Dib.data(), Drawn, nullptr, true), 16);
+    EXPECT_TRUE(SamePixels(Drawn, Expected)) << Case.Width << " x " << Case.Rows;
+  }
+}
+
+// The frames of a video are drawn into one section; none shows what an
+// earlier one held: a DIB that is not drawn leaves it blank, one whose
+// section cannot be made leaves none.
+TEST(DrawDIBToDibBitmap, ASectionDrawnAgainShowsOnlyTheNewPicture) {
+  const auto First = [](std::int32_t X, std::int32_t Y) { return static_cast<std::uint16_t>(X * 5 + Y * 300); };
+  const auto Second = [](std::int32_t X, std::int32_t Y) { return static_cast<std::uint16_t>(0x7FFF - X - Y * 64); };
+  std::vector<std::uint8_t> FirstDib = Dib555(64, 32, false, First);
+  std::vector<std::uint8_t> SecondDib = Dib555(64, 32, false, Second);
+  TIEDibbitmap Target;
+  ASSERT_EQ(DrawDIBToDibBitmap(FirstDib.data(), Target, nullptr, true), 16);
+  void* const Section = Target.Section();
+  ASSERT_EQ(DrawDIBToDibBitmap(SecondDib.data(), Target, nullptr, true), 16);
+  EXPECT_EQ(Target.Section(), Section);
+  TIEDibbitmap Expected;
+  SystemDrawing(SecondDib, Expected);
+  EXPECT_TRUE(SamePixels(Target, Expected));
+
+  // Rows in a layout that is not drawn (16 bits run-length coded).
+  reinterpret_cast<BITMAPINFOHEADER*>(FirstDib.data())->biCompression = BI_RLE8;
+  DrawDIBToDibBitmap(FirstDib.data(), Target, nullptr, true);
+  TIEDibbitmap Blank;
+  ASSERT_TRUE(Blank.CreateSection(64, 32, 24));
+  EXPECT_TRUE(SamePixels(Target, Blank));
+
+  // A size beyond the limits.
+  reinterpret_cast<BITMAPINFOHEADER*>(SecondDib.data())->biWidth = 1 << 30;
+  DrawDIBToDibBitmap(SecondDib.data(), Target, nullptr, true);
+  EXPECT_EQ(Target.GetWidth(), 0);
+  EXPECT_EQ(Target.Bits(), nullptr);
 }
 
 TEST(DrawDIBToDibBitmap, DrawsAGlobalBlockOnlyWhenItHoldsTheRows) {

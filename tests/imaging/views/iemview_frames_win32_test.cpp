@@ -21,19 +21,16 @@
 #include "imagingio.h"
 #include "ioparams.h"
 #include "memorystream.h"
-#include "mviewfixture_win32.h"
+#include "mviewframesfixture_win32.h"
 #include "platform.h"
 #include "testdata.h"
 #include "tiffilt.h"
 
 namespace {
 
-constexpr std::int32_t FrameThumbSide = 100;
 constexpr std::int32_t PageSide = 80;
 // One colour per page: a page shown in place of another is told at once.
 const std::vector<TIEColorBGR> PageColors = {{0, 0, 255}, {0, 255, 0}, {255, 0, 0}};
-constexpr TIEColorBGR WrongFrameMark{255, 0, 255};
-constexpr TIEColorBGR NoImage{1, 2, 3};
 
 // Named after the process too: the shards of the test program run at once, and
 // the fixture of each writes its files anew.
@@ -73,33 +70,17 @@ void WriteColorPages(const std::wstring& Name) {
   WriteFileBytes(Name, Stream.Memory(), static_cast<std::size_t>(Stream.Size()));
 }
 
-class MViewFramesTest : public MViewFixture {
+class MViewFramesTest : public MViewFramesFixture {
  protected:
   void SetUp() override {
-    MViewFixture::SetUp();
-    View->SetScrollBars(ssNone);
-    View->SetBounds(0, 0, 3 * (FrameThumbSide + 8) + 8, FrameThumbSide + 16);
-    View->HandleNeeded();
-    View->SetThumbWidth(FrameThumbSide);
-    View->SetThumbHeight(FrameThumbSide);
-    View->SetStyle(iemsFlat);
-    View->OnWrongImage = [](TObject*, TIEBitmap& Bitmap, std::int32_t, bool& Handled) {
-      for (std::int32_t Y = 0; Y < Bitmap.GetHeight(); ++Y) {
-        for (std::int32_t X = 0; X < Bitmap.GetWidth(); ++X) Bitmap.SetPixelBGR(X, Y, WrongFrameMark);
-      }
-      Handled = true;
-    };
-    View->OnPlayFrame = [this](TObject*, std::int32_t Frame) {
-      Played.push_back(Frame);
-      PlayedAt.push_back(std::chrono::steady_clock::now());
-    };
+    MViewFramesFixture::SetUp();
     Pages = TempFile(L"frames-pages.tif");
     WriteColorPages(Pages);
   }
 
   void TearDown() override {
     DeleteFileW(Pages.c_str());
-    MViewFixture::TearDown();
+    MViewFramesFixture::TearDown();
   }
 
   void PaintNow() {
@@ -107,27 +88,9 @@ class MViewFramesTest : public MViewFixture {
     View->Paint();
   }
 
-  // The centre of the stored image of an entry; NoImage when none.
-  TIEColorBGR StoredCentre(std::int32_t Index) {
-    TIEBitmap* Bitmap = View->GetEntryBitmap(Index);
-    if (Bitmap == nullptr) return NoImage;
-    const TIEColorBGR Centre = Bitmap->GetPixelAsBGR(Bitmap->GetWidth() / 2, Bitmap->GetHeight() / 2);
-    View->ReleaseEntryBitmap(Bitmap, false);
-    return Centre;
-  }
-
-  // What the last painting shows at the middle of the single cell.
-  TIEColorBGR ShownCentre() {
-    const auto* Row = static_cast<const std::uint8_t*>(View->GetBackBufferTBitmap()->ScanLine(FrameThumbSide / 2));
-    const std::uint8_t* P = Row + static_cast<std::ptrdiff_t>(FrameThumbSide / 2) * 3;
-    return TIEColorBGR{P[0], P[1], P[2]};
-  }
-
   void Tick() { SendMessageW(View->Handle(), WM_TIMER, 1, 0); }
 
   std::wstring Pages;
-  std::vector<std::int32_t> Played;
-  std::vector<std::chrono::steady_clock::time_point> PlayedAt;
 };
 
 TEST_F(MViewFramesTest, PagesBecomeEntriesInOrderEachShowingItsPage) {
@@ -311,8 +274,8 @@ TEST_F(MViewFramesTest, UnreadableFramesEndAsPlaceholders) {
   // The file is damaged after its frames were listed.
   const char Truncated[] = "II*\0\x08\0\0\0";
   WriteFileBytes(Pages, Truncated, sizeof Truncated - 1);
-  // A frame of a kind this build cannot read yet (video), and one of an
-  // animation cut off in its header.
+  // A frame of a video that is not there, and one of an animation cut off in
+  // its header.
   View->InsertImageEntry(3);
   View->SetEntryFileName(3, TempFile(L"frames-clip.avi") + L"::4");
   const std::wstring Animation = TempFile(L"frames-cut.gif");
@@ -327,7 +290,7 @@ TEST_F(MViewFramesTest, UnreadableFramesEndAsPlaceholders) {
   }
   for (std::int32_t I = 0; I < View->GetEntryCount(); ++I) {
     EXPECT_FALSE(View->LoadImageNow(I)) << I;
-    EXPECT_EQ(StoredCentre(I), WrongFrameMark) << I;
+    EXPECT_EQ(StoredCentre(I), WrongMark) << I;
     EXPECT_EQ(View->GetEntry(I)->Duration, 0) << I;
   }
   // A failed frame keeps its file's loader: one for the pages, one for each

@@ -22,6 +22,7 @@
 #include "iemview.h"
 #include "ieopensavedlg.h"
 #include "ievect.h"
+#include "imaging/io/aviwriter.h"
 #include "imaging/io/rawphotos.h"
 #include "imagingview.h"
 #include "ioparams.h"
@@ -164,6 +165,15 @@ class OpenImagingDialogTest : public GuiTest {
   }
   // Runs the dialog, selects the folder's first file and cancels once
   // Described says that the file was previewed.
+  // A step that clicks the play button.
+  TDialogSteps::TStep ClickPlayButton() {
+    return [this](HWND) {
+      ClickControl(*Dialog->PlayButton);
+      return true;
+    };
+  }
+  // Playback is over and the large preview can be opened again.
+  bool PlaybackStopped() const { return !Dialog->ImagingMView->PlaybackActive() && Dialog->PreviewButton->Enabled(); }
   void SelectFirstFile(const std::atomic<bool>& Described) {
     bool Selected = false;
     TDialogAnswer Answer(IDCANCEL, [&](HWND Window) {
@@ -504,12 +514,9 @@ TEST_F(OpenImagingDialogTest, AMultiPageTiffListsItsFramesAndPlaysThem) {
         return Playing;
       },
       [&](HWND) { return PlayedCount >= 4; },
+      ClickPlayButton(),
       [&](HWND) {
-        ClickControl(*Dialog->PlayButton);
-        return true;
-      },
-      [&](HWND) {
-        Stopped = !Dialog->ImagingMView->PlaybackActive() && Dialog->PreviewButton->Enabled();
+        Stopped = PlaybackStopped();
         return Stopped;
       },
   });
@@ -524,6 +531,115 @@ TEST_F(OpenImagingDialogTest, AMultiPageTiffListsItsFramesAndPlaysThem) {
   ASSERT_GE(Played.size(), 4u);
   EXPECT_EQ(std::vector<std::int32_t>(Played.begin(), Played.begin() + 4), (std::vector<std::int32_t>{0, 1, 2, 0}));
   EXPECT_TRUE(Stopped);
+}
+
+// An AVI plays as soon as it is selected, one frame filling the view; the
+// play button stops it, and closing the dialog while it plays ends it.
+TEST_F(OpenImagingDialogTest, AVideoListsItsFramesPlaysAtOnceAndStopsOnThePlayButton) {
+  TPhotoFolder Folder;
+  TAviSpec Spec;
+  Spec.Frames = 12;
+  const std::string Bytes = BuildTestAvi(Spec);
+  const std::wstring Video = Folder.File(L"clip.avi", std::vector<std::uint8_t>(Bytes.begin(), Bytes.end()));
+  Dialog->SetInitialDir(Folder.Path());
+  std::atomic<bool> Listed{false};
+  bool PlayingAtOnce = false;
+  std::wstring Label;
+  Dialog->OnSelectionChange = [&](TObject*) {
+    Listed = Dialog->ImagingMView->Visible() && Dialog->ImagingMView->GetEntryCount() == Spec.Frames;
+    // One frame fills the view.
+    PlayingAtOnce =
+        Dialog->PlayButton->Down() && Dialog->ImagingMView->PlaybackActive() &&
+        Dialog->ImagingMView->ThumbWidth() == Dialog->ImagingMView->Width() - 2 * GetSystemMetrics(SM_CXEDGE);
+    Label = Dialog->PicLabel1->Caption();
+  };
+  std::vector<std::int32_t> Played;
+  std::vector<std::uint8_t> ShownBlue;
+  std::atomic<std::size_t> PlayedCount{0};
+  Dialog->ImagingMView->OnPlayFrame = [&](TObject*, std::int32_t Frame) {
+    Played.push_back(Frame);
+    PlayedCount = Played.size();
+  };
+  // Blue is each 24-bit frame's index, all over the frame: the frames drawn
+  // while playing.
+  Dialog->ImagingMView->OnImageDraw = [&](TObject*, std::int32_t Index, std::int32_t, std::int32_t, TCanvas&) {
+    TIEBitmap* Frame = Dialog->ImagingMView->PlaybackActive() ? Dialog->ImagingMView->GetEntryBitmap(Index) : nullptr;
+    if (Frame == nullptr) return;
+    ShownBlue.push_back(Frame->GetPixelAsBGR(Spec.Width / 2, Spec.Height / 2).b);
+    Dialog->ImagingMView->ReleaseEntryBitmap(Frame, false);
+  };
+  bool Selected = false, Stopped = false;
+  std::size_t PlayedWhenStopped = 0;
+  TDialogSteps Steps({
+      [&](HWND Window) {
+        if (!Selected) Selected = SelectListItem(Window, 0);
+        return Listed.load();
+      },
+      [&](HWND) { return PlayedCount >= 4; },
+      ClickPlayButton(),
+      [&](HWND) {
+        Stopped = PlaybackStopped();
+        PlayedWhenStopped = Played.size();
+        return Stopped;
+      },
+      // A second click plays again; the dialog is closed while it plays.
+      ClickPlayButton(),
+      [&](HWND) { return Played.size() >= PlayedWhenStopped + 2; },
+  });
+  {
+    TDialogAnswer Answer(IDCANCEL, std::ref(Steps));
+    EXPECT_FALSE(Dialog->Execute());
+  }
+  ASSERT_TRUE(Listed);
+  EXPECT_TRUE(PlayingAtOnce);
+  EXPECT_EQ(Label, L"32 x 24 pixel   12 frames");
+  ASSERT_GE(Played.size(), 4u);
+  EXPECT_EQ(std::vector<std::int32_t>(Played.begin(), Played.begin() + 4), (std::vector<std::int32_t>{0, 1, 2, 3}));
+  // A frame may be painted again before the next one shows.
+  ShownBlue.erase(std::unique(ShownBlue.begin(), ShownBlue.end()), ShownBlue.end());
+  ASSERT_GE(ShownBlue.size(), 4u);
+  EXPECT_EQ(std::vector<std::uint8_t>(ShownBlue.begin(), ShownBlue.begin() + 4),
+            (std::vector<std::uint8_t>{0, 1, 2, 3}));
+  EXPECT_TRUE(Stopped);
+  EXPECT_FALSE(Dialog->ImagingMView->PlaybackActive());
+  EXPECT_EQ(Dialog->ImagingMView->GetEntryCount(), 0);
+  // Nothing holds the video any more.
+  EXPECT_TRUE(DeleteFileW(Video.c_str())) << GetLastError();
+}
+
+// A video that cannot be played says nothing of the file selected before it.
+TEST_F(OpenImagingDialogTest, AVideoThatCannotBePlayedLeavesNoPreviewNorDescription) {
+  TPhotoFolder Folder;
+  Folder.Photo(L"a.jpg");
+  Folder.File(L"b.avi", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '});
+  Dialog->SetInitialDir(Folder.Path());
+  std::atomic<int> Changes{0};
+  Dialog->OnSelectionChange = [&](TObject*) { ++Changes; };
+  bool Described = false, Emptied = false;
+  TDialogSteps Steps({
+      [&](HWND Window) { return SelectListItem(Window, 0) && Changes > 0; },
+      [&](HWND) {
+        Described = Dialog->PicLabel1->Caption() == L"227 x 149 pixel";
+        return Described;
+      },
+      [&](HWND Window) {
+        const int Before = Changes;
+        SelectListItem(Window, 1);
+        return Changes > Before;
+      },
+      [&](HWND) {
+        Emptied = Dialog->PicLabel1->Caption().empty() && Dialog->InfoLabel2->Caption().empty() &&
+                  !Dialog->PlayButton->Enabled() && !Dialog->PreviewButton->Enabled() &&
+                  !Dialog->ImagingMView->PlaybackActive();
+        return true;
+      },
+  });
+  {
+    TDialogAnswer Answer(IDCANCEL, std::ref(Steps));
+    EXPECT_FALSE(Dialog->Execute());
+  }
+  EXPECT_TRUE(Described);
+  EXPECT_TRUE(Emptied);
 }
 
 TEST(OpenDialogFileInfo, TextsOfSizesColoursAndMemory) {

@@ -52,6 +52,17 @@ TEST(TextDocument, BeginEditMakesMissingIndexesAndFormatsAndPointsStrayIndexesAt
   }
 }
 
+TEST(TextDocument, MetricsOfATextHandedInCanBeDroppedBeforeEditingBegins) {
+  // The owner changes the look (a single format, say) between handing the
+  // text in and BeginEdit, which lays out the places.
+  TIETextDocument Document;
+  Document.TextBuffer() = std::string(40, 'x');
+  Document.InvalidateMetrics(0, Document.Count() + 1);
+  Document.BeginEdit(Defaults);
+  EXPECT_EQ(Document.Count(), 40);
+  EXPECT_TRUE(Document.Consistent());
+}
+
 TEST(TextDocument, PackFormatsDropsUnusedRecordsButKeepsOnesInUseWhateverTheirCount) {
   TIETextDocument Document;
   Document.TextBuffer() = "ab";

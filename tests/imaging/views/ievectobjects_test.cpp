@@ -11,6 +11,7 @@
 
 #include "iebitmap.h"
 #include "iebitmapcompare.h"
+#include "vectshape.h"
 
 namespace {
 
@@ -18,16 +19,6 @@ std::unique_ptr<TIEBitmap> ColourPicture(TColor Colour) {
   auto Bitmap = std::make_unique<TIEBitmap>(4, 3, ie24RGB);
   Bitmap->FillAll(Colour);
   return Bitmap;
-}
-
-TVectShapeRec Shape(TVectShapeKind Kind, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
-  TVectShapeRec Record;
-  Record.Kind = Kind;
-  Record.X1 = X1;
-  Record.Y1 = Y1;
-  Record.X2 = X2;
-  Record.Y2 = Y2;
-  return Record;
 }
 
 class TCountingPart : public TVectCustomPart {
@@ -81,7 +72,7 @@ TEST(VectObjects, ACopyKeepsOnlyTheDataItsKindUses) {
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(testing::Message() << "kind " << int(Case.Kind));
     TIEVectObjects Objects;
-    TVectShapeRec Source = Shape(Case.Kind, 0, 0, 9, 9);
+    TVectShapeRec Source = VectShape(Case.Kind, 0, 0, 9, 9);
     Source.Name = "named";
     Source.Text = "caption";
     Source.Font = TIELogFontA{};
@@ -125,7 +116,7 @@ TEST(VectObjects, CornersAreOrderedExceptForKindsWithADirection) {
                      {vskBox, true},   {vskEllipse, true}, {vskAngle, true},     {vskMemo, true}};
   for (const TCase& Case : Cases) {
     TIEVectObjects Objects;
-    const TVectShapeRec& Added = *Objects.GetShape(Objects.AddShape(Shape(Case.Kind, 30, 40, 10, 20)));
+    const TVectShapeRec& Added = *Objects.GetShape(Objects.AddShape(VectShape(Case.Kind, 30, 40, 10, 20)));
     const TRect Corners{Added.X1, Added.Y1, Added.X2, Added.Y2};
     EXPECT_EQ(Corners, (Case.Ordered ? TRect{10, 20, 30, 40} : TRect{30, 40, 10, 20})) << "kind " << int(Case.Kind);
   }
@@ -134,7 +125,7 @@ TEST(VectObjects, CornersAreOrderedExceptForKindsWithADirection) {
 TEST(VectObjects, HandlesNumberObjectsInCreationOrderAndNameNothingElse) {
   TIEVectObjects Objects;
   EXPECT_EQ(Objects.GetShape(IEVectLastAdded), nullptr) << "no object was added: not the template";
-  for (std::int32_t I = 0; I < 3; ++I) EXPECT_EQ(Objects.AddShape(Shape(vskBox, I, 0, I, 0)), I);
+  for (std::int32_t I = 0; I < 3; ++I) EXPECT_EQ(Objects.AddShape(VectShape(vskBox, I, 0, I, 0)), I);
   EXPECT_EQ(Objects.ZOrder(), (std::vector<std::int32_t>{0, 1, 2}));
   EXPECT_EQ(Objects.GetShape(IEVectLastAdded), Objects.GetShape(2));
   EXPECT_EQ(Objects.GetShape(1)->X1, 1);
@@ -172,16 +163,16 @@ TEST(VectObjects, TheStoreGrowsPastEachBlockOf512WithoutLosingOrMovingARecord) {
 TEST(VectObjects, ExtentReachesOnePastTheFarthestCorner) {
   TIEVectObjects Objects;
   EXPECT_EQ(Objects.GetObjectsExtent(), (TRect{0, 0, 0, 0}));
-  Objects.AddShape(Shape(vskLine, 50, 5, 10, 70));
-  Objects.AddShape(Shape(vskBox, 0, 0, 20, 20));
+  Objects.AddShape(VectShape(vskLine, 50, 5, 10, 70));
+  Objects.AddShape(VectShape(vskBox, 0, 0, 20, 20));
   EXPECT_EQ(Objects.GetObjectsExtent(), (TRect{0, 0, 51, 71}));
-  Objects.AddShape(Shape(vskBox, 0, 0, INT32_MAX, 1));
+  Objects.AddShape(VectShape(vskBox, 0, 0, INT32_MAX, 1));
   EXPECT_EQ(Objects.GetObjectsExtent().Right, INT32_MAX);
 }
 
 TEST(VectObjects, UserDataGivenASizeIsTheObjectsOwnCopy) {
   TIEVectObjects Objects;
-  const std::int32_t Handle = Objects.AddShape(Shape(vskBox, 0, 0, 1, 1));
+  const std::int32_t Handle = Objects.AddShape(VectShape(vskBox, 0, 0, 1, 1));
   TVectShapeRec& Record = *Objects.GetShape(Handle);
   char Caller[] = "abcd";
   Record.UserData.SetPointer(Caller);
@@ -201,8 +192,8 @@ TEST(VectObjects, UserDataGivenASizeIsTheObjectsOwnCopy) {
 
 TEST(VectObjects, AnObjectIsSelectedOnceAndOnlyWhenSelectable) {
   TCountingObjects Objects;
-  Objects.AddShape(Shape(vskBox, 0, 0, 1, 1));
-  TVectShapeRec Fixed = Shape(vskBox, 0, 0, 1, 1);
+  Objects.AddShape(VectShape(vskBox, 0, 0, 1, 1));
+  TVectShapeRec Fixed = VectShape(vskBox, 0, 0, 1, 1);
   Fixed.Flags = VectShapeFlagBit(vsfVisible);
   const std::int32_t Unselectable = Objects.AddShape(Fixed);
   Objects.SelectShapeNotify(0);
@@ -226,10 +217,10 @@ TEST(VectObjects, AnObjectIsSelectedOnceAndOnlyWhenSelectable) {
 
 TEST(VectObjects, RubberBandSelectsWhatLiesInsideItsBordersIncluded) {
   TIEVectObjects Objects;
-  const std::int32_t OnBorder = Objects.AddShape(Shape(vskBox, 10, 10, 50, 50));
-  const std::int32_t OutByOne = Objects.AddShape(Shape(vskBox, 10, 10, 51, 50));
-  const std::int32_t BackwardLine = Objects.AddShape(Shape(vskLine, 40, 45, 12, 11));
-  TVectShapeRec Hidden = Shape(vskBox, 20, 20, 30, 30);
+  const std::int32_t OnBorder = Objects.AddShape(VectShape(vskBox, 10, 10, 50, 50));
+  const std::int32_t OutByOne = Objects.AddShape(VectShape(vskBox, 10, 10, 51, 50));
+  const std::int32_t BackwardLine = Objects.AddShape(VectShape(vskLine, 40, 45, 12, 11));
+  TVectShapeRec Hidden = VectShape(vskBox, 20, 20, 30, 30);
   Hidden.Flags = VectShapeFlagBit(vsfSelectable);
   const std::int32_t Invisible = Objects.AddShape(Hidden);
   Hidden.Flags = VectShapeFlagBit(vsfVisible);
@@ -249,8 +240,8 @@ TEST(VectObjects, RubberBandSelectsWhatLiesInsideItsBordersIncluded) {
 
 TEST(VectObjects, EqualPicturesShareOneCountedEntryThatIsReusedWhenFree) {
   TIEVectObjects Objects;
-  const std::int32_t A = Objects.AddShape(Shape(vskPicture, 0, 0, 9, 9));
-  const std::int32_t B = Objects.AddShape(Shape(vskPicture, 0, 0, 9, 9));
+  const std::int32_t A = Objects.AddShape(VectShape(vskPicture, 0, 0, 9, 9));
+  const std::int32_t B = Objects.AddShape(VectShape(vskPicture, 0, 0, 9, 9));
   Objects.SetShapePicture(A, ColourPicture(0xFF0000).get());
   Objects.SetShapePicture(B, ColourPicture(0xFF0000).get());
   TIEVectPictureTable& Table = Objects.SharedBitmaps();
@@ -270,8 +261,8 @@ TEST(VectObjects, EqualPicturesShareOneCountedEntryThatIsReusedWhenFree) {
 TEST(VectObjects, WithoutSharingEachObjectHoldsACopyOfItsOwn) {
   TIEVectObjects Objects;
   Objects.ShareBitmaps = false;
-  const std::int32_t A = Objects.AddShape(Shape(vskPicture, 0, 0, 9, 9));
-  const std::int32_t B = Objects.AddShape(Shape(vskPicture, 0, 0, 9, 9));
+  const std::int32_t A = Objects.AddShape(VectShape(vskPicture, 0, 0, 9, 9));
+  const std::int32_t B = Objects.AddShape(VectShape(vskPicture, 0, 0, 9, 9));
   auto Red = ColourPicture(0x0000FF);
   Objects.SetShapePicture(A, Red.get());
   Objects.SetShapePictureIndex(B, Objects.GetShape(A)->PictureIndex);
@@ -288,7 +279,7 @@ TEST(VectObjects, AnObjectGivenItsOwnPictureAgainKeepsIt) {
     SCOPED_TRACE(Share ? "shared" : "copied");
     TIEVectObjects Objects;
     Objects.ShareBitmaps = Share;
-    const std::int32_t A = Objects.AddShape(Shape(vskPicture, 0, 0, 9, 9));
+    const std::int32_t A = Objects.AddShape(VectShape(vskPicture, 0, 0, 9, 9));
     Objects.SetShapePicture(A, ColourPicture(0x808080).get());
     TIEVectPictureTable& Table = Objects.SharedBitmaps();
     Objects.SetShapePictureIndex(A, Objects.GetShape(A)->PictureIndex);
@@ -303,8 +294,8 @@ TEST(VectObjects, AnObjectGivenItsOwnPictureAgainKeepsIt) {
 
 TEST(VectObjects, PictureNumbersOfNoPictureAreRefused) {
   TIEVectObjects Objects;
-  const std::int32_t A = Objects.AddShape(Shape(vskPicture, 0, 0, 9, 9));
-  const std::int32_t B = Objects.AddShape(Shape(vskPicture, 0, 0, 9, 9));
+  const std::int32_t A = Objects.AddShape(VectShape(vskPicture, 0, 0, 9, 9));
+  const std::int32_t B = Objects.AddShape(VectShape(vskPicture, 0, 0, 9, 9));
   Objects.SetShapePicture(A, ColourPicture(0x101010).get());
   Objects.SetShapePicture(B, ColourPicture(0x202020).get());
   Objects.SetShapePicture(A, nullptr);
@@ -323,7 +314,7 @@ TEST(VectObjects, CompactingNumbersTheEntriesWithoutGapsAndKeepsEveryPicture) {
   TIEVectObjects Objects;
   const TColor Colours[] = {0x000001, 0x000002, 0x000003, 0x000004};
   for (const TColor Colour : Colours) {
-    const std::int32_t Handle = Objects.AddShape(Shape(vskPicture, 0, 0, 9, 9));
+    const std::int32_t Handle = Objects.AddShape(VectShape(vskPicture, 0, 0, 9, 9));
     Objects.SetShapePicture(Handle, ColourPicture(Colour).get());
   }
   Objects.SetShapePictureIndex(IEVectTemplate, 3);
@@ -346,11 +337,11 @@ TEST(VectObjects, CompactingNumbersTheEntriesWithoutGapsAndKeepsEveryPicture) {
 
 TEST(VectObjects, CopiesTakePicturesIntoTheTargetsOwnTableEvenWhenTheTargetIsTheSource) {
   TIEVectObjects Source;
-  const std::int32_t Green = Source.AddShape(Shape(vskPicture, 0, 0, 9, 9));
+  const std::int32_t Green = Source.AddShape(VectShape(vskPicture, 0, 0, 9, 9));
   Source.SetShapePicture(Green, ColourPicture(0x00FF00).get());
-  Source.AddShape(Shape(vskBox, 5, 5, 1, 1));
+  Source.AddShape(VectShape(vskBox, 5, 5, 1, 1));
   TIEVectObjects Target;
-  const std::int32_t Red = Target.AddShape(Shape(vskPicture, 0, 0, 9, 9));
+  const std::int32_t Red = Target.AddShape(VectShape(vskPicture, 0, 0, 9, 9));
   Target.SetShapePicture(Red, ColourPicture(0x0000FF).get());
   Source.CopyAllShapesTo(Target);
   ASSERT_EQ(Target.ShapesCount(), 3);
@@ -368,7 +359,7 @@ TEST(VectObjects, ClearingKeepsTheTemplatesPictureAsTheOnlyEntry) {
   TIEVectObjects Objects;
   Objects.SetShapePicture(IEVectTemplate, ColourPicture(0x0000AA).get());
   for (const TColor Colour : {0x000011, 0x000022}) {
-    const std::int32_t Handle = Objects.AddShape(Shape(vskPicture, 0, 0, 9, 9));
+    const std::int32_t Handle = Objects.AddShape(VectShape(vskPicture, 0, 0, 9, 9));
     Objects.SetShapePicture(Handle, ColourPicture(Colour).get());
   }
   Objects.Template().Kind = vskPicture;

@@ -255,6 +255,35 @@ TEST_F(SelectionTest, EveryVisibleAnimatedPolygonRecordMarchesWithTheTimer) {
   EXPECT_EQ(Hidden.Phase, 0);
 }
 
+TEST_F(SelectionTest, EachDashedEdgeIsToldOfWithOneOfItsPoints) {
+  ShowImage(100, 80);
+  TIESelectionPolygon& Triangle = View->CreateSelectionPolygon(clRed, clBlue, false, false);
+  for (const TPoint P : {TPoint{10, 10}, TPoint{40, 12}, TPoint{20, 30}}) Triangle.Add(P.X, P.Y);
+  TIESelectionPolygon& Rectangle = View->CreateSelectionPolygon(clRed, clBlue, false, false);
+  for (const TPoint P : {TPoint{10, 10}, TPoint{40, 10}, TPoint{40, 30}, TPoint{10, 30}}) Rectangle.Add(P.X, P.Y);
+  struct Told {
+    std::int32_t Polygon, Point, X, Y;
+    bool operator==(const Told&) const = default;
+  };
+  std::vector<Told> Events;
+  View->OnDrawPolygon = [&](TObject* Sender, std::int32_t Polygon, std::int32_t Point, TCanvas& Canvas, std::int32_t X,
+                            std::int32_t Y) {
+    EXPECT_EQ(Sender, View);
+    EXPECT_EQ(&Canvas, &View->Canvas());
+    Events.push_back({Polygon, Point, X, Y});
+  };
+  View->DrawSelection(nullptr, false);
+  auto Client = [&](std::int32_t Polygon, std::int32_t Point, std::int32_t X, std::int32_t Y) {
+    return Told{Polygon, Point, View->BitmapToClientX(X), View->BitmapToClientY(Y)};
+  };
+  // A polygon's edges by their first points, the closing edge last; a
+  // rectangle's sides by the corners they end at, its far corner drawn one
+  // pixel in.
+  EXPECT_EQ(Events,
+            (std::vector<Told>{Client(1, 0, 10, 10), Client(1, 1, 40, 12), Client(1, 2, 20, 30), Client(2, 1, 39, 10),
+                               Client(2, 2, 39, 29), Client(2, 3, 10, 29), Client(2, 0, 10, 10)}));
+}
+
 TEST_F(SelectionTest, OverlayInvertsTheSelectedAreaOrShadesTheRest) {
   ShowImage(100, 80);
   View->SetSelectionBase(iesbBitmap);

@@ -6,6 +6,7 @@
 #include "exceptions.h"
 #include "iebitmap.h"
 #include "iebytereader.h"
+#include "iefieldwriter.h"
 #include "iestreams.h"
 #include "iezlib.h"
 #include "memorystream.h"
@@ -17,46 +18,13 @@ constexpr std::size_t SignatureLength = sizeof IELayersSignature - 1;
 
 [[noreturn]] void RaiseDamaged() { throw EReadError("Stream read error"); }
 
-// Little-endian fields one after the other.
-class TFieldWriter {
- public:
-  explicit TFieldWriter(TStream& Stream) : FStream(Stream) {}
-  void Bytes(const void* Data, std::size_t Count) {
-    if (Count > 0) FStream.WriteBuffer(Data, static_cast<std::int32_t>(Count));
-  }
-  void Byte(std::uint8_t Value) { Bytes(&Value, 1); }
-  void Bool(bool Value) { Byte(Value ? 1 : 0); }
-  void UInt32(std::uint32_t Value) {
-    const std::uint8_t B[4] = {static_cast<std::uint8_t>(Value), static_cast<std::uint8_t>(Value >> 8),
-                               static_cast<std::uint8_t>(Value >> 16), static_cast<std::uint8_t>(Value >> 24)};
-    Bytes(B, 4);
-  }
-  void Int32(std::int32_t Value) { UInt32(static_cast<std::uint32_t>(Value)); }
-  void UInt64(std::uint64_t Value) {
-    UInt32(static_cast<std::uint32_t>(Value));
-    UInt32(static_cast<std::uint32_t>(Value >> 32));
-  }
-  void Double(double Value) { UInt64(std::bit_cast<std::uint64_t>(Value)); }
-  void Padding(std::size_t Count) {
-    const std::uint8_t Zeros[8] = {};
-    Bytes(Zeros, Count);
-  }
-  // A 32-bit length, then the bytes.
-  void Text(const std::string& Value) {
-    Int32(static_cast<std::int32_t>(Value.size()));
-    Bytes(Value.data(), Value.size());
-  }
-  void Guid(const TGUID& Value) {
-    UInt32(Value.D1);
-    const std::uint8_t D2D3[4] = {static_cast<std::uint8_t>(Value.D2), static_cast<std::uint8_t>(Value.D2 >> 8),
-                                  static_cast<std::uint8_t>(Value.D3), static_cast<std::uint8_t>(Value.D3 >> 8)};
-    Bytes(D2D3, 4);
-    Bytes(Value.D4, 8);
-  }
-
- private:
-  TStream& FStream;
-};
+void WriteGuid(TIEFieldWriter& Out, const TGUID& Value) {
+  Out.UInt32(Value.D1);
+  const std::uint8_t D2D3[4] = {static_cast<std::uint8_t>(Value.D2), static_cast<std::uint8_t>(Value.D2 >> 8),
+                                static_cast<std::uint8_t>(Value.D3), static_cast<std::uint8_t>(Value.D3 >> 8)};
+  Out.Bytes(D2D3, 4);
+  Out.Bytes(Value.D4, 8);
+}
 
 bool ReadBool(TIEByteReader& In) { return In.ReadUInt8() != 0; }
 double ReadDouble(TIEByteReader& In) { return std::bit_cast<double>(In.ReadUInt64LE()); }
@@ -127,7 +95,7 @@ constexpr std::int64_t LayerRecordFixedSize = 123;
 }  // namespace
 
 void WriteLayersHeader(TStream& Stream, std::int32_t Codec, std::int32_t Count) {
-  TFieldWriter Out(Stream);
+  TIEFieldWriter Out(Stream);
   Out.Bytes(IELayersSignature, SignatureLength);
   Out.Int32(IELayersStreamVersion);
   Out.Int32(Codec);
@@ -135,7 +103,7 @@ void WriteLayersHeader(TStream& Stream, std::int32_t Codec, std::int32_t Count) 
 }
 
 std::int64_t WriteLayerProperties(TStream& Stream, const TIELayerFields& F) {
-  TFieldWriter Out(Stream);
+  TIEFieldWriter Out(Stream);
   Out.Bool(F.Shown);
   Out.Bool(F.ShowBox);
   Out.Int32(F.Opacity);
@@ -166,7 +134,7 @@ std::int64_t WriteLayerProperties(TStream& Stream, const TIELayerFields& F) {
 void PatchLayerBitmapOffset(TStream& Stream, std::int64_t FieldPosition, std::int64_t Offset) {
   const std::int64_t Here = Stream.Position();
   Stream.SetPosition(FieldPosition);
-  TFieldWriter(Stream).UInt64(static_cast<std::uint64_t>(Offset));
+  TIEFieldWriter(Stream).UInt64(static_cast<std::uint64_t>(Offset));
   Stream.SetPosition(Here);
 }
 
@@ -180,7 +148,7 @@ void WriteCompressedRawDump(TStream& Stream, TIEBitmap& Bitmap) {
     Deflater.WriteBuffer(Raw.Memory(), static_cast<std::int32_t>(Raw.Size()));
     Deflater.Finish();
   }
-  TFieldWriter Out(Stream);
+  TIEFieldWriter Out(Stream);
   Out.Int32(static_cast<std::int32_t>(Compressed.Size()));
   Out.Bytes(Compressed.Memory(), static_cast<std::size_t>(Compressed.Size()));
 }
@@ -227,9 +195,9 @@ void ReadCompressedRawDump(TStream& Stream, std::int64_t Offset, TIEBitmap& Bitm
 
 void WriteLayerRecord(TStream& Stream, const TIELayerFields& F, TIEBitmap* Bitmap) {
   const std::int64_t Start = Stream.Position();
-  TFieldWriter Out(Stream);
+  TIEFieldWriter Out(Stream);
   Out.Int32(0);  // the length, known at the end
-  Out.Guid(F.LayerGuid);
+  WriteGuid(Out, F.LayerGuid);
   Out.Int32(F.WidthOverride);
   Out.Int32(F.HeightOverride);
   Out.Bool(F.Shown);

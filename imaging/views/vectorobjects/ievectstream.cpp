@@ -1,0 +1,216 @@
+#include "ievectstream.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "bmpfilt.h"
+#include "codecprogress.h"
+#include "exceptions.h"
+#include "iebitmap.h"
+#include "iebytereader.h"
+#include "iefieldwriter.h"
+#include "ielimits.h"
+#include "iestreams.h"
+#include "ievectobjects.h"
+#include "iezlib.h"
+#include "ioparams.h"
+#include "memorystream.h"
+#include "pngfilt.h"
+
+namespace {
+
+constexpr std::string_view Signature = "IEV";
+// Bytes of the object records inflated at a time.
+constexpr std::int32_t InflateChunk = 65536;
+// zlib's default level, as the library counts levels.
+constexpr int ObjectsCompressionLevel = 2;
+
+// Fields read straight from the stream, between the pictures that the codecs
+// read from it.
+std::int32_t ReadStreamInt32(TStream& Stream) {
+  std::array<std::uint8_t, 4> Bytes{};
+  Stream.ReadBuffer(Bytes.data(), 4);
+  return static_cast<std::int32_t>(GetLE32(Bytes.data()));
+}
+
+double ReadStreamDouble(TStream& Stream) {
+  std::array<std::uint8_t, 8> Bytes{};
+  Stream.ReadBuffer(Bytes.data(), 8);
+  return std::bit_cast<double>(IELoadUnsigned<std::uint64_t>(Bytes.data(), true));
+}
+
+std::int64_t Remaining(TStream& Stream) { return Stream.Size() - Stream.Position(); }
+
+// Versions '7' to '<' keep a picture's alpha apart: a length, then the rows
+// of its alpha plane deflated, from the last row to the first.
+bool HasSeparateAlpha(char Version) { return Version >= '7' && Version <= '<'; }
+
+void ReadSeparateAlpha(TStream& Stream, TIEBitmap& Picture) {
+  const std::int32_t Length = ReadStreamInt32(Stream);
+  if (Length < 0 || Length > Remaining(Stream)) RaiseVectStreamDamaged();
+  std::vector<std::uint8_t> Deflated(static_cast<std::size_t>(Length));
+  Stream.ReadBuffer(Deflated.data(), Length);
+  TIEMemStream Compressed(Deflated.data(), Length);
+  TZDecompressionStream Rows(Compressed);
+  // The plane has the picture's size, which its codec admitted.
+  TIEBitmap& Alpha = *Picture.GetAlphaBitmap();
+  for (std::int32_t Y = Alpha.GetHeight() - 1; Y >= 0; --Y) Rows.ReadBuffer(Alpha.GetRow(Y), Alpha.GetRowLength());
+}
+
+std::unique_ptr<TIEBitmap> ReadPicture(TStream& Stream, char Version) {
+  auto Picture = std::make_unique<TIEBitmap>();
+  TIOParamsVals Params(nullptr);
+  TIEAbortFlag Aborting{false};
+  TCodecProgress Progress;
+  Progress.Aborting = &Aborting;
+  if (Version <= '2') {
+    std::unique_ptr<TIEMask> NoMask;
+    ReadBmpStream(Stream, *Picture, Params, Progress, NoMask, {.IgnoreAlpha = true});
+  } else {
+    ReadPngStream(Stream, *Picture, Params, Progress, false);
+  }
+  if (Aborting) RaiseVectStreamDamaged();
+  if (HasSeparateAlpha(Version)) ReadSeparateAlpha(Stream, *Picture);
+  return Picture;
+}
+
+void ReadPictures(TStream& Stream, char Version, TIEVectPictureTable& Pictures) {
+  const std::int32_t Count = ReadStreamInt32(Stream);
+  // Every entry takes at least its use count.
+  if (Count < 0 || Count > Remaining(Stream) / 4) RaiseVectStreamDamaged();
+  Pictures.ResetToFreeEntries(Count);
+  for (std::int32_t Index = 0; Index < Count; ++Index)
+    if (ReadStreamInt32(Stream) > 0) Pictures.PlaceBitmap(Index, ReadPicture(Stream, Version));
+}
+
+// The records are inflated whole, so that every count in them is checked
+// against the bytes they really hold; the library's largest block bounds
+// what hostile data can make of a few bytes.
+std::vector<std::uint8_t> InflateRecords(TStream& Stream) {
+  TZDecompressionStream Inflater(Stream);
+  const auto Limit = static_cast<std::uint64_t>(IELimits().MaxImageBytes);
+  std::vector<std::uint8_t> Bytes;
+  for (;;) {
+    const std::size_t Had = Bytes.size();
+    if (Had > Limit) RaiseVectStreamDamaged();
+    // Grown by doubling, but never reserved beyond the limit and a chunk.
+    if (Had + InflateChunk > Bytes.capacity())
+      Bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
+          std::max<std::uint64_t>(2 * Bytes.capacity(), Had + InflateChunk), Limit + InflateChunk)));
+    Bytes.resize(Had + InflateChunk);
+    const std::int32_t Got = Inflater.Read(Bytes.data() + Had, InflateChunk);
+    Bytes.resize(Had + static_cast<std::size_t>(Got));
+    if (Got == 0) return Bytes;
+  }
+}
+
+// Adds the object of Record to Objects, with the data the record stores for
+// the caller.
+void AddReadObject(TIEVectObjects& Objects, const TVectShapeRec& Record) {
+  const std::int32_t Handle = Objects.AddShape(Record);
+  if (Record.UserData.Size() > 0) {
+    TVectUserData& UserData = Objects.GetShape(Handle)->UserData;
+    UserData.SetPointer(Record.UserData.Data());
+    UserData.SetSize(Record.UserData.Size());
+  }
+}
+
+void ReadRecords(const std::vector<std::uint8_t>& Bytes, const TVectRecordReadContext& Context,
+                 TIEVectObjects& Objects) {
+  TIEByteReader In(Bytes);
+  const std::uint64_t RecordSize = MinimumVectShapeRecordSize(Context.Version);
+  const std::int32_t Count = In.ReadInt32LE();
+  if (In.Failed() || Count < 0 || !In.CanRead(static_cast<std::uint64_t>(Count), RecordSize)) RaiseVectStreamDamaged();
+  // A group's records follow it, in the same count: the records still to
+  // read always fit in what is left, so no count runs away.
+  std::uint64_t Pending = static_cast<std::uint64_t>(Count);
+  while (Pending > 0) {
+    --Pending;
+    TVectShapeRec Record;
+    std::int32_t GroupCount = 0;
+    ReadVectShapeRecord(In, Context, Record, GroupCount);
+    if (Record.Kind == vskNone) {
+      Pending += static_cast<std::uint64_t>(GroupCount);
+      if (!In.CanRead(Pending, RecordSize)) RaiseVectStreamDamaged();
+    } else {
+      AddReadObject(Objects, Record);
+    }
+  }
+}
+
+}  // namespace
+
+void WriteVectShapeRecords(TStream& Stream, const TIEVectObjects& Objects) {
+  for (const std::int32_t Handle : Objects.ZOrder()) WriteVectShapeRecord(Stream, *Objects.GetShape(Handle), Handle);
+}
+
+void WriteVectObjectsStream(TStream& Stream, TIEVectObjects& Objects, double UnitScale) {
+  Objects.CompactSharedBitmaps();
+  const std::int64_t Start = Stream.Position();
+  TIEFieldWriter Out(Stream);
+  Out.Bytes(Signature.data(), Signature.size());
+  Out.Byte(static_cast<std::uint8_t>(IEVectCurrentVersion));
+  Out.Int32(0);  // the length, known at the end
+  Out.Double(UnitScale);
+  const TIEVectPictureTable& Pictures = Objects.SharedBitmaps();
+  Out.Int32(Pictures.Count());
+  const std::int32_t TemplatePicture = Objects.Template().PictureIndex;
+  for (std::int32_t Index = 0; Index < Pictures.Count(); ++Index) {
+    // The template's own use is not stored: its picture goes with the view.
+    const std::int32_t Uses = Pictures.UseCount(Index) - (Index == TemplatePicture ? 1 : 0);
+    Out.Int32(Uses);
+    if (Uses <= 0) continue;
+    TIOParamsVals Params(nullptr);
+    TIEAbortFlag Aborting{false};
+    TCodecProgress Progress;
+    Progress.Aborting = &Aborting;
+    WritePngStreamWithAlpha(Stream, *Pictures.GetSharedBitmap(Index), Params, Progress);
+    if (Aborting) throw EWriteError("Stream write error");
+  }
+  TMemoryStream Records;
+  TIEFieldWriter(Records).Int32(static_cast<std::int32_t>(Objects.ZOrder().size()));
+  WriteVectShapeRecords(Records, Objects);
+  {
+    TZCompressionStream Deflater(Stream, ObjectsCompressionLevel);
+    Deflater.WriteBuffer(Records.Memory(), static_cast<std::int32_t>(Records.Size()));
+    Deflater.Finish();
+  }
+  const std::int64_t End = Stream.Position();
+  Stream.SetPosition(Start + 4);
+  Out.Int32(static_cast<std::int32_t>(End - Start));
+  Stream.SetPosition(End);
+}
+
+bool ReadVectObjectsStream(TStream& Stream, TIEVectObjects& Loaded, double& UnitScale,
+                           const TVectRecordReadContext& Context) {
+  std::array<char, 4> Head{};
+  Stream.ReadBuffer(Head.data(), 4);
+  const char Version = Head[3];
+  if (std::string_view(Head.data(), 3) != Signature || Version < IEVectFirstVersion || Version > IEVectCurrentVersion)
+    return false;
+  ReadStreamInt32(Stream);  // the length, which the data itself bounds
+  UnitScale = Version == '1' ? ReadStreamInt32(Stream) : ReadStreamDouble(Stream);
+  TIEVectPictureTable& Pictures = Loaded.SharedBitmaps();
+  ReadPictures(Stream, Version, Pictures);
+  TVectRecordReadContext RecordContext = Context;
+  RecordContext.Version = Version;
+  const std::vector<std::uint8_t> Records = InflateRecords(Stream);
+  RecordContext.Bytes = Records;
+  // Each object that refers to a picture counts as one of its users.
+  const bool Sharing = Loaded.ShareBitmaps;
+  Loaded.ShareBitmaps = true;
+  ReadRecords(Records, RecordContext, Loaded);
+  Loaded.ShareBitmaps = Sharing;
+  Pictures.ReleaseUnused();
+  return true;
+}
+
+std::int64_t ReadLayersAndObjectsOffset(TStream& Stream) {
+  const std::int32_t Offset = ReadStreamInt32(Stream);
+  if (Offset < 0 || Offset > Stream.Size()) RaiseVectStreamDamaged();
+  return Offset;
+}

@@ -1,0 +1,55 @@
+#include <algorithm>
+#include <cctype>
+
+#include "application.h"
+#include "forms.h"
+#include "graphics.h"
+#include "screen.h"
+#include "zizizarforms.h"
+
+TCustomForm* FindFormByHandle(HWND Window) {
+  if (Screen == nullptr || Window == nullptr) return nullptr;
+  for (int I = 0; I < Screen->FormCount(); ++I) {
+    TCustomForm* Form = Screen->Forms(I);
+    if (Form->HandleAllocated() && Form->Handle() == Window) return Form;
+  }
+  return nullptr;
+}
+
+TRect GetWorkArea() {
+  RECT Area{};
+  TCustomForm* Main = Application != nullptr ? Application->MainForm() : nullptr;
+  MONITORINFO Monitor{};
+  Monitor.cbSize = sizeof Monitor;
+  if (Main != nullptr && Main->HandleAllocated() &&
+      GetMonitorInfoW(MonitorFromWindow(Main->Handle(), MONITOR_DEFAULTTONEAREST), &Monitor)) {
+    Area = Monitor.rcWork;
+  } else {
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &Area, 0);
+  }
+  return TRect{Area.left, Area.top, Area.right, Area.bottom - 1};
+}
+
+void AssignMenuFont(TFont& Font) {
+  NONCLIENTMETRICSW Metrics{};
+  Metrics.cbSize = sizeof Metrics;
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof Metrics, &Metrics, 0)) return;
+  const LOGFONTW& Menu = Metrics.lfMenuFont;
+  Font.SetName(Menu.lfFaceName);
+  Font.SetHeight(Menu.lfHeight);
+  Font.SetCharset(Menu.lfCharSet);
+  TFontStyles Style = 0;
+  if (Menu.lfWeight >= FW_BOLD) Style |= FontStyleBit(fsBold);
+  if (Menu.lfItalic != 0) Style |= FontStyleBit(fsItalic);
+  Font.SetStyle(Style);
+  Font.SetColor(clMenuText);
+}
+
+std::string UpperClassName(HWND Window) {
+  char Name[100] = {};
+  const int Length = GetClassNameA(Window, Name, sizeof Name);
+  std::string Upper(Name, static_cast<std::size_t>(std::max(Length, 0)));
+  std::transform(Upper.begin(), Upper.end(), Upper.begin(),
+                 [](unsigned char C) { return static_cast<char>(std::toupper(C)); });
+  return Upper;
+}
