@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::uint32_t ShownMilliseconds = 5000;
+constexpr std::uint32_t OpenDialogShownMilliseconds = 5000;
 
 BOOL CALLBACK FindListView(HWND Window, LPARAM Found) {
   wchar_t Class[32] = {};
@@ -61,7 +61,7 @@ TCustomForm* BuildOpenDialogSelecting(TComponent* Owner, const std::filesystem::
   });
   auto* Closing = new TTimer(Form);
   Closing->SetEnabled(false);
-  Closing->SetInterval(ShownMilliseconds);
+  Closing->SetInterval(OpenDialogShownMilliseconds);
   Closing->SetOnTimer([Dialog, Closing](TObject*) {
     Closing->SetEnabled(false);
     if (Dialog->Handle() != nullptr) PostMessageW(GetParent(Dialog->Handle()), WM_COMMAND, IDCANCEL, 0);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::uint32_t ShownMilliseconds = 6000;
+constexpr std::uint32_t SaveOptionsShownMilliseconds = 6000;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ TCustomForm* BuildSaveOptionsScene(TComponent* Owner, std::int32_t FileType) {
   IO->SetPreviewsParams(PreviewsParamsBit(ioppDefaultLockPreview) | PreviewsParamsBit(ioppApplyButton));
   auto* Closing = new TTimer(Form);
   Closing->SetEnabled(false);
-  Closing->SetInterval(ShownMilliseconds);
+  Closing->SetInterval(SaveOptionsShownMilliseconds);
   IO->OnIOPreview = [Closing](TObject*, TObject* Dialog) {
     Closing->SetOnTimer([Closing, Dialog](TObject*) {
       Closing->SetEnabled(false);

@@ -12,15 +12,14 @@
 
 namespace {
 
-constexpr std::int32_t Columns = 7, Rows = 4;
-constexpr std::int32_t CellWidth = 100, CellHeight = 96, Spacing = 8;
+constexpr TSceneGrid VideoFramesGrid{7, 4, 100, 96, 8};
 
 }  // namespace
 
 TCustomForm* BuildVideoFramesScene(TComponent* Owner) {
   auto* Form = new TForm(Owner);
   Form->SetCaption(L"Video frames");
-  TImagingMView* View = SceneThumbnailGrid(Form, {Columns, Rows, CellWidth, CellHeight, Spacing});
+  TImagingMView* View = SceneThumbnailGrid(Form, VideoFramesGrid);
   const std::filesystem::path Folder = ScenePhotoFolder(L"videoframes");
   View->LoadAllFrames(WriteSceneVideo(Folder).wstring());
   for (std::int32_t I = 0; I < View->GetEntryCount(); ++I) SetSceneCaption(*View, I, L"frame " + std::to_wstring(I));

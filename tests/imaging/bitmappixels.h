@@ -25,6 +25,15 @@ inline TTestPixel TestPixelAt(TIEBitmap& Bitmap, std::int32_t X, std::int32_t Y)
   return TTestPixel(Row + X * Bytes, Row + (X + 1) * Bytes);
 }
 
+// Every pixel, row by row.
+inline std::vector<TTestPixel> AllPixels(TIEBitmap& Bitmap) {
+  std::vector<TTestPixel> Pixels;
+  for (std::int32_t Y = 0; Y < Bitmap.GetHeight(); ++Y) {
+    for (std::int32_t X = 0; X < Bitmap.GetWidth(); ++X) Pixels.push_back(TestPixelAt(Bitmap, X, Y));
+  }
+  return Pixels;
+}
+
 inline void SetTestPixel(TIEBitmap& Bitmap, std::int32_t X, std::int32_t Y, const TTestPixel& Pixel) {
   std::uint8_t* Row = Bitmap.GetRow(Y);
   if (Bitmap.GetBitCount() == 1) {
@@ -56,6 +65,9 @@ inline void FillDistinctPixels(TIEBitmap& Bitmap, std::uint32_t Seed) {
 
 // Where the pixel of a result at (X, Y) comes from in the source.
 using TSourcePosition = std::function<std::pair<std::int32_t, std::int32_t>(std::int32_t X, std::int32_t Y)>;
+
+// Each pixel from its own position.
+inline const TSourcePosition Unmoved = [](std::int32_t X, std::int32_t Y) { return std::pair{X, Y}; };
 
 // Result must have Width × Height pixels, each equal to the source pixel that
 // SourceOf names.

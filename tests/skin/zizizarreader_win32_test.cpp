@@ -9,7 +9,7 @@ using namespace skinfiles;
 
 namespace {
 
-void LoadBytes(TzizIzarReader& Reader, const TBytes& File) {
+void LoadSkin(TzizIzarReader& Reader, const TBytes& File) {
   TReadOnlyMemoryStream Stream(File.data(), static_cast<std::int64_t>(File.size()));
   Reader.LoadFromStream(Stream);
 }
@@ -27,7 +27,7 @@ TEST(SkinReaderBitmaps, EveryGeneratedSkinReadsBackPixelForPixel) {
                                                                         {"colours", ColoursOnlySkin()}}) {
     SCOPED_TRACE(Name);
     TzizIzarReader Reader;
-    LoadBytes(Reader, Skin.Container());
+    LoadSkin(Reader, Skin.Container());
     for (const auto& [Key, Drawing] : Skin.Bitmaps) {
       SCOPED_TRACE(Key);
       TBitmap Bitmap;
@@ -52,8 +52,8 @@ TEST(SkinReaderBitmaps, BitmapFilesOfEveryDepthAndHeaderReadBack) {
       SCOPED_TRACE(std::to_string(Depth.BitsPerSample * Depth.SamplesPerPixel) + " bits, version " +
                    std::to_string(Version));
       TzizIzarReader Reader;
-      LoadBytes(Reader, BuildSkinContainer({BitmapEntry(
-                            "Image", BmpFile(Drawing, Depth.BitsPerSample, Depth.SamplesPerPixel, Version))}));
+      LoadSkin(Reader, BuildSkinContainer({BitmapEntry(
+                           "Image", BmpFile(Drawing, Depth.BitsPerSample, Depth.SamplesPerPixel, Version))}));
       TBitmap Bitmap;
       ASSERT_TRUE(Reader.GetBitmap("Image", Bitmap));
       EXPECT_TRUE(HoldsDrawing(Bitmap, Drawing));
@@ -64,7 +64,7 @@ TEST(SkinReaderBitmaps, BitmapFilesOfEveryDepthAndHeaderReadBack) {
 TEST(SkinReaderBitmaps, AFrameIsCutFromItsStrip) {
   const TDrawing Strip = FrameStrip(30, 20, 3, 77);
   TzizIzarReader Reader;
-  LoadBytes(Reader, BuildSkinContainer({BitmapEntry("ButtonImage", BmpFile(Strip))}));
+  LoadSkin(Reader, BuildSkinContainer({BitmapEntry("ButtonImage", BmpFile(Strip))}));
   TBitmap Frame;
   ASSERT_TRUE(Reader.GetBitmapFrame("buttonimage", Frame, 2, 3));
   EXPECT_TRUE(HoldsDrawing(Frame, {30, 20, [&](std::int32_t X, std::int32_t Y) { return Strip.Pixel(X + 30, Y); }}));
@@ -103,7 +103,7 @@ TEST(SkinReaderBitmaps, AnEntryThatIsNoBitmapReadsAsAMissingOne) {
   for (const auto& [What, File] : Cases) {
     SCOPED_TRACE(What);
     TzizIzarReader Reader;
-    LoadBytes(Reader, BuildSkinContainer({BitmapEntry("ButtonImage", File)}));
+    LoadSkin(Reader, BuildSkinContainer({BitmapEntry("ButtonImage", File)}));
     ASSERT_TRUE(Reader.Loaded());
     TBitmap Bitmap;
     MakeSentinel(Bitmap);

@@ -15,15 +15,6 @@
 
 namespace {
 
-const TIEBitmapPixelFormat AllFormats[] = {ie1g,  ie8p,   ie8g,    ieGray16, ie24RGB,
-                                           ie32f, ieCMYK, ieRGB48, ieCIELab, ieRGB32};
-
-// The ordered-dither matrix, [column mod 8][row mod 8].
-constexpr int Matrix[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
-                              {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
-                              {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
-                              {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
-
 int Grey8(TIEColorBGR C) { return (C.r * 21 + C.g * 71 + C.b * 8) / 100; }
 
 // One pixel as the bytes of its format; ie1g keeps its bit as 0 or 1 in byte 0.
@@ -115,7 +106,7 @@ void Store(const TImage& Image, TIEBitmap& Bitmap) {
   }
 }
 
-TImage Load(TIEBitmap& Bitmap) {
+TImage ReadImage(TIEBitmap& Bitmap) {
   TImage Image{Bitmap.GetPixelFormat(), Bitmap.GetWidth(), Bitmap.GetHeight(), {}, {}};
   for (int Y = 0; Y < Image.Height; ++Y) {
     const std::uint8_t* Row = Bitmap.GetRow(Y);
@@ -266,7 +257,7 @@ TPixel Expected(const TImage& Image, TIEBitmapPixelFormat To, int X, int Y, int 
   const TIEColorBGR C = ColorOf(Image, P);
   switch (To) {
     case ie1g:
-      if (DitherMethod == 0) return Bytes(Matrix[X % 8][Y % 8] < DitherQuarter(Image, P) ? 1 : 0);
+      if (DitherMethod == 0) return Bytes(DitherMatrix[X % 8][Y % 8] < DitherQuarter(Image, P) ? 1 : 0);
       return Bytes(Grey8(C) >= Threshold ? 1 : 0);
     case ie8g: return Bytes(static_cast<std::uint8_t>(ExpectedGrey8(Image, P)));
     case ieGray16: return Words(static_cast<std::uint16_t>(ExpectedGrey16(Image, P)));
@@ -338,7 +329,7 @@ TEST(IEBitmapConvert, EveryPairFollowsItsRuleInMemoryAndInFiles) {
           Dest.CopyConverted(Source);
           EXPECT_EQ(Source.GetPixelFormat(), GoesThrough24(From, To, DitherMethod) ? ie24RGB : From);
           EXPECT_EQ(Dest.GetPixelFormat(), To);
-          ExpectConverted(Image, Load(Dest), DitherMethod);
+          ExpectConverted(Image, ReadImage(Dest), DitherMethod);
         }
       }
     }
@@ -361,7 +352,7 @@ TEST(IEBitmapConvert, ConvertPixelsToChangesTheFormatInPlaceInEveryStorage) {
         EXPECT_EQ(Bitmap.GetPixelFormat(), To);
         EXPECT_EQ(Bitmap.Location(), InFile ? ieTempFile : ieInMemory);
         EXPECT_EQ(Bitmap.DitherMethod, 0);
-        ExpectConverted(Image, Load(Bitmap), 0);
+        ExpectConverted(Image, ReadImage(Bitmap), 0);
         ASSERT_TRUE(Bitmap.HasAlpha());
         EXPECT_EQ(Bitmap.GetAlphaBitmap()->GetPixel8(3, 4), 77);
       }
@@ -379,7 +370,7 @@ TEST(IEBitmapConvert, DitherOfGrey128SetsThePixelsWhoseMatrixValueIsBelow32) {
   for (int Y = 0; Y < 16; ++Y) {
     for (int X = 0; X < 16; ++X) {
       const bool Bit = (Bits.GetRow(Y)[X / 8] >> (7 - X % 8)) & 1;
-      EXPECT_EQ(Bit, Matrix[X % 8][Y % 8] < 32) << X << "," << Y;
+      EXPECT_EQ(Bit, DitherMatrix[X % 8][Y % 8] < 32) << X << "," << Y;
       Set += Bit;
     }
   }
@@ -397,7 +388,7 @@ TEST(IEBitmapConvert, FloatDitherEqualsTheDitherOfItsTruncatedLevel) {
   FromFloat.DitherMethod = FromByte.DitherMethod = 0;
   FromFloat.CopyConverted(FloatBitmap);
   FromByte.CopyConverted(ByteBitmap);
-  EXPECT_EQ(Load(FromFloat).Pixels, Load(FromByte).Pixels);
+  EXPECT_EQ(ReadImage(FromFloat).Pixels, ReadImage(FromByte).Pixels);
 }
 
 TEST(IEBitmapConvert, FloatLevelsOutsideTheRangeAreLimitedToIt) {
@@ -533,10 +524,10 @@ TEST(IEBitmapConvert, ChangingToTheSameFormatKeepsThePixels) {
     TIEBitmap Bitmap(9, 5, Format);
     Store(Image, Bitmap);
     Bitmap.ChangePixelFormat(Format);
-    EXPECT_EQ(Load(Bitmap).Pixels, Image.Pixels) << int(Format);
+    EXPECT_EQ(ReadImage(Bitmap).Pixels, Image.Pixels) << int(Format);
     // Also the unconditional change, which reallocates.
     Bitmap.ConvertPixelsTo(Format);
-    const TImage After = Load(Bitmap);
+    const TImage After = ReadImage(Bitmap);
     EXPECT_EQ(After.Pixels, Image.Pixels) << int(Format);
     if (Format == ie8p) EXPECT_EQ(After.Palette, Image.Palette);
   }

@@ -9,11 +9,6 @@
 
 namespace {
 
-constexpr int Matrix[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
-                              {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
-                              {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
-                              {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
-
 std::uint8_t* Line(TBitmap& Bitmap, int Row) { return static_cast<std::uint8_t*>(Bitmap.ScanLine(Row)); }
 
 void MakeFramework(TBitmap& Bitmap, TPixelFormat Format, int Width, int Height) {
@@ -172,7 +167,7 @@ TEST(IEBitmapHostConvert, ColourHostsTurnBlackAndWhiteByTheDitherMethod) {
     for (int Y = 0; Y < 8; ++Y) {
       for (int X = 0; X < 8; ++X) {
         // Grey 128 is dithered at level 32 or falls below the mean threshold (grey 191).
-        const bool White = X >= 4 || (Method == 0 && 32 > Matrix[X][Y]);
+        const bool White = X >= 4 || (Method == 0 && 32 > DitherMatrix[X][Y]);
         EXPECT_EQ(Bit(Bitmap, X, Y), White) << int(Method) << ": " << X << "," << Y;
       }
     }

@@ -12,9 +12,6 @@
 
 namespace {
 
-const TIEBitmapPixelFormat AllFormats[] = {ie1g,  ie8p,   ie8g,    ieGray16, ie24RGB,
-                                           ie32f, ieCMYK, ieRGB48, ieCIELab, ieRGB32};
-
 void FillRandom(TIEBitmap& Bitmap, std::uint32_t Seed) {
   std::mt19937 Random(Seed);
   for (std::int32_t Row = 0; Row < Bitmap.GetHeight(); ++Row) {

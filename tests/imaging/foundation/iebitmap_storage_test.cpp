@@ -16,9 +16,6 @@ using testing::Combine;
 using testing::Values;
 
 // Every pixel format that a bitmap in memory or in a file can hold.
-const TIEBitmapPixelFormat AllFormats[] = {ie1g,  ie8p,   ie8g,    ieGray16, ie24RGB,
-                                           ie32f, ieCMYK, ieRGB48, ieCIELab, ieRGB32};
-
 TEST(IEBitmapStorage, EmptySizesGiveAnEmptyBitmap) {
   TIEBitmap Bitmap(0, 10, ie24RGB);
   EXPECT_EQ(Bitmap.GetWidth(), 0);

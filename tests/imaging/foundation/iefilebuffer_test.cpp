@@ -71,7 +71,7 @@ std::vector<std::uint8_t> ReadBytes(TIEFileBuffer& Store, std::int64_t Position,
   return Result;
 }
 
-std::vector<std::uint8_t> Pattern(std::size_t Count, unsigned Seed) {
+std::vector<std::uint8_t> PatternBytes(std::size_t Count, unsigned Seed) {
   std::vector<std::uint8_t> Bytes(Count);
   for (std::size_t I = 0; I < Count; ++I) Bytes[I] = static_cast<std::uint8_t>(I * 31 + Seed + (I >> 8));
   return Bytes;
@@ -273,7 +273,7 @@ TEST_F(FileBuffer, CopyToCopiesARangeInChunks) {
   TIEFileBuffer Source, Dest;
   ASSERT_TRUE(Source.AllocateFile("IMG", Size + Position));
   ASSERT_TRUE(Dest.AllocateFile("IMG", Size + Position));
-  const std::vector<std::uint8_t> Data = Pattern(Size, 7);
+  const std::vector<std::uint8_t> Data = PatternBytes(Size, 7);
   WriteBytes(Source, Position, Data);
   WriteBytes(Dest, 0, std::vector<std::uint8_t>(Position, 0xEE));
 
@@ -294,7 +294,7 @@ TEST_F(FileBuffer, CopyToEdgeCases) {
   TIEFileBuffer Source, Dest, NoFile;
   ASSERT_TRUE(Source.AllocateFile("IMG", 16));
   ASSERT_TRUE(Dest.AllocateFile("IMG", 16));
-  WriteBytes(Source, 0, Pattern(16, 1));
+  WriteBytes(Source, 0, PatternBytes(16, 1));
   EXPECT_TRUE(Source.CopyTo(Dest, 0, 0));  // nothing to copy, and that succeeds
   EXPECT_EQ(ReadBytes(Dest, 0, 16), std::vector<std::uint8_t>(16, 0));
   EXPECT_FALSE(Source.CopyTo(NoFile, 16, 0));
@@ -304,19 +304,19 @@ TEST_F(FileBuffer, CopyToEdgeCases) {
   EXPECT_FALSE(Source.CopyTo(Dest, 1, INT64_MAX));
   // Onto itself: unchanged.
   EXPECT_TRUE(Source.CopyTo(Source, 16, 0));
-  EXPECT_EQ(ReadBytes(Source, 0, 16), Pattern(16, 1));
+  EXPECT_EQ(ReadBytes(Source, 0, 16), PatternBytes(16, 1));
 }
 
 TEST_F(FileBuffer, SetFileSizeResizesTheOpenFile) {
   TIEFileBuffer Store;
   Store.SetFileSize(100);  // nothing without a file
   ASSERT_TRUE(Store.AllocateFile("IMG", 10));
-  WriteBytes(Store, 0, Pattern(10, 3));
+  WriteBytes(Store, 0, PatternBytes(10, 3));
   Store.SetFileSize(5000);
   TIEFileBuffer Other;
   ASSERT_TRUE(Other.AllocateFile("IMG", 5000));
   EXPECT_TRUE(Store.CopyTo(Other, 5000, 0));
-  EXPECT_EQ(ReadBytes(Store, 0, 10), Pattern(10, 3));
+  EXPECT_EQ(ReadBytes(Store, 0, 10), PatternBytes(10, 3));
   EXPECT_THROW(Store.SetFileSize(-1), EInOutError);
   EXPECT_TRUE(Store.CopyTo(Other, 5000, 0));  // the refused size changed nothing
 }
@@ -325,7 +325,7 @@ TEST_F(FileBuffer, AllocatingAgainReplacesTheFile) {
   TIEFileBuffer Store;
   ASSERT_TRUE(Store.AllocateFile("IMG", 10));
   const std::wstring First = Store.FileName();
-  WriteBytes(Store, 0, Pattern(10, 5));
+  WriteBytes(Store, 0, PatternBytes(10, 5));
   ASSERT_TRUE(Store.AllocateFile("IMG", 10));
   EXPECT_NE(Store.FileName(), First);
   EXPECT_FALSE(platform::FileExists(First));

@@ -14,7 +14,7 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 constexpr std::int32_t MinInt = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t MaxInt = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t MaxInt32 = std::numeric_limits<std::int32_t>::max();
 
 const std::vector<TPoint> Square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 
@@ -154,12 +154,12 @@ TEST(Geometry, LineDistanceIsPerpendicularAndFarForALineOfOnePoint) {
 
 // The squares of far-apart coordinates do not fit 32 bits; they are taken wider.
 TEST(Geometry, DistancesOfFarApartPointsDoNotOverflow) {
-  EXPECT_DOUBLE_EQ(PointDistance(MinInt, 0, MaxInt, 0), 4294967295.0);
+  EXPECT_DOUBLE_EQ(PointDistance(MinInt, 0, MaxInt32, 0), 4294967295.0);
   EXPECT_DOUBLE_EQ(PointDistance(0, 0, 60000, 80000), 100000);
   EXPECT_DOUBLE_EQ(PointToLineDistance(0, 100000, -100000, 0, 100000, 0), 100000);
-  EXPECT_DOUBLE_EQ(PointToSegmentDistance(0, 100000, MinInt, 0, MaxInt, 0), 100000);
-  EXPECT_EQ(TurnSign(MinInt, MinInt, MaxInt, MaxInt, MaxInt, MinInt), -1);
-  EXPECT_EQ(TurnSign(MinInt, MinInt, MaxInt, MaxInt, MinInt, MaxInt), 1);
+  EXPECT_DOUBLE_EQ(PointToSegmentDistance(0, 100000, MinInt, 0, MaxInt32, 0), 100000);
+  EXPECT_EQ(TurnSign(MinInt, MinInt, MaxInt32, MaxInt32, MaxInt32, MinInt), -1);
+  EXPECT_EQ(TurnSign(MinInt, MinInt, MaxInt32, MaxInt32, MinInt, MaxInt32), 1);
 }
 
 TEST(Geometry, DistanceToPolylineMapsThePointsAndClosesOnRequest) {

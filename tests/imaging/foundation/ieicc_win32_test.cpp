@@ -37,7 +37,7 @@ TBytes Deflate(const TBytes& Data) {
   return Deflated;
 }
 
-void Load(TIEICC& Icc, const TBytes& Bytes) {
+void LoadProfile(TIEICC& Icc, const TBytes& Bytes) {
   Icc.LoadFromBuffer(Bytes.data(), static_cast<std::int32_t>(Bytes.size()));
 }
 
@@ -48,7 +48,7 @@ class IEICCWin32 : public testing::Test {
     ASSERT_TRUE(LoadColorSystem()) << "mscms.dll did not load";
     SRGB.LoadSystemSRGB();
     ASSERT_TRUE(SRGB.IsValid()) << "the system sRGB profile did not open";
-    Load(CMYK, icctest::CMYKOutputProfile("Test press", "No rights reserved"));
+    LoadProfile(CMYK, icctest::CMYKOutputProfile("Test press", "No rights reserved"));
     ASSERT_TRUE(CMYK.IsValid()) << "the CMYK profile built by the test did not open";
   }
 
@@ -66,7 +66,7 @@ TEST_F(IEICCWin32, SystemSRGBProfileIsThereAndItsBytesOpenToo) {
   const TBytes Bytes = ReadFileBytes(SystemColorDirectory() + SRGBFileName);
   ASSERT_GT(Bytes.size(), 128u);
   TIEICC FromBytes;
-  Load(FromBytes, Bytes);
+  LoadProfile(FromBytes, Bytes);
   EXPECT_TRUE(FromBytes.IsValid());
   EXPECT_FALSE(FromBytes.Description().empty());
   EXPECT_FALSE(FromBytes.Notice().empty());
@@ -167,7 +167,7 @@ TEST_F(IEICCWin32, TransformIsRemadeWhenWhatItWasMadeForChanges) {
   EXPECT_FALSE(SRGB.Applied());
   // Another target with the same formats: its colours, not the old ones.
   TIEICC NoBlackInk;
-  Load(NoBlackInk, icctest::CMYKOutputProfile("No black", "", 0));
+  LoadProfile(NoBlackInk, icctest::CMYKOutputProfile("No black", "", 0));
   ASSERT_TRUE(NoBlackInk.IsValid());
   ASSERT_TRUE(ToCMYK(NoBlackInk));
   EXPECT_GE(Stored.k, 250);
@@ -208,7 +208,7 @@ TEST_F(IEICCWin32, DamagedProfileBytesAreRefusedOrConvertSafely) {
       Damaged[128 + Random() % (Damaged.size() - 128)] = static_cast<std::uint8_t>(Random());
     }
     TIEICC Icc;
-    Load(Icc, Damaged);
+    LoadProfile(Icc, Damaged);
     bool WasOpened = false;
     EXPECT_TRUE(BehavesSafely(Icc, WasOpened)) << "round " << Round;
     if (WasOpened) {
@@ -223,7 +223,7 @@ TEST_F(IEICCWin32, DamagedProfileBytesAreRefusedOrConvertSafely) {
   TBytes Outside = Good;
   icctest::Set32(Outside, 132 + 12 * 3 + 4, 0x7FFF0000);
   TIEICC Icc;
-  Load(Icc, Outside);
+  LoadProfile(Icc, Outside);
   bool WasOpened = false;
   EXPECT_TRUE(BehavesSafely(Icc, WasOpened));
 }
@@ -373,7 +373,7 @@ TEST(IEColorSystemWin32, FreeingWaitsForTheLastOpenProfile) {
     TIEICC SRGB;
     SRGB.LoadSystemSRGB();
     TIEICC CMYK;
-    Load(CMYK, icctest::CMYKOutputProfile("Desc", "Note"));
+    LoadProfile(CMYK, icctest::CMYKOutputProfile("Desc", "Note"));
     ASSERT_TRUE(SRGB.IsValid() && CMYK.IsValid());
     FreeColorSystem();
     EXPECT_NE(GetModuleHandleW(L"mscms.dll"), nullptr);

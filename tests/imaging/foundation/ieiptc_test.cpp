@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exceptions.h"
+#include "imaging/testbytes.h"
 #include "platform.h"
 #include "stream.h"
 #include "testdata.h"
@@ -18,8 +19,6 @@ namespace {
 using TBytes = std::vector<std::uint8_t>;
 // Record, dataset and data of one item.
 using TItem = std::tuple<int, int, TBytes>;
-
-TBytes Text(const std::string& S) { return TBytes(S.begin(), S.end()); }
 
 TBytes Concat(std::initializer_list<TBytes> Parts) {
   TBytes Result;
@@ -34,7 +33,7 @@ TBytes Dataset(std::uint8_t Record, std::uint8_t Number, const TBytes& Data) {
 }
 
 // The header of the Photoshop form up to the resource's size field.
-const TBytes PhotoshopStart = Concat({Text("Photoshop 3.0"), {0}, Text("8BIM"), {0x04, 0x04, 0, 0}});
+const TBytes PhotoshopStart = Concat({TextBytes("Photoshop 3.0"), {0}, TextBytes("8BIM"), {0x04, 0x04, 0, 0}});
 
 TBytes Size32(std::uint32_t V) {
   return {static_cast<std::uint8_t>(V >> 24), static_cast<std::uint8_t>(V >> 16), static_cast<std::uint8_t>(V >> 8),
@@ -55,7 +54,7 @@ void Add(TIEIPTCInfoList& List, const TItem& Item) {
   List.AddItem(std::get<0>(Item), std::get<1>(Item), Data.data(), static_cast<std::int32_t>(Data.size()));
 }
 
-bool Load(TIEIPTCInfoList& List, const TBytes& Block) {
+bool LoadIptc(TIEIPTCInfoList& List, const TBytes& Block) {
   return List.LoadFromBuffer(Block.data(), static_cast<std::int32_t>(Block.size()));
 }
 
@@ -63,19 +62,19 @@ const TItem RecordVersion{2, 0, {0, 2}};
 
 TEST(IEIPTCInfoList, BuildsThePhotoshopForm) {
   TIEIPTCInfoList List;
-  for (const TItem& Item : {RecordVersion, TItem{2, 120, Text("A caption")}, TItem{2, 80, {}},
-                            TItem{2, 25, Text("keyword one!!")}, TItem{2, 5, Text("Title")}}) {
+  for (const TItem& Item : {RecordVersion, TItem{2, 120, TextBytes("A caption")}, TItem{2, 80, {}},
+                            TItem{2, 25, TextBytes("keyword one!!")}, TItem{2, 5, TextBytes("Title")}}) {
     Add(List, Item);
   }
   // Datasets of 5 + 9, 5 + 13 and 5 + 5 bytes: 42; the version and the empty item stay out.
-  const TBytes Expected = Concat({PhotoshopStart, Size32(42), Dataset(2, 120, Text("A caption")),
-                                  Dataset(2, 25, Text("keyword one!!")), Dataset(2, 5, Text("Title"))});
+  const TBytes Expected = Concat({PhotoshopStart, Size32(42), Dataset(2, 120, TextBytes("A caption")),
+                                  Dataset(2, 25, TextBytes("keyword one!!")), Dataset(2, 5, TextBytes("Title"))});
   EXPECT_EQ(List.SaveToBuffer(true), Expected);
 
   TIEIPTCInfoList Odd;
-  Add(Odd, TItem{2, 120, Text("A caption!")});
-  Add(Odd, TItem{2, 25, Text("keyword one!!")});
-  Add(Odd, TItem{2, 5, Text("Title")});
+  Add(Odd, TItem{2, 120, TextBytes("A caption!")});
+  Add(Odd, TItem{2, 25, TextBytes("keyword one!!")});
+  Add(Odd, TItem{2, 5, TextBytes("Title")});
   const TBytes Block = Odd.SaveToBuffer(true);
   ASSERT_EQ(Block.size(), 26u + 43u + 1u);
   EXPECT_EQ(TBytes(Block.begin() + 22, Block.begin() + 26), (TBytes{0, 0, 0, 43}));
@@ -85,12 +84,12 @@ TEST(IEIPTCInfoList, BuildsThePhotoshopForm) {
 TEST(IEIPTCInfoList, BuildsThePlainFormAndReadsItsVersionBack) {
   TIEIPTCInfoList List;
   Add(List, RecordVersion);
-  Add(List, TItem{2, 120, Text("Caption")});
+  Add(List, TItem{2, 120, TextBytes("Caption")});
   const TBytes Block = List.SaveToBuffer(false);
-  EXPECT_EQ(Block, Concat({{0x1C, 2, 0, 0, 2, 0, 2}, Dataset(2, 120, Text("Caption")), {0}}));
+  EXPECT_EQ(Block, Concat({{0x1C, 2, 0, 0, 2, 0, 2}, Dataset(2, 120, TextBytes("Caption")), {0}}));
   TIEIPTCInfoList Read;
-  EXPECT_TRUE(Load(Read, Block));
-  EXPECT_EQ(Items(Read), (std::vector<TItem>{RecordVersion, {2, 120, Text("Caption")}}));
+  EXPECT_TRUE(LoadIptc(Read, Block));
+  EXPECT_EQ(Items(Read), (std::vector<TItem>{RecordVersion, {2, 120, TextBytes("Caption")}}));
   EXPECT_TRUE(TIEIPTCInfoList().SaveToBuffer(true).empty());
 }
 
@@ -110,7 +109,7 @@ TEST(IEIPTCInfoList, LongItemsTakeTheExtendedLength) {
                   Concat({{0x1C, 2, 202, 0x80, 0x04}, Size32(static_cast<std::uint32_t>(Length))}));
       }
       TIEIPTCInfoList Read;
-      EXPECT_TRUE(Load(Read, Block));
+      EXPECT_TRUE(LoadIptc(Read, Block));
       EXPECT_EQ(Items(Read).back(), (TItem{2, 202, Data}));
     }
   }
@@ -124,36 +123,36 @@ TEST(IEIPTCInfoList, ReadsThePhotoshopFormFromItsFirstDataset) {
   const TBytes Block = List.SaveToBuffer(true);
   ASSERT_EQ(TBytes(Block.begin() + 22, Block.begin() + 26), (TBytes{0, 0, 0x1C, 0x05}));
   TIEIPTCInfoList Read;
-  EXPECT_TRUE(Load(Read, Block));
+  EXPECT_TRUE(LoadIptc(Read, Block));
   EXPECT_EQ(Items(Read), Items(List));
 
   TIEIPTCInfoList Odd;
-  Add(Odd, TItem{0x1C, 47, Text("odd record")});
-  EXPECT_TRUE(Load(Read, Odd.SaveToBuffer(true)));
+  Add(Odd, TItem{0x1C, 47, TextBytes("odd record")});
+  EXPECT_TRUE(LoadIptc(Read, Odd.SaveToBuffer(true)));
   EXPECT_EQ(Items(Read), Items(Odd));
 }
 
 TEST(IEIPTCInfoList, FindsTheIptcResourceAmongOthers) {
-  const TBytes Resolution = Concat({Text("8BIM"), {0x03, 0xED, 0, 0}, Size32(16), TBytes(16, 0x1C)});
-  const TBytes Iptc = Concat({Text("8BIM"),
+  const TBytes Resolution = Concat({TextBytes("8BIM"), {0x03, 0xED, 0, 0}, Size32(16), TBytes(16, 0x1C)});
+  const TBytes Iptc = Concat({TextBytes("8BIM"),
                               {0x04, 0x04, 3},
-                              Text("abc"),
+                              TextBytes("abc"),
                               Size32(12),
-                              Dataset(2, 25, Text("one")),
-                              Dataset(2, 25, Text("two"))});
-  const TBytes Block = Concat({Text("Photoshop 3.0"), {0}, Resolution, Iptc});
+                              Dataset(2, 25, TextBytes("one")),
+                              Dataset(2, 25, TextBytes("two"))});
+  const TBytes Block = Concat({TextBytes("Photoshop 3.0"), {0}, Resolution, Iptc});
   TIEIPTCInfoList List;
-  EXPECT_TRUE(Load(List, Block));
-  EXPECT_EQ(Items(List), (std::vector<TItem>{{2, 25, Text("one")}, {2, 25, Text("two")}}));
+  EXPECT_TRUE(LoadIptc(List, Block));
+  EXPECT_EQ(Items(List), (std::vector<TItem>{{2, 25, TextBytes("one")}, {2, 25, TextBytes("two")}}));
 }
 
 // Every cut of a block keeps the whole datasets before the cut and nothing of
 // the one it damages.
 TEST(IEIPTCInfoList, TruncatedBlocksKeepTheWholeDatasets) {
   TIEIPTCInfoList Source;
-  Add(Source, TItem{2, 120, Text("first")});
+  Add(Source, TItem{2, 120, TextBytes("first")});
   Add(Source, TItem{2, 25, TBytes(40000, 'k')});
-  Add(Source, TItem{2, 5, Text("last")});
+  Add(Source, TItem{2, 5, TextBytes("last")});
   for (const bool Photoshop : {false, true}) {
     const TBytes Block = Source.SaveToBuffer(Photoshop);
     const std::vector<TItem> Whole = Items(Source);
@@ -172,31 +171,33 @@ TEST(IEIPTCInfoList, TruncatedBlocksKeepTheWholeDatasets) {
 }
 
 TEST(IEIPTCInfoList, DamagedBlocksEndTheReadingAtTheDamage) {
-  const TBytes First = Dataset(2, 120, Text("kept"));
+  const TBytes First = Dataset(2, 120, TextBytes("kept"));
   struct TCase {
     const char* Name;
     TBytes Block;
     std::vector<TItem> Items;
   };
   const TCase Cases[] = {
-      {"no tag byte", Text("no datasets here"), {}},
-      {"Photoshop header without the IPTC resource", Concat({Text("Photoshop 3.0"), {0}, First}), {}},
+      {"no tag byte", TextBytes("no datasets here"), {}},
+      {"Photoshop header without the IPTC resource", Concat({TextBytes("Photoshop 3.0"), {0}, First}), {}},
       {"extended length bytes past the end",
        Concat({First, {0x1C, 2, 25, 0x80, 0x04, 0, 0}}),
-       {{2, 120, Text("kept")}}},
+       {{2, 120, TextBytes("kept")}}},
       {"extended length past the end",
-       Concat({First, {0x1C, 2, 25, 0x80, 0x04}, Size32(0x7FFFFFFF), Text("ab")}),
-       {{2, 120, Text("kept")}}},
+       Concat({First, {0x1C, 2, 25, 0x80, 0x04}, Size32(0x7FFFFFFF), TextBytes("ab")}),
+       {{2, 120, TextBytes("kept")}}},
       {"negative extended length counts by magnitude",
-       Concat({{0x1C, 2, 25, 0x80, 0x04}, Size32(0xFFFFFFFE), Text("ab")}),
-       {{2, 25, Text("ab")}}},
-      {"short length past the end", Concat({First, {0x1C, 2, 25, 0xFF, 0xFF}, Text("ab")}), {{2, 120, Text("kept")}}},
-      {"run of tag bytes", Concat({{0, 0x1C, 0x1C}, First}), {{2, 120, Text("kept")}}},
-      {"other bytes behind", Concat({First, {0, 0x1C}, First}), {{2, 120, Text("kept")}}},
+       Concat({{0x1C, 2, 25, 0x80, 0x04}, Size32(0xFFFFFFFE), TextBytes("ab")}),
+       {{2, 25, TextBytes("ab")}}},
+      {"short length past the end",
+       Concat({First, {0x1C, 2, 25, 0xFF, 0xFF}, TextBytes("ab")}),
+       {{2, 120, TextBytes("kept")}}},
+      {"run of tag bytes", Concat({{0, 0x1C, 0x1C}, First}), {{2, 120, TextBytes("kept")}}},
+      {"other bytes behind", Concat({First, {0, 0x1C}, First}), {{2, 120, TextBytes("kept")}}},
   };
   for (const TCase& Case : Cases) {
     TIEIPTCInfoList List;
-    EXPECT_EQ(Load(List, Case.Block), !Case.Items.empty()) << Case.Name;
+    EXPECT_EQ(LoadIptc(List, Case.Block), !Case.Items.empty()) << Case.Name;
     EXPECT_EQ(Items(List), Case.Items) << Case.Name;
   }
   TIEIPTCInfoList List;
@@ -207,9 +208,9 @@ TEST(IEIPTCInfoList, DamagedBlocksEndTheReadingAtTheDamage) {
 TEST(IEIPTCInfoList, ModifiedFollowsChangesAndLoads) {
   TIEIPTCInfoList List;
   EXPECT_FALSE(List.Modified());
-  Add(List, TItem{2, 25, Text("x")});
+  Add(List, TItem{2, 25, TextBytes("x")});
   EXPECT_TRUE(List.Modified());
-  EXPECT_FALSE(Load(List, Text("nothing")));
+  EXPECT_FALSE(LoadIptc(List, TextBytes("nothing")));
   EXPECT_FALSE(List.Modified());
   List.LoadFromBuffer(nullptr, 0);
   EXPECT_TRUE(List.Modified());
@@ -220,12 +221,12 @@ TEST(IEIPTCInfoList, ModifiedFollowsChangesAndLoads) {
 
 TEST(IEIPTCInfoList, AssignCopiesAndBadArgumentsRaise) {
   TIEIPTCInfoList Source;
-  Add(Source, TItem{2, 25, Text("one")});
+  Add(Source, TItem{2, 25, TextBytes("one")});
   TIEIPTCInfoList Copy;
-  Add(Copy, TItem{2, 5, Text("gone")});
+  Add(Copy, TItem{2, 5, TextBytes("gone")});
   Copy.Assign(Source);
   Source.Clear();
-  EXPECT_EQ(Items(Copy), (std::vector<TItem>{{2, 25, Text("one")}}));
+  EXPECT_EQ(Items(Copy), (std::vector<TItem>{{2, 25, TextBytes("one")}}));
   Copy.Assign(Copy);
   EXPECT_EQ(Copy.Count(), 1);
 
@@ -278,7 +279,7 @@ TEST(IEIPTCInfoList, ReadsWhatExiftoolReadsFromRealFiles) {
   for (const auto& [File, Expected] : Files) {
     const TBytes Payload = App13Payload(File);
     TIEIPTCInfoList List;
-    EXPECT_TRUE(Load(List, Payload)) << File;
+    EXPECT_TRUE(LoadIptc(List, Payload)) << File;
     std::string Got;
     for (std::int32_t I = 0; I < List.Count(); ++I) {
       if (I > 0) Got += ' ';
@@ -288,13 +289,13 @@ TEST(IEIPTCInfoList, ReadsWhatExiftoolReadsFromRealFiles) {
     EXPECT_EQ(Got, Expected) << File;
     // Our own block of the same items reads back to them, the version aside.
     TIEIPTCInfoList Rebuilt;
-    EXPECT_TRUE(Load(Rebuilt, List.SaveToBuffer(true))) << File;
+    EXPECT_TRUE(LoadIptc(Rebuilt, List.SaveToBuffer(true))) << File;
     std::vector<TItem> Original = Items(List);
     Original.erase(Original.begin());
     EXPECT_EQ(Items(Rebuilt), Original) << File;
   }
   TIEIPTCInfoList List;
-  Load(List, App13Payload("IPTC.jpg"));
+  LoadIptc(List, App13Payload("IPTC.jpg"));
   const auto TextOf = [&](std::int32_t I) {
     return std::string(List.ItemData(I), List.ItemData(I) + List.DataLength(I));
   };

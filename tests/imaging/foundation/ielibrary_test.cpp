@@ -27,14 +27,14 @@ std::vector<TTraceEntry> Trace;
 
 void RecordHook(const TIELibraryHook& Hook, bool Starting) { Trace.emplace_back(Hook.Module, Starting); }
 
-std::vector<TTraceEntry> Expected(bool Starting) {
+std::vector<TTraceEntry> ExpectedTrace(bool Starting) {
   std::vector<TTraceEntry> Entries;
   for (const TIELibraryHook& Hook : ImagingLibraryHooks()) Entries.emplace_back(Hook.Module, Starting);
   if (!Starting) std::reverse(Entries.begin(), Entries.end());
   return Entries;
 }
 
-std::vector<TTraceEntry> Concat(std::vector<TTraceEntry> First, const std::vector<TTraceEntry>& Second) {
+std::vector<TTraceEntry> ConcatTraces(std::vector<TTraceEntry> First, const std::vector<TTraceEntry>& Second) {
   First.insert(First.end(), Second.begin(), Second.end());
   return First;
 }
@@ -54,15 +54,15 @@ TEST_F(ImagingLibrary, TwoStartsAndTwoStopsRunEveryHookOnceInOrderThenBackwards)
   ASSERT_FALSE(ImagingLibraryHooks().empty());
   InitImagingLibrary();
   InitImagingLibrary();
-  EXPECT_EQ(Trace, Expected(true));
+  EXPECT_EQ(Trace, ExpectedTrace(true));
   EXPECT_EQ(ImagingLibraryStartCount(), 2);
 
   DoneImagingLibrary();
-  EXPECT_EQ(Trace, Expected(true));
+  EXPECT_EQ(Trace, ExpectedTrace(true));
   EXPECT_EQ(ImagingLibraryStartCount(), 1);
 
   DoneImagingLibrary();
-  EXPECT_EQ(Trace, Concat(Expected(true), Expected(false)));
+  EXPECT_EQ(Trace, ConcatTraces(ExpectedTrace(true), ExpectedTrace(false)));
   EXPECT_EQ(ImagingLibraryStartCount(), 0);
 }
 
@@ -77,7 +77,7 @@ TEST_F(ImagingLibrary, StopWithoutStartDoesNothing) {
   // Extra stops are not remembered against the next start.
   InitImagingLibrary();
   EXPECT_EQ(ImagingLibraryStartCount(), 1);
-  EXPECT_EQ(Trace, Expected(true));
+  EXPECT_EQ(Trace, ExpectedTrace(true));
 }
 
 TEST_F(ImagingLibrary, RestartSetsTheStartUpValuesAgain) {
@@ -91,7 +91,7 @@ TEST_F(ImagingLibrary, RestartSetsTheStartUpValuesAgain) {
   SetIEMessage(msEnglish, 0, L"changed");
 
   InitImagingLibrary();
-  EXPECT_EQ(Trace, Concat(Concat(Expected(true), Expected(false)), Expected(true)));
+  EXPECT_EQ(Trace, ConcatTraces(ConcatTraces(ExpectedTrace(true), ExpectedTrace(false)), ExpectedTrace(true)));
   EXPECT_EQ(IEGrayWeights.Red, 21);
   EXPECT_EQ(IEGrayWeights.Green, 71);
   EXPECT_EQ(IEGrayWeights.Blue, 8);
@@ -149,10 +149,10 @@ TEST_F(ImagingLibrary, ConcurrentStartsAndStopsRunTheHooksOnce) {
 
   InParallel(InitImagingLibrary);
   EXPECT_EQ(ImagingLibraryStartCount(), Threads * CallsPerThread);
-  EXPECT_EQ(Trace, Expected(true));
+  EXPECT_EQ(Trace, ExpectedTrace(true));
   InParallel(DoneImagingLibrary);
   EXPECT_EQ(ImagingLibraryStartCount(), 0);
-  EXPECT_EQ(Trace, Concat(Expected(true), Expected(false)));
+  EXPECT_EQ(Trace, ConcatTraces(ExpectedTrace(true), ExpectedTrace(false)));
 }
 
 }  // namespace

@@ -6,11 +6,11 @@
 
 namespace {
 
-bool PlaceNowhere(HWND) { return false; }
+bool DeclinePlacement(HWND) { return false; }
 
 TEST(ImagingLibraryWin32, StartUpClearsTheDialogPlacementHook) {
   TStoppedImagingLibrary Stopped;
-  IEDialogPlacementHook = PlaceNowhere;
+  IEDialogPlacementHook = DeclinePlacement;
   InitImagingLibrary();
   EXPECT_EQ(IEDialogPlacementHook, nullptr);
   DoneImagingLibrary();

@@ -7,15 +7,14 @@
 #include <vector>
 
 #include "exceptions.h"
+#include "imaging/testbytes.h"
 
 namespace {
 
 using TBytes = std::vector<std::uint8_t>;
 
-TBytes Text(const std::string& S) { return TBytes(S.begin(), S.end()); }
-
 TBytes IccChunk(std::uint8_t Sequence, std::uint8_t Total) {
-  TBytes Payload = Text("ICC_PROFILE");
+  TBytes Payload = TextBytes("ICC_PROFILE");
   Payload.push_back(0);
   Payload.push_back(Sequence);
   Payload.push_back(Total);
@@ -28,7 +27,7 @@ TBytes Payload(const TIEMarkerList& List, std::int32_t Index) {
   return TBytes(Data, Data + List.MarkerLength(Index));
 }
 
-void Add(TIEMarkerList& List, std::uint8_t Type, const TBytes& Data) {
+void AddMarker(TIEMarkerList& List, std::uint8_t Type, const TBytes& Data) {
   List.AddMarker(Type, Data.data(), static_cast<std::int32_t>(Data.size()));
 }
 
@@ -40,14 +39,14 @@ std::vector<std::pair<int, TBytes>> Entries(const TIEMarkerList& List) {
 }
 
 TEST(IEMarkerList, KeepsPrivateCopiesInOrder) {
-  TBytes Comment = Text("hello");
+  TBytes Comment = TextBytes("hello");
   TIEMarkerList List;
-  Add(List, IEMarkerCOM, Comment);
+  AddMarker(List, IEMarkerCOM, Comment);
   List.AddMarker(IEMarkerAPP0, nullptr, 0);
   Comment[0] = 'j';
   ASSERT_EQ(List.Count(), 2);
   EXPECT_EQ(List.MarkerType(0), IEMarkerCOM);
-  EXPECT_EQ(Payload(List, 0), Text("hello"));
+  EXPECT_EQ(Payload(List, 0), TextBytes("hello"));
   EXPECT_EQ(List.MarkerLength(1), 0);
   EXPECT_EQ(List.IndexOf(IEMarkerAPP0), 1);
   EXPECT_EQ(List.IndexOf(IEMarkerAPP13), -1);
@@ -55,21 +54,21 @@ TEST(IEMarkerList, KeepsPrivateCopiesInOrder) {
 
 TEST(IEMarkerList, SetMarkerDeleteAndClear) {
   TIEMarkerList List;
-  Add(List, IEMarkerAPP1, Text("one"));
-  Add(List, IEMarkerAPP13, Text("two"));
-  Add(List, IEMarkerCOM, Text("three"));
+  AddMarker(List, IEMarkerAPP1, TextBytes("one"));
+  AddMarker(List, IEMarkerAPP13, TextBytes("two"));
+  AddMarker(List, IEMarkerCOM, TextBytes("three"));
   // A payload taken from the entry being replaced.
   List.SetMarker(1, IEMarkerAPP2, List.MarkerData(1) + 1, 2);
   List.Delete(0);
   EXPECT_EQ(Entries(List),
-            (std::vector<std::pair<int, TBytes>>{{IEMarkerAPP2, Text("wo")}, {IEMarkerCOM, Text("three")}}));
+            (std::vector<std::pair<int, TBytes>>{{IEMarkerAPP2, TextBytes("wo")}, {IEMarkerCOM, TextBytes("three")}}));
   List.Clear();
   EXPECT_EQ(List.Count(), 0);
 }
 
 TEST(IEMarkerList, IndexesOutsideTheListRaise) {
   TIEMarkerList List;
-  Add(List, IEMarkerCOM, Text("x"));
+  AddMarker(List, IEMarkerCOM, TextBytes("x"));
   EXPECT_THROW(List.MarkerData(1), EListError);
   EXPECT_THROW(List.MarkerType(-1), EListError);
   EXPECT_THROW(List.Delete(1), EListError);
@@ -85,10 +84,10 @@ TEST(IEMarkerList, RefusesPayloadsThatDoNotFitASegment) {
   const TBytes TooLong(IEMaxMarkerPayload + 1, 7);
   const TBytes ExifOf70000Bytes(70000, 7);
   TIEMarkerList List;
-  Add(List, IEMarkerAPP1, Largest);
+  AddMarker(List, IEMarkerAPP1, Largest);
   EXPECT_EQ(List.MarkerLength(0), IEMaxMarkerPayload);
-  EXPECT_THROW(Add(List, IEMarkerAPP1, TooLong), Exception);
-  EXPECT_THROW(Add(List, IEMarkerAPP1, ExifOf70000Bytes), Exception);
+  EXPECT_THROW(AddMarker(List, IEMarkerAPP1, TooLong), Exception);
+  EXPECT_THROW(AddMarker(List, IEMarkerAPP1, ExifOf70000Bytes), Exception);
   EXPECT_THROW(List.AddMarker(IEMarkerCOM, Largest.data(), -1), Exception);
   EXPECT_THROW(List.AddMarker(IEMarkerCOM, nullptr, 4), Exception);
   EXPECT_THROW(List.SetMarker(0, IEMarkerCOM, TooLong.data(), IEMaxMarkerPayload + 1), Exception);
@@ -96,7 +95,7 @@ TEST(IEMarkerList, RefusesPayloadsThatDoNotFitASegment) {
   EXPECT_EQ(List.MarkerType(0), IEMarkerAPP1);
   EXPECT_EQ(Payload(List, 0), Largest);
   try {
-    Add(List, IEMarkerAPP1, ExifOf70000Bytes);
+    AddMarker(List, IEMarkerAPP1, ExifOf70000Bytes);
     FAIL() << "a payload of 70000 bytes was taken";
   } catch (const Exception& E) {
     EXPECT_NE(E.Message().find("70000"), std::string::npos) << E.Message();
@@ -105,26 +104,27 @@ TEST(IEMarkerList, RefusesPayloadsThatDoNotFitASegment) {
 
 TEST(IEMarkerList, AssignCopiesEveryEntry) {
   TIEMarkerList Source;
-  Add(Source, IEMarkerAPP1, Text("a"));
-  Add(Source, IEMarkerCOM, Text("bc"));
+  AddMarker(Source, IEMarkerAPP1, TextBytes("a"));
+  AddMarker(Source, IEMarkerCOM, TextBytes("bc"));
   TIEMarkerList Copy;
-  Add(Copy, IEMarkerAPP13, Text("old"));
+  AddMarker(Copy, IEMarkerAPP13, TextBytes("old"));
   Copy.Assign(Source);
   Source.MarkerData(0)[0] = 'z';
-  EXPECT_EQ(Entries(Copy), (std::vector<std::pair<int, TBytes>>{{IEMarkerAPP1, Text("a")}, {IEMarkerCOM, Text("bc")}}));
+  EXPECT_EQ(Entries(Copy),
+            (std::vector<std::pair<int, TBytes>>{{IEMarkerAPP1, TextBytes("a")}, {IEMarkerCOM, TextBytes("bc")}}));
   Copy.Assign(Copy);
   EXPECT_EQ(Copy.Count(), 2);
 }
 
 TEST(IEMarkerList, ComparesByCodeAndIccChunksBySequence) {
   TIEMarkerList List;
-  Add(List, IEMarkerAPP2, IccChunk(3, 3));
-  Add(List, IEMarkerAPP2, IccChunk(1, 3));
-  Add(List, IEMarkerAPP2, Text("FPXR data"));
+  AddMarker(List, IEMarkerAPP2, IccChunk(3, 3));
+  AddMarker(List, IEMarkerAPP2, IccChunk(1, 3));
+  AddMarker(List, IEMarkerAPP2, TextBytes("FPXR data"));
   TBytes Short = IccChunk(9, 9);
   Short.resize(13);
-  Add(List, IEMarkerAPP2, Short);
-  Add(List, IEMarkerAPP13, Text("x"));
+  AddMarker(List, IEMarkerAPP2, Short);
+  AddMarker(List, IEMarkerAPP13, TextBytes("x"));
   EXPECT_EQ(List.CompareEntries(0, 1), 2);
   EXPECT_EQ(List.CompareEntries(1, 0), -2);
   EXPECT_EQ(List.CompareEntries(0, 2), 0);  // only one of them is an ICC chunk
@@ -134,21 +134,21 @@ TEST(IEMarkerList, ComparesByCodeAndIccChunksBySequence) {
 
 TEST(IEMarkerList, SortsIntoSaveOrderWithExifFirstAmongApp1) {
   const TBytes Exif = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I'};
-  const TBytes Xmp = Text("http://ns.adobe.com/xap/1.0/");
+  const TBytes Xmp = TextBytes("http://ns.adobe.com/xap/1.0/");
   TIEMarkerList List;
-  Add(List, IEMarkerAPP13, Text("Photoshop 3.0"));
-  Add(List, IEMarkerAPP1, Xmp);
-  Add(List, IEMarkerAPP2, IccChunk(2, 2));
-  Add(List, IEMarkerAPP1, Exif);
-  Add(List, IEMarkerAPP2, IccChunk(1, 2));
-  Add(List, IEMarkerCOM, Text("comment"));
+  AddMarker(List, IEMarkerAPP13, TextBytes("Photoshop 3.0"));
+  AddMarker(List, IEMarkerAPP1, Xmp);
+  AddMarker(List, IEMarkerAPP2, IccChunk(2, 2));
+  AddMarker(List, IEMarkerAPP1, Exif);
+  AddMarker(List, IEMarkerAPP2, IccChunk(1, 2));
+  AddMarker(List, IEMarkerCOM, TextBytes("comment"));
   List.SortForSave();
   EXPECT_EQ(Entries(List), (std::vector<std::pair<int, TBytes>>{{IEMarkerAPP1, Exif},
                                                                 {IEMarkerAPP1, Xmp},
                                                                 {IEMarkerAPP2, IccChunk(1, 2)},
                                                                 {IEMarkerAPP2, IccChunk(2, 2)},
-                                                                {IEMarkerAPP13, Text("Photoshop 3.0")},
-                                                                {IEMarkerCOM, Text("comment")}}));
+                                                                {IEMarkerAPP13, TextBytes("Photoshop 3.0")},
+                                                                {IEMarkerCOM, TextBytes("comment")}}));
 }
 
 TEST(IEMarkerList, SortsListsWithoutApp1AndEmptyLists) {
@@ -156,13 +156,13 @@ TEST(IEMarkerList, SortsListsWithoutApp1AndEmptyLists) {
   Empty.SortForSave();
   EXPECT_EQ(Empty.Count(), 0);
   TIEMarkerList List;
-  Add(List, IEMarkerCOM, Text("c"));
-  Add(List, IEMarkerAPP14, Text("Adobe"));
-  Add(List, IEMarkerAPP0, Text("JFXX"));
+  AddMarker(List, IEMarkerCOM, TextBytes("c"));
+  AddMarker(List, IEMarkerAPP14, TextBytes("Adobe"));
+  AddMarker(List, IEMarkerAPP0, TextBytes("JFXX"));
   List.SortForSave();
-  EXPECT_EQ(Entries(List),
-            (std::vector<std::pair<int, TBytes>>{
-                {IEMarkerAPP0, Text("JFXX")}, {IEMarkerAPP14, Text("Adobe")}, {IEMarkerCOM, Text("c")}}));
+  EXPECT_EQ(Entries(List), (std::vector<std::pair<int, TBytes>>{{IEMarkerAPP0, TextBytes("JFXX")},
+                                                                {IEMarkerAPP14, TextBytes("Adobe")},
+                                                                {IEMarkerCOM, TextBytes("c")}}));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ void Prepare(TBitmap& Bitmap, std::int32_t Width, std::int32_t Height, std::uint
 // The bitmap as text rows, one character per pixel: '.' for Background,
 // 'g' for the shading grey, '1' and '2' for the two ant colours (red, blue),
 // 'w' for white and '?' for anything else.
-std::vector<std::string> Picture(TBitmap& Bitmap, std::uint8_t Background) {
+std::vector<std::string> BitmapPicture(TBitmap& Bitmap, std::uint8_t Background) {
   std::vector<std::string> Rows;
   for (std::int32_t Y = 0; Y < Bitmap.Height(); ++Y) {
     const auto* Row = static_cast<const std::uint8_t*>(Bitmap.ScanLine(Y));
@@ -59,12 +59,12 @@ TEST(IEMaskPainting, AntsAlternateInRunsOfFourThatThePhaseMoves) {
   TBitmap Target;
   Prepare(Target, 10, 10, 200);
   Mask.PaintMarchingAnts(Target.Canvas(), 0, 0, 10, 10, 0, 0, 10, 10, 0, clRed, clBlue);
-  EXPECT_EQ(Picture(Target, 200)[0], "2222111122");
-  EXPECT_EQ(Picture(Target, 200)[5], "1........1");
-  EXPECT_EQ(Picture(Target, 200)[9], "2221111222");
+  EXPECT_EQ(BitmapPicture(Target, 200)[0], "2222111122");
+  EXPECT_EQ(BitmapPicture(Target, 200)[5], "1........1");
+  EXPECT_EQ(BitmapPicture(Target, 200)[9], "2221111222");
 
   Mask.PaintMarchingAnts(Target.Canvas(), 0, 0, 10, 10, 0, 0, 10, 10, 4, clRed, clBlue);
-  EXPECT_EQ(Picture(Target, 200)[0], "1111222211");
+  EXPECT_EQ(BitmapPicture(Target, 200)[0], "1111222211");
 }
 
 TEST(IEMaskPainting, AntsFollowTheEdgeOfAScaledSelection) {
@@ -80,7 +80,7 @@ TEST(IEMaskPainting, AntsFollowTheEdgeOfAScaledSelection) {
     const std::vector<std::string> Expected = {"............", "............", "............", "...1122.....",
                                                "...1..2.....", "...2..2.....", "...2221.....", "............",
                                                "............", "............", "............", "............"};
-    EXPECT_EQ(Picture(Target, 200), Expected);
+    EXPECT_EQ(BitmapPicture(Target, 200), Expected);
   }
 }
 
@@ -97,7 +97,7 @@ TEST(IEMaskPainting, NothingIsPaintedForABlankMaskOrAnEmptyDestination) {
   // An empty source rectangle shows nothing of the plane.
   Mask.PaintMarchingAnts(Target.Canvas(), 0, 0, 4, 4, 0, 0, 0, 4, 0, clRed, clBlue);
   Mask.ShadeUnselected(Target, 0, 0, 4, 4, 0, 0, 4, 0);
-  EXPECT_EQ(Picture(Target, 200), (std::vector<std::string>(4, "....")));
+  EXPECT_EQ(BitmapPicture(Target, 200), (std::vector<std::string>(4, "....")));
 }
 
 TEST(IEMaskPainting, ShadingGreysEveryOtherUnselectedPixel) {
@@ -107,20 +107,20 @@ TEST(IEMaskPainting, ShadingGreysEveryOtherUnselectedPixel) {
   TBitmap Target;
   Prepare(Target, 6, 4, 255);
   Mask.ShadeUnselected(Target, 0, 0, 6, 4, 0, 0, 6, 4);
-  EXPECT_EQ(Picture(Target, 255), (std::vector<std::string>{"....g.", "...g.g", "g.g.g.", ".g.g.g"}));
+  EXPECT_EQ(BitmapPicture(Target, 255), (std::vector<std::string>{"....g.", "...g.g", "g.g.g.", ".g.g.g"}));
 
   // Rows hidden above the bitmap are skipped by advancing the source; rows
   // whose source lies beyond the plane stay as they were.
   Prepare(Target, 6, 4, 255);
   Mask.ShadeUnselected(Target, 0, -2, 6, 4, 0, 0, 6, 4);
-  EXPECT_EQ(Picture(Target, 255), (std::vector<std::string>{"g.g.g.", ".g.g.g", "......", "......"}));
+  EXPECT_EQ(BitmapPicture(Target, 255), (std::vector<std::string>{"g.g.g.", ".g.g.g", "......", "......"}));
 
   // A destination reaching past the bitmap's lower right corner is cut there.
   Prepare(Target, 6, 4, 255);
   Mask.ShadeUnselected(Target, 3, 2, 6, 4, 0, 0, 6, 4);
-  EXPECT_EQ(Picture(Target, 255), (std::vector<std::string>{"......", "......", "......", "......"}));
+  EXPECT_EQ(BitmapPicture(Target, 255), (std::vector<std::string>{"......", "......", "......", "......"}));
   Mask.ShadeUnselected(Target, 1, 2, 6, 4, 2, 0, 6, 4);
-  EXPECT_EQ(Picture(Target, 255), (std::vector<std::string>{"......", "......", "...g..", "..g.g."}));
+  EXPECT_EQ(BitmapPicture(Target, 255), (std::vector<std::string>{"......", "......", "...g..", "..g.g."}));
 }
 
 TEST(IEMaskPainting, ShadingLeavesOtherBitmapFormatsAlone) {
@@ -144,20 +144,20 @@ TEST(IEMaskPainting, InvertingFlipsTheSelectedPixelsOfTheSourceRectangle) {
   TBitmap Target;
   Prepare(Target, 6, 4, 0);
   Mask.PaintInverted(Target.Canvas(), 0, 0, 6, 4, 0, 0, 6, 4);
-  EXPECT_EQ(Picture(Target, 0), (std::vector<std::string>{"www...", "www...", "......", "......"}));
+  EXPECT_EQ(BitmapPicture(Target, 0), (std::vector<std::string>{"www...", "www...", "......", "......"}));
   Mask.PaintInverted(Target.Canvas(), 0, 0, 6, 4, 0, 0, 6, 4);
-  EXPECT_EQ(Picture(Target, 0), (std::vector<std::string>(4, "......")));
+  EXPECT_EQ(BitmapPicture(Target, 0), (std::vector<std::string>(4, "......")));
 
   // Rows 1 .. 3 of the plane, stretched to twice the width.
   Mask.PaintInverted(Target.Canvas(), 0, 0, 6, 3, 0, 1, 3, 3);
-  EXPECT_EQ(Picture(Target, 0), (std::vector<std::string>{"wwwwww", "......", "......", "......"}));
+  EXPECT_EQ(BitmapPicture(Target, 0), (std::vector<std::string>{"wwwwww", "......", "......", "......"}));
 
   TIEMask Bytes;
   ASSERT_TRUE(Bytes.AllocatePlane(6, 4, 8));
   SelectRectangle(Bytes, 0, 0, 6, 4);
   Prepare(Target, 6, 4, 0);
   Bytes.PaintInverted(Target.Canvas(), 0, 0, 6, 4, 0, 0, 6, 4);
-  EXPECT_EQ(Picture(Target, 0), (std::vector<std::string>(4, "......")));
+  EXPECT_EQ(BitmapPicture(Target, 0), (std::vector<std::string>(4, "......")));
 }
 
 }  // namespace

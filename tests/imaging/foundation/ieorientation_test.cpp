@@ -51,7 +51,7 @@ struct TOrientationCase {
   bool InFile;
 };
 
-std::string Describe(const TOrientationCase& C, std::int32_t Orientation) {
+std::string DescribeOrientationCase(const TOrientationCase& C, std::int32_t Orientation) {
   return "format " + std::to_string(C.Format) + " " + std::to_string(C.Width) + "x" + std::to_string(C.Height) +
          (C.InFile ? " in file" : "") + ", orientation " + std::to_string(Orientation);
 }
@@ -75,7 +75,7 @@ TEST(ApplyExifOrientation, TurnsEveryOrientationUpright) {
       BuildStored(Upright, Orientation, Stored);
       ASSERT_EQ(Stored.Location(), C.InFile ? ieTempFile : ieInMemory);
       ApplyExifOrientation(Stored, Orientation);
-      const std::string What = Describe(C, Orientation);
+      const std::string What = DescribeOrientationCase(C, Orientation);
       const auto Same = [](std::int32_t X, std::int32_t Y) { return std::pair{X, Y}; };
       ExpectPixelsFrom(Stored, Upright, C.Width, C.Height, Same, What);
       ASSERT_TRUE(Stored.HasAlpha()) << What;

@@ -22,7 +22,7 @@ struct TExpectedPreset {
 };
 
 // Colour types: 6 RGBA, 2 RGB, 3 palette.
-const TExpectedPreset Expected[] = {
+const TExpectedPreset ExpectedPresets[] = {
     {9376, 162, 159, 6, {18, 29, 140, 119}, {0, 0, 0, 0}},
     {1055, 112, 100, 2, {13, 1, 95, 98}, {46, 42, 40, 255}},
     {1252, 163, 108, 3, {30, 14, 147, 92}, {40, 44, 52, 255}},
@@ -38,10 +38,10 @@ TEST(PresetImages, TheStartedLibraryListsTheFourPicturesInOrder) {
   ASSERT_EQ(Images.size(), 4U);
   for (std::size_t I = 0; I < 4; ++I) {
     SCOPED_TRACE(I);
-    EXPECT_EQ(Images[I]->DataSize, Expected[I].DataSize);
+    EXPECT_EQ(Images[I]->DataSize, ExpectedPresets[I].DataSize);
     EXPECT_EQ(Images[I]->Data, IEPresetImageFiles[I].data());
     EXPECT_EQ(Images[I]->FileType, 8);
-    EXPECT_EQ(Images[I]->Area, Expected[I].Area);
+    EXPECT_EQ(Images[I]->Area, ExpectedPresets[I].Area);
   }
 }
 
@@ -63,7 +63,7 @@ TEST(PresetImages, ShutDownFreesTheListAndStartUpBuildsItAgain) {
 TEST(PresetImages, EachFileIsAPictureWhoseAreaIsItsWindow) {
   for (std::size_t I = 0; I < 4; ++I) {
     SCOPED_TRACE(I);
-    const TExpectedPreset& Preset = Expected[I];
+    const TExpectedPreset& Preset = ExpectedPresets[I];
     ASSERT_EQ(IEPresetImageFiles[I].size(), Preset.DataSize);
     const TTestPng Png = DecodeTestPng(IEPresetImageFiles[I]);
     ASSERT_EQ(Png.Width, Preset.Width);

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> Encode(const std::vector<std::uint8_t>& Bytes) {
+std::vector<std::uint8_t> EncodeRunLength(const std::vector<std::uint8_t>& Bytes) {
   std::vector<std::uint8_t> Out(Bytes.size() * 2 + 1);
   const std::int32_t Length = RunLengthEncode(Bytes.data(), static_cast<std::int32_t>(Bytes.size()), Out.data());
   EXPECT_LE(static_cast<std::size_t>(Length), Out.size());
@@ -55,17 +55,17 @@ TEST(RunLength, EncodesLiteralsRunsAndTheEndByte) {
       {"run then literal", {5, 5, 5, 6}, {0xFE, 5, 0x00, 6, 0x80}},
   };
   for (const auto& Case : Cases) {
-    EXPECT_EQ(Encode(Case.Bytes), Case.Coded) << Case.What;
+    EXPECT_EQ(EncodeRunLength(Case.Bytes), Case.Coded) << Case.What;
   }
 }
 
 TEST(RunLength, SplitsRunsAndLiteralsAt128) {
-  const std::vector<std::uint8_t> Coded = Encode(std::vector<std::uint8_t>(300, 9));
+  const std::vector<std::uint8_t> Coded = EncodeRunLength(std::vector<std::uint8_t>(300, 9));
   EXPECT_EQ(Coded, (std::vector<std::uint8_t>{129, 9, 129, 9, 213, 9, 128}));
 
   std::vector<std::uint8_t> Rising(200);
   for (std::size_t Index = 0; Index < Rising.size(); ++Index) Rising[Index] = static_cast<std::uint8_t>(Index);
-  const std::vector<std::uint8_t> Literals = Encode(Rising);
+  const std::vector<std::uint8_t> Literals = EncodeRunLength(Rising);
   ASSERT_EQ(Literals.size(), 1 + 128 + 1 + 72 + 1u);
   EXPECT_EQ(Literals[0], 127);
   EXPECT_EQ(Literals[129], 71);
@@ -81,9 +81,9 @@ TEST(RunLength, DecodesBackToTheInput) {
     const std::size_t Repeat = (Seed >> 8) % 4 == 0 ? (Seed >> 12) % 300 : 1;
     Bytes.insert(Bytes.end(), Repeat, Value);
   }
-  const std::vector<std::uint8_t> Coded = Encode(Bytes);
+  const std::vector<std::uint8_t> Coded = EncodeRunLength(Bytes);
   EXPECT_EQ(Decode(Coded), Bytes);
   // Alternating pairs are the costliest input.
   const std::vector<std::uint8_t> Worst = {1, 2, 2, 3, 4, 4, 5, 6, 6, 7};
-  EXPECT_EQ(Decode(Encode(Worst)), Worst);
+  EXPECT_EQ(Decode(EncodeRunLength(Worst)), Worst);
 }

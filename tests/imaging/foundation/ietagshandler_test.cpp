@@ -11,6 +11,7 @@
 
 #include "iebytereader.h"
 #include "iestreams.h"
+#include "imaging/testbytes.h"
 #include "memorystream.h"
 #include "stream.h"
 #include "testdata.h"
@@ -20,8 +21,6 @@ namespace {
 using TBytes = std::vector<std::uint8_t>;
 
 constexpr std::uint16_t MakerNoteTag = 37500;
-
-TBytes Text(const std::string& S) { return TBytes(S.begin(), S.end()); }
 
 // Numbers of Size bytes each in a byte order.
 TBytes Numbers(std::initializer_list<std::uint32_t> Values, int Size, bool LittleEndian) {
@@ -53,7 +52,7 @@ class TNoteFile {
  public:
   TNoteFile(bool LittleEndian, const std::vector<TNoteEntry>& Entries, std::size_t Prefix = 0)
       : FLittleEndian(LittleEndian), FPrefix(Prefix) {
-    Put(LittleEndian ? Text("II") : Text("MM"));
+    Put(LittleEndian ? TextBytes("II") : TextBytes("MM"));
     Put(Numbers({42}, 2, LittleEndian));
     Put(Numbers({8}, 4, LittleEndian));
     Put(Numbers({static_cast<std::uint32_t>(Entries.size())}, 2, LittleEndian));
@@ -122,10 +121,10 @@ TBytes StoredValues(const TIETagsHandler& Store, std::size_t Index) {
 // The same note in either byte order, values written the file's way.
 std::vector<TNoteEntry> MixedNote(bool LE) {
   return {{1, TiffTypeShort, 1, Numbers({0x1234}, 2, LE)},
-          {2, TiffTypeAscii, 3, Text(std::string("AB\0", 3))},
+          {2, TiffTypeAscii, 3, TextBytes(std::string("AB\0", 3))},
           {3, TiffTypeShort, 3, Numbers({1, 2, 0x300}, 2, LE)},
           {4, TiffTypeRational, 1, Numbers({1, 3}, 4, LE)},
-          {5, TiffTypeUndefined, 6, Text("MLT0xy")},
+          {5, TiffTypeUndefined, 6, TextBytes("MLT0xy")},
           {6, TiffTypeLong, 1, Numbers({0x80000170}, 4, LE)},
           {7, TiffTypeByte, 2, {0xFF, 0x01}}};
 }
@@ -147,7 +146,7 @@ TEST(ReadTiffMakerNote, StoresNotesOfEitherByteOrderLittleEndian) {
   EXPECT_EQ(E[2].ValueOffset, 2u + 7 * 12);
   EXPECT_EQ(StoredValues(Big, 2), (TBytes{1, 0, 2, 0, 0, 3}));
   EXPECT_EQ(StoredValues(Big, 3), (TBytes{1, 0, 0, 0, 3, 0, 0, 0}));
-  EXPECT_EQ(StoredValues(Big, 4), Text("MLT0xy"));
+  EXPECT_EQ(StoredValues(Big, 4), TextBytes("MLT0xy"));
   // A value with its top bit set is a value like any other.
   EXPECT_EQ(E[5].ValueOffset, 0x80000170u);
   EXPECT_EQ(E[6].ValueOffset, 0x01FFu);
@@ -207,7 +206,7 @@ TEST(ReadTiffMakerNote, DropsEntriesThatHoldZeroOrPointOutside) {
       {5, TiffTypeUndefined, 3000, {}, 2 + 8 * 12 + 4 + 8},
       {6, TiffTypeLong, 2, {}, 0xFFFFFFF0},
       {7, TiffTypeByte, 0xFFFFFFFF, {1, 2, 3, 4}},
-      {8, TiffTypeAscii, 4, Text("abc")},
+      {8, TiffTypeAscii, 4, TextBytes("abc")},
   };
   TIETagsHandler Store;
   TNoteFile(true, Entries).Read(Store);
@@ -239,7 +238,7 @@ TEST(AddTiffMakerNoteTag, WritesTheStoreAsAnUndefinedTagAtAnEvenPosition) {
                    {2, TiffTypeUndefined, 2000, Long},
                    {3, TiffTypeUndefined, 1023, Kept},
                    {4, TiffTypeShort, 1, Numbers({0}, 2, true)},
-                   {5, TiffTypeAscii, 5, Text(std::string("abcd\0", 5))}})
+                   {5, TiffTypeAscii, 5, TextBytes(std::string("abcd\0", 5))}})
       .Read(Store);
   ASSERT_EQ(Store.Context().Entries.size(), 5u);  // one of them an empty slot
 
@@ -268,7 +267,7 @@ TEST(AddTiffMakerNoteTag, WritesTheStoreAsAnUndefinedTagAtAnEvenPosition) {
   EXPECT_EQ(TBytes(Written + 48, Written + 48 + 1023), Kept);
   EXPECT_EQ(EntryAt(2).Tag, 5);
   EXPECT_EQ(EntryAt(2).ValueOffset, 48u + 1024);
-  EXPECT_EQ(TBytes(Written + 1072, Written + 1077), Text(std::string("abcd\0", 5)));
+  EXPECT_EQ(TBytes(Written + 1072, Written + 1077), TextBytes(std::string("abcd\0", 5)));
 }
 
 // The offsets written count from the TIFF header: read back, the note is the
@@ -345,7 +344,7 @@ TBytes ExifTiff(const std::string& File) {
   while (At + 10 <= Jpeg.size() && Jpeg[At] == 0xFF && Jpeg[At + 1] != 0xDA) {
     const std::size_t Length = (std::size_t{Jpeg[At + 2]} << 8) | Jpeg[At + 3];
     if (Jpeg[At + 1] == 0xE1 &&
-        TBytes(Jpeg.begin() + At + 4, Jpeg.begin() + At + 10) == Text(std::string("Exif\0\0", 6))) {
+        TBytes(Jpeg.begin() + At + 4, Jpeg.begin() + At + 10) == TextBytes(std::string("Exif\0\0", 6))) {
       return TBytes(Jpeg.begin() + At + 10, Jpeg.begin() + At + 2 + Length);
     }
     At += 2 + Length;

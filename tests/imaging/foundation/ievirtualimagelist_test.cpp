@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "exceptions.h"
+#include "iebitmap_testing.h"
 #include "iebits.h"
 #include "iefilebuffer.h"
 #include "ielimits.h"
@@ -25,10 +26,7 @@
 
 namespace {
 
-const TIEBitmapPixelFormat AllFormats[] = {ie1g,  ie8p,   ie8g,    ieGray16, ie24RGB,
-                                           ie32f, ieCMYK, ieRGB48, ieCIELab, ieRGB32};
-
-std::int64_t PlentyOfRoom(const std::wstring& /*Directory*/) { return std::int64_t{1} << 40; }
+std::int64_t PlentyOfDiskSpace(const std::wstring& /*Directory*/) { return std::int64_t{1} << 40; }
 std::int64_t NoRoom(const std::wstring& /*Directory*/) { return 0; }
 
 enum TAlphaKind { NoAlpha, OpaqueAlpha, VaryingAlpha };
@@ -38,7 +36,7 @@ std::size_t PackedRowBytes(TIEBitmap& Bitmap) {
   return static_cast<std::size_t>(CalcRowLength(Bitmap.GetWidth(), Bitmap.GetBitCount(), 8));
 }
 
-void FillRandom(TIEBitmap& Bitmap, std::mt19937& Random) {
+void FillRandomPixels(TIEBitmap& Bitmap, std::mt19937& Random) {
   const std::size_t Bytes = PackedRowBytes(Bitmap);
   for (std::int32_t Y = 0; Y < Bitmap.GetHeight(); ++Y) {
     std::uint8_t* Row = Bitmap.GetRow(Y);
@@ -49,11 +47,11 @@ void FillRandom(TIEBitmap& Bitmap, std::mt19937& Random) {
 std::unique_ptr<TIEBitmap> RandomBitmap(std::mt19937& Random, std::int32_t Width, std::int32_t Height,
                                         TIEBitmapPixelFormat Format, TAlphaKind Alpha) {
   auto Bitmap = std::make_unique<TIEBitmap>(Width, Height, Format);
-  FillRandom(*Bitmap, Random);
+  FillRandomPixels(*Bitmap, Random);
   if (Alpha != NoAlpha) {
     TIEBitmap* Channel = Bitmap->GetAlphaBitmap();
     if (Alpha == VaryingAlpha) {
-      FillRandom(*Channel, Random);
+      FillRandomPixels(*Channel, Random);
       Channel->Solid = false;
     }
   }
@@ -132,7 +130,7 @@ class VirtualImageList : public testing::Test {
     std::filesystem::create_directories(Directory);
     Directory = std::filesystem::canonical(Directory);
     IETempDirectory = Directory.wstring() + platform::PathDelimiter;
-    IEFreeSpaceOverride = PlentyOfRoom;
+    IEFreeSpaceOverride = PlentyOfDiskSpace;
   }
 
   void TearDown() override {
@@ -622,7 +620,7 @@ TEST_F(VirtualImageList, WithoutRoomForAFileImagesKeepTheirPixelsWhileMapped) {
   EXPECT_EQ(List.GetOriginalWidth(More.back()), 100);
 
   // Once the disk has room, the next growth makes the file.
-  IEFreeSpaceOverride = PlentyOfRoom;
+  IEFreeSpaceOverride = PlentyOfDiskSpace;
   for (int I = 0; I < 9; ++I) List.AddImage(100, 100, 24, ie24RGB, false);
   EXPECT_TRUE(List.HasFile());
   auto Last = RandomBitmap(Random, 30, 30, ie8g, NoAlpha);

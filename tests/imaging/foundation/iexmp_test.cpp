@@ -15,7 +15,7 @@ using TBytes = std::vector<std::uint8_t>;
 
 const std::string Identifier("http://ns.adobe.com/xap/1.0/", 29);
 
-TBytes Payload(const std::string& Head, const std::string& Packet) {
+TBytes App1Payload(const std::string& Head, const std::string& Packet) {
   TBytes Bytes(Head.begin(), Head.end());
   Bytes.insert(Bytes.end(), Packet.begin(), Packet.end());
   return Bytes;
@@ -24,51 +24,51 @@ TBytes Payload(const std::string& Head, const std::string& Packet) {
 std::int32_t Size(const TBytes& Bytes) { return static_cast<std::int32_t>(Bytes.size()); }
 
 TEST(FindXMPPacket, RecognisesOnlyPayloadsWithTheIdentifierAndAPacket) {
-  const TBytes Xmp = Payload(Identifier, "<x/>");
+  const TBytes Xmp = App1Payload(Identifier, "<x/>");
   EXPECT_EQ(FindXMPPacket(Xmp.data(), Size(Xmp)), Xmp.data() + 29);
   // The identifier alone is one byte short of the minimum.
   EXPECT_EQ(FindXMPPacket(Xmp.data(), 29), nullptr);
   EXPECT_EQ(FindXMPPacket(Xmp.data(), 30), Xmp.data() + 29);
   EXPECT_EQ(FindXMPPacket(nullptr, 40), nullptr);
-  const TBytes Exif = Payload(std::string("Exif\0\0", 6), std::string(40, 'M'));
+  const TBytes Exif = App1Payload(std::string("Exif\0\0", 6), std::string(40, 'M'));
   EXPECT_EQ(FindXMPPacket(Exif.data(), Size(Exif)), nullptr);
 }
 
 TEST(FindXMPPacket, ComparesTheStemAndEndsTheIdentifierAtItsZeroByte) {
   // Another version tail, longer than the standard one.
-  const TBytes Other = Payload(std::string("http://ns.adobe.com/xap/2.10/\0", 30), "<x/>");
+  const TBytes Other = App1Payload(std::string("http://ns.adobe.com/xap/2.10/\0", 30), "<x/>");
   EXPECT_EQ(FindXMPPacket(Other.data(), Size(Other)), Other.data() + 30);
   // A change within the first 24 characters is another payload.
-  const TBytes Mismatch = Payload(std::string("http://ns.adobe.com/xmp/1.0/\0", 29), "<x/>");
+  const TBytes Mismatch = App1Payload(std::string("http://ns.adobe.com/xmp/1.0/\0", 29), "<x/>");
   EXPECT_EQ(FindXMPPacket(Mismatch.data(), Size(Mismatch)), nullptr);
 }
 
 TEST(FindXMPPacket, NeedsTheZeroByteInsideThePayload) {
-  const TBytes Unterminated = Payload("http://ns.adobe.com/xap/1.0/", "<x:xmpmeta/>");
+  const TBytes Unterminated = App1Payload("http://ns.adobe.com/xap/1.0/", "<x:xmpmeta/>");
   EXPECT_EQ(FindXMPPacket(Unterminated.data(), Size(Unterminated)), nullptr);
   // The zero byte exists in memory, but behind the given length.
-  const TBytes Xmp = Payload(Identifier, "<x/>");
+  const TBytes Xmp = App1Payload(Identifier, "<x/>");
   EXPECT_EQ(FindXMPPacket(Xmp.data(), 28), nullptr);
 }
 
 TEST(ReadXMPBlock, StoresThePacketOrLeavesTheOldOne) {
   std::string Packet = "old";
-  const TBytes NotXmp = Payload("http://ns.adobe.com/xap/1.0/", "<x/>");
+  const TBytes NotXmp = App1Payload("http://ns.adobe.com/xap/1.0/", "<x/>");
   EXPECT_FALSE(ReadXMPBlock(NotXmp.data(), Size(NotXmp), Packet));
   EXPECT_EQ(Packet, "old");
   // Zero bytes inside the packet (UTF-16 text) are part of it.
   const std::string Utf16("\0<\0x\0/\0>", 8);
-  const TBytes Xmp = Payload(Identifier, Utf16);
+  const TBytes Xmp = App1Payload(Identifier, Utf16);
   EXPECT_TRUE(ReadXMPBlock(Xmp.data(), Size(Xmp), Packet));
   EXPECT_EQ(Packet, Utf16);
 }
 
 TEST(BuildXMPBlock, RebuildsTheIdenticalPayload) {
-  const TBytes Xmp = Payload(Identifier, std::string("<?xpacket begin='\xEF\xBB\xBF'?>\0", 24));
+  const TBytes Xmp = App1Payload(Identifier, std::string("<?xpacket begin='\xEF\xBB\xBF'?>\0", 24));
   std::string Packet;
   ASSERT_TRUE(ReadXMPBlock(Xmp.data(), Size(Xmp), Packet));
   EXPECT_EQ(BuildXMPBlock(Packet), Xmp);
-  EXPECT_EQ(BuildXMPBlock(""), Payload(Identifier, ""));
+  EXPECT_EQ(BuildXMPBlock(""), App1Payload(Identifier, ""));
 }
 
 // The payload of the first APP1 marker of a JPEG file that holds XMP.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exceptions.h"
+#include "imaging/testbytes.h"
 #include "memorystream.h"
 
 namespace {
@@ -43,16 +44,9 @@ TBytes CyclicData(std::size_t Size) {
   return Data;
 }
 
-TBytes Bytes(const std::string& Text) { return TBytes(Text.begin(), Text.end()); }
-
-TBytes Concat(TBytes A, const TBytes& B) {
+TBytes ConcatBytes(TBytes A, const TBytes& B) {
   A.insert(A.end(), B.begin(), B.end());
   return A;
-}
-
-TBytes StreamBytes(TCustomMemoryStream& Stream) {
-  const auto* Memory = static_cast<const std::uint8_t*>(Stream.Memory());
-  return Memory == nullptr ? TBytes() : TBytes(Memory, Memory + Stream.Size());
 }
 
 void WriteAll(TStream& Stream, const TBytes& Data) {
@@ -213,9 +207,9 @@ TEST(ZStreamRoundTrip, ZlibsOwnCompressedDataReadsBack) {
 
 TEST(ZStreamRoundTrip, CompressedDataInsideALargerStream) {
   const TBytes Data = SampleData(200000);
-  const TBytes Head = Bytes("HEAD");
+  const TBytes Head = TextBytes("HEAD");
   // Longer than a buffer, so that the reader takes some of it in.
-  const TBytes Tail = Concat(Bytes("TAIL"), NoiseData(70000));
+  const TBytes Tail = ConcatBytes(TextBytes("TAIL"), NoiseData(70000));
 
   TMemoryStream Stream;
   WriteAll(Stream, Head);
@@ -240,7 +234,7 @@ TEST(ZStreamRoundTrip, CompressedDataInsideALargerStream) {
   Decompressor.ReadBuffer(Got.data(), 100000);
   Stream.SetPosition(0);
   Decompressor.ReadBuffer(Got.data() + 100000, 50000);
-  Got = Concat(Got, ReadToEnd(Decompressor, 10000));
+  Got = ConcatBytes(Got, ReadToEnd(Decompressor, 10000));
   EXPECT_EQ(Got, Data);
   EXPECT_EQ(Stream.Position(), CompressedEnd);
   EXPECT_EQ(Decompressor.Read(Got.data(), 1), 0);
@@ -251,7 +245,7 @@ TEST(ZStreamRoundTrip, CompressedDataInsideALargerStream) {
   EXPECT_EQ(ReadToEnd(Decompressor, 70000), Data);
   TBytes TailStart(4);
   Stream.ReadBuffer(TailStart.data(), 4);
-  EXPECT_EQ(TailStart, Bytes("TAIL"));
+  EXPECT_EQ(TailStart, TextBytes("TAIL"));
 }
 
 TEST(ZStreamCompression, PositionIsTheUncompressedSizeWritten) {
@@ -359,7 +353,7 @@ TEST(ZStreamDamagedData, RaisesDataError) {
       {"bad block type", {0x78, 0x9C, 0x07, 0x00, 0x00, 0x00, 0x00}},
       // A valid header that asks for a preset dictionary.
       {"preset dictionary",
-       Concat({0x78, 0x20, 0x00, 0x00, 0x00, 0x01}, TBytes(Compressed.begin() + 2, Compressed.end()))},
+       ConcatBytes({0x78, 0x20, 0x00, 0x00, 0x00, 0x01}, TBytes(Compressed.begin() + 2, Compressed.end()))},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);

@@ -79,7 +79,7 @@ std::int32_t DifferingPixels(TIEBitmap& Ours, TIEBitmap& Reference, std::int32_t
   return Count;
 }
 
-std::unique_ptr<TIEBitmap> ReferencePicture(const std::string& Path, TExpect Expect) {
+std::unique_ptr<TIEBitmap> ReferenceBmpPicture(const std::string& Path, TExpect Expect) {
   const std::string Command =
       Expect == SameAsImageMagick || Expect == NearImageMagick || Expect == NativeSameAsImageMagick
           ? "/usr/bin/convert " + ShellQuoted(Path) + " -depth 8 ppm:-"
@@ -105,7 +105,7 @@ void CheckFile(const std::string& Set, const std::string& Name, TExpect Expect, 
     return;
   }
   const std::string ReferencePath = Twin != nullptr ? PathOf(Set, Twin) : Path;
-  EXPECT_EQ(DifferingPixels(Read.Bitmap, *ReferencePicture(ReferencePath, Expect),
+  EXPECT_EQ(DifferingPixels(Read.Bitmap, *ReferenceBmpPicture(ReferencePath, Expect),
                             Expect == NearBmptopnm || Expect == NearImageMagick ? 7 : 0),
             0);
 }
@@ -281,7 +281,7 @@ TEST(BmpWriteReference, EveryWrittenFormReadsTheSameInBmptopnm) {
     // bmptopnm does not read the 64-byte header, and ImageMagick reads palettes behind it
     // wrongly: written 64-byte headers are compared only where they have no palette.
     const std::unique_ptr<TIEBitmap> Reference =
-        ReferencePicture(Path, Case.Version == 3 ? SameAsImageMagick : SameAsBmptopnm);
+        ReferenceBmpPicture(Path, Case.Version == 3 ? SameAsImageMagick : SameAsBmptopnm);
     EXPECT_EQ(DifferingPixels(Ours.Bitmap, *Reference), 0);
     // Without a palette to go through, the pixels are the source's own.
     if (Case.BitsPerSample == 8 && Case.SamplesPerPixel == 3) {

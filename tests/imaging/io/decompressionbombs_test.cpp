@@ -18,6 +18,7 @@
 #include "iconfixtures.h"
 #include "ielimits.h"
 #include "iestreams.h"
+#include "imaging/testbytes.h"
 #include "imagingio.h"
 #include "ioparams.h"
 #include "j2000fixtures.h"
@@ -35,11 +36,11 @@ constexpr std::uint32_t Side = 16384;
 // A few bytes of pixel data behind each header.
 const TBytes FewBytes = {0x81, 0x00, 0x7F, 0x12, 0x34, 0x56, 0x78, 0x9A};
 
-void PutBE32(TBytes& Bytes, std::size_t At, std::uint32_t Value) {
+void PatchBE32(TBytes& Bytes, std::size_t At, std::uint32_t Value) {
   for (std::size_t Byte = 0; Byte < 4; ++Byte) Bytes[At + Byte] = static_cast<std::uint8_t>(Value >> (24 - 8 * Byte));
 }
 
-void PutBE16(TBytes& Bytes, std::size_t At, std::uint32_t Value) {
+void PatchBE16(TBytes& Bytes, std::size_t At, std::uint32_t Value) {
   Bytes[At] = static_cast<std::uint8_t>(Value >> 8);
   Bytes[At + 1] = static_cast<std::uint8_t>(Value);
 }
@@ -53,8 +54,6 @@ TBytes Concatenated(TBytes First, const TBytes& Second) {
   First.insert(First.end(), Second.begin(), Second.end());
   return First;
 }
-
-TBytes Text(const std::string& Chars) { return {Chars.begin(), Chars.end()}; }
 
 // Bitmap saved in the format of FileType, with Options set first.
 TBytes Saved(std::int32_t FileType, TIEBitmap& Bitmap, const std::function<void(TIOParamsVals&)>& Options = {}) {
@@ -76,9 +75,9 @@ TBytes PngBomb() {
   TBytes Png = Saved(ioPNG, Bitmap);
   // The header chunk's data start at 16, after its length and type, and its
   // check value covers the type and the data.
-  PutBE32(Png, 16, Side);
-  PutBE32(Png, 20, Side);
-  PutBE32(Png, 29, static_cast<std::uint32_t>(crc32(0, Png.data() + 12, 17)));
+  PatchBE32(Png, 16, Side);
+  PatchBE32(Png, 20, Side);
+  PatchBE32(Png, 29, static_cast<std::uint32_t>(crc32(0, Png.data() + 12, 17)));
   return Png;
 }
 
@@ -89,8 +88,8 @@ TBytes Jpeg2000Bomb() {
   TBytes Stream = Saved(ioJ2K, Bitmap, GreyJpeg2000);
   // The size marker: length, capabilities, then the image's extent, its
   // origin and the tiles' extent.
-  const auto Size = static_cast<std::size_t>(j2000fixtures::FindMarker(Stream, 0x51));
-  for (const std::size_t Field : {6, 10, 22, 26}) PutBE32(Stream, Size + Field, Side);
+  const auto Size = static_cast<std::size_t>(j2000fixtures::FindCodestreamMarker(Stream, 0x51));
+  for (const std::size_t Field : {6, 10, 22, 26}) PatchBE32(Stream, Size + Field, Side);
   return Stream;
 }
 
@@ -145,8 +144,8 @@ TBytes LosslessFrame() {
   Picture.Samples = {1, 2, 3, 4};
   TBytes Frame = BuildLosslessJpeg(Picture);
   // Start of image, frame marker, length and precision come first.
-  PutBE16(Frame, 7, Side);
-  PutBE16(Frame, 9, Side);
+  PatchBE16(Frame, 7, Side);
+  PatchBE16(Frame, 9, Side);
   return Frame;
 }
 
@@ -206,9 +205,9 @@ TBytes DcxBomb() {
 }
 
 TBytes PnmBomb(const std::string& Header) {
-  return Concatenated(Text(Header + " " + std::to_string(Side) + " " + std::to_string(Side) +
-                           (Header == "P1" || Header == "P4" ? "\n" : " 255\n")),
-                      Header <= "P3" ? Text("1 0 1 1 0") : FewBytes);
+  return Concatenated(TextBytes(Header + " " + std::to_string(Side) + " " + std::to_string(Side) +
+                                (Header == "P1" || Header == "P4" ? "\n" : " 255\n")),
+                      Header <= "P3" ? TextBytes("1 0 1 1 0") : FewBytes);
 }
 
 TBytes WbmpBomb() {

@@ -14,6 +14,7 @@
 #include "icofilt.h"
 #include "iebytereader.h"
 #include "iestreams.h"
+#include "imaging/testbytes.h"
 #include "jpegfilt.h"
 #include "jpegfiltfixtures.h"
 #include "layersfilt.h"
@@ -30,8 +31,6 @@
 namespace {
 
 using TBytes = std::vector<std::uint8_t>;
-
-TBytes Text(std::string_view Chars) { return TBytes(Chars.begin(), Chars.end()); }
 
 TBytes operator+(TBytes A, const TBytes& B) {
   A.insert(A.end(), B.begin(), B.end());
@@ -73,7 +72,7 @@ TBytes TargaHeader() {
   return PadTo(TBytes{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0} + Le16(2) + Le16(2) + TBytes{24, 0}, 30);
 }
 
-TBytes LayersHeader() { return Text("IMAGINGLAYERS") + Le32(1) + Le32(0xFFFFFFFF) + Le32(1); }
+TBytes LayersHeader() { return TextBytes("IMAGINGLAYERS") + Le32(1) + Le32(0xFFFFFFFF) + Le32(1); }
 
 // Content of a camera's raw TIFF: the camera's names, the sensor data in a sub-IFD.
 TTiffBuilder NikonRawTiff() {
@@ -107,34 +106,34 @@ struct TStreamCase {
 TEST(DetectStreamFormat, RecognisesEachFormatByItsSignature) {
   TFormatRegistryScope Registry;
   const TStreamCase Cases[] = {
-      {"JPEG stream header", Text("JFIF") + Zeros(4) + Le32(100) + Text("BM"), ioJPEG},
-      {"GIF", PadTo(Text("GIF89a"), 14), ioGIF},
-      {"PCX stream header", PadTo(Text("PCX2"), 13), ioPCX},
-      {"short PCX stream header", PadTo(Text("PCX"), 5), ioPCX},
-      {"BMP", PadTo(Text("BM"), 15), ioBMP},
+      {"JPEG stream header", TextBytes("JFIF") + Zeros(4) + Le32(100) + TextBytes("BM"), ioJPEG},
+      {"GIF", PadTo(TextBytes("GIF89a"), 14), ioGIF},
+      {"PCX stream header", PadTo(TextBytes("PCX2"), 13), ioPCX},
+      {"short PCX stream header", PadTo(TextBytes("PCX"), 5), ioPCX},
+      {"BMP", PadTo(TextBytes("BM"), 15), ioBMP},
       {"PCX file header", PadTo(TBytes{0x0A, 0x05}, 129), ioPCX},
-      {"TIFF stream header", PadTo(Text("TIFF"), 13), ioTIFF},
+      {"TIFF stream header", PadTo(TextBytes("TIFF"), 13), ioTIFF},
       {"TIFF", PlainTiff(4, 4).Build(), ioTIFF},
       {"big-endian TIFF", PlainTiff(4, 4, false).Build(), ioTIFF},
-      {"PNG", PadTo(Text("\x89PNG\r\n\x1A\n"), 9), ioPNG},
-      {"PNG with a damaged signature tail", PadTo(Text("\x89PNGxxxx"), 9), ioPNG},
-      {"DICOM", Zeros(128) + Text("DICM"), ioDICOM},
+      {"PNG", PadTo(TextBytes("\x89PNG\r\n\x1A\n"), 9), ioPNG},
+      {"PNG with a damaged signature tail", PadTo(TextBytes("\x89PNGxxxx"), 9), ioPNG},
+      {"DICOM", Zeros(128) + TextBytes("DICM"), ioDICOM},
       {"icon", IconDirectory(1), ioICO},
       {"cursor", IconDirectory(2), ioCUR},
       {"TGA", TargaHeader(), ioTGA},
-      {"PNM", PadTo(Text("P6\n# made by hand\n3 2\n255\n"), 44), ioPXM},
-      {"JPEG behind 149 bytes", Text(std::string(149, ' ')) + TBytes{0xFF, 0xD8, 0xFF, 0xE0}, ioJPEG},
-      {"JP2", PadTo(TBytes{0, 0, 0, 12} + Text("jP  ") + TBytes{0x0D, 0x0A, 0x87, 0x0A}, 40), ioJP2},
+      {"PNM", PadTo(TextBytes("P6\n# made by hand\n3 2\n255\n"), 44), ioPXM},
+      {"JPEG behind 149 bytes", TextBytes(std::string(149, ' ')) + TBytes{0xFF, 0xD8, 0xFF, 0xE0}, ioJPEG},
+      {"JP2", PadTo(TBytes{0, 0, 0, 12} + TextBytes("jP  ") + TBytes{0x0D, 0x0A, 0x87, 0x0A}, 40), ioJP2},
       {"J2K", PadTo(TBytes{0xFF, 0x4F, 0xFF, 0x51}, 40), ioJ2K},
-      {"AVI", PadTo(Text("RIFF") + Le32(100) + Text("AVI LIST"), 40), ioAVI},
+      {"AVI", PadTo(TextBytes("RIFF") + Le32(100) + TextBytes("AVI LIST"), 40), ioAVI},
       {"DCX", PadTo(Le32(0x3ADE68B1) + Le32(12) + Le32(0), 40), ioDCX},
       {"placeable WMF", PadTo(Le32(0x9AC6CDD7) + Zeros(18) + Le16(1) + Le16(9) + Le16(0x300), 60), ioWMF},
       {"EMF", PadTo(PadTo(Le32(1), 40) + Le32(0x464D4520), 100), ioEMF},
-      {"PSD", PadTo(Text("8BPS") + TBytes{0, 1} + Zeros(6) + TBytes{0, 3, 0, 0, 0, 4, 0, 0, 0, 4, 0, 8, 0, 3}, 40),
+      {"PSD", PadTo(TextBytes("8BPS") + TBytes{0, 1} + Zeros(6) + TBytes{0, 3, 0, 0, 0, 4, 0, 0, 0, 4, 0, 8, 0, 3}, 40),
        ioPSD},
-      {"vector objects", PadTo(Text("IEVQ"), 20), ioIEV},
+      {"vector objects", PadTo(TextBytes("IEVQ"), 20), ioIEV},
       {"layers", LayersHeader(), ioLYR},
-      {"layers and objects", Le32(29) + LayersHeader() + Text("IEVQ"), ioALL},
+      {"layers and objects", Le32(29) + LayersHeader() + TextBytes("IEVQ"), ioALL},
       {"camera raw TIFF", NikonRawTiff().Build(), ioRAW},
   };
   for (const TStreamCase& Case : Cases) EXPECT_EQ(DetectBytes(Case.Bytes), Case.FileType) << Case.Name;
@@ -155,26 +154,26 @@ TEST(DetectStreamFormat, SizeGatesAndNearMisses) {
   TFormatRegistryScope Registry;
   const TStreamCase Cases[] = {
       {"empty", {}, ioUnknown},
-      {"JPEG stream header of 12 bytes", Text("JFIF") + Zeros(4) + Le32(100), ioUnknown},
-      {"GIF of 13 bytes", PadTo(Text("GIF89a"), 13), ioUnknown},
-      {"BMP of 14 bytes", PadTo(Text("BM"), 14), ioUnknown},
-      {"PNG of 8 bytes", Text("\x89PNG\r\n\x1A\n"), ioUnknown},
+      {"JPEG stream header of 12 bytes", TextBytes("JFIF") + Zeros(4) + Le32(100), ioUnknown},
+      {"GIF of 13 bytes", PadTo(TextBytes("GIF89a"), 13), ioUnknown},
+      {"BMP of 14 bytes", PadTo(TextBytes("BM"), 14), ioUnknown},
+      {"PNG of 8 bytes", TextBytes("\x89PNG\r\n\x1A\n"), ioUnknown},
       {"PCX file header of 100 bytes", PadTo(TBytes{0x0A, 0x05}, 100), ioUnknown},
       {"PCX file header of version 6", PadTo(TBytes{0x0A, 0x06}, 129), ioUnknown},
-      {"JPEG behind 150 bytes", Text(std::string(150, ' ')) + TBytes{0xFF, 0xD8, 0xFF, 0xE0}, ioUnknown},
+      {"JPEG behind 150 bytes", TextBytes(std::string(150, ' ')) + TBytes{0xFF, 0xD8, 0xFF, 0xE0}, ioUnknown},
       {"DCX page past the end", PadTo(Le32(0x3ADE68B1) + Le32(4000) + Le32(0), 40), ioUnknown},
-      {"layers of version 0", Text("IMAGINGLAYERS") + Le32(0) + Le32(0) + Le32(1), ioUnknown},
-      {"layers and objects with a negative offset", Le32(0xFFFFFFF0) + LayersHeader() + Text("IEVQ"), ioUnknown},
-      {"vector objects of version R", PadTo(Text("IEVR"), 20), ioUnknown},
-      {"PNM without a height", Text("P5 12"), ioUnknown},
-      {"PNM of size 0", PadTo(Text("P5 0 4 255 "), 30), ioUnknown},
+      {"layers of version 0", TextBytes("IMAGINGLAYERS") + Le32(0) + Le32(0) + Le32(1), ioUnknown},
+      {"layers and objects with a negative offset", Le32(0xFFFFFFF0) + LayersHeader() + TextBytes("IEVQ"), ioUnknown},
+      {"vector objects of version R", PadTo(TextBytes("IEVR"), 20), ioUnknown},
+      {"PNM without a height", TextBytes("P5 12"), ioUnknown},
+      {"PNM of size 0", PadTo(TextBytes("P5 0 4 255 "), 30), ioUnknown},
   };
   for (const TStreamCase& Case : Cases) EXPECT_EQ(DetectBytes(Case.Bytes), Case.FileType) << Case.Name;
 }
 
 TEST(DetectStreamFormat, StartsAtThePositionAndPutsItBack) {
   TFormatRegistryScope Registry;
-  const TBytes Bytes = Text("junk!") + PadTo(Text("\x89PNG"), 12);
+  const TBytes Bytes = TextBytes("junk!") + PadTo(TextBytes("\x89PNG"), 12);
   EXPECT_EQ(AtPosition(Bytes, 5, DetectStreamFormat), ioPNG);
   EXPECT_EQ(AtPosition(Bytes, 0, DetectStreamFormat), ioUnknown);
 }
@@ -226,16 +225,16 @@ TEST(DetectStreamFormat, NeverRaises) {
   EXPECT_EQ(Unreadable.Position(), 7);
 
   RegisterFormatInfo(TriedRow(100, TryAndThrow));
-  const TBytes Bytes = PadTo(Text("ZZZZ"), 40);
+  const TBytes Bytes = PadTo(TextBytes("ZZZZ"), 40);
   EXPECT_EQ(AtPosition(Bytes, 0, DetectStreamFormat), ioUnknown);
 }
 
 TEST(DetectStreamFormat, AsksPluginFormatsAfterTheBuiltInTests) {
   TFormatRegistryScope Registry;
   RegisterFormatInfo(TriedRow(100, TryZzzz));
-  EXPECT_EQ(AtPosition(PadTo(Text("ZZZZ"), 40), 0, DetectStreamFormat), 100);
+  EXPECT_EQ(AtPosition(PadTo(TextBytes("ZZZZ"), 40), 0, DetectStreamFormat), 100);
   // Built-in signatures come first.
-  EXPECT_EQ(DetectBytes(PadTo(Text("GIF89aZZZZ"), 40)), ioGIF);
+  EXPECT_EQ(DetectBytes(PadTo(TextBytes("GIF89aZZZZ"), 40)), ioGIF);
 }
 
 TEST(SignatureTests, TiffAndCameraRawTiff) {
@@ -243,7 +242,7 @@ TEST(SignatureTests, TiffAndCameraRawTiff) {
   TTiffBuilder NoLength;
   NoLength.Long(0, 256, 4);
   EXPECT_FALSE(AtPosition(NoLength.Build(), 0, IsTiffStream));
-  EXPECT_FALSE(AtPosition(Text("II*\0\x08\0"), 0, IsTiffStream));
+  EXPECT_FALSE(AtPosition(TextBytes("II*\0\x08\0"), 0, IsTiffStream));
   TBytes BigEndian = PlainTiff(4, 4, false).Build();
   EXPECT_TRUE(AtPosition(BigEndian, 0, IsTiffStream));
   BigEndian[8] = 0xBA;
@@ -306,17 +305,17 @@ TEST(SignatureTests, CameraRawNeedsAKnownCamera) {
 }
 
 TEST(SignatureTests, SmallDetectorsRestoreThePosition) {
-  const TBytes Png = Text("..\x89PNG....");
+  const TBytes Png = TextBytes("..\x89PNG....");
   EXPECT_TRUE(AtPosition(Png, 2, IsPngStream));
   EXPECT_FALSE(AtPosition(Png, 1, IsPngStream));
-  EXPECT_EQ(AtPosition(Text("xx\xFF\xD8\xFF"), 1, FindJpegStart), 2);
-  EXPECT_EQ(AtPosition(Text("\xFF\xD8"), 0, FindJpegStart), -1);
+  EXPECT_EQ(AtPosition(TextBytes("xx\xFF\xD8\xFF"), 1, FindJpegStart), 2);
+  EXPECT_EQ(AtPosition(TextBytes("\xFF\xD8"), 0, FindJpegStart), -1);
   for (const char Version : {'0', 'R'})
-    EXPECT_FALSE(AtPosition(Text("IEV") + TBytes{static_cast<std::uint8_t>(Version)}, 0, IsVectObjectsStream));
+    EXPECT_FALSE(AtPosition(TextBytes("IEV") + TBytes{static_cast<std::uint8_t>(Version)}, 0, IsVectObjectsStream));
   for (const char Version : {'1', 'Q'})
-    EXPECT_TRUE(AtPosition(Text("IEV") + TBytes{static_cast<std::uint8_t>(Version)}, 0, IsVectObjectsStream));
-  EXPECT_FALSE(AtPosition(Text("IMAGINGLAYER"), 0, IsLayersStream));
-  EXPECT_TRUE(AtPosition(Text("..") + IconDirectory(1), 2, IsIcoStream));
+    EXPECT_TRUE(AtPosition(TextBytes("IEV") + TBytes{static_cast<std::uint8_t>(Version)}, 0, IsVectObjectsStream));
+  EXPECT_FALSE(AtPosition(TextBytes("IMAGINGLAYER"), 0, IsLayersStream));
+  EXPECT_TRUE(AtPosition(TextBytes("..") + IconDirectory(1), 2, IsIcoStream));
   // An image offset inside the directory, or a 22-byte icon, is not an icon.
   TBytes Overlapping = IconDirectory(1);
   Overlapping[18] = 21;
@@ -327,18 +326,18 @@ TEST(SignatureTests, SmallDetectorsRestoreThePosition) {
 }
 
 TEST(SignatureTests, PnmHeaderTokens) {
-  EXPECT_TRUE(AtPosition(Text("P1\n# a\n#b\n12\n# between\n7\n0101"), 0, IsPxmStream));
-  EXPECT_TRUE(AtPosition(Text("P4 3#c\n2 "), 0, IsPxmStream));
-  EXPECT_FALSE(AtPosition(Text("P7 3 2 255 "), 0, IsPxmStream));
-  EXPECT_FALSE(AtPosition(Text("P6 3 x 255 "), 0, IsPxmStream));
-  EXPECT_FALSE(AtPosition(Text("P6 99999999999 2 255 "), 0, IsPxmStream));
+  EXPECT_TRUE(AtPosition(TextBytes("P1\n# a\n#b\n12\n# between\n7\n0101"), 0, IsPxmStream));
+  EXPECT_TRUE(AtPosition(TextBytes("P4 3#c\n2 "), 0, IsPxmStream));
+  EXPECT_FALSE(AtPosition(TextBytes("P7 3 2 255 "), 0, IsPxmStream));
+  EXPECT_FALSE(AtPosition(TextBytes("P6 3 x 255 "), 0, IsPxmStream));
+  EXPECT_FALSE(AtPosition(TextBytes("P6 99999999999 2 255 "), 0, IsPxmStream));
   // Comments count against the 501 tokens.
   std::string Comments;
   for (int Index = 0; Index < 501; ++Index) Comments += "#\n";
-  EXPECT_FALSE(AtPosition(Text(Comments + "P6 3 2 255 "), 0, IsPxmStream));
-  EXPECT_TRUE(AtPosition(Text(Comments.substr(6) + "P6 3 2 255 "), 0, IsPxmStream));
+  EXPECT_FALSE(AtPosition(TextBytes(Comments + "P6 3 2 255 "), 0, IsPxmStream));
+  EXPECT_TRUE(AtPosition(TextBytes(Comments.substr(6) + "P6 3 2 255 "), 0, IsPxmStream));
 
-  const TBytes Header = Text("P2 # comment \t\r12");
+  const TBytes Header = TextBytes("P2 # comment \t\r12");
   TIEByteReader Reader(Header);
   EXPECT_EQ(ReadPxmToken(Reader), "P2");
   EXPECT_EQ(ReadPxmToken(Reader), "#comment");
@@ -349,19 +348,19 @@ TEST(SignatureTests, PnmHeaderTokens) {
 namespace {
 
 // A directory of its own under the system's temporary directory.
-class TScratchDirectory {
+class TDetectionFolder {
  public:
-  explicit TScratchDirectory(const std::string& Name)
+  explicit TDetectionFolder(const std::string& Name)
       : FPath(std::filesystem::path(platform::TempDirectory()) / ("stampora-detection-" + Name)) {
     std::filesystem::remove_all(FPath);
     std::filesystem::create_directories(FPath);
   }
-  ~TScratchDirectory() {
+  ~TDetectionFolder() {
     std::error_code Ignored;
     std::filesystem::remove_all(FPath, Ignored);
   }
-  TScratchDirectory(const TScratchDirectory&) = delete;
-  TScratchDirectory& operator=(const TScratchDirectory&) = delete;
+  TDetectionFolder(const TDetectionFolder&) = delete;
+  TDetectionFolder& operator=(const TDetectionFolder&) = delete;
 
   std::wstring Write(const std::wstring& Name, const TBytes& Bytes) const {
     // Joined by hand: the path class converts through the C library's locale.
@@ -380,13 +379,13 @@ class TScratchDirectory {
   std::filesystem::path FPath;
 };
 
-TBytes SmallJpeg() { return TBytes{0xFF, 0xD8, 0xFF, 0xE0} + PadTo(Text("\0\x10JFIF"), 60); }
+TBytes SmallJpeg() { return TBytes{0xFF, 0xD8, 0xFF, 0xE0} + PadTo(TextBytes("\0\x10JFIF"), 60); }
 
 }  // namespace
 
 TEST(DetectFileFormat, ComparesTheContentWithTheExtension) {
   TFormatRegistryScope Registry;
-  TScratchDirectory Directory("extension");
+  TDetectionFolder Directory("extension");
   const std::wstring Jpg = Directory.Write(L"photo.jpg", SmallJpeg());
   const std::wstring Bmp = Directory.Write(L"photo.bmp", SmallJpeg());
   const std::wstring Unknown = Directory.Write(L"photo.xyz", SmallJpeg());
@@ -402,7 +401,7 @@ TEST(DetectFileFormat, ComparesTheContentWithTheExtension) {
 
 TEST(DetectFileFormat, IconsAndCursorsTakeTheTypeOfTheirExtension) {
   TFormatRegistryScope Registry;
-  TScratchDirectory Directory("weak");
+  TDetectionFolder Directory("weak");
   EXPECT_EQ(DetectFileFormat(Directory.Write(L"a.jpg", IconDirectory(1)), true), ioJPEG);
   EXPECT_EQ(DetectFileFormat(Directory.Write(L"a.ico", IconDirectory(1)), true), ioICO);
   EXPECT_EQ(DetectFileFormat(Directory.Write(L"a.png", IconDirectory(2)), true), ioPNG);
@@ -412,7 +411,7 @@ TEST(DetectFileFormat, IconsAndCursorsTakeTheTypeOfTheirExtension) {
 
 TEST(DetectFileFormat, CameraRawAndPluginExtensions) {
   TFormatRegistryScope Registry;
-  TScratchDirectory Directory("raw");
+  TDetectionFolder Directory("raw");
   // A TIFF named as a camera's raw file is one.
   const std::wstring Nef = Directory.Write(L"a.NEF", PlainTiff(4, 4).Build());
   EXPECT_EQ(DetectFileFormat(Nef, true), ioRAW);
@@ -428,7 +427,7 @@ TEST(DetectFileFormat, CameraRawAndPluginExtensions) {
 
 TEST(DetectFileFormat, MissingFilesAndUnicodeNames) {
   TFormatRegistryScope Registry;
-  TScratchDirectory Directory("names");
+  TDetectionFolder Directory("names");
   EXPECT_EQ(DetectFileFormat(L"", true), ioUnknown);
   EXPECT_EQ(DetectFileFormat(L"", false), ioUnknown);
   const std::wstring Missing = Directory.Write(L"gone.jpg", SmallJpeg());
@@ -476,7 +475,7 @@ const TOddFile* FindOddFile(const std::string& Set, const std::string& File) {
 // Every file of one directory of the public test images: recognised as its
 // format with the extension check, refused under a wrong extension with the
 // check and recognised without it.
-void CheckImageDirectory(const std::string& Set, const TScratchDirectory& Scratch) {
+void CheckImageDirectory(const std::string& Set, const TDetectionFolder& Scratch) {
   const std::filesystem::path Directory = TestDataPath(Set, "");
   ASSERT_TRUE(TestDataPresent(Set));
   int Images = 0;
@@ -506,7 +505,7 @@ void CheckImageDirectory(const std::string& Set, const TScratchDirectory& Scratc
 
 TEST(DetectFileFormat, RecognisesThePublicTestImages) {
   TFormatRegistryScope Registry;
-  TScratchDirectory Scratch("suites");
+  TDetectionFolder Scratch("suites");
   for (const char* Set : {"jpeg-testimages", "pngsuite", "pngsuite/interlaced", "tiff-images", "gif-pics"}) {
     CheckImageDirectory(Set, Scratch);
   }

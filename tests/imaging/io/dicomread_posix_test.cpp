@@ -21,15 +21,15 @@
 
 namespace {
 
-std::string Sample(const std::string& Name) { return platform::WideToAnsi(TestDataPath("dicom-files", Name)); }
+std::string DicomSample(const std::string& Name) { return platform::WideToAnsi(TestDataPath("dicom-files", Name)); }
 
-struct TDicomRead {
+struct TDicomFileRead {
   TIOParamsVals Params{nullptr};
   TIEBitmap Bitmap;
   bool Aborted = false;
 };
 
-void ReadBytes(const std::vector<std::uint8_t>& Bytes, TDicomRead& Out, std::int32_t Index = 0) {
+void ReadBytes(const std::vector<std::uint8_t>& Bytes, TDicomFileRead& Out, std::int32_t Index = 0) {
   TIEMemStream Stream(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
   TIEAbortFlag Aborting = false;
   TCodecProgress Progress;
@@ -39,7 +39,7 @@ void ReadBytes(const std::vector<std::uint8_t>& Bytes, TDicomRead& Out, std::int
   Out.Aborted = Aborting;
 }
 
-void ReadFile(const std::string& Path, TDicomRead& Out, std::int32_t Index = 0) {
+void ReadDicomFile(const std::string& Path, TDicomFileRead& Out, std::int32_t Index = 0) {
   ReadBytes(ReadWholeFile(Path), Out, Index);
 }
 
@@ -127,13 +127,13 @@ TEST(DicomReadReference, PixelsAgreeWithDcm2pnm) {
   };
   TScratchDirectory Scratch;
   for (const auto& Case : Cases) {
-    TDicomRead Ours;
-    ReadFile(Sample(Case.File), Ours, Case.Frame);
+    TDicomFileRead Ours;
+    ReadDicomFile(DicomSample(Case.File), Ours, Case.Frame);
     ASSERT_FALSE(Ours.Aborted) << Case.File;
     const std::string Plain = Scratch.File("plain.dcm");
     // dcmdjpeg refuses what is not JPEG; dcm2pnm reads that as it is.
-    RunReferenceTool("dcmdjpeg " + ShellQuoted(Sample(Case.File)) + " " + ShellQuoted(Plain) + " 2>/dev/null || cp " +
-                     ShellQuoted(Sample(Case.File)) + " " + ShellQuoted(Plain));
+    RunReferenceTool("dcmdjpeg " + ShellQuoted(DicomSample(Case.File)) + " " + ShellQuoted(Plain) +
+                     " 2>/dev/null || cp " + ShellQuoted(DicomSample(Case.File)) + " " + ShellQuoted(Plain));
     TAsciiPnm Reference =
         ParseAsciiPnm(RunReferenceTool(std::string("dcm2pnm ") + Case.Options + " " + ShellQuoted(Plain)));
     ASSERT_EQ(Ours.Bitmap.GetWidth(), Reference.Width) << Case.File;
@@ -168,14 +168,14 @@ TEST(DicomReadReference, UnreadSamplesFailCleanly) {
       {"rtdose.dcm", false},
   };
   for (const auto& Case : Cases) {
-    TDicomRead Ours;
-    ReadFile(Sample(Case.File), Ours);
+    TDicomFileRead Ours;
+    ReadDicomFile(DicomSample(Case.File), Ours);
     EXPECT_EQ(Ours.Aborted, Case.Aborts) << Case.File;
     EXPECT_TRUE(Ours.Bitmap.IsVoid()) << Case.File;
     EXPECT_GT(Ours.Params.Width, 0) << Case.File;
   }
-  TDicomRead Dose;
-  ReadFile(Sample("rtdose.dcm"), Dose);
+  TDicomFileRead Dose;
+  ReadDicomFile(DicomSample("rtdose.dcm"), Dose);
   EXPECT_EQ(Dose.Params.ImageCount(), 15);
 }
 
@@ -184,9 +184,9 @@ TEST(DicomReadReference, UnreadSamplesFailCleanly) {
 TEST(DicomReadReference, TagsAgreeWithDcmdump) {
   const std::regex Line(R"(^\(([0-9a-f]{4}),([0-9a-f]{4})\) ([A-Z]{2}) \[([^\]]*)\])");
   for (const char* File : {"CT_small.dcm", "MR_small_bigendian.dcm", "MR_small_implicit.dcm"}) {
-    TDicomRead Ours;
-    ReadFile(Sample(File), Ours);
-    std::istringstream Dump(RunReferenceTool("dcmdump +L " + ShellQuoted(Sample(File))));
+    TDicomFileRead Ours;
+    ReadDicomFile(DicomSample(File), Ours);
+    std::istringstream Dump(RunReferenceTool("dcmdump +L " + ShellQuoted(DicomSample(File))));
     std::int32_t Compared = 0;
     for (std::string Text; std::getline(Dump, Text);) {
       std::smatch Match;
@@ -214,8 +214,8 @@ TEST(DicomReadReference, TagsAgreeWithDcmdump) {
 TEST(DicomReadReference, LosslessJpegOfDcmcjpegMatchesTheUncompressedPixels) {
   TScratchDirectory Scratch;
   for (const char* File : {"CT_small.dcm", "MR_small.dcm", "SC_rgb_small_odd.dcm"}) {
-    TDicomRead Plain;
-    ReadFile(Sample(File), Plain);
+    TDicomFileRead Plain;
+    ReadDicomFile(DicomSample(File), Plain);
     ASSERT_FALSE(Plain.Aborted) << File;
     const std::vector<std::int32_t> Expected = OurSamples(Plain.Bitmap);
     std::vector<std::string> Options = {"+e1"};
@@ -223,9 +223,9 @@ TEST(DicomReadReference, LosslessJpegOfDcmcjpegMatchesTheUncompressedPixels) {
       Options.push_back("+el +sv " + std::to_string(Selection));
     for (const std::string& Option : Options) {
       const std::string Lossless = Scratch.File("lossless.dcm");
-      RunReferenceTool("dcmcjpeg " + Option + " " + ShellQuoted(Sample(File)) + " " + ShellQuoted(Lossless));
-      TDicomRead Decoded;
-      ReadFile(Lossless, Decoded);
+      RunReferenceTool("dcmcjpeg " + Option + " " + ShellQuoted(DicomSample(File)) + " " + ShellQuoted(Lossless));
+      TDicomFileRead Decoded;
+      ReadDicomFile(Lossless, Decoded);
       ASSERT_FALSE(Decoded.Aborted) << File << " " << Option;
       EXPECT_EQ(OurSamples(Decoded.Bitmap), Expected) << File << " " << Option;
     }

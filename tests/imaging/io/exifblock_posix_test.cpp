@@ -60,15 +60,15 @@ std::vector<std::uint8_t> WithExifMarker(const std::vector<std::uint8_t>& Jpeg,
   return Out;
 }
 
-void WriteFile(const std::string& Path, const std::vector<std::uint8_t>& Bytes) {
+void WriteExifFile(const std::string& Path, const std::vector<std::uint8_t>& Bytes) {
   std::ofstream Out(Path, std::ios::binary);
   Out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
 }
 
 // A 16 x 16 grey JPEG made by cjpeg, to carry the blocks we build.
-std::vector<std::uint8_t> SmallJpeg(const TScratchDirectory& Scratch) {
+std::vector<std::uint8_t> SmallJpegWithExif(const TScratchDirectory& Scratch) {
   const std::string Pgm = "P5 16 16 255\n" + std::string(16 * 16, '\x80');
-  WriteFile(Scratch.File("base.pgm"), std::vector<std::uint8_t>(Pgm.begin(), Pgm.end()));
+  WriteExifFile(Scratch.File("base.pgm"), std::vector<std::uint8_t>(Pgm.begin(), Pgm.end()));
   RunReferenceTool("cjpeg -quality 90 " + ShellQuoted(Scratch.File("base.pgm")) + " > " +
                    ShellQuoted(Scratch.File("base.jpg")));
   return ReadWholeFile(Scratch.File("base.jpg"));
@@ -144,7 +144,7 @@ std::vector<std::vector<std::string>> ExiftoolRows(const std::vector<std::string
 
 TEST(ExifBlockReference, ReadsAndWritesWhatExiftoolReads) {
   TScratchDirectory Scratch;
-  const std::vector<std::uint8_t> Base = SmallJpeg(Scratch);
+  const std::vector<std::uint8_t> Base = SmallJpegWithExif(Scratch);
   ASSERT_GT(Base.size(), 6u);
 
   std::vector<std::string> Originals, Rebuilt;
@@ -157,7 +157,7 @@ TEST(ExifBlockReference, ReadsAndWritesWhatExiftoolReads) {
     Originals.push_back(SamplePath(Name));
     OursRead.push_back(OurValues(Params));
     const std::string Copy = Scratch.File(std::string("rebuilt-") + Name);
-    WriteFile(Copy, WithExifMarker(Base, BuildEXIFBlock(Params)));
+    WriteExifFile(Copy, WithExifMarker(Base, BuildEXIFBlock(Params)));
     Rebuilt.push_back(Copy);
   }
   ASSERT_GE(Originals.size(), 9u);
@@ -195,7 +195,7 @@ TEST(ExifBlockReference, ThumbnailIsReadableByExiftool) {
   Params.ExifThumbnail = std::make_unique<TIEBitmap>(64, 32, ie24RGB);
   Params.ExifThumbnail->FillAll(200);
   const std::string Jpeg = Scratch.File("thumbnail.jpg");
-  WriteFile(Jpeg, WithExifMarker(SmallJpeg(Scratch), BuildEXIFBlock(Params)));
+  WriteExifFile(Jpeg, WithExifMarker(SmallJpegWithExif(Scratch), BuildEXIFBlock(Params)));
   EXPECT_EQ(RunReferenceTool("exiftool -n -T -Warning -Error -Orientation " + ShellQuoted(Jpeg)), "-\t-\t6\n");
   const std::string Thumbnail = Scratch.File("extracted.jpg");
   RunReferenceTool("exiftool -b -ThumbnailImage " + ShellQuoted(Jpeg) + " > " + ShellQuoted(Thumbnail));
@@ -206,7 +206,7 @@ TEST(ExifBlockReference, ThumbnailIsReadableByExiftool) {
 // write back is blank for exiftool too, and a comment with text shows its text.
 TEST(ExifBlockReference, BlankUserCommentStaysBlankForExiftool) {
   TScratchDirectory Scratch;
-  const std::vector<std::uint8_t> Base = SmallJpeg(Scratch);
+  const std::vector<std::uint8_t> Base = SmallJpegWithExif(Scratch);
   const std::string Code("ASCII\0\0\0", 8);
   for (const std::string Comment : {"", "Hello"}) {
     TTiffBuilder Tiff;
@@ -221,8 +221,8 @@ TEST(ExifBlockReference, BlankUserCommentStaysBlankForExiftool) {
     ASSERT_TRUE(ReadEXIFBlock(Source.data(), static_cast<std::int32_t>(Source.size()), Params));
     const std::string Original = Scratch.File("original.jpg");
     const std::string Rebuilt = Scratch.File("rebuilt.jpg");
-    WriteFile(Original, WithExifMarker(Base, Source));
-    WriteFile(Rebuilt, WithExifMarker(Base, BuildEXIFBlock(Params)));
+    WriteExifFile(Original, WithExifMarker(Base, Source));
+    WriteExifFile(Rebuilt, WithExifMarker(Base, BuildEXIFBlock(Params)));
     const std::string Command = "exiftool -s3 -f -EXIF:UserComment ";
     EXPECT_EQ(RunReferenceTool(Command + ShellQuoted(Original)), Comment + "\n");
     EXPECT_EQ(RunReferenceTool(Command + ShellQuoted(Rebuilt)), Comment + "\n") << "comment '" << Comment << "'";

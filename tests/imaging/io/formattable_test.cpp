@@ -19,22 +19,22 @@
 
 namespace {
 
-constexpr std::int32_t PluginType = 100;
+constexpr std::int32_t TablePluginType = 100;
 constexpr char PluginMagic[] = "PLUG";
 
-void PluginRead(TStream&, TIEBitmap&, TIOParamsVals&, TCodecProgress&, bool) {}
+void IgnoringPluginRead(TStream&, TIEBitmap&, TIOParamsVals&, TCodecProgress&, bool) {}
 
 bool IsPluginStream(TStream& Stream, std::int32_t /*FileType*/) {
   char Magic[4] = {};
   return Stream.Read(Magic, 4) == 4 && std::memcmp(Magic, PluginMagic, 4) == 0;
 }
 
-std::unique_ptr<TIEFileFormatInfo> PluginRow() {
+std::unique_ptr<TIEFileFormatInfo> EmptyPluginRow() {
   auto Row = std::make_unique<TIEFileFormatInfo>();
-  Row->FileType = PluginType;
+  Row->FileType = TablePluginType;
   Row->Description = L"Plug-in format";
   Row->Extensions = L"PLG;PLUG";
-  Row->ReadHook = PluginRead;
+  Row->ReadHook = IgnoringPluginRead;
   Row->TryHook = IsPluginStream;
   return Row;
 }
@@ -54,17 +54,17 @@ std::string LookUpUntil(const std::atomic<bool>& Stop, std::atomic<int>& Lookups
     const TIEFormatRow Jpeg = FindFormatInfo(ioJPEG);
     if (Jpeg == nullptr || Jpeg->Extensions != L"JPG;JPEG;JPE;JIF") return "the JPEG row went astray";
     const TIEFormatRow Plugin = FindFormatInfoByExtension(L".plug");
-    if (Plugin != nullptr && (Plugin->FileType != PluginType || Plugin->Description != L"Plug-in format" ||
-                              Plugin->ReadHook != PluginRead)) {
+    if (Plugin != nullptr && (Plugin->FileType != TablePluginType || Plugin->Description != L"Plug-in format" ||
+                              Plugin->ReadHook != IgnoringPluginRead)) {
       return "a torn plug-in row";
     }
-    const std::optional<TIECodec> Codec = FindCodec(PluginType);
+    const std::optional<TIECodec> Codec = FindCodec(TablePluginType);
     if (Codec && (!Codec->Read || !Codec->PassesDpiToView)) return "a torn plug-in codec";
     const std::size_t RowCount = FormatRegistryRows().value_or(TIEFormatRows{}).size();
     if (RowCount != 24 && RowCount != 25) return "a registry of " + std::to_string(RowCount) + " rows";
     TIEMemStream Stream(Data.data(), static_cast<std::int64_t>(Data.size()));
     const std::int32_t Detected = DetectStreamFormat(Stream);
-    if (Detected != ioUnknown && Detected != PluginType) return "detected as " + std::to_string(Detected);
+    if (Detected != ioUnknown && Detected != TablePluginType) return "detected as " + std::to_string(Detected);
     ++Lookups;
   }
   return {};
@@ -85,30 +85,30 @@ TEST(FormatTable, LookupsFromWorkersWhileAPluginRegistersSeeWholeTables) {
   }
   // Changes go on until the readers have looked up plenty meanwhile.
   for (int Round = 0; Round < LeastRounds || Lookups < Readers * LeastRounds; ++Round) {
-    RegisterFormatInfo(PluginRow());
-    RegisterCodec(PluginType, PluginCodec());
+    RegisterFormatInfo(EmptyPluginRow());
+    RegisterCodec(TablePluginType, PluginCodec());
     UpdateGifFormatHooks();
-    UnregisterCodec(PluginType);
-    UnregisterFormat(PluginType);
+    UnregisterCodec(TablePluginType);
+    UnregisterFormat(TablePluginType);
   }
   Stop = true;
   for (std::thread& Thread : Threads) Thread.join();
   for (const std::string& Problem : Problems) EXPECT_EQ(Problem, "");
-  EXPECT_EQ(FindFormatInfo(PluginType), nullptr);
-  EXPECT_FALSE(FindCodec(PluginType));
+  EXPECT_EQ(FindFormatInfo(TablePluginType), nullptr);
+  EXPECT_FALSE(FindCodec(TablePluginType));
 }
 
 TEST(FormatTable, ASnapshotStaysAsItWasTaken) {
   TFormatRegistryScope Registry;
   const std::shared_ptr<const TIEFormatTable> Before = FormatTableSnapshot();
-  RegisterFormatInfo(PluginRow());
-  RegisterCodec(PluginType, PluginCodec());
+  RegisterFormatInfo(EmptyPluginRow());
+  RegisterCodec(TablePluginType, PluginCodec());
   FreeFormatRegistry();
   ASSERT_TRUE(Before->Rows);
   EXPECT_EQ(Before->Rows->size(), 24u);
-  EXPECT_EQ(Before->Codecs.count(PluginType), 0u);
+  EXPECT_EQ(Before->Codecs.count(TablePluginType), 0u);
   const std::shared_ptr<const TIEFormatTable> After = FormatTableSnapshot();
   EXPECT_FALSE(After->Rows);
-  EXPECT_EQ(After->Codecs.count(PluginType), 1u);
-  UnregisterCodec(PluginType);
+  EXPECT_EQ(After->Codecs.count(TablePluginType), 1u);
+  UnregisterCodec(TablePluginType);
 }

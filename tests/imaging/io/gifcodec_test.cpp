@@ -203,12 +203,12 @@ TEST(GifCodec, AlphaReservesTheLastIndexAndCommentsAreAlwaysWritten) {
   }
 }
 
-void WriteFile(const std::wstring& Name, const std::vector<std::uint8_t>& Bytes) {
+void WriteGifFile(const std::wstring& Name, const std::vector<std::uint8_t>& Bytes) {
   std::ofstream(std::filesystem::path(Name), std::ios::binary)
       .write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
 }
 
-std::vector<std::uint8_t> ReadFile(const std::wstring& Name) {
+std::vector<std::uint8_t> ReadGifFile(const std::wstring& Name) {
   std::ifstream In(std::filesystem::path(Name), std::ios::binary);
   return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
 }
@@ -222,14 +222,14 @@ TEST(GifCodec, RemovingAnImage) {
   Gif.Image(0, 0, 4, 1, {3, 2, 1, 0}, 2);
   const std::vector<std::uint8_t> Bytes = Gif.Build();
   const std::wstring Name = Dir.File("two.gif");
-  WriteFile(Name, Bytes);
+  WriteGifFile(Name, Bytes);
 
   EXPECT_EQ(DeleteGifFileImage(Name, -1, false), 2);
-  EXPECT_EQ(ReadFile(Name), Bytes);
+  EXPECT_EQ(ReadGifFile(Name), Bytes);
   EXPECT_EQ(GetGifFrameCountOfFile(Name), 2);
   EXPECT_EQ(DeleteGifFileImage(Name, 0, true), 1);
   TGifRead Read;
-  ReadGif(ReadFile(Name), Read);
+  ReadGif(ReadGifFile(Name), Read);
   EXPECT_EQ(Read.Params.GifVersion, "GIF89a");
   EXPECT_EQ(Read.Count, 1);
   EXPECT_EQ(Read.Params.GifDelay, 20);
@@ -238,9 +238,9 @@ TEST(GifCodec, RemovingAnImage) {
   // A kept image cut short: the file stays as it was.
   std::vector<std::uint8_t> Cut = Bytes;
   Cut.resize(Cut.size() - 4);
-  WriteFile(Name, Cut);
+  WriteGifFile(Name, Cut);
   DeleteGifFileImage(Name, 0, true);
-  EXPECT_EQ(ReadFile(Name), Cut);
+  EXPECT_EQ(ReadGifFile(Name), Cut);
 }
 
 }  // namespace

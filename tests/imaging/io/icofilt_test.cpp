@@ -23,8 +23,8 @@ using iconfixtures::TBytes;
 using iconfixtures::TEntry;
 using iconfixtures::TIconRead;
 
-constexpr TIEColorBGR Red{0, 0, 255};
-constexpr TIEColorBGR Green{0, 255, 0};
+constexpr TIEColorBGR IconRed{0, 0, 255};
+constexpr TIEColorBGR IconGreen{0, 255, 0};
 
 std::uint8_t MaskAt(const TIconRead& Read, std::int32_t X, std::int32_t Y) { return Read.Mask->ReadValue(X, Y); }
 
@@ -39,7 +39,7 @@ TEST(IcoRead, BilevelMarkedPixelsTurnWhiteOnlyOnAWhiteBackground) {
     std::array<bool, 3> Bits;
   };
   // Transparent (0 under the mask) becomes white, inverting (1) black.
-  for (const TCase& Case : {TCase{{255, 255, 255}, {true, false, true}}, TCase{Red, {false, true, true}}}) {
+  for (const TCase& Case : {TCase{{255, 255, 255}, {true, false, true}}, TCase{IconRed, {false, true, true}}}) {
     TIconRead Read;
     Read.Params.IcoBackground = Case.Background;
     Read.Read(BilevelIcon());
@@ -60,12 +60,12 @@ TEST(CurRead, MarkedPixelsOfEitherNibbleTakeTheBackgroundAndIndexesStayInThePale
   const TBytes Cursor =
       IconFile(2, {{3, 1, 2, 5, 7, IconDib(3, 2, 4, {0x000000, 0x00FF00}, {0x10, 0xF0, 0, 0, 0xC0, 0, 0, 0})}});
   TIconRead Read;
-  Read.Params.CurBackground = Red;
+  Read.Params.CurBackground = IconRed;
   Read.Read(Cursor, true);
   ASSERT_FALSE(Read.Aborting);
-  EXPECT_EQ(Read.Bitmap.GetPixelBGR(0, 0), Red);
-  EXPECT_EQ(Read.Bitmap.GetPixelBGR(1, 0), Red);
-  EXPECT_EQ(Read.Bitmap.GetPixelBGR(2, 0), Green);
+  EXPECT_EQ(Read.Bitmap.GetPixelBGR(0, 0), IconRed);
+  EXPECT_EQ(Read.Bitmap.GetPixelBGR(1, 0), IconRed);
+  EXPECT_EQ(Read.Bitmap.GetPixelBGR(2, 0), IconGreen);
   EXPECT_EQ(Read.Params.CurHotSpotX, 5);
   EXPECT_EQ(Read.Params.CurHotSpotY, 7);
   EXPECT_EQ(Read.Params.BitsPerSample, 4);
@@ -229,7 +229,7 @@ void PaintHalfTransparent(TIEBitmap& Bitmap, std::int32_t Side = 40) {
   Bitmap.AllocatePixels(Side, Side, ie24RGB);
   for (std::int32_t Y = 0; Y < Side; ++Y) {
     for (std::int32_t X = 0; X < Side; ++X) {
-      Bitmap.SetPixelBGR(X, Y, Red);
+      Bitmap.SetPixelBGR(X, Y, IconRed);
       Bitmap.SetAlphaAt(X, Y, X < Side / 2 ? 0 : 255);
     }
   }
@@ -266,7 +266,7 @@ TEST(IcoWrite, EachSizeAndDepthHasItsEntryAndReadsBackWithItsTransparency) {
     ASSERT_NE(Read.Mask, nullptr);
     EXPECT_EQ(MaskAt(Read, 0, 0), 0) << Index;
     EXPECT_EQ(MaskAt(Read, Side - 1, Side - 1), 255) << Index;
-    EXPECT_EQ(Read.Bitmap.GetPixelBGR(Side - 1, 0), Red) << Index;
+    EXPECT_EQ(Read.Bitmap.GetPixelBGR(Side - 1, 0), IconRed) << Index;
   }
 }
 
@@ -317,7 +317,7 @@ TEST(IcoWrite, EveryDepthReadsBack) {
     EXPECT_EQ(Read.Params.IcoBitCounts[0], Bits) << Bits;
     // Only 24 bits drop the transparency.
     EXPECT_EQ(Read.Mask == nullptr, Bits == 24) << Bits;
-    if (Bits >= 4) EXPECT_EQ(Read.Bitmap.GetPixelBGR(23, 19), Red) << Bits;
+    if (Bits >= 4) EXPECT_EQ(Read.Bitmap.GetPixelBGR(23, 19), IconRed) << Bits;
   }
 }
 

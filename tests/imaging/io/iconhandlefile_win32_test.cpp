@@ -62,7 +62,7 @@ HICON ColorIcon(std::uint8_t (*Alpha)(std::int32_t, std::int32_t)) {
   return Handle;
 }
 
-TBytes Saved(HICON Icon) {
+TBytes SavedIcon(HICON Icon) {
   TMemoryStream Stream;
   SaveIconToStream(Stream, Icon);
   const auto* Bytes = static_cast<const std::uint8_t*>(Stream.Memory());
@@ -84,7 +84,7 @@ TEST(IconHandleFile, AColourIconReadsBackWithItsPixelsAndItsAlphaOrItsMask) {
     SCOPED_TRACE(Case.Name);
     const HICON Icon = ColorIcon(Case.Alpha);
     ASSERT_NE(Icon, nullptr);
-    const TBytes File = Saved(Icon);
+    const TBytes File = SavedIcon(Icon);
     DestroyIcon(Icon);
     TIconRead Read;
     Read.Read(File);
@@ -122,7 +122,7 @@ TEST(IconHandleFile, AMonochromeIconReadsBackAsOneBitWithItsMask) {
   }
   const HICON Icon = CreateIcon(nullptr, Width, Height, 1, 1, AndBits.data(), XorBits.data());
   ASSERT_NE(Icon, nullptr);
-  const TBytes File = Saved(Icon);
+  const TBytes File = SavedIcon(Icon);
   DestroyIcon(Icon);
   TIconRead Read;
   // On any background but white the bits stay as the file holds them.

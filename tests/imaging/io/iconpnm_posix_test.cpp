@@ -23,7 +23,7 @@ namespace {
 using iconfixtures::TBytes;
 using iconfixtures::TIconRead;
 
-std::string DataFile(const std::string& Set, const std::string& File) {
+std::string IconDataFile(const std::string& Set, const std::string& File) {
   return platform::WideToAnsi(TestDataPath(Set, File));
 }
 
@@ -83,15 +83,15 @@ void ExpectIconAsReference(const std::string& Path, std::int32_t Index) {
 
 TEST(IconReference, PublicIconsReadAsWinicontopamReadsThem) {
   const std::string Pillow[] = {"black_and_white.ico", "hopper.ico", "hopper_256x256.ico", "hopper_mask.ico"};
-  for (const std::string& Name : Pillow) ExpectIconAsReference(DataFile("pillow-images", Name), 0);
+  for (const std::string& Name : Pillow) ExpectIconAsReference(IconDataFile("pillow-images", Name), 0);
   for (std::int32_t Index = 0; Index < 3; ++Index) {
-    ExpectIconAsReference(DataFile("pillow-images", "python.ico"), Index);
+    ExpectIconAsReference(IconDataFile("pillow-images", "python.ico"), Index);
   }
   // Its first image is PNG-coded.
   for (std::int32_t Index = 1; Index < 5; ++Index) {
-    ExpectIconAsReference(DataFile("pillow-images", "pillow.ico"), Index);
+    ExpectIconAsReference(IconDataFile("pillow-images", "pillow.ico"), Index);
   }
-  ExpectIconAsReference(DataFile("imagemagick-images", "input.ico"), 0);
+  ExpectIconAsReference(IconDataFile("imagemagick-images", "input.ico"), 0);
 }
 
 TEST(IconReference, OurIconsOfEveryDepthReadAsWinicontopamReadsThem) {
@@ -148,14 +148,14 @@ TEST(PnmReference, PublicFilesOfEveryFormReadAsNetpbmReadsThem) {
   // Files of maximum 255 and bitmaps: samples of other maxima are scaled by
   // truncation here, where netpbm rounds.
   for (const char* Name : {"testimg.ppm", "testgrid.pbm", "maze.pbm"})
-    ExpectPnmAsReference(DataFile("netpbm-tests", Name));
+    ExpectPnmAsReference(IconDataFile("netpbm-tests", Name));
   for (const char* Name : {"hopper.ppm", "hopper_8bit.pgm", "hopper_1bit.pbm", "hopper_1bit_plain.pbm",
                            "hopper_8bit_plain.pgm", "hopper_8bit_plain.ppm"}) {
-    ExpectPnmAsReference(DataFile("pillow-images", Name));
+    ExpectPnmAsReference(IconDataFile("pillow-images", Name));
   }
   for (const char* Name :
        {"input_p1.pbm", "input_p2.pgm", "input_p3.ppm", "input_p4.pbm", "input_p5.pgm", "input_p6.ppm"}) {
-    ExpectPnmAsReference(DataFile("imagemagick-images", Name));
+    ExpectPnmAsReference(IconDataFile("imagemagick-images", Name));
   }
 }
 
@@ -165,7 +165,7 @@ TEST(PnmReference, OurFilesOfEveryFormReadBackInNetpbm) {
   ASSERT_TRUE(ReadNetpbmFile(TestDataPath("netpbm-tests", "testimg.ppm"), Picture));
   TIEBitmap Grid;
   {
-    const std::vector<std::uint8_t> File = ReadWholeFile(DataFile("netpbm-tests", "testgrid.pbm"));
+    const std::vector<std::uint8_t> File = ReadWholeFile(IconDataFile("netpbm-tests", "testgrid.pbm"));
     TIEMemStream Stream(File.data(), static_cast<std::int64_t>(File.size()));
     TIOParamsVals Params(nullptr);
     TIEAbortFlag Aborting = false;
@@ -216,7 +216,7 @@ TEST(PnmReference, OurFilesOfEveryFormReadBackInNetpbm) {
 
 TEST(WbmpReference, WbmptopbmAndPbmtowbmpAgreeWithUs) {
   TScratchDirectory Scratch;
-  const std::string Maze = DataFile("netpbm-tests", "maze.pbm");
+  const std::string Maze = IconDataFile("netpbm-tests", "maze.pbm");
   TIEBitmap Expected;
   {
     const std::vector<std::uint8_t> File = ReadWholeFile(Maze);
@@ -256,9 +256,10 @@ TEST(WbmpReference, WbmptopbmAndPbmtowbmpAgreeWithUs) {
 // Every shorter prefix and a run of single-byte changes of a valid file:
 // each read ends, inside the bytes, under the sanitizers.
 TEST(HostileFiles, TruncatedAndMutatedIconsAndPnmsFailCleanly) {
-  const std::string Files[] = {DataFile("pillow-images", "python.ico"), DataFile("imagemagick-images", "input.ico"),
-                               DataFile("pillow-images", "hopper_mask.ico"), DataFile("netpbm-tests", "testgrid.pbm"),
-                               DataFile("imagemagick-images", "input_p3.ppm")};
+  const std::string Files[] = {
+      IconDataFile("pillow-images", "python.ico"), IconDataFile("imagemagick-images", "input.ico"),
+      IconDataFile("pillow-images", "hopper_mask.ico"), IconDataFile("netpbm-tests", "testgrid.pbm"),
+      IconDataFile("imagemagick-images", "input_p3.ppm")};
   std::uint32_t Seed = 1;
   for (const std::string& Path : Files) {
     const std::vector<std::uint8_t> File = ReadWholeFile(Path);

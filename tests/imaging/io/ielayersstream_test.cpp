@@ -9,6 +9,7 @@
 #include "iebitmap.h"
 #include "iebytereader.h"
 #include "iestreams.h"
+#include "imaging/testbytes.h"
 #include "memorystream.h"
 
 namespace {
@@ -82,11 +83,6 @@ void WriteSampleStream(TStream& Stream, std::vector<TIEBitmap>& Bitmaps) {
   }
 }
 
-std::vector<std::uint8_t> Bytes(TMemoryStream& Stream) {
-  const auto* P = static_cast<const std::uint8_t*>(Stream.Memory());
-  return std::vector<std::uint8_t>(P, P + Stream.Size());
-}
-
 // Reads a whole stream as a view does: records, then every bitmap.
 void ReadWhole(const std::vector<std::uint8_t>& Data) {
   TIEMemStream Stream(Data.data(), static_cast<std::int64_t>(Data.size()));
@@ -111,7 +107,7 @@ TEST(LayersStream, OneLayerHasTheDocumentedLayout) {
   PatchLayerBitmapOffset(Stream, OffsetField, Stream.Position());
   EXPECT_EQ(82, Stream.Position());
   WriteCompressedRawDump(Stream, Bitmaps[0]);
-  const std::vector<std::uint8_t> Data = Bytes(Stream);
+  const std::vector<std::uint8_t> Data = StreamBytes(Stream);
   EXPECT_EQ(0, std::memcmp(Data.data(), "IMAGINGLAYERS\x06\0\0\0\xFF\xFF\xFF\xFF\x01\0\0\0", 25));
   EXPECT_EQ(82u, Data[OffsetField]);
 }
@@ -123,7 +119,7 @@ TEST(LayersStream, RoundTripKeepsEveryFieldAndPixel) {
   // Offsets are absolute: the stream starts after other data.
   Stream.WriteBuffer("prefix", 6);
   WriteSampleStream(Stream, Bitmaps);
-  const std::vector<std::uint8_t> Data = Bytes(Stream);
+  const std::vector<std::uint8_t> Data = StreamBytes(Stream);
 
   TIEMemStream In(Data.data(), static_cast<std::int64_t>(Data.size()));
   In.SetPosition(6);
@@ -170,7 +166,7 @@ TEST(LayersStream, OlderVersionLeavesLaterFieldsAtDefaults) {
   const std::uint8_t Record[43] = {0, 1, 100, 0, 0, 0,    5,    0, 0, 0, 6, 0, 0, 0, 1, 1, 0, 0,
                                    0, 0, 0,   0, 0, 0x10, 0x40, 1, 3, 0, 0, 0, 0, 0, 0, 0, 0, 25};
   Stream.WriteBuffer(Record, sizeof Record);
-  const std::vector<std::uint8_t> Data = Bytes(Stream);
+  const std::vector<std::uint8_t> Data = StreamBytes(Stream);
   TIEMemStream In(Data.data(), static_cast<std::int64_t>(Data.size()));
   TIELayersContents Contents;
   ASSERT_TRUE(ReadLayersContents(In, Contents));
@@ -205,7 +201,7 @@ TEST(LayersStream, DamagedStreamsAreRefused) {
   FillPattern(Bitmaps[1], 2);
   TMemoryStream Stream;
   WriteSampleStream(Stream, Bitmaps);
-  const std::vector<std::uint8_t> Good = Bytes(Stream);
+  const std::vector<std::uint8_t> Good = StreamBytes(Stream);
   ASSERT_NO_THROW(ReadWhole(Good));
 
   auto Put32 = [](std::vector<std::uint8_t>& D, std::size_t At, std::uint32_t V) {
@@ -261,7 +257,7 @@ TEST(LayerRecord, RoundTripWithAndWithoutBitmap) {
     WriteLayerRecord(Stream, Fields, WithBitmap ? &Bitmap : nullptr);
     const std::int64_t End = Stream.Position();
     EXPECT_EQ(End, Stream.Size());
-    const std::vector<std::uint8_t> Data = Bytes(Stream);
+    const std::vector<std::uint8_t> Data = StreamBytes(Stream);
     EXPECT_EQ(static_cast<std::uint32_t>(End - 2), GetLE32(&Data[2]));
     if (!WithBitmap) EXPECT_EQ(123u + Fields.LayerName.size(), GetLE32(&Data[2]));
 
@@ -306,7 +302,7 @@ TEST(LayerRecord, DamagedRecordsLeaveTheFieldsAlone) {
   FillPattern(Bitmap, 5);
   TMemoryStream Stream;
   WriteLayerRecord(Stream, SampleFields(1), &Bitmap);
-  const std::vector<std::uint8_t> Good = Bytes(Stream);
+  const std::vector<std::uint8_t> Good = StreamBytes(Stream);
   std::vector<std::vector<std::uint8_t>> Damaged;
   for (const std::uint32_t Length : {0u, 122u, 0x7FFFFFFFu, 0x80000000u}) {
     Damaged.push_back(Good);

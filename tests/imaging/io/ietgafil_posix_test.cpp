@@ -17,7 +17,7 @@ using namespace tgapcxfixtures;
 
 namespace {
 
-std::string DataFile(const std::string& Set, const std::string& File) {
+std::string TgaDataFile(const std::string& Set, const std::string& File) {
   return platform::WideToAnsi(TestDataPath(Set, File));
 }
 
@@ -52,7 +52,7 @@ TEST(TgaReference, PublicImagesReadAsTgatoppmReadsThem) {
       "tga/common/200x32_rgba_tl_rle.tga",
   };
   for (const std::string& Name : Files) {
-    const std::string Path = DataFile("pillow-images", Name);
+    const std::string Path = TgaDataFile("pillow-images", Name);
     ExpectSameAsReference(ReadWholeFile(Path), "tgatoppm " + ShellQuoted(Path), Name);
   }
   // The same pixel data under other descriptors: right to left, and top down
@@ -61,18 +61,19 @@ TEST(TgaReference, PublicImagesReadAsTgatoppmReadsThem) {
   TIEBitmap Plain;
   TIOParamsVals Params(nullptr);
   std::unique_ptr<TIEMask> Mask;
-  ASSERT_TRUE(ReadTga(ReadWholeFile(DataFile("pillow-images", "rgb32rle.tga")), Plain, Params, Mask));
+  ASSERT_TRUE(ReadTga(ReadWholeFile(TgaDataFile("pillow-images", "rgb32rle.tga")), Plain, Params, Mask));
   const std::int32_t W = Plain.GetWidth();
   const std::int32_t H = Plain.GetHeight();
   TIEBitmap Mirrored;
-  ASSERT_TRUE(ReadTga(ReadWholeFile(DataFile("pillow-images", "rgb32rle_bottom_right.tga")), Mirrored, Params, Mask));
+  ASSERT_TRUE(
+      ReadTga(ReadWholeFile(TgaDataFile("pillow-images", "rgb32rle_bottom_right.tga")), Mirrored, Params, Mask));
   ExpectPixelsFrom(
       Mirrored, Plain, W, H, [W](std::int32_t X, std::int32_t Y) { return std::pair(W - 1 - X, Y); }, "bottom right");
-  ASSERT_TRUE(ReadTga(ReadWholeFile(DataFile("pillow-images", "rgb32rle_top_right.tga")), Mirrored, Params, Mask));
+  ASSERT_TRUE(ReadTga(ReadWholeFile(TgaDataFile("pillow-images", "rgb32rle_top_right.tga")), Mirrored, Params, Mask));
   ExpectPixelsFrom(
       Mirrored, Plain, W, H, [W, H](std::int32_t X, std::int32_t Y) { return std::pair(W - 1 - X, H - 1 - Y); },
       "top right");
-  const std::string Input = DataFile("imagemagick-images", "input.tga");
+  const std::string Input = TgaDataFile("imagemagick-images", "input.tga");
   ExpectSameAsReference(ReadWholeFile(Input), "tgatoppm " + ShellQuoted(Input), "input.tga");
 }
 
@@ -82,7 +83,7 @@ TEST(TgaReference, FilesThePartReadsOtherwise) {
   std::unique_ptr<TIEMask> Mask;
   // 16-bit map entries: the reference scales 5-bit values to 0..255, this
   // reader takes value x 8, so the two lie at most 7 apart.
-  const std::string P16 = DataFile("pillow-images", "p_16.tga");
+  const std::string P16 = TgaDataFile("pillow-images", "p_16.tga");
   ASSERT_TRUE(ReadTga(ReadWholeFile(P16), Bitmap, Params, Mask));
   TIEBitmap Reference;
   ASSERT_TRUE(ReadNetpbm(RunReferenceTool("tgatoppm " + ShellQuoted(P16) + " | pamdepth 255"), Reference));
@@ -99,10 +100,10 @@ TEST(TgaReference, FilesThePartReadsOtherwise) {
   EXPECT_LE(Largest, 7);
   // Cut short inside the pixels: tgatoppm stops with a read error, we with Aborting.
   EXPECT_FALSE(
-      ReadTga(ReadWholeFile(DataFile("pillow-images", "cross_scan_line_truncated.tga")), Bitmap, Params, Mask));
+      ReadTga(ReadWholeFile(TgaDataFile("pillow-images", "cross_scan_line_truncated.tga")), Bitmap, Params, Mask));
   // 16-bit grey-and-alpha pixels are read as 5-5-5 colour, which is what a
   // 16-bit pixel is to this reader; only the size is compared.
-  ASSERT_TRUE(ReadTga(ReadWholeFile(DataFile("pillow-images", "la.tga")), Bitmap, Params, Mask));
+  ASSERT_TRUE(ReadTga(ReadWholeFile(TgaDataFile("pillow-images", "la.tga")), Bitmap, Params, Mask));
   EXPECT_EQ(Bitmap.GetWidth(), 64);
   EXPECT_EQ(Params.BitsPerSample, 5);
 }

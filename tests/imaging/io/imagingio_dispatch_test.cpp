@@ -58,6 +58,8 @@ void PluginWrite(TStream& Stream, TIEBitmap&, TIOParamsVals&, TCodecProgress&) {
   Stream.Write(&Byte, 1);
 }
 
+}  // namespace
+
 class DispatchPlugin : public testing::Test {
  protected:
   DispatchPlugin() {
@@ -72,8 +74,6 @@ class DispatchPlugin : public testing::Test {
   TFormatRegistryScope FRegistry;
   TTestTempDir Dir;
 };
-
-}  // namespace
 
 // The application's parameter read: the content must agree with the extension.
 TEST(Dispatch, ReadFileParamsGivesTypeSizeAndExifDateWithoutDecoding) {

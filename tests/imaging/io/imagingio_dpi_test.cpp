@@ -165,7 +165,7 @@ TEST(AdjustBitmapDpi, SameObjectWhenNothingChangesElseANewBitmapWithoutAlpha) {
 }
 
 // The plug-in format of these tests: a 4 x 2 ie8g image at 200 x 100 dpi.
-constexpr std::int32_t PluginType = 301;
+constexpr std::int32_t DpiPluginType = 301;
 
 void ReadPluginImage(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress&, bool) {
   std::uint8_t Byte = 0;
@@ -180,7 +180,7 @@ void ReadPluginImage(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, 
 TEST(AdjustDpiToSquarePixels, EveryLoadRouteAdjustsOnlyWhenAutoAdjustDPIIsOn) {
   TFormatRegistryScope Registry;
   auto Row = std::make_unique<TIEFileFormatInfo>();
-  Row->FileType = PluginType;
+  Row->FileType = DpiPluginType;
   Row->Description = L"Plug-in";
   Row->Extensions = L"SQP";
   Row->ReadHook = ReadPluginImage;
@@ -224,11 +224,11 @@ TEST(AdjustDpiToSquarePixels, EveryLoadRouteAdjustsOnlyWhenAutoAdjustDPIIsOn) {
        },
        4, 4, 200},
       {"plug-in file", [&](TImagingIO& IO) { IO.LoadImageFile(PluginFile); }, 4, 4, 200},
-      {"plug-in file by type", [&](TImagingIO& IO) { IO.LoadImageFileAs(PluginFile, PluginType); }, 4, 4, 200},
+      {"plug-in file by type", [&](TImagingIO& IO) { IO.LoadImageFileAs(PluginFile, DpiPluginType); }, 4, 4, 200},
       {"plug-in stream",
        [](TImagingIO& IO) {
          auto Stream = OneByteStream(1);
-         IO.LoadImageStreamAs(*Stream, PluginType);
+         IO.LoadImageStreamAs(*Stream, DpiPluginType);
        },
        4, 4, 200},
   };

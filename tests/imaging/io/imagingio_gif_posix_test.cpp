@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 constexpr std::uint8_t RestoreToPrevious = 3;
 
-std::string Quoted(const std::string& Text) { return "'" + Text + "'"; }
+std::string SingleQuoted(const std::string& Text) { return "'" + Text + "'"; }
 
 // The disposal of every frame, read without decoding.
 std::vector<std::uint8_t> FrameDisposals(const std::vector<std::uint8_t>& Bytes) {
@@ -88,12 +88,12 @@ TEST(GifFrameComposerPosix, AnimationsMatchImageMagicksCoalescedFrames) {
       const std::vector<std::uint8_t> Disposals = FrameDisposals(Bytes);
       if (Disposals.size() < 2) continue;
       // Files that the reference tools refuse are left out.
-      if (std::system(("giftopnm -image=all " + Quoted(Path) + " >/dev/null 2>&1").c_str()) != 0) continue;
+      if (std::system(("giftopnm -image=all " + SingleQuoted(Path) + " >/dev/null 2>&1").c_str()) != 0) continue;
       // Without the file's comments, which would enter the picture headers.
       const std::string Colors = Scratch.File("colors-%d.ppm");
       const std::string Alpha = Scratch.File("alpha-%d.pgm");
-      RunReferenceTool("convert " + Quoted(Path) + " -coalesce -strip " + Quoted(Colors));
-      RunReferenceTool("convert " + Quoted(Path) + " -coalesce -strip -alpha extract " + Quoted(Alpha));
+      RunReferenceTool("convert " + SingleQuoted(Path) + " -coalesce -strip " + SingleQuoted(Colors));
+      RunReferenceTool("convert " + SingleQuoted(Path) + " -coalesce -strip -alpha extract " + SingleQuoted(Alpha));
       for (std::int32_t Index = 0; Index < static_cast<std::int32_t>(Disposals.size()); ++Index) {
         SCOPED_TRACE(Index);
         TImagingIO IO(nullptr);

@@ -14,7 +14,7 @@
 namespace {
 
 // Two rows of three pixels, red, green and blue samples, behind a 4-byte header.
-const std::string RawFile =
+const std::string HeaderlessRawFile =
     std::string("HEAD") + "\x0A\x14\x1E\x28\x32\x3C\x46\x50\x5A" + "\x0B\x15\x1F\x29\x33\x3D\x47\x51\x5B";
 
 // A component whose bitmap the caller has sized, with the options of RawFile.
@@ -50,7 +50,7 @@ struct THeaderlessLoad {
 TEST(HeaderlessLoad, FillsTheCallersBitmapFromAStream) {
   THeaderlessLoad Load;
   Load.IO.Params().FileName = L"earlier.tif";
-  TIEMemStream Stream(RawFile.data(), static_cast<std::int64_t>(RawFile.size()));
+  TIEMemStream Stream(HeaderlessRawFile.data(), static_cast<std::int64_t>(HeaderlessRawFile.size()));
   Load.IO.LoadHeaderlessStream(Stream);
   Load.ExpectLoaded();
   EXPECT_TRUE(Load.IO.Params().FileName.empty());
@@ -64,7 +64,7 @@ TEST(HeaderlessLoad, FillsTheCallersBitmapFromAStream) {
 
 TEST(HeaderlessLoad, FileFormKeepsTheNameAndNothingHappensWithoutOne) {
   TTestTempDir Dir;
-  const std::wstring Name = Dir.File("pixels.bin", RawFile);
+  const std::wstring Name = Dir.File("pixels.bin", HeaderlessRawFile);
   THeaderlessLoad Load;
   Load.IO.LoadImageFileAs(Name, ioRawPixels);
   Load.ExpectLoaded();

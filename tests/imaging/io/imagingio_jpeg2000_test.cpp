@@ -6,6 +6,7 @@
 
 #include "formatregistry.h"
 #include "iestreams.h"
+#include "imaging/testbytes.h"
 #include "imagingio.h"
 #include "ioparams.h"
 #include "j2000fixtures.h"
@@ -19,11 +20,6 @@ namespace {
 TBytes FileBytes(const std::wstring& Name) {
   std::ifstream In(std::filesystem::path(Name), std::ios::binary);
   return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
-
-TBytes StreamBytes(TMemoryStream& Stream) {
-  const auto* Data = static_cast<const std::uint8_t*>(Stream.Memory());
-  return {Data, Data + Stream.Size()};
 }
 
 bool SameAsPattern(TIEBitmap& Bitmap, std::int32_t Width, std::int32_t Height) {

@@ -11,6 +11,7 @@
 #include "iebitmap.h"
 #include "ieexif.h"
 #include "iexmp.h"
+#include "imaging/testbytes.h"
 #include "imagingio.h"
 #include "ioparams.h"
 #include "memorystream.h"
@@ -20,7 +21,7 @@
 namespace {
 
 // A smooth colour gradient, so that the encoder has something to do.
-void PaintGradient(TIEBitmap& Bitmap, std::int32_t Width, std::int32_t Height) {
+void PaintSmoothGradient(TIEBitmap& Bitmap, std::int32_t Width, std::int32_t Height) {
   Bitmap.AllocatePixels(Width, Height, ie24RGB);
   for (std::int32_t Y = 0; Y < Height; ++Y) {
     std::uint8_t* Pixel = Bitmap.GetRow(Y);
@@ -31,8 +32,6 @@ void PaintGradient(TIEBitmap& Bitmap, std::int32_t Width, std::int32_t Height) {
     }
   }
 }
-
-std::vector<std::uint8_t> Bytes(const std::string& Text) { return {Text.begin(), Text.end()}; }
 
 std::vector<std::uint8_t> MarkerBytes(const TIEMarkerList& Markers, std::int32_t Index) {
   const std::uint8_t* Data = Markers.MarkerData(Index);
@@ -47,7 +46,7 @@ void AddMarker(TIEMarkerList& Markers, std::uint8_t Type, const std::vector<std:
 // string, padded to an even length), the size field Size, then Data.
 std::vector<std::uint8_t> PhotoshopBlock(const std::string& Name, std::uint32_t Size,
                                          const std::vector<std::uint8_t>& Data) {
-  std::vector<std::uint8_t> Block = Bytes(std::string("Photoshop 3.0", 14) + "8BIM\x03\xED");
+  std::vector<std::uint8_t> Block = TextBytes(std::string("Photoshop 3.0", 14) + "8BIM\x03\xED");
   Block.push_back(static_cast<std::uint8_t>(Name.size()));
   Block.insert(Block.end(), Name.begin(), Name.end());
   if (Name.size() % 2 == 0) Block.push_back(0);
@@ -62,7 +61,7 @@ const std::vector<std::uint8_t> Resolution300 = {1, 44, 0, 0, 0, 1, 0, 1, 1, 44,
 
 // A component with a 32 x 16 gradient to save.
 struct TJpegSaver {
-  TJpegSaver() { PaintGradient(*IO.WorkingBitmap(), 32, 16); }
+  TJpegSaver() { PaintSmoothGradient(*IO.WorkingBitmap(), 32, 16); }
   // Saves to a new stream and loads that back into Reader.
   void SaveAndReload() {
     IO.SaveJpegStream(Saved);
@@ -105,7 +104,7 @@ TEST(PhotoshopResolution, LeavesDamagedBlocksAlone) {
       {"size field cut", Cut(Whole, IdEnd + 4)},
       {"data cut", Cut(Whole, Whole.size() - 1)},
       {"size below 16", PhotoshopBlock("", 15, Resolution72)},
-      {"no resolution resource", Bytes(std::string("Photoshop 3.0", 14) + "8BIM\x04\x04")},
+      {"no resolution resource", TextBytes(std::string("Photoshop 3.0", 14) + "8BIM\x04\x04")},
   };
   for (const TCase& Case : Cases) {
     const std::vector<std::uint8_t>& Block = Case.Block;
@@ -161,7 +160,7 @@ TEST(JpegWrappers, ChangedIptcIsRebuiltInPlaceAndClearedIptcRemoved) {
     Original.AddItem(2, 120, "caption", 7);
     const std::vector<std::uint8_t> OriginalBlock = Original.SaveToBuffer(true);
     AddMarker(Params.JpegMarkerList, IEMarkerAPP13, OriginalBlock);
-    AddMarker(Params.JpegMarkerList, IEMarkerCOM, Bytes("note"));
+    AddMarker(Params.JpegMarkerList, IEMarkerCOM, TextBytes("note"));
     // As a load leaves it: the items parsed, not changed.
     Params.IptcInfoList.LoadFromBuffer(OriginalBlock.data(), static_cast<std::int32_t>(OriginalBlock.size()));
     if (Clear) {
@@ -213,7 +212,7 @@ TEST(JpegWrappers, ExifAndXmpAreRebuiltFromTheParameters) {
   TJpegSaver Saver;
   TIOParamsVals& Params = Saver.IO.Params();
   // An old EXIF block and XMP packet that the rebuilt ones replace.
-  AddMarker(Params.JpegMarkerList, IEMarkerAPP1, Bytes(std::string("Exif\0\0old", 9)));
+  AddMarker(Params.JpegMarkerList, IEMarkerAPP1, TextBytes(std::string("Exif\0\0old", 9)));
   AddMarker(Params.JpegMarkerList, IEMarkerAPP1, BuildXMPBlock("<old/>"));
   Params.ExifHasData = true;
   Params.ExifDateTimeOriginal = "2008:03:15 15:30:55";
@@ -293,7 +292,7 @@ TEST(JpegWrappers, MissingFileRaisesAfterTheFinishStepWithAbortingSet) {
   EXPECT_THROW(IO.LoadJpegFile(Dir.File("missing.jpg")), EStreamError);
   EXPECT_TRUE(IO.Aborting());
   EXPECT_EQ(Probe.Finishes(), 1);
-  PaintGradient(*IO.WorkingBitmap(), 4, 4);
+  PaintSmoothGradient(*IO.WorkingBitmap(), 4, 4);
   EXPECT_THROW(IO.SaveJpegFile(Dir.File("no-such-directory/out.jpg")), EStreamError);
   EXPECT_TRUE(IO.Aborting());
   EXPECT_EQ(Probe.Finishes(), 2);

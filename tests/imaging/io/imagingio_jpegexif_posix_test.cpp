@@ -17,7 +17,9 @@
 
 namespace {
 
-std::string SamplePath(const std::string& Name) { return platform::WideToAnsi(TestDataPath("exiftool-images", Name)); }
+std::string ExifSamplePath(const std::string& Name) {
+  return platform::WideToAnsi(TestDataPath("exiftool-images", Name));
+}
 
 // exiftool's reading of a file, "Group:Tag" to value, every occurrence (-a)
 // and plain numbers (-n).
@@ -105,8 +107,8 @@ TEST(JpegCopyMetadata, CopyKeepsEveryTagOfThePhoto) {
         "GPS.jpg",   "Casio.jpg", "Kodak.jpg",   "Minolta.jpg", "NikonD70.jpg", "Canon1DmkIII.jpg", "Ricoh.jpg",
         "Sanyo.jpg", "Sigma.jpg", "Apple.jpg",   "IPTC.jpg",    "XMP.jpg",      "FLIR.jpg",         "Motorola.jpg"}) {
     const std::string Copy = Scratch.File(Name);
-    SaveMarkedCopy(SamplePath(Name), Copy);
-    const std::map<std::string, std::string> Before = ExiftoolTags(SamplePath(Name));
+    SaveMarkedCopy(ExifSamplePath(Name), Copy);
+    const std::map<std::string, std::string> Before = ExiftoolTags(ExifSamplePath(Name));
     const std::map<std::string, std::string> After = ExiftoolTags(Copy);
     ASSERT_GT(Before.size(), 20u) << Name;
     for (const auto& [Key, Value] : Before) {
@@ -128,7 +130,7 @@ TEST(JpegCopyMetadata, ExifThumbnailTravelsWithTheCopy) {
   }
   std::ofstream(Scratch.File("thumbnail.ppm"), std::ios::binary) << Thumbnail;
   const std::string Photo = Scratch.File("photo.jpg");
-  std::filesystem::copy_file(SamplePath("GPS.jpg"), Photo);
+  std::filesystem::copy_file(ExifSamplePath("GPS.jpg"), Photo);
   RunReferenceTool("cjpeg -quality 95 " + ShellQuoted(Scratch.File("thumbnail.ppm")) + " > " +
                    ShellQuoted(Scratch.File("thumbnail.jpg")));
   RunReferenceTool("exiftool -q -overwrite_original '-ThumbnailImage<=" + Scratch.File("thumbnail.jpg") + "' " +

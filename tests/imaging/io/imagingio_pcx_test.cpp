@@ -13,7 +13,7 @@ using namespace tgapcxfixtures;
 
 namespace {
 
-TBytes FileBytes(const std::wstring& Name) {
+TBytes PcxFileBytes(const std::wstring& Name) {
   std::ifstream In(std::filesystem::path(Name), std::ios::binary);
   return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
 }
@@ -99,11 +99,11 @@ TEST(DcxWrappers, FileSavesWriteOnePageAndFailedSavesKeepTheFile) {
   EXPECT_EQ(Reader.WorkingBitmap()->GetPixelAsBGR(0, 0).r, 20);
 
   // A page that cannot be written leaves the file as it was.
-  const TBytes Before = FileBytes(Name);
+  const TBytes Before = PcxFileBytes(Name);
   IO.WorkingBitmap()->AllocatePixels(70000, 1, ie1g);
   IO.SaveDcxFile(Name);
   EXPECT_TRUE(IO.Aborting());
-  EXPECT_EQ(FileBytes(Name), Before);
+  EXPECT_EQ(PcxFileBytes(Name), Before);
 
   // Saving over it leaves one page, whatever image index was read last.
   PaintLevel(IO, 50);

@@ -20,7 +20,7 @@
 
 namespace {
 
-std::string FileBytes(const std::wstring& Name) {
+std::string PngFileText(const std::wstring& Name) {
   std::ifstream In(std::filesystem::path(Name), std::ios::binary);
   return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
 }
@@ -108,7 +108,7 @@ TEST(PngWrappers, ASaveCarriesTheAlphaChannelAndLeavesTheBitmapAsItWas) {
 TEST(PngWrappers, FailuresLeaveNoHalfImageAsSuccessAndNoHalfFile) {
   TTestTempDir Dir;
   // Cut inside its image data.
-  const std::string Whole = FileBytes(TestDataPath("pngsuite", "basn2c08.png"));
+  const std::string Whole = PngFileText(TestDataPath("pngsuite", "basn2c08.png"));
   const std::wstring Cut = Dir.File("cut.png", Whole.substr(0, Whole.size() / 2));
   TImagingIO IO(nullptr);
   IO.LoadPngFile(Cut);
@@ -127,7 +127,7 @@ TEST(PngWrappers, FailuresLeaveNoHalfImageAsSuccessAndNoHalfFile) {
   Saver.Params().SamplesPerPixel = 1;
   Saver.Params().BitsPerSample = 16;
   EXPECT_THROW(Saver.SavePngFile(Target), EInvalidGraphic);
-  EXPECT_EQ(FileBytes(Target), "previous content");
+  EXPECT_EQ(PngFileText(Target), "previous content");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string FileText(const std::wstring& Name) {
+std::string PsFileText(const std::wstring& Name) {
   std::ifstream In(std::filesystem::path(Name), std::ios::binary);
   return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
 }
@@ -30,7 +30,7 @@ TEST(PsWrappers, FileSaveWithoutABitmapLeavesAnEmptyFile) {
   IO.OnFinishWork = [&](TObject*) { ++Finished; };
   IO.SavePsFile(Name);
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(Name)));
-  EXPECT_EQ(FileText(Name), "");
+  EXPECT_EQ(PsFileText(Name), "");
   EXPECT_EQ(IO.Params().FileName, Name);
   EXPECT_EQ(IO.Params().FileType, ioPS);
   EXPECT_EQ(Finished, 1);
@@ -48,7 +48,7 @@ TEST(PsWrappers, SavesByExtensionAndByTypeConvertToColor) {
   EXPECT_EQ(IO.Params().FileType, ioPS);
   EXPECT_EQ(IO.Params().FileName, Name);
   EXPECT_EQ(Bitmap.GetPixelFormat(), ie24RGB);
-  const std::string Text = FileText(Name);
+  const std::string Text = PsFileText(Name);
   EXPECT_EQ(Text.rfind("%!PS-Adobe-3.0\r\n", 0), 0u);
   EXPECT_NE(Text.find("\r\n5 3 8\r\n"), std::string::npos);
   EXPECT_NE(Text.find("\r\ncolorimage\r\n"), std::string::npos);

@@ -37,12 +37,12 @@ std::string ThreePageTiff() {
 
 std::uint8_t FirstByte(TIEBitmap& Bitmap) { return Bitmap.GetRow(0)[0]; }
 
-std::string StreamBytes(TMemoryStream& Stream) {
+std::string SavedTiffText(TMemoryStream& Stream) {
   return {static_cast<const char*>(Stream.Memory()), static_cast<std::size_t>(Stream.Size())};
 }
 
 // A 24-bit picture with an alpha channel that is not fully opaque.
-void PaintPicture(TIEBitmap& Bitmap, std::int32_t Width, std::int32_t Height, std::uint32_t Seed) {
+void PaintSeededPicture(TIEBitmap& Bitmap, std::int32_t Width, std::int32_t Height, std::uint32_t Seed) {
   Bitmap.AllocatePixels(Width, Height, ie24RGB);
   FillDistinctPixels(Bitmap, Seed);
   Bitmap.GetAlphaBitmap()->FillAll(255);
@@ -73,8 +73,8 @@ TEST(TiffWrappers, StreamHeadersChainImages) {
   Writer.SetStreamHeaders(true);
   TMemoryStream Stream;
   TIEBitmap First, Second;
-  PaintPicture(First, 5, 3, 1);
-  PaintPicture(Second, 4, 6, 2);
+  PaintSeededPicture(First, 5, 3, 1);
+  PaintSeededPicture(Second, 4, 6, 2);
   Writer.WorkingBitmap()->Assign(&First);
   Writer.SaveTiffStream(Stream);
   ASSERT_FALSE(Writer.Aborting());
@@ -85,7 +85,7 @@ TEST(TiffWrappers, StreamHeadersChainImages) {
   ASSERT_FALSE(Writer.Aborting());
   Stream.Write("tail", 4);
 
-  const std::string Bytes = StreamBytes(Stream);
+  const std::string Bytes = SavedTiffText(Stream);
   EXPECT_EQ(Bytes.substr(0, 8), std::string("TIFF\0\0\0\0", 8));
   std::uint32_t FirstLength = 0;
   std::memcpy(&FirstLength, Bytes.data() + 8, 4);

@@ -16,10 +16,10 @@
 
 namespace {
 
-const std::vector<std::uint8_t> ExifPayload = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0};
+const std::vector<std::uint8_t> ExifMarkerPayload = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0};
 const std::vector<std::uint8_t> XmpPayload = {'h', 't', 't', 'p', ':', '/', '/', 'n', 's', 0};
 
-void AddMarker(TIOParamsVals& Params, std::uint8_t Type, const std::vector<std::uint8_t>& Payload) {
+void AddParamsMarker(TIOParamsVals& Params, std::uint8_t Type, const std::vector<std::uint8_t>& Payload) {
   Params.JpegMarkerList.AddMarker(Type, Payload.data(), static_cast<std::int32_t>(Payload.size()));
 }
 
@@ -37,8 +37,8 @@ void FillLikeALoad(TIOParamsVals& Params) {
   Params.SetDpiY(96);
   Params.JpegQuality = 55;
   Params.TiffCompression = 5;
-  AddMarker(Params, IEMarkerAPP1, ExifPayload);
-  AddMarker(Params, IEMarkerCOM, {'h', 'i'});
+  AddParamsMarker(Params, IEMarkerAPP1, ExifMarkerPayload);
+  AddParamsMarker(Params, IEMarkerCOM, {'h', 'i'});
   const std::uint8_t Caption[] = {'c', 'a', 'p'};
   Params.IptcInfoList.AddItem(2, 120, Caption, sizeof Caption);
   Params.XmpPacket = "<x:xmpmeta/>";
@@ -186,10 +186,10 @@ TEST(IOParamsVals, ResetForLoadDropsTheMetadataAndKeepsGeometryAndOptions) {
 
 TEST(IOParamsVals, ClearExifDeletesOnlyTheFirstExifMarker) {
   TIOParamsVals Params(nullptr);
-  AddMarker(Params, IEMarkerAPP1, XmpPayload);
-  AddMarker(Params, IEMarkerAPP2, ExifPayload);
-  AddMarker(Params, IEMarkerAPP1, ExifPayload);
-  AddMarker(Params, IEMarkerAPP1, ExifPayload);
+  AddParamsMarker(Params, IEMarkerAPP1, XmpPayload);
+  AddParamsMarker(Params, IEMarkerAPP2, ExifMarkerPayload);
+  AddParamsMarker(Params, IEMarkerAPP1, ExifMarkerPayload);
+  AddParamsMarker(Params, IEMarkerAPP1, ExifMarkerPayload);
   Params.ClearExif();
   ASSERT_EQ(Params.JpegMarkerList.Count(), 3);
   EXPECT_EQ(Params.JpegMarkerList.MarkerType(0), IEMarkerAPP1);

@@ -31,13 +31,13 @@ constexpr bool PlatformHasWinInet = false;
 #endif
 
 void OtherRowConversion(void*, TIERowColorFormat, void*, TIERowColorFormat, std::int32_t, TIEICCProfiles*) {}
-void SomeGifDecoder(TStream&, std::int32_t, std::int32_t, bool, std::uint8_t*) {}
-void SomeGifEncoder(TStream&, std::int32_t, std::int32_t, bool, const std::uint8_t*, std::int32_t) {}
+void NoGifDecoder(TStream&, std::int32_t, std::int32_t, bool, std::uint8_t*) {}
+void NoGifEncoder(TStream&, std::int32_t, std::int32_t, bool, const std::uint8_t*, std::int32_t) {}
 
 TEST(IOSettings, StartUpSetsEverySettingToItsStartUpValue) {
   TStoppedImagingLibrary Stopped;
-  IEGifLzwDecoder = SomeGifDecoder;
-  IEGifLzwEncoder = SomeGifEncoder;
+  IEGifLzwDecoder = NoGifDecoder;
+  IEGifLzwEncoder = NoGifEncoder;
   IETempDirectory = L"elsewhere";
   IEAviLibraryStarted = true;
   TwainLogFileName = L"twain.log";

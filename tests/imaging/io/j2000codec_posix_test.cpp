@@ -93,9 +93,9 @@ TReferencePicture ReferenceDecode(const std::string& File, const TScratchDirecto
   return Picture;
 }
 
-TBytes FileBytes(const std::string& Path) { return ReadWholeFile(Path); }
+TBytes ReadJ2kFile(const std::string& Path) { return ReadWholeFile(Path); }
 
-void WriteFile(const std::string& Path, const std::string& Bytes) { std::ofstream(Path, std::ios::binary) << Bytes; }
+void WriteJ2kFile(const std::string& Path, const std::string& Bytes) { std::ofstream(Path, std::ios::binary) << Bytes; }
 
 // Our reading of File equals the reference's samples, grey or colour.
 void ExpectReadsAsReference(const TBytes& File, const TReferencePicture& Reference) {
@@ -164,10 +164,10 @@ TEST(Jpeg2000Reference, FilesOfTheReferenceEncoderReadAsItsDecoderDecodesThem) {
     SCOPED_TRACE(Case.Name);
     TScratchDirectory Scratch;
     const std::string Input = Scratch.File(Case.Grey ? "input.pgm" : "input.ppm");
-    WriteFile(Input, PatternNetpbm(75, 66, Case.Grey, Case.Deep));
+    WriteJ2kFile(Input, PatternNetpbm(75, 66, Case.Grey, Case.Deep));
     const std::string Encoded = Scratch.File(std::string("encoded.") + Case.Extension);
     RunReferenceTool("opj_compress -i " + ShellQuoted(Input) + " -o " + ShellQuoted(Encoded) + " " + Case.Options);
-    ExpectReadsAsReference(FileBytes(Encoded), ReferenceDecode(Encoded, Scratch));
+    ExpectReadsAsReference(ReadJ2kFile(Encoded), ReferenceDecode(Encoded, Scratch));
   }
 }
 
@@ -207,7 +207,7 @@ TEST(Jpeg2000Reference, OurFilesDecodeThereToTheSamplesWeStored) {
     ASSERT_TRUE(Written);
     TScratchDirectory Scratch;
     const std::string Path = Scratch.File(Case.Format == J2kFormatJP2 ? "ours.jp2" : "ours.j2k");
-    WriteFile(Path, std::string(File.begin(), File.end()));
+    WriteJ2kFile(Path, std::string(File.begin(), File.end()));
     const TReferencePicture Reference = ReferenceDecode(Path, Scratch);
     ASSERT_EQ(Reference.Width, 47);
     ASSERT_EQ(Reference.Height, 38);
@@ -261,13 +261,13 @@ TEST(Jpeg2000Reference, SubsampledChromaIsRepeatedOverItsCells) {
     }
   }
   TScratchDirectory Scratch;
-  WriteFile(Scratch.File("planes.raw"), Planes);
+  WriteJ2kFile(Scratch.File("planes.raw"), Planes);
   RunReferenceTool("opj_compress -i " + ShellQuoted(Scratch.File("planes.raw")) + " -o " +
                    ShellQuoted(Scratch.File("chroma.j2k")) + " -F " + std::to_string(Width) + "," +
                    std::to_string(Height) + ",3,8,u@1x1:2x2:2x2 -mct 0 -n 3");
   TIEBitmap Read;
   TIOParamsVals Params(nullptr);
-  ASSERT_TRUE(ReadJ2k(FileBytes(Scratch.File("chroma.j2k")), Read, Params));
+  ASSERT_TRUE(ReadJ2k(ReadJ2kFile(Scratch.File("chroma.j2k")), Read, Params));
   EXPECT_EQ(Params.SamplesPerPixel, 3);
   ASSERT_EQ(Read.GetWidth(), Width);
   const long double Red = 0.299f, Green = 0.587f, Blue = 0.114f;
@@ -294,7 +294,7 @@ TEST(Jpeg2000Reference, AParameterReadOfAPublicFileDescribesWhatItsLoadGives) {
         "invalid_header_length.jp2", "issue_6194.j2k", "rgb_trns_ycbc.j2k", "rgb_trns_ycbc.jp2",
         "test-card-lossless.jp2", "test-card-lossy-tiled.jp2", "zero_dpi.jp2"}) {
     SCOPED_TRACE(Name);
-    const TBytes File = FileBytes(platform::WideToAnsi(TestDataPath("pillow-images", Name)));
+    const TBytes File = ReadJ2kFile(platform::WideToAnsi(TestDataPath("pillow-images", Name)));
     TIEBitmap Read;
     TIOParamsVals Loaded(nullptr);
     ASSERT_TRUE(ReadJ2k(File, Read, Loaded));
@@ -340,7 +340,7 @@ TEST(Jpeg2000Reference, PublicFilesReadAsTheReferenceDecodesThem) {
        }) {
     SCOPED_TRACE(Case.File);
     const std::string Path = platform::WideToAnsi(TestDataPath("pillow-images", Case.File));
-    const TBytes File = FileBytes(Path);
+    const TBytes File = ReadJ2kFile(Path);
     ASSERT_FALSE(File.empty());
     if (Case.Outcome == Same) {
       TScratchDirectory Scratch;

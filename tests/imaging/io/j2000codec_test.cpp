@@ -25,7 +25,7 @@ std::uint8_t GreyOf(TIEBitmap& Bitmap, std::int32_t X, std::int32_t Y) {
   return static_cast<std::uint8_t>(ColorBGRToGray(Bitmap.GetPixelBGR(X, Y)));
 }
 
-void ExpectSamePixels(TIEBitmap& Expected, TIEBitmap& Actual) {
+void ExpectSameColours(TIEBitmap& Expected, TIEBitmap& Actual) {
   ASSERT_EQ(Actual.GetWidth(), Expected.GetWidth());
   ASSERT_EQ(Actual.GetHeight(), Expected.GetHeight());
   for (std::int32_t Y = 0; Y < Expected.GetHeight(); ++Y) {
@@ -110,7 +110,7 @@ TEST(Jpeg2000Codec, LosslessColourRoundTripsKeepEveryPixel) {
     EXPECT_EQ(ReadParams.SamplesPerPixel, 3);
     EXPECT_EQ(ReadParams.Width, Case.Width);
     EXPECT_EQ(ReadParams.OriginalHeight, Case.Height);
-    ExpectSamePixels(Source, Read);
+    ExpectSameColours(Source, Read);
   }
 }
 
@@ -174,7 +174,7 @@ TEST(Jpeg2000Codec, BilevelImagesAreOneBitGreyBothWays) {
   ASSERT_TRUE(ReadJ2k(File, Read, ReadParams));
   EXPECT_EQ(Read.GetPixelFormat(), ie1g);
   EXPECT_EQ(ReadParams.BitsPerSample, 1);
-  ExpectSamePixels(Source, Read);
+  ExpectSameColours(Source, Read);
 }
 
 TEST(Jpeg2000Codec, OnlyAnAlphaChannelWithTransparencyIsWritten) {
@@ -199,7 +199,7 @@ TEST(Jpeg2000Codec, OnlyAnAlphaChannelWithTransparencyIsWritten) {
     EXPECT_EQ(ReadParams.SamplesPerPixel, 3);
     EXPECT_FALSE(Read.HasAlpha());
     Source.DropAlpha(false, 0);
-    ExpectSamePixels(Source, Read);
+    ExpectSameColours(Source, Read);
   }
 }
 
@@ -216,7 +216,7 @@ TEST(Jpeg2000Codec, RateAndProgressionShapeTheCodeStream) {
     // A twentieth of the samples' 23,040 bytes, give or take the headers.
     EXPECT_LT(File.size(), 96u * 80 * 3 / 20 + 200);
     // The coding style's progression order: 0 layer first, 1 resolution first.
-    const std::int64_t Cod = FindMarker(File, 0x52);
+    const std::int64_t Cod = FindCodestreamMarker(File, 0x52);
     ASSERT_GE(Cod, 0);
     EXPECT_EQ(File[static_cast<std::size_t>(Cod) + 5], Progression);
     TIEBitmap Read;
@@ -288,7 +288,7 @@ TEST(Jpeg2000Codec, DamagedFilesFailAndLeaveTheBitmapAlone) {
       Damaged.push_back({TBytes(Whole.begin(), Whole.begin() + static_cast<std::ptrdiff_t>(Cut)), Cut > 40});
     }
     // Image and tile size: a width of 0, then no components.
-    const std::int64_t Found = FindMarker(Whole, 0x51);
+    const std::int64_t Found = FindCodestreamMarker(Whole, 0x51);
     ASSERT_GE(Found, 0);
     const auto Siz = static_cast<std::size_t>(Found);
     TBytes NoWidth = Whole;
@@ -320,7 +320,7 @@ TEST(Jpeg2000Codec, AParameterReadStopsAfterTheHeaders) {
   for (const std::int32_t Format : {J2kFormatJP2, J2kFormatJ2K}) {
     SCOPED_TRACE(Format);
     TBytes File = WrittenPattern(Format, 45, 21);
-    const std::int64_t FirstTile = FindMarker(File, 0x90);
+    const std::int64_t FirstTile = FindCodestreamMarker(File, 0x90);
     ASSERT_GT(FirstTile, 0);
     File.resize(static_cast<std::size_t>(FirstTile) + 12);
     TIEBitmap Bitmap;

@@ -53,7 +53,7 @@ inline void PaintPattern(TIEBitmap& Bitmap, std::int32_t Width, std::int32_t Hei
 }
 
 // Where Marker (FF xx) first occurs in File, or -1.
-inline std::int64_t FindMarker(const TBytes& File, std::uint8_t Marker) {
+inline std::int64_t FindCodestreamMarker(const TBytes& File, std::uint8_t Marker) {
   for (std::size_t I = 0; I + 1 < File.size(); ++I) {
     if (File[I] == 0xFF && File[I + 1] == Marker) return static_cast<std::int64_t>(I);
   }

@@ -13,6 +13,7 @@
 #include "codecprogress.h"
 #include "iebitmap.h"
 #include "iestreams.h"
+#include "imaging/testbytes.h"
 #include "ioparams.h"
 #include "jpegfilt.h"
 #include "memorystream.h"
@@ -76,11 +77,6 @@ inline TReadResult ReadJpeg(const TBytes& Data, TIEBitmap& Bitmap, TIOParamsVals
                                 .NativePixelFormat = Params.NativePixelFormat});
   Result.Aborting = Aborting;
   return Result;
-}
-
-inline TBytes StreamBytes(TMemoryStream& Stream) {
-  const auto* Start = static_cast<const std::uint8_t*>(Stream.Memory());
-  return Start == nullptr ? TBytes() : TBytes(Start, Start + Stream.Size());
 }
 
 inline TBytes WriteJpeg(TIEBitmap& Bitmap, TIOParamsVals& Params, bool* AbortingOut = nullptr) {

@@ -8,6 +8,7 @@
 
 #include "bytehash.h"
 #include "iestreams.h"
+#include "imaging/testbytes.h"
 #include "memorystream.h"
 
 namespace {
@@ -21,11 +22,6 @@ std::vector<std::uint8_t> RandomIndexes(std::size_t Count, std::int32_t Bits, st
                                                             : static_cast<std::uint8_t>(Random() % (1u << Bits));
   }
   return Indexes;
-}
-
-std::vector<std::uint8_t> Bytes(TMemoryStream& Stream) {
-  const auto* Start = static_cast<const std::uint8_t*>(Stream.Memory());
-  return {Start, Start + Stream.Size()};
 }
 
 // GIF codes written least significant bit first at the widths a decoder
@@ -104,7 +100,7 @@ TEST(GifLzw, EncodedImagesDecodeToTheSameIndexesInValidSubBlocks) {
                       static_cast<std::uint32_t>(Case.Width), Case.Runs);
     TMemoryStream Encoded;
     EncodeGifLzw(Encoded, Case.Height, Case.Width, Case.Interlaced, Indexes.data(), Case.Bits);
-    const std::vector<std::uint8_t> Data = Bytes(Encoded);
+    const std::vector<std::uint8_t> Data = StreamBytes(Encoded);
     ASSERT_GE(Data.size(), 3u);
     EXPECT_EQ(Data[0], std::max(Case.Bits, 2));
     // Sub-blocks of at most 254 bytes, then the terminator as the last byte.
@@ -212,7 +208,7 @@ std::vector<std::uint8_t> EncodeTiffRows(const std::vector<std::uint8_t>& Rows, 
   }
   EncodeTiffLzw(nullptr, 0, Stream, State);
   EXPECT_EQ(State, nullptr);
-  return Bytes(Stream);
+  return StreamBytes(Stream);
 }
 
 // Every row of a strip, one call a row; empty when a call fails.

@@ -28,7 +28,7 @@ void ExpectPixels(TIEBitmap& Ours, const std::string& ReferenceCommand, const st
   EXPECT_TRUE(SamePixels(Ours, Colour)) << What;
 }
 
-void WriteFile(const std::string& Path, const TBytes& Bytes) {
+void WritePcxFile(const std::string& Path, const TBytes& Bytes) {
   std::ofstream(Path, std::ios::binary)
       .write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
 }
@@ -99,7 +99,7 @@ TEST(PcxReference, OurFilesReadBackInTheReferenceDecoders) {
     Params.SamplesPerPixel = C.Samples;
     Params.PcxCompression = C.Compressed;
     const std::string Path = Scratch.File(std::string(C.What) + ".pcx");
-    WriteFile(Path, WritePcx(Source, Params));
+    WritePcxFile(Path, WritePcx(Source, Params));
     // pcxtoppm knows run-length data only.
     ExpectPixels(Source,
                  C.Compressed ? "pcxtoppm " + ShellQuoted(Path) : "convert " + ShellQuoted(Path) + " -depth 8 ppm:-",
@@ -111,7 +111,7 @@ TEST(PcxReference, OurFilesReadBackInTheReferenceDecoders) {
     ASSERT_FALSE(Run.Aborting) << C.What;
   }
   const std::string DcxPath = Scratch.File("pages.dcx");
-  WriteFile(DcxPath, StreamBytes(Dcx));
+  WritePcxFile(DcxPath, StreamBytes(Dcx));
   EXPECT_EQ(RunReferenceTool("identify " + ShellQuoted(DcxPath) + " | wc -l"), std::to_string(std::size(Cases)) + "\n");
   TIEBitmap Last;
   TIOParamsVals Params(nullptr);

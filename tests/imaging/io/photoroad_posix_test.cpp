@@ -26,13 +26,13 @@
 namespace {
 
 // The tags compared, as exiftool names them; "-" where the photo has none.
-const char* const ComparedTags[] = {"EXIF:Make",        "EXIF:Model",     "EXIF:DateTimeOriginal", "EXIF:ExposureTime",
-                                    "EXIF:FNumber",     "EXIF:ISO",       "EXIF:FocalLength",      "GPS:GPSLatitude",
-                                    "GPS:GPSLongitude", "GPS:GPSAltitude"};
+const char* const RoadTags[] = {"EXIF:Make",        "EXIF:Model",     "EXIF:DateTimeOriginal", "EXIF:ExposureTime",
+                                "EXIF:FNumber",     "EXIF:ISO",       "EXIF:FocalLength",      "GPS:GPSLatitude",
+                                "GPS:GPSLongitude", "GPS:GPSAltitude"};
 
 std::vector<std::string> ExifToolValues(const std::string& File) {
   std::string Command = "exiftool -n -s3 -f";
-  for (const char* Tag : ComparedTags) Command += std::string(" -") + Tag;
+  for (const char* Tag : RoadTags) Command += std::string(" -") + Tag;
   std::istringstream Output(RunReferenceTool(Command + " " + ShellQuoted(File)));
   std::vector<std::string> Values;
   for (std::string Line; std::getline(Output, Line);) Values.push_back(Line);
@@ -51,27 +51,28 @@ std::string Exact(double Value) {
   return Text.str();
 }
 
-std::string Number(const std::optional<double>& Value) { return Value ? Exact(*Value) : "-"; }
+std::string RoadNumber(const std::optional<double>& Value) { return Value ? Exact(*Value) : "-"; }
 
-std::string Degrees(const std::array<std::optional<double>, 3>& Value) {
+std::string RoadDegrees(const std::array<std::optional<double>, 3>& Value) {
   if (!Value[0]) return "-";
   return Exact(*Value[0] + Value[1].value_or(0) / 60 + Value[2].value_or(0) / 3600);
 }
 
 // Our values of the compared tags, in exiftool's order and notation.
-std::vector<std::string> OurValues(const TIOParamsVals& Params) {
+std::vector<std::string> OurRoadValues(const TIOParamsVals& Params) {
   const auto Iso = Params.ExifISOSpeedRatings[0];
-  return {TrimRight(Params.ExifMake),      TrimRight(Params.ExifModel),     TrimRight(Params.ExifDateTimeOriginal),
-          Number(Params.ExifExposureTime), Number(Params.ExifFNumber),      Iso ? std::to_string(*Iso) : "-",
-          Number(Params.ExifFocalLength),  Degrees(Params.ExifGPSLatitude), Degrees(Params.ExifGPSLongitude),
-          Number(Params.ExifGPSAltitude)};
+  return {
+      TrimRight(Params.ExifMake),          TrimRight(Params.ExifModel),         TrimRight(Params.ExifDateTimeOriginal),
+      RoadNumber(Params.ExifExposureTime), RoadNumber(Params.ExifFNumber),      Iso ? std::to_string(*Iso) : "-",
+      RoadNumber(Params.ExifFocalLength),  RoadDegrees(Params.ExifGPSLatitude), RoadDegrees(Params.ExifGPSLongitude),
+      RoadNumber(Params.ExifGPSAltitude)};
 }
 
 // Texts must agree; numbers to a millionth of their size, or to half a
 // millionth: the EXIF writer stores a fraction over a denominator of at
 // most 1,000,000.
-void ExpectSameValues(const std::vector<std::string>& Ours, const std::vector<std::string>& Theirs,
-                      const std::string& What) {
+void ExpectSameRoadValues(const std::vector<std::string>& Ours, const std::vector<std::string>& Theirs,
+                          const std::string& What) {
   ASSERT_EQ(Ours.size(), Theirs.size()) << What;
   for (std::size_t Index = 0; Index < Ours.size(); ++Index) {
     char* End = nullptr;
@@ -79,9 +80,9 @@ void ExpectSameValues(const std::vector<std::string>& Ours, const std::vector<st
     const bool Numeric = !Theirs[Index].empty() && *End == '\0' && Theirs[Index] != "-";
     if (Numeric && Ours[Index] != "-") {
       EXPECT_NEAR(std::stod(Ours[Index]), Their, std::max(std::abs(Their) * 1e-6, 5e-7))
-          << What << " " << ComparedTags[Index];
+          << What << " " << RoadTags[Index];
     } else {
-      EXPECT_EQ(Ours[Index], Theirs[Index]) << What << " " << ComparedTags[Index];
+      EXPECT_EQ(Ours[Index], Theirs[Index]) << What << " " << RoadTags[Index];
     }
   }
 }
@@ -159,7 +160,7 @@ TEST_P(PhotoRoad, ParameterReadFindsWhatExifToolFinds) {
   EXPECT_EQ(IO.Params().Width, Width);
   EXPECT_EQ(IO.Params().Height, Height);
   EXPECT_TRUE(IO.WorkingBitmap()->IsVoid());
-  ExpectSameValues(OurValues(IO.Params()), ExifToolValues(Source()), "read");
+  ExpectSameRoadValues(OurRoadValues(IO.Params()), ExifToolValues(Source()), "read");
 }
 
 TEST_P(PhotoRoad, LoadAndSaveKeepTheMetadata) {
@@ -171,7 +172,7 @@ TEST_P(PhotoRoad, LoadAndSaveKeepTheMetadata) {
   IO.SaveImageFile(platform::AnsiToWide(Output));
   ASSERT_FALSE(IO.Aborting());
 
-  ExpectSameValues(ExifToolValues(Output), ExifToolValues(Source()), "saved");
+  ExpectSameRoadValues(ExifToolValues(Output), ExifToolValues(Source()), "saved");
   EXPECT_EQ(RunReferenceTool("identify -format %Q " + ShellQuoted(Output)), "80");
 
   const std::vector<TSegment> In = ReadSegments(ReadWholeFile(Source()));

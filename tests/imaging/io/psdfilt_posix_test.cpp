@@ -38,7 +38,7 @@ void ExpectNearPixels(TIEBitmap& Ours, TIEBitmap& Reference, std::int32_t Tolera
 }
 
 // The picture of image Index of a document as ImageMagick decodes it.
-void ReferencePicture(const std::string& Path, std::int32_t Index, bool Grey, TIEBitmap& Picture) {
+void ReferencePsdPicture(const std::string& Path, std::int32_t Index, bool Grey, TIEBitmap& Picture) {
   const std::string ImageAndLayer = ShellQuoted(Path + "[" + std::to_string(Index) + "]");
   ASSERT_TRUE(
       ReadNetpbm(RunReferenceTool("convert " + ImageAndLayer + " -depth 8" + (Grey ? " pgm:-" : " ppm:-")), Picture));
@@ -108,7 +108,7 @@ TEST(PsdReference, FlattenedDocumentsReadAsImageMagickReadsThem) {
       Ours.ChangePixelFormat(ie8g);
     }
     TIEBitmap Reference;
-    ReferencePicture(Path, Case.ReferenceIndex, Case.Grey, Reference);
+    ReferencePsdPicture(Path, Case.ReferenceIndex, Case.Grey, Reference);
     ExpectNearPixels(Ours, Reference, Case.Tolerance, Case.What);
   }
 }
@@ -139,7 +139,7 @@ TEST(PsdReference, LayersReadWithImageMagicksPixelsAndPlaces) {
     EXPECT_EQ(Layers[1].Bitmap().GetAlphaAt(0, 0), 128);
     // Without layer loading, the merged picture.
     TIEBitmap Reference;
-    ReferencePicture(Path, 0, false, Reference);
+    ReferencePsdPicture(Path, 0, false, Reference);
     ASSERT_TRUE(ReadPsd(ReadWholeFile(Path), &Merged, Params, &Layers, false));
     ExpectNearPixels(Merged, Reference, 0, Compression + " merged");
   }
@@ -166,7 +166,7 @@ TEST(PsdReference, OurLayeredDocumentsReadBackInImageMagick) {
   EXPECT_EQ(Geometry[0].Width, 40);
   EXPECT_EQ(Geometry[0].Height, 30);
   TIEBitmap Reference;
-  ReferencePicture(Path, 0, false, Reference);
+  ReferencePsdPicture(Path, 0, false, Reference);
   ExpectNearPixels(Merged, Reference, 0, "merged");
   for (std::size_t Index = 0; Index < Layers.size(); ++Index) {
     EXPECT_EQ(Geometry[Index + 1].X, Layers[Index].LeftPos);
@@ -174,7 +174,7 @@ TEST(PsdReference, OurLayeredDocumentsReadBackInImageMagick) {
     EXPECT_EQ(Geometry[Index + 1].Width, Layers[Index].Bitmap().GetWidth());
   }
   for (std::size_t Index = 0; Index < Layers.size(); ++Index) {
-    ReferencePicture(Path, static_cast<std::int32_t>(Index + 1), false, Reference);
+    ReferencePsdPicture(Path, static_cast<std::int32_t>(Index + 1), false, Reference);
     ExpectNearPixels(Layers[Index].Bitmap(), Reference, 0, "layer " + std::to_string(Index));
   }
   EXPECT_EQ(RunReferenceTool("identify -format '%[label]\\n' " + ShellQuoted(Path + "[2]")), "outside\n");
@@ -221,6 +221,6 @@ TEST(PsdReference, PillowDocumentsReadOrFailCleanly) {
   TIEBitmap Ours;
   ASSERT_TRUE(ReadPsd(ReadWholeFile(Hopper), &Ours, Params));
   TIEBitmap Reference;
-  ReferencePicture(Hopper, 0, false, Reference);
+  ReferencePsdPicture(Hopper, 0, false, Reference);
   ExpectNearPixels(Ours, Reference, 0, "hopper.psd");
 }

@@ -11,6 +11,7 @@
 #include "iebitmap.h"
 #include "iepsd.h"
 #include "iestreams.h"
+#include "imaging/testbytes.h"
 #include "ioparams.h"
 #include "memorystream.h"
 
@@ -27,8 +28,6 @@ inline void AppendBE32(TBytes& Bytes, std::uint32_t Value) {
   AppendBE16(Bytes, Value >> 16);
   AppendBE16(Bytes, Value & 0xFFFF);
 }
-
-inline void Append(TBytes& Bytes, const TBytes& More) { Bytes.insert(Bytes.end(), More.begin(), More.end()); }
 
 inline void AppendText(TBytes& Bytes, const std::string& Text) { Bytes.insert(Bytes.end(), Text.begin(), Text.end()); }
 

@@ -19,8 +19,8 @@ namespace {
 using namespace rawencoders;
 
 // Difference lengths 0..12 in codes of 2 to 10 bits.
-constexpr std::array<std::uint8_t, 29> LengthTable = {0, 1, 5, 1, 1, 1, 1, 1, 1, 1, 0, 0,  0,  0, 0,
-                                                      0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+constexpr std::array<std::uint8_t, 29> ReferenceLengthTable = {0, 1, 5, 1, 1, 1, 1, 1, 1, 1, 0, 0,  0,  0, 0,
+                                                               0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
 struct TPicture {
   std::int32_t Width = 0;
@@ -63,9 +63,9 @@ struct TCameraTiff {
   TBytes Bytes;
   std::uint32_t DataOffset;
 };
-TCameraTiff CameraTiff(const std::string& Make, const std::string& Model, std::int32_t Width, std::int32_t Height,
-                       std::uint16_t Bits, std::uint32_t Compression, const TBytes& Data,
-                       const std::function<void(TTiffBuilder&, int)>& More = {}) {
+TCameraTiff CompressedCameraTiff(const std::string& Make, const std::string& Model, std::int32_t Width,
+                                 std::int32_t Height, std::uint16_t Bits, std::uint32_t Compression, const TBytes& Data,
+                                 const std::function<void(TTiffBuilder&, int)>& More = {}) {
   const auto Build = [&](std::uint32_t DataOffset) {
     TTiffBuilder Tiff(false);
     Tiff.Ascii(0, 271, Make);
@@ -94,8 +94,8 @@ TCameraTiff CameraTiff(const std::string& Make, const std::string& Model, std::i
 }
 
 // Our decode of a camera TIFF as dcraw sees it: no margins.
-void Decode(TRawFile& File, std::uint32_t DataOffset, std::int32_t Width, std::int32_t Height,
-            void (*Decoder)(TCameraRawContext&)) {
+void DecodeRaw(TRawFile& File, std::uint32_t DataOffset, std::int32_t Width, std::int32_t Height,
+               void (*Decoder)(TCameraRawContext&)) {
   File.Context.DataOffset = DataOffset;
   File.Context.Order = RawOrderMM;
   File.Start(Height, Width);
@@ -137,8 +137,8 @@ TEST(CameraRawCompressedReference, NikonFilesDecodeAsDcrawDecodesThem) {
   const TBytes Data = EncodeNikonCompressed(Sensor, Height, Width, Vertical, [](std::int32_t Row, std::int32_t Column) {
     return Row % 2 == 1 && Column == 0;
   });
-  const TCameraTiff Nef =
-      CameraTiff("NIKON CORPORATION", "NIKON D9", Width, Height, 12, 34713, Data, [&](TTiffBuilder& Tiff, int) {
+  const TCameraTiff Nef = CompressedCameraTiff(
+      "NIKON CORPORATION", "NIKON D9", Width, Height, 12, 34713, Data, [&](TTiffBuilder& Tiff, int) {
         const int Exif = Tiff.NewIfd();
         Tiff.Raw(Exif, 37500, 7, static_cast<std::uint32_t>(Note.size()), std::string(Note.begin(), Note.end()));
         Tiff.IfdPointer(0, 34665, Exif);
@@ -181,15 +181,15 @@ TEST(CameraRawCompressedReference, LosslessJpegFilesDecodeAsDcrawDecodesThem) {
     } else {
       Stream = Sensor;
     }
-    const TCameraTiff Tiff =
-        CameraTiff(Case.Make, Case.Model, Case.Width, Case.Height, 12, Case.Compression,
-                   EncodeLosslessHuffman(Stream, Case.Height, Case.Width, LengthTable, LengthTable),
-                   [&](TTiffBuilder& Builder, int Raw) {
-                     if (Case.Width == 5108) Builder.Numbers(Raw, 50752, 3, {2, 1680, 1748});
-                   });
+    const TCameraTiff Tiff = CompressedCameraTiff(
+        Case.Make, Case.Model, Case.Width, Case.Height, 12, Case.Compression,
+        EncodeLosslessHuffman(Stream, Case.Height, Case.Width, ReferenceLengthTable, ReferenceLengthTable),
+        [&](TTiffBuilder& Builder, int Raw) {
+          if (Case.Width == 5108) Builder.Numbers(Raw, 50752, 3, {2, 1680, 1748});
+        });
     TRawFile File(Tiff.Bytes);
     File.Context.Make = Case.Make;
-    Decode(File, Tiff.DataOffset, Case.Width, Case.Height, lossless_huffman_load_raw);
+    DecodeRaw(File, Tiff.DataOffset, Case.Width, Case.Height, lossless_huffman_load_raw);
     ExpectOursTimes(File, DcrawRawValues(Tiff.Bytes), 4);
   }
 }
@@ -204,11 +204,11 @@ TEST(CameraRawCompressedReference, KodakDcrFilesDecodeAsDcrawDecodesThem) {
   for (std::int32_t Row : {1, 4}) {
     for (std::int32_t Start : {0, 256}) Sensor[static_cast<std::size_t>(Row * Width + Start)] = 3900;
   }
-  const TCameraTiff Tiff =
-      CameraTiff("KODAK", "DCS Pro 14N", Width, Height, 12, 65000, EncodeKodakDcr(Sensor, Height, Width, Uncompressed));
+  const TCameraTiff Tiff = CompressedCameraTiff("KODAK", "DCS Pro 14N", Width, Height, 12, 65000,
+                                                EncodeKodakDcr(Sensor, Height, Width, Uncompressed));
   TRawFile File(Tiff.Bytes);
   File.Context.Make = "KODAK";
-  Decode(File, Tiff.DataOffset, Width, Height, kodak_dcr_load_raw);
+  DecodeRaw(File, Tiff.DataOffset, Width, Height, kodak_dcr_load_raw);
   ExpectOursTimes(File, DcrawRawValues(Tiff.Bytes), 4);
 }
 
@@ -218,10 +218,10 @@ TEST(CameraRawCompressedReference, KodakDc120JpegFilesDecodeAsDcrawDecodesThem) 
   constexpr std::int32_t Height = 976;
   const TBytes Jpeg = SwappedPairs(jpegfixtures::GradientJpeg(Width, Height / 2));
   const TCameraTiff Tiff =
-      CameraTiff("EASTMAN KODAK COMPANY", "KODAK DC120 ZOOM DIGITAL CAMERA", Width, Height, 8, 7, Jpeg);
+      CompressedCameraTiff("EASTMAN KODAK COMPANY", "KODAK DC120 ZOOM DIGITAL CAMERA", Width, Height, 8, 7, Jpeg);
   TRawFile File(Tiff.Bytes);
   File.Context.Filters = 0x61616161;
-  Decode(File, Tiff.DataOffset, Width, Height, kodak_dc120_jpeg_load_raw);
+  DecodeRaw(File, Tiff.DataOffset, Width, Height, kodak_dc120_jpeg_load_raw);
   ExpectOursTimes(File, DcrawRawValues(Tiff.Bytes), 32);
 }
 

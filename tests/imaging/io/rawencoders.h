@@ -19,6 +19,7 @@
 #include "iebytereader.h"
 #include "ieraw.h"
 #include "iestreams.h"
+#include "imaging/testbytes.h"
 #include "littleendianbytes.h"
 
 namespace rawencoders {
@@ -29,7 +30,6 @@ inline void PutBE16(TBytes& Bytes, std::uint32_t Value) {
   Bytes.push_back(static_cast<std::uint8_t>(Value >> 8));
   Bytes.push_back(static_cast<std::uint8_t>(Value));
 }
-inline void Append(TBytes& Bytes, const TBytes& More) { Bytes.insert(Bytes.end(), More.begin(), More.end()); }
 
 // Sensor values 0..Largest from a fixed seed.
 inline std::vector<std::uint16_t> RandomValues(std::size_t Count, std::uint32_t Seed, std::uint16_t Largest = 4095) {

@@ -592,7 +592,7 @@ TEST(CameraRawPackedDecoders, ProgressCoversTheFirstHalfAndAnAbortStopsTheRows) 
 // Sensor data placed after a camera's TIFF directories.
 constexpr std::size_t TiffDataAt = 0x1000;
 
-TRawBytes TiffWithData(const TTiffBuilder& Tiff, const TRawBytes& Data) {
+TRawBytes PackedTiffWithData(const TTiffBuilder& Tiff, const TRawBytes& Data) {
   TRawBytes File = Tiff.Build();
   EXPECT_LE(File.size(), TiffDataAt);
   File.resize(TiffDataAt, 0);
@@ -663,7 +663,7 @@ TEST(CameraRawPackedDecoders, CamerasWithHeadersDecodeThroughIdentification) {
        [] {
          const TTiffBuilder Tiff =
              CameraRawTiff(false, "NIKON CORPORATION", "NIKON D100 ", 14, 4, 34713, 32803, TiffDataAt);
-         return TiffWithData(Tiff, TwelveBitRows({0, 1, 2, 3}, 20, 0));
+         return PackedTiffWithData(Tiff, TwelveBitRows({0, 1, 2, 3}, 20, 0));
        },
        TCameraRawLoader::nikon_packed12, 4, 17,
        [](std::int32_t Row, std::int32_t Column) { return TwelveBitValue(Row, Column) * 4; }},
@@ -674,7 +674,7 @@ TEST(CameraRawPackedDecoders, CamerasWithHeadersDecodeThroughIdentification) {
        [] {
          TTiffBuilder Tiff = NamedTiff("OLYMPUS OPTICAL CO.,LTD", "C5050Z", 4, 6);
          Tiff.Numbers(0, 273, 4, {TiffDataAt, TiffDataAt + 2048});
-         TRawBytes File = TiffWithData(Tiff, TwelveBitRows({0, 2, 4}, 4));
+         TRawBytes File = PackedTiffWithData(Tiff, TwelveBitRows({0, 2, 4}, 4));
          Place(File, TiffDataAt + 2048, TwelveBitRows({1, 3, 5}, 4));
          return File;
        },
@@ -684,7 +684,7 @@ TEST(CameraRawPackedDecoders, CamerasWithHeadersDecodeThroughIdentification) {
        [] {
          TTiffBuilder Tiff = NamedTiff("OLYMPUS OPTICAL CO.,LTD", "E-10", 6, 4);
          Tiff.Numbers(0, 273, 4, {TiffDataAt, TiffDataAt + 24});
-         return TiffWithData(Tiff, WordRows(4, 6));
+         return PackedTiffWithData(Tiff, WordRows(4, 6));
        },
        TCameraRawLoader::unpacked, 4, 6,
        [](std::int32_t Row, std::int32_t Column) { return WordValue(Row, Column) >> 2u; }},
@@ -694,7 +694,7 @@ TEST(CameraRawPackedDecoders, CamerasWithHeadersDecodeThroughIdentification) {
          Tiff.Long(0, 256, 6);
          Tiff.Long(0, 257, 4);
          Tiff.Long(0, 324, TiffDataAt);
-         return TiffWithData(Tiff, WordRows(4, 6));
+         return PackedTiffWithData(Tiff, WordRows(4, 6));
        },
        TCameraRawLoader::unpacked, 4, 6,
        [](std::int32_t Row, std::int32_t Column) { return std::uint32_t{WordValue(Row, Column)}; }},
@@ -707,7 +707,7 @@ TEST(CameraRawPackedDecoders, CamerasWithHeadersDecodeThroughIdentification) {
          TRawBytes Data(24);
          for (std::size_t Index = 0; Index < Data.size(); ++Index)
            Data[Index] = static_cast<std::uint8_t>(Index * 7 + 3);
-         return TiffWithData(Tiff, Data);
+         return PackedTiffWithData(Tiff, Data);
        },
        TCameraRawLoader::kodak_easy, 4, 6,
        [](std::int32_t Row, std::int32_t Column) {

@@ -17,8 +17,8 @@
 namespace {
 
 // Reads Bytes into a new bitmap of Width x Height in Format.
-void ReadRaw(const std::string& Bytes, std::int32_t Width, std::int32_t Height, TIEBitmapPixelFormat Format,
-             TIOParamsVals& Params, TIEBitmap& Bitmap) {
+void ReadRawPixels(const std::string& Bytes, std::int32_t Width, std::int32_t Height, TIEBitmapPixelFormat Format,
+                   TIOParamsVals& Params, TIEBitmap& Bitmap) {
   ASSERT_TRUE(Bitmap.AllocatePixels(Width, Height, Format));
   TIEMemStream Stream(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
   TIEAbortFlag Aborting = false;
@@ -63,8 +63,8 @@ TEST(RawPixelRead, AgreesWithImageMagicksDumpsOfAPublicImage) {
     Params.RawPixelPlanar = Case.Planar;
     Params.RawPixelBgr = Case.Bgr;
     TIEBitmap Ours;
-    ReadRaw(RunReferenceTool("convert " + ShellQuoted(Picture) + " " + Case.Dump), Width, Height, ie24RGB, Params,
-            Ours);
+    ReadRawPixels(RunReferenceTool("convert " + ShellQuoted(Picture) + " " + Case.Dump), Width, Height, ie24RGB, Params,
+                  Ours);
     ExpectSameRgb(Ours, Reference, Case.Dump);
   }
 
@@ -72,9 +72,9 @@ TEST(RawPixelRead, AgreesWithImageMagicksDumpsOfAPublicImage) {
     TIOParamsVals Params(nullptr);
     Params.RawPixelPlanar = Planar;
     TIEBitmap Deep;
-    ReadRaw(RunReferenceTool("convert " + ShellQuoted(Picture) + " -depth 16 -endian LSB " +
-                             (Planar ? "-interlace plane " : "") + "rgb:-"),
-            Width, Height, ieRGB48, Params, Deep);
+    ReadRawPixels(RunReferenceTool("convert " + ShellQuoted(Picture) + " -depth 16 -endian LSB " +
+                                   (Planar ? "-interlace plane " : "") + "rgb:-"),
+                  Width, Height, ieRGB48, Params, Deep);
     // 8-bit samples widen to 16 bits as v x 257: the high byte is the sample.
     TIEBitmap Narrow(Width, Height, ie24RGB);
     for (std::int32_t Y = 0; Y < Height; ++Y) {
@@ -112,7 +112,7 @@ TEST(RawPixelRead, AgreesWithRawtoppmOnHeadersAndPadding) {
     Params.RawPixelRowAlign = 32;
     Params.RawPixelBgr = Bgr;
     TIEBitmap Ours;
-    ReadRaw(Bytes, Width, Height, ie24RGB, Params, Ours);
+    ReadRawPixels(Bytes, Width, Height, ie24RGB, Params, Ours);
     ExpectSameRgb(Ours, Reference, Bgr ? "bgr" : "rgb");
   }
 }

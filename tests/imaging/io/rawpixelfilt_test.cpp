@@ -15,15 +15,15 @@ namespace {
 
 using TBytes = std::vector<std::uint8_t>;
 
-struct TRawRead {
+struct TRawPixelRead {
   std::vector<std::int32_t> Progress;
   std::int64_t EndPosition = 0;
 };
 
 // Reads Data into Bitmap with the options of Params, noting the progress.
-TRawRead ReadRaw(const TBytes& Data, TIEBitmap& Bitmap, TIOParamsVals& Params) {
+TRawPixelRead ReadRaw(const TBytes& Data, TIEBitmap& Bitmap, TIOParamsVals& Params) {
   TIEMemStream Stream(Data.data(), static_cast<std::int64_t>(Data.size()));
-  TRawRead Result;
+  TRawPixelRead Result;
   TIEAbortFlag Aborting = false;
   TCodecProgress Progress;
   Progress.Aborting = &Aborting;
@@ -34,7 +34,7 @@ TRawRead ReadRaw(const TBytes& Data, TIEBitmap& Bitmap, TIOParamsVals& Params) {
   return Result;
 }
 
-TBytes RowBytes(TIEBitmap& Bitmap, std::int32_t Row, std::size_t Count) {
+TBytes LeadingRowBytes(TIEBitmap& Bitmap, std::int32_t Row, std::size_t Count) {
   const std::uint8_t* Data = Bitmap.GetRow(Row);
   return {Data, Data + Count};
 }
@@ -55,7 +55,7 @@ TEST(RawPixelRead, InterleavedRgbSamplesBecomeTheirColours) {
     TIEBitmap Bitmap(3, 2, ie24RGB);
     TIOParamsVals Params(nullptr);
     Params.RawPixelBgr = Bgr;
-    const TRawRead Read = ReadRaw(Samples, Bitmap, Params);
+    const TRawPixelRead Read = ReadRaw(Samples, Bitmap, Params);
     EXPECT_EQ(Read.EndPosition, 18);
     for (std::int32_t Y = 0; Y < 2; ++Y) {
       for (std::int32_t X = 0; X < 3; ++X) {
@@ -83,11 +83,11 @@ TEST(RawPixelRead, RowsFollowTheAlignmentAfterTheHeader) {
   Params.RawPixelHeaderSize = 5;
   Params.RawPixelRowAlign = 32;
   Params.RawPixelBgr = true;
-  const TRawRead Read = ReadRaw(Data, Bitmap, Params);
+  const TRawPixelRead Read = ReadRaw(Data, Bitmap, Params);
   for (std::uint8_t Row = 0; Row < 3; ++Row) {
     TBytes Expected;
     for (std::uint8_t Byte = 0; Byte < 9; ++Byte) Expected.push_back(static_cast<std::uint8_t>(Row * 16 + Byte));
-    EXPECT_EQ(RowBytes(Bitmap, Row, 9), Expected) << "row " << int{Row};
+    EXPECT_EQ(LeadingRowBytes(Bitmap, Row, 9), Expected) << "row " << int{Row};
   }
   EXPECT_EQ(Read.EndPosition, 5 + 3 * 12);
   EXPECT_EQ(Read.Progress, (std::vector<std::int32_t>{0, 33, 66}));
@@ -98,12 +98,12 @@ TEST(RawPixelRead, SingleChannelFormatsReadWholeRows) {
   TIEBitmap Bilevel(10, 2, ie1g);
   TIOParamsVals Params(nullptr);
   ReadRaw({0xA5, 0xC0, 0x3C, 0x40}, Bilevel, Params);
-  EXPECT_EQ(RowBytes(Bilevel, 0, 2), (TBytes{0xA5, 0xC0}));
-  EXPECT_EQ(RowBytes(Bilevel, 1, 2), (TBytes{0x3C, 0x40}));
+  EXPECT_EQ(LeadingRowBytes(Bilevel, 0, 2), (TBytes{0xA5, 0xC0}));
+  EXPECT_EQ(LeadingRowBytes(Bilevel, 1, 2), (TBytes{0x3C, 0x40}));
 
   TIEBitmap Grey(2, 1, ieGray16);
   ReadRaw({1, 2, 3, 4}, Grey, Params);
-  EXPECT_EQ(RowBytes(Grey, 0, 4), (TBytes{1, 2, 3, 4}));
+  EXPECT_EQ(LeadingRowBytes(Grey, 0, 4), (TBytes{1, 2, 3, 4}));
 }
 
 TEST(RawPixelRead, PlanesSpreadIntoTheirChannels) {
@@ -120,17 +120,17 @@ TEST(RawPixelRead, PlanesSpreadIntoTheirChannels) {
   TIOParamsVals Params(nullptr);
   Params.RawPixelPlanar = 1;
   Params.RawPixelRowAlign = 32;
-  const TRawRead Read = ReadRaw(Data, Bitmap, Params);
+  const TRawPixelRead Read = ReadRaw(Data, Bitmap, Params);
   EXPECT_EQ(Read.Progress, (std::vector<std::int32_t>{0, 33, 66, 100}));
   // Plane 0 is red: it ends in byte 2 once red and blue are exchanged.
-  EXPECT_EQ(RowBytes(Bitmap, 0, 6), (TBytes{200, 100, 0, 201, 101, 1}));
-  EXPECT_EQ(RowBytes(Bitmap, 1, 6), (TBytes{210, 110, 10, 211, 111, 11}));
+  EXPECT_EQ(LeadingRowBytes(Bitmap, 0, 6), (TBytes{200, 100, 0, 201, 101, 1}));
+  EXPECT_EQ(LeadingRowBytes(Bitmap, 1, 6), (TBytes{210, 110, 10, 211, 111, 11}));
 
   TIEBitmap Cmyk(2, 1, ieCMYK);
   Params.RawPixelRowAlign = 8;
-  const TRawRead CmykRead = ReadRaw({1, 2, 3, 4, 5, 6, 7, 8}, Cmyk, Params);
+  const TRawPixelRead CmykRead = ReadRaw({1, 2, 3, 4, 5, 6, 7, 8}, Cmyk, Params);
   EXPECT_EQ(CmykRead.Progress, (std::vector<std::int32_t>{0, 25, 50, 75, 100}));
-  EXPECT_EQ(RowBytes(Cmyk, 0, 8), (TBytes{1, 3, 5, 7, 2, 4, 6, 8}));
+  EXPECT_EQ(LeadingRowBytes(Cmyk, 0, 8), (TBytes{1, 3, 5, 7, 2, 4, 6, 8}));
 }
 
 TEST(RawPixelRead, RgbOf48BitsKeepsStoredByteOrder) {
@@ -154,8 +154,8 @@ TEST(RawPixelRead, RgbOf48BitsKeepsStoredByteOrder) {
     TIOParamsVals Params(nullptr);
     Params.RawPixelPlanar = Case.Planar;
     Params.RawPixelBgr = Case.Bgr;
-    const TRawRead Read = ReadRaw(Case.Data, Bitmap, Params);
-    EXPECT_EQ(RowBytes(Bitmap, 0, 6), Case.Expected) << int{Case.Planar} << Case.Bgr;
+    const TRawPixelRead Read = ReadRaw(Case.Data, Bitmap, Params);
+    EXPECT_EQ(LeadingRowBytes(Bitmap, 0, 6), Case.Expected) << int{Case.Planar} << Case.Bgr;
     EXPECT_EQ(Read.Progress, Case.Progress);
   }
 }
@@ -168,17 +168,17 @@ TEST(RawPixelRead, ShortOrUnknownInputLeavesTheRestAlone) {
   TIEBitmap Interleaved(2, 3, ie24RGB);
   Prefill(Interleaved);
   ReadRaw({1, 2, 3, 4, 5, 6, 7, 8}, Interleaved, Params);
-  EXPECT_EQ(RowBytes(Interleaved, 0, 6), (TBytes{1, 2, 3, 4, 5, 6}));
-  EXPECT_EQ(RowBytes(Interleaved, 1, 6), (TBytes{7, 8, 0x55, 0x55, 0x55, 0x55}));
-  EXPECT_EQ(RowBytes(Interleaved, 2, 6), TBytes(6, 0x55));
+  EXPECT_EQ(LeadingRowBytes(Interleaved, 0, 6), (TBytes{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(LeadingRowBytes(Interleaved, 1, 6), (TBytes{7, 8, 0x55, 0x55, 0x55, 0x55}));
+  EXPECT_EQ(LeadingRowBytes(Interleaved, 2, 6), TBytes(6, 0x55));
 
   // Planes: plane 0 whole, plane 1 cut after one sample of its first row.
   TIEBitmap Planar(2, 2, ie24RGB);
   Prefill(Planar);
   Params.RawPixelPlanar = 1;
   ReadRaw({1, 2, 3, 4, 5}, Planar, Params);
-  EXPECT_EQ(RowBytes(Planar, 0, 6), (TBytes{1, 5, 0x55, 2, 0x55, 0x55}));
-  EXPECT_EQ(RowBytes(Planar, 1, 6), (TBytes{3, 0x55, 0x55, 4, 0x55, 0x55}));
+  EXPECT_EQ(LeadingRowBytes(Planar, 0, 6), (TBytes{1, 5, 0x55, 2, 0x55, 0x55}));
+  EXPECT_EQ(LeadingRowBytes(Planar, 1, 6), (TBytes{3, 0x55, 0x55, 4, 0x55, 0x55}));
 
   // A huge row alignment costs no buffer of that size: one plane row is read
   // and the rest of it stepped over.
@@ -186,8 +186,8 @@ TEST(RawPixelRead, ShortOrUnknownInputLeavesTheRestAlone) {
   Prefill(Wide);
   Params.RawPixelRowAlign = 1 << 30;
   ReadRaw({9, 8, 7}, Wide, Params);
-  EXPECT_EQ(RowBytes(Wide, 0, 8), (TBytes{9, 0x55, 0x55, 0x55, 8, 0x55, 0x55, 0x55}));
-  EXPECT_EQ(RowBytes(Wide, 1, 8), TBytes(8, 0x55));
+  EXPECT_EQ(LeadingRowBytes(Wide, 0, 8), (TBytes{9, 0x55, 0x55, 0x55, 8, 0x55, 0x55, 0x55}));
+  EXPECT_EQ(LeadingRowBytes(Wide, 1, 8), TBytes(8, 0x55));
 
   Params.RawPixelRowAlign = 8;
   for (const auto& [Format, Planar] : {std::pair{ieCMYK, std::uint8_t{2}}, std::pair{ie24RGB, std::uint8_t{2}},
@@ -196,8 +196,8 @@ TEST(RawPixelRead, ShortOrUnknownInputLeavesTheRestAlone) {
     Prefill(Bitmap);
     Params.RawPixelPlanar = Planar;
     Params.RawPixelBgr = false;
-    const TRawRead Read = ReadRaw(TBytes(16, 1), Bitmap, Params);
-    EXPECT_EQ(RowBytes(Bitmap, 0, static_cast<std::size_t>(Bitmap.GetRowLength())),
+    const TRawPixelRead Read = ReadRaw(TBytes(16, 1), Bitmap, Params);
+    EXPECT_EQ(LeadingRowBytes(Bitmap, 0, static_cast<std::size_t>(Bitmap.GetRowLength())),
               TBytes(static_cast<std::size_t>(Bitmap.GetRowLength()), 0x55))
         << int{Format} << "," << int{Planar};
     EXPECT_TRUE(Read.Progress.empty());

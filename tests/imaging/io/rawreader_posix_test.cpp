@@ -42,14 +42,14 @@ TBytes GreySceneDump() {
   return File;
 }
 
-struct TDifference {
+struct TReferenceDifference {
   double Mean = 0;
   std::int32_t Most = 0;
 };
 
 // Ours against dcraw's (both ie24RGB), ours standing at (Offset, Offset) of dcraw's.
-TDifference Compare(TIEBitmap& Ours, TIEBitmap& Reference, std::int32_t Offset) {
-  TDifference Difference;
+TReferenceDifference CompareWithReference(TIEBitmap& Ours, TIEBitmap& Reference, std::int32_t Offset) {
+  TReferenceDifference Difference;
   std::int64_t Sum = 0;
   for (std::int32_t Y = 0; Y < Ours.GetHeight(); ++Y) {
     const std::uint8_t* Row = Ours.GetRow(Y);
@@ -111,7 +111,7 @@ TEST(CameraRawReaderReference, ASyntheticDumpDevelopsAsDcrawDevelopsIt) {
     // 16-bit units), and ours truncates each output level where dcraw
     // rounds: within a level on average, a few at most (seen: 0.43 and 1 at
     // full size, 0.57 and 2 at half size).
-    const TDifference Difference = Compare(Ours, Reference, Border);
+    const TReferenceDifference Difference = CompareWithReference(Ours, Reference, Border);
     EXPECT_LE(Difference.Mean, 1.0);
     EXPECT_LE(Difference.Most, 3);
   }

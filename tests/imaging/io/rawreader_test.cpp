@@ -41,7 +41,7 @@ struct TRawRead {
   std::vector<std::int32_t> Progress;
 };
 
-TRawRead ReadRaw(const TBytes& File, TIEBitmap& Bitmap, TIOParamsVals& Params, bool ParamsOnly) {
+TRawRead ReadRawFile(const TBytes& File, TIEBitmap& Bitmap, TIOParamsVals& Params, bool ParamsOnly) {
   TIEMemStream Stream(File.data(), static_cast<std::int64_t>(File.size()));
   TRawRead Read;
   TIEAbortFlag Aborting = false;
@@ -76,7 +76,7 @@ TEST(CameraRawReader, AParametersReadNamesTheCameraAndTheDevelopedSizeAndLeavesT
   Params.SetDpiX(300);
   TIEBitmap Bitmap(5, 4, ie24RGB);
   Bitmap.FillAll(77);
-  const TRawRead Read = ReadRaw(CanonHeapFile(), Bitmap, Params, true);
+  const TRawRead Read = ReadRawFile(CanonHeapFile(), Bitmap, Params, true);
   EXPECT_FALSE(Read.Aborting);
   EXPECT_EQ(Params.CameraRawCameraName, "Canon PowerShot G1");
   EXPECT_EQ(Params.Width, 62);
@@ -94,7 +94,7 @@ TEST(CameraRawReader, AParametersReadNamesTheCameraAndTheDevelopedSizeAndLeavesT
 TEST(CameraRawReader, HeapRecordsBecomeExifFieldsAndMakerNote) {
   TIOParamsVals Params(nullptr);
   TIEBitmap Bitmap;
-  ReadRaw(CanonHeapFile({{0x102D, {9, 0}, {}}}), Bitmap, Params, true);
+  ReadRawFile(CanonHeapFile({{0x102D, {9, 0}, {}}}), Bitmap, Params, true);
   EXPECT_EQ(Params.ExifMake, "Canon");
   EXPECT_EQ(Params.ExifModel, "Canon PowerShot G1");
   EXPECT_EQ(Params.ExifImageDescription, "A description");
@@ -137,7 +137,7 @@ TEST(CameraRawReader, TheEmbeddedPreviewOfAHeapFileIsItsSmallerJpeg) {
     TIOParamsVals Params(nullptr);
     Params.SetLoadRawPreview(true);
     TIEBitmap Bitmap;
-    const TRawRead Read = ReadRaw(CanonHeapFileWithJpegs(First, Second), Bitmap, Params, false);
+    const TRawRead Read = ReadRawFile(CanonHeapFileWithJpegs(First, Second), Bitmap, Params, false);
     EXPECT_FALSE(Read.Aborting);
     ASSERT_EQ(Bitmap.GetWidth(), 32);
     ASSERT_EQ(Bitmap.GetHeight(), 24);
@@ -187,9 +187,9 @@ TEST(CameraRawReader, CamerasWithoutKnownDecoderTablesAreDescribedAndRefused) {
     SCOPED_TRACE(Case.Name);
     TIOParamsVals Params(nullptr);
     TIEBitmap Bitmap(5, 4, ie24RGB);
-    EXPECT_FALSE(ReadRaw(Case.File, Bitmap, Params, true).Aborting);
+    EXPECT_FALSE(ReadRawFile(Case.File, Bitmap, Params, true).Aborting);
     EXPECT_EQ(Params.CameraRawCameraName, Case.Camera);
-    EXPECT_TRUE(ReadRaw(Case.File, Bitmap, Params, false).Aborting);
+    EXPECT_TRUE(ReadRawFile(Case.File, Bitmap, Params, false).Aborting);
     EXPECT_EQ(Bitmap.GetWidth(), 5);
   }
 }
@@ -221,7 +221,7 @@ TEST(CameraRawReader, TheExifOfATiffBasedFileIsRead) {
   // A recognised file takes the library's resolution.
   TIOParamsVals Recognised(nullptr);
   TIEBitmap Bitmap;
-  EXPECT_FALSE(ReadRaw(NikonTiff(3040, 2014), Bitmap, Recognised, true).Aborting);
+  EXPECT_FALSE(ReadRawFile(NikonTiff(3040, 2014), Bitmap, Recognised, true).Aborting);
   EXPECT_EQ(Recognised.ExifDateTimeOriginal, "2004:05:06 07:08:09");
   EXPECT_EQ(Recognised.CameraRawCameraName, "NIKON D70");
   EXPECT_EQ(Recognised.Width, 3038);
@@ -229,7 +229,7 @@ TEST(CameraRawReader, TheExifOfATiffBasedFileIsRead) {
   // Without sensor data the file is none of a camera's, and keeps the EXIF
   // resolution, here in dots per centimetre.
   TIOParamsVals Unrecognised(nullptr);
-  EXPECT_TRUE(ReadRaw(NikonTiff(0, 0), Bitmap, Unrecognised, true).Aborting);
+  EXPECT_TRUE(ReadRawFile(NikonTiff(0, 0), Bitmap, Unrecognised, true).Aborting);
   EXPECT_EQ(Unrecognised.ExifDateTimeOriginal, "2004:05:06 07:08:09");
   EXPECT_EQ(Unrecognised.DpiX(), 182);
   EXPECT_EQ(Unrecognised.DpiY(), 91);
@@ -274,7 +274,7 @@ TEST(CameraRawReader, APreviewRequestOnAFileWithoutOneDecodesTheSensorData) {
     Params.SetLoadRawPreview(true);
     TIEBitmap Bitmap;
     const TRawRead Read =
-        ReadRaw(CanonTiff(BrightSensorData(), WithThumbnail ? GreyRampJpeg(80) : TBytes{}), Bitmap, Params, false);
+        ReadRawFile(CanonTiff(BrightSensorData(), WithThumbnail ? GreyRampJpeg(80) : TBytes{}), Bitmap, Params, false);
     EXPECT_FALSE(Read.Aborting);
     EXPECT_EQ(Bitmap.GetWidth(), WithThumbnail ? 32 : CanonWidth - 2);
     EXPECT_EQ(Bitmap.GetHeight(), WithThumbnail ? 24 : CanonHeight - 2);
@@ -285,13 +285,13 @@ TEST(CameraRawReader, MatchingThePreviewGivesThePictureThePreviewsLevels) {
   const TBytes File = CanonTiff(BrightSensorData(), GreyRampJpeg(80));
   TIEBitmap Developed;
   TIOParamsVals Params(nullptr);
-  const TRawRead Read = ReadRaw(File, Developed, Params, false);
+  const TRawRead Read = ReadRawFile(File, Developed, Params, false);
   EXPECT_FALSE(Read.Aborting);
   EXPECT_EQ(Read.Progress.back(), 100);
   EXPECT_GT(MeanLevel(Developed), 100.0);
   TIEBitmap Matched;
   Params.CameraRawMatchPreview = true;
-  EXPECT_FALSE(ReadRaw(File, Matched, Params, false).Aborting);
+  EXPECT_FALSE(ReadRawFile(File, Matched, Params, false).Aborting);
   ASSERT_EQ(Matched.GetWidth(), CanonWidth - 2);
   // The ramp's levels average 40.
   EXPECT_NEAR(MeanLevel(Matched), 40.0, 4.0);
@@ -300,14 +300,14 @@ TEST(CameraRawReader, MatchingThePreviewGivesThePictureThePreviewsLevels) {
 TEST(CameraRawReader, TheStagesReportTheirProgressInOrder) {
   TIOParamsVals Params(nullptr);
   TIEBitmap Bitmap;
-  const TRawRead Read = ReadRaw(CanonTiff(BrightSensorData()), Bitmap, Params, false);
+  const TRawRead Read = ReadRawFile(CanonTiff(BrightSensorData()), Bitmap, Params, false);
   const std::vector<std::int32_t> Stages(Read.Progress.end() - 4, Read.Progress.end());
   EXPECT_EQ(Stages, (std::vector<std::int32_t>{70, 85, 90, 100}));
   EXPECT_TRUE(std::is_sorted(Read.Progress.begin(), Read.Progress.end()));
   EXPECT_EQ(Params.BitsPerSample, 8);
   EXPECT_EQ(Bitmap.GetPixelFormat(), ie24RGB);
   Params.NativePixelFormat = true;
-  ReadRaw(CanonTiff(BrightSensorData()), Bitmap, Params, false);
+  ReadRawFile(CanonTiff(BrightSensorData()), Bitmap, Params, false);
   EXPECT_EQ(Params.BitsPerSample, 16);
   EXPECT_EQ(Bitmap.GetPixelFormat(), ieRGB48);
 }

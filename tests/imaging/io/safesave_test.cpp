@@ -33,9 +33,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // A camera photo with EXIF: 8 x 8 pixels, taken "2003:12:04 06:46:52".
-const std::wstring CanonPhoto = TestDataPath("exiftool-images", "Canon.jpg");
+const std::wstring CanonSample = TestDataPath("exiftool-images", "Canon.jpg");
 
-std::string ReadFile(const std::wstring& Name) {
+std::string ReadSavedFile(const std::wstring& Name) {
   std::ifstream In(fs::path(Name), std::ios::binary);
   return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
 }
@@ -143,7 +143,7 @@ TEST_P(SafeSaveRoutes, OnlyAWholeFileReplacesTheTarget) {
   EXPECT_EQ(Probe.AbortingAtFinish(), Outcome != TFakeOutcome::Succeed);
   EXPECT_EQ(IO.Aborting(), Outcome != TFakeOutcome::Succeed);
   EXPECT_EQ(FilesBeside(Target), std::set<std::wstring>{NameOf(Target)}) << "a file of the save was left behind";
-  const std::string Written = ReadFile(Target);
+  const std::string Written = ReadSavedFile(Target);
   if (Outcome == TFakeOutcome::Succeed) {
     if (Route == TRoute::Jpeg) {
       EXPECT_EQ(Written.substr(0, 2), "\xFF\xD8");
@@ -197,7 +197,7 @@ TEST(SafeSave, APlaceThatCannotTakeTheFileRaisesAndChangesNothing) {
       EXPECT_EQ(IO.Params().FileName, L"") << NameOf(Target) << ": a failed save does not name the file";
     }
     EXPECT_TRUE(fs::is_directory(fs::path(Folder)));
-    EXPECT_EQ(ReadFile(Inside), "kept");
+    EXPECT_EQ(ReadSavedFile(Inside), "kept");
     EXPECT_EQ(FilesBeside(Folder), std::set<std::wstring>{NameOf(Folder)});
   }
 }
@@ -214,7 +214,7 @@ TEST(SafeSave, AReadOnlyFileIsNotReplaced) {
   IO.WorkingBitmap()->FillAll(0);
   EXPECT_THROW(IO.SaveImageFile(Target), EFCreateError);
   EXPECT_TRUE(IO.Aborting());
-  EXPECT_EQ(ReadFile(Target), "old");
+  EXPECT_EQ(ReadSavedFile(Target), "old");
   EXPECT_EQ(FilesBeside(Target), std::set<std::wstring>{NameOf(Target)});
   // Writable again, so that the folder can go.
   fs::permissions(fs::path(Target), fs::perms::owner_write, fs::perm_options::add);
@@ -225,7 +225,7 @@ TEST(SafeSave, AReadOnlyFileIsNotReplaced) {
 // Saving the photo over itself then works, and gives the photo back.
 TEST(SafeSave, APhotoSavedOverItselfSurvivesAFailedSaveAndComesBackFromAGoodOne) {
   TTestTempDir Dir;
-  const std::string Original = ReadFile(CanonPhoto);
+  const std::string Original = ReadSavedFile(CanonSample);
   ASSERT_FALSE(Original.empty());
   const std::wstring Photo = Dir.File("photo.jpg", Original);
   TImagingIO IO(nullptr);
@@ -251,7 +251,7 @@ TEST(SafeSave, APhotoSavedOverItselfSurvivesAFailedSaveAndComesBackFromAGoodOne)
   EXPECT_THROW(IO.SaveImageFile(Photo), Exception);
   EXPECT_TRUE(IO.Aborting());
   EXPECT_EQ(Probe.Finishes(), 2);
-  EXPECT_EQ(ReadFile(Photo), Original);
+  EXPECT_EQ(ReadSavedFile(Photo), Original);
   EXPECT_EQ(FilesBeside(Photo), std::set<std::wstring>{NameOf(Photo)});
   EXPECT_EQ(ExifMarker(), SourceExif);
   // A stream save fails the same way before it writes anything, header included.
@@ -294,9 +294,9 @@ TEST(SafeSave, SourceTextWhoseImageCannotBeEncodedLeavesTheOldText) {
   IO.WorkingBitmap()->FillAll(0);
   const std::wstring Text = Dir.File("image.txt", "old text");
   EXPECT_THROW(IO.ExportSourceText(Text, PluginTypes[2], 2), std::runtime_error);
-  EXPECT_EQ(ReadFile(Text), "old text");
+  EXPECT_EQ(ReadSavedFile(Text), "old text");
   IO.ExportSourceText(Text, ioJPEG, 2);
-  EXPECT_NE(ReadFile(Text), "old text");
+  EXPECT_NE(ReadSavedFile(Text), "old text");
   EXPECT_EQ(FilesBeside(Text), std::set<std::wstring>{NameOf(Text)});
 }
 
@@ -316,7 +316,7 @@ TEST(SafeSave, TheFileWrittenFirstLiesBesideTheTarget) {
     Stream.WriteBuffer("new", 3);
   });
   EXPECT_FALSE(Aborting);
-  EXPECT_EQ(ReadFile(Target), "new");
+  EXPECT_EQ(ReadSavedFile(Target), "new");
   ASSERT_FALSE(Seen.empty());
   EXPECT_EQ(Seen.rfind(NameOf(Target) + L".~", 0), 0u) << "named after its target";
   EXPECT_EQ(FilesBeside(Target), std::set<std::wstring>{NameOf(Target)});

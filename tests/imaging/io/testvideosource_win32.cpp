@@ -20,7 +20,7 @@ constexpr ULONG SupportsGet = 1;  // KSPROPERTY_SUPPORT_GET
 constexpr GUID UnnamedSubtype = {0x3231564E, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 constexpr CLSID TestSourceClass = {0x5D1F0B7A, 0x2C44, 0x4E55, {0x9A, 0x31, 0x0F, 0x6E, 0x42, 0x11, 0x7C, 0x05}};
 
-std::int32_t RowBytes(const TTestVideoSpec& Spec) { return (Spec.Width * 3 + 3) & ~3; }
+std::int32_t RowStride(const TTestVideoSpec& Spec) { return (Spec.Width * 3 + 3) & ~3; }
 
 // A copy of Source whose format block is the caller's, from the task allocator.
 void CopyMediaType(const AM_MEDIA_TYPE& Source, AM_MEDIA_TYPE& Target) {
@@ -315,7 +315,7 @@ class TSourceFilter final : public IBaseFilter {
 #pragma GCC diagnostic pop
 
 TSourcePin::TSourcePin(TSourceFilter& Filter, const TTestVideoSpec& Spec) : FFilter(Filter), FSpec(Spec) {
-  const std::int32_t Size = RowBytes(Spec) * Spec.Height;
+  const std::int32_t Size = RowStride(Spec) * Spec.Height;
   FType.majortype = MEDIATYPE_Video;
   FType.subtype = MEDIASUBTYPE_RGB24;
   FType.bFixedSizeSamples = TRUE;
@@ -449,7 +449,7 @@ void TSourcePin::Stop() {
 }
 
 void TSourcePin::FillFrame(std::int32_t Frame, BYTE* Data) const {
-  const std::int32_t Row = RowBytes(FSpec);
+  const std::int32_t Row = RowStride(FSpec);
   for (std::int32_t Y = 0; Y < FSpec.Height; ++Y) {
     // Bottom-up rows unless the format says otherwise.
     BYTE* Line = Data + static_cast<std::size_t>(FSpec.TopDown ? Y : FSpec.Height - 1 - Y) * Row;

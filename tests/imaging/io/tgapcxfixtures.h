@@ -13,6 +13,7 @@
 #include "iemask.h"
 #include "iestreams.h"
 #include "ietgafil.h"
+#include "imaging/testbytes.h"
 #include "ioparams.h"
 #include "littleendianbytes.h"
 #include "memorystream.h"
@@ -21,11 +22,6 @@
 namespace tgapcxfixtures {
 
 using TBytes = std::vector<std::uint8_t>;
-
-inline TBytes StreamBytes(TMemoryStream& Stream) {
-  const auto* Data = static_cast<const std::uint8_t*>(Stream.Memory());
-  return {Data, Data + Stream.Size()};
-}
 
 // The outcome of one codec call: whether it left Aborting clear.
 struct TCodecRun {

@@ -48,7 +48,7 @@ bool SameBlackPixels(TIEBitmap& Bitmap, const TFaxImage& Image, std::int32_t Row
   return true;
 }
 
-TBytes SaveTiff(TIEBitmap& Bitmap, TIOParamsVals& Params) {
+TBytes SaveCcittTiff(TIEBitmap& Bitmap, TIOParamsVals& Params) {
   TMemoryStream Stream;
   TIEAbortFlag Aborted = false;
   TCodecProgress Progress;
@@ -65,7 +65,7 @@ struct TLoaded {
   TIOParamsVals Params{nullptr};
 };
 
-void LoadTiff(const TBytes& Bytes, TLoaded& Loaded) {
+void LoadCcittTiff(const TBytes& Bytes, TLoaded& Loaded) {
   TIEMemStream Stream(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
   TIEAbortFlag Aborted = false;
   TCodecProgress Progress;
@@ -104,11 +104,11 @@ TEST(TiffFax, PagesOfEveryFaxCompressionReadBackUnchanged) {
       Params.SamplesPerPixel = 1;
       Params.TiffCompression = Compression;
       Params.TiffFillOrder = FillOrder;
-      const TBytes File = SaveTiff(*Bitmap, Params);
+      const TBytes File = SaveCcittTiff(*Bitmap, Params);
       const TTiffPages Tiff(File);
       EXPECT_GT(Tiff.Values(0, 273).size(), 1u);
       TLoaded Loaded;
-      LoadTiff(File, Loaded);
+      LoadCcittTiff(File, Loaded);
       EXPECT_FALSE(Loaded.Aborted);
       EXPECT_EQ(Loaded.Params.TiffCompression, Compression);
       EXPECT_EQ(Loaded.Bitmap.GetPixelFormat(), ie1g);
@@ -133,7 +133,7 @@ TEST(TiffFax, FaxPageTags) {
     Params.SamplesPerPixel = 1;
     Params.TiffCompression = Case.TiffCompression;
     Params.TiffFillOrder = 2;
-    const TTiffPages Tiff(SaveTiff(*Bitmap, Params));
+    const TTiffPages Tiff(SaveCcittTiff(*Bitmap, Params));
     EXPECT_EQ(Tiff.Value(0, 259), Case.Compression);
     EXPECT_EQ(Tiff.Value(0, 262), 0u);  // white is zero
     EXPECT_EQ(Tiff.Value(0, 266), 2u);
@@ -160,7 +160,7 @@ TEST(TiffFax, Group4PageOfATwoColourImageCodesBlackAsOneBits) {
   Params.BitsPerSample = 1;
   Params.SamplesPerPixel = 1;
   Params.TiffCompression = 4;
-  const TTiffPages Tiff(SaveTiff(*Bitmap, Params));
+  const TTiffPages Tiff(SaveCcittTiff(*Bitmap, Params));
   EXPECT_EQ(Tiff.Value(0, 259), 4u);
   EXPECT_EQ(Tiff.Value(0, 262), 0u);
   EXPECT_EQ(Tiff.Value(0, 292), 0u);
@@ -178,7 +178,7 @@ TEST(TiffFax, OnlyBilevelPagesAreFaxCoded) {
   for (std::int32_t X = 0; X < 8; ++X) Bitmap->SetPixelBGR(X, X % 2, TIEColorBGR{10, 200, 30});
   TIOParamsVals Params(nullptr);
   Params.TiffCompression = 4;
-  const TTiffPages Tiff(SaveTiff(*Bitmap, Params));
+  const TTiffPages Tiff(SaveCcittTiff(*Bitmap, Params));
   EXPECT_EQ(Tiff.Value(0, 259), 1u);
   EXPECT_EQ(Tiff.Value(0, 262), 2u);
   EXPECT_FALSE(Tiff.Has(0, 266));
@@ -202,7 +202,7 @@ TEST(TiffFax, PhotometricInterpretationOfFaxData) {
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(std::to_string(Case.Compression) + " photometric " + std::to_string(Case.Photometric));
     TLoaded Loaded;
-    LoadTiff(
+    LoadCcittTiff(
         FaxPage(ccitttest::EncodeFax(Image, Case.Coder, 1), 64, 8, Case.Compression, Case.Photometric, Case.T4Options),
         Loaded);
     ASSERT_FALSE(Loaded.Aborted);
@@ -223,7 +223,7 @@ TEST(TiffFax, TruncatedStripKeepsTheRowsItHolds) {
     TBytes Strip = ccitttest::EncodeFax(Image, Coder, 1);
     Strip.resize(Strip.size() / 2);
     TLoaded Loaded;
-    LoadTiff(FaxPage(Strip, 200, 30, Compression, 0), Loaded);
+    LoadCcittTiff(FaxPage(Strip, 200, 30, Compression, 0), Loaded);
     EXPECT_FALSE(Loaded.Aborted) << Compression;
     // The first rows lie wholly in the first half of the data.
     EXPECT_TRUE(SameBlackPixels(Loaded.Bitmap, Image, 5)) << Compression;
@@ -234,7 +234,7 @@ TEST(TiffFax, FaxPagesBeyondTheLimitsOrOfOtherLayoutsAreRefused) {
   const TBytes Strip = ccitttest::EncodeFax(ccitttest::RandomFaxImage(16, 2, 1), TFaxCoder::G4, 1);
   // A few bytes of data that declare 200,000 pixels a side: no allocation.
   TLoaded Huge;
-  LoadTiff(FaxPage(Strip, 200000, 200000, 4, 0), Huge);
+  LoadCcittTiff(FaxPage(Strip, 200000, 200000, 4, 0), Huge);
   EXPECT_TRUE(Huge.Aborted);
   EXPECT_TRUE(Huge.Bitmap.IsVoid() || Huge.Bitmap.GetWidth() < 200000);
   // Fax rows are one bit a pixel: an 8-bit fax page means nothing.
@@ -246,7 +246,7 @@ TEST(TiffFax, FaxPagesBeyondTheLimitsOrOfOtherLayoutsAreRefused) {
   Tiff.Short(0, 262, 1);
   Tiff.Strip(0, std::string(Strip.begin(), Strip.end()));
   TLoaded Grey;
-  LoadTiff(Tiff.Build(), Grey);
+  LoadCcittTiff(Tiff.Build(), Grey);
   EXPECT_TRUE(Grey.Aborted);
 }
 

@@ -77,7 +77,7 @@ class TPage {
   }
 
   // Red, green, blue of an ie24RGB pixel.
-  std::string RGB(std::int32_t X, std::int32_t Y) {
+  std::string RGBText(std::int32_t X, std::int32_t Y) {
     const TIEColorBGR Color = Bitmap.GetPixelBGR(X, Y);
     return std::to_string(Color.r) + "," + std::to_string(Color.g) + "," + std::to_string(Color.b);
   }
@@ -156,8 +156,8 @@ TEST(TiffDecode, SampleConversionsToRGB) {
     Page.Vars.YCbCrSubSampling = {2, 1};
     Page.AddStrip(Case.Strip);
     ASSERT_TRUE(Page.Decode());
-    EXPECT_EQ(Page.RGB(0, 0), Case.First);
-    EXPECT_EQ(Page.RGB(1, 0), Case.Second);
+    EXPECT_EQ(Page.RGBText(0, 0), Case.First);
+    EXPECT_EQ(Page.RGBText(1, 0), Case.Second);
   }
 }
 
@@ -203,7 +203,7 @@ TEST(TiffDecode, SixteenBitGreyOfTheTwelveBitScanner) {
     Page.Context.Entries.push_back({305, 2, static_cast<std::uint32_t>(Page.File.size()), 0});
     Page.AddStrip({0xFF, 0x0F});  // 4095
     ASSERT_TRUE(Page.Decode());
-    EXPECT_EQ(Page.RGB(0, 0), Scanner ? "255,255,255" : "15,15,15");
+    EXPECT_EQ(Page.RGBText(0, 0), Scanner ? "255,255,255" : "15,15,15");
   }
 }
 
@@ -212,16 +212,16 @@ TEST(TiffDecode, PalettePagesOfEveryDepth) {
   Page.Vars.Palette = {{0, 0, 255}, {255, 0, 0}};
   Page.AddStrip({0b10100000});
   ASSERT_TRUE(Page.Decode());
-  EXPECT_EQ(Page.RGB(0, 0), "0,0,255");
-  EXPECT_EQ(Page.RGB(1, 0), "255,0,0");
+  EXPECT_EQ(Page.RGBText(0, 0), "0,0,255");
+  EXPECT_EQ(Page.RGBText(1, 0), "255,0,0");
 
   // Indexes beyond a short colour map read as black instead of past it.
   TPage Short(2, 1, 3, 1, 4);
   Short.Vars.Palette = {{1, 2, 3}};
   Short.AddStrip({0x0F});
   ASSERT_TRUE(Short.Decode());
-  EXPECT_EQ(Short.RGB(0, 0), "3,2,1");
-  EXPECT_EQ(Short.RGB(1, 0), "0,0,0");
+  EXPECT_EQ(Short.RGBText(0, 0), "3,2,1");
+  EXPECT_EQ(Short.RGBText(1, 0), "0,0,0");
 }
 
 TEST(TiffDecode, AlphaGoesToTheMask) {
@@ -229,7 +229,7 @@ TEST(TiffDecode, AlphaGoesToTheMask) {
   Page.WithMask();
   Page.AddStrip({10, 20, 30, 0, 40, 50, 60, 128});
   ASSERT_TRUE(Page.Decode());
-  EXPECT_EQ(Page.RGB(1, 0), "40,50,60");
+  EXPECT_EQ(Page.RGBText(1, 0), "40,50,60");
   EXPECT_EQ(Page.Mask.ReadValue(0, 0), 0);
   EXPECT_EQ(Page.Mask.ReadValue(1, 0), 128);
   EXPECT_FALSE(Page.Mask.Solid());
@@ -245,7 +245,7 @@ TEST(TiffDecode, AlphaGoesToTheMask) {
   Grey.WithMask();
   Grey.AddStrip({100, 7, 200, 9});
   ASSERT_TRUE(Grey.Decode());
-  EXPECT_EQ(Grey.RGB(1, 0), "200,200,200");
+  EXPECT_EQ(Grey.RGBText(1, 0), "200,200,200");
   EXPECT_EQ(Grey.Mask.ReadValue(1, 0), 9);
 
   // Associated alpha in an extra sample: colours come back divided by it,
@@ -256,8 +256,8 @@ TEST(TiffDecode, AlphaGoesToTheMask) {
   Extra.Vars.ExtraSamples = {1, 0};
   Extra.AddStrip({64, 32, 16, 128, 0, 200, 10, 0, 100, 0});
   ASSERT_TRUE(Extra.Decode());
-  EXPECT_EQ(Extra.RGB(0, 0), "127,63,31");
-  EXPECT_EQ(Extra.RGB(1, 0), "255,25,0");
+  EXPECT_EQ(Extra.RGBText(0, 0), "127,63,31");
+  EXPECT_EQ(Extra.RGBText(1, 0), "255,25,0");
   EXPECT_EQ(Extra.Mask.ReadValue(0, 0), 128);
 }
 
@@ -311,8 +311,8 @@ TEST(TiffDecode, DeflateWithPredictor) {
     Page.Vars.Predictor = 2;
     Page.AddStrip(Deflated(Raw));
     ASSERT_TRUE(Page.Decode());
-    EXPECT_EQ(Page.RGB(2, 0), "12,24,36");
-    EXPECT_EQ(Page.RGB(2, 1), "180,120,30");
+    EXPECT_EQ(Page.RGBText(2, 0), "12,24,36");
+    EXPECT_EQ(Page.RGBText(2, 1), "180,120,30");
   }
   // Predictor 2 on 16-bit big-endian samples adds in the file's byte order.
   TPage Wide(2, 1, 1, 1, 16);
@@ -350,8 +350,8 @@ TEST(TiffDecode, PlanarPages) {
     Page.AddStrip(Strip);
   }
   ASSERT_TRUE(Page.Decode());
-  EXPECT_EQ(Page.RGB(1, 0), "2,20,101");
-  EXPECT_EQ(Page.RGB(0, 1), "3,30,102");
+  EXPECT_EQ(Page.RGBText(1, 0), "2,20,101");
+  EXPECT_EQ(Page.RGBText(0, 1), "3,30,102");
 
   TPage Grey(2, 1, 1, 2, 8);
   Grey.Vars.PlanarConfiguration = 2;
@@ -359,7 +359,7 @@ TEST(TiffDecode, PlanarPages) {
   Grey.AddStrip({50, 60});
   Grey.AddStrip({0, 255});
   ASSERT_TRUE(Grey.Decode());
-  EXPECT_EQ(Grey.RGB(1, 0), "60,60,60");
+  EXPECT_EQ(Grey.RGBText(1, 0), "60,60,60");
   EXPECT_EQ(Grey.Mask.ReadValue(0, 0), 0);
 }
 
@@ -375,9 +375,9 @@ TEST(TiffDecode, EdgeTilesStayInsideThePage) {
     Page.AddTile(Data);
   }
   ASSERT_TRUE(Page.Decode(ie24RGB, true));
-  EXPECT_EQ(Page.RGB(3, 1), "21,22,23");     // tile 0, its last pixel
-  EXPECT_EQ(Page.RGB(4, 0), "50,51,52");     // tile 1, its first pixel
-  EXPECT_EQ(Page.RGB(4, 2), "150,151,152");  // tile 3
+  EXPECT_EQ(Page.RGBText(3, 1), "21,22,23");     // tile 0, its last pixel
+  EXPECT_EQ(Page.RGBText(4, 0), "50,51,52");     // tile 1, its first pixel
+  EXPECT_EQ(Page.RGBText(4, 2), "150,151,152");  // tile 3
   EXPECT_EQ(Page.Bitmap.GetWidth(), 5);
   EXPECT_EQ(Page.Bitmap.GetHeight(), 3);
   // Every tile's rows count once towards the whole page.

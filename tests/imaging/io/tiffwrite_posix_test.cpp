@@ -63,7 +63,7 @@ TBytes Tiff2Rgba(const TScratchDirectory& Scratch, const std::string& Path) {
   return Rgba.StripData(0);
 }
 
-TIEColorBGR PatternColor(std::int32_t X, std::int32_t Y) {
+TIEColorBGR ReferencePatternColor(std::int32_t X, std::int32_t Y) {
   return TIEColorBGR{static_cast<std::uint8_t>(X * 11 + Y), static_cast<std::uint8_t>(X * 3 + 40),
                      static_cast<std::uint8_t>(Y * 13 + 1)};
 }
@@ -94,8 +94,8 @@ struct TLayoutCase {
 };
 
 std::vector<TLayoutCase> LayoutCases() {
-  const auto Rgb = [] { return ColourBitmap(PatternColor); };
-  const auto RgbExpected = [](std::int32_t X, std::int32_t Y) { return Opaque(PatternColor(X, Y)); };
+  const auto Rgb = [] { return ColourBitmap(ReferencePatternColor); };
+  const auto RgbExpected = [](std::int32_t X, std::int32_t Y) { return Opaque(ReferencePatternColor(X, Y)); };
   const auto Compressed = [](std::uint8_t Compression) {
     return [Compression](TIOParamsVals& P) { P.TiffCompression = Compression; };
   };
@@ -145,7 +145,7 @@ std::vector<TLayoutCase> LayoutCases() {
        }},
       {"rgb alpha",
        [] {
-         auto Bitmap = ColourBitmap(PatternColor);
+         auto Bitmap = ColourBitmap(ReferencePatternColor);
          for (std::int32_t Y = 0; Y < Height; ++Y) {
            for (std::int32_t X = 0; X < Width; ++X) Bitmap->SetAlphaAt(X, Y, PatternAlpha(X, Y));
          }
@@ -154,7 +154,7 @@ std::vector<TLayoutCase> LayoutCases() {
        [](TIOParamsVals&) {},
        // Unassociated alpha: libtiff multiplies the colours by it.
        [](std::int32_t X, std::int32_t Y) {
-         const TIEColorBGR C = PatternColor(X, Y);
+         const TIEColorBGR C = ReferencePatternColor(X, Y);
          const std::int32_t A = PatternAlpha(X, Y);
          return TRgba{(C.r * A + 127) / 255, (C.g * A + 127) / 255, (C.b * A + 127) / 255, A};
        }},
@@ -316,7 +316,7 @@ TEST(TiffWritePosix, ExiftoolReadsExifTagsAndTheAppendedThumbnail) {
   Progress.Aborting = &Aborted;
   EXPECT_EQ(WriteTiffStream(Stream, false, nullptr, Params, Progress), 1);
 
-  auto Thumbnail = ColourBitmap(PatternColor);
+  auto Thumbnail = ColourBitmap(ReferencePatternColor);
   TIOParamsVals ThumbnailParams(nullptr);
   ThumbnailParams.SetImageIndex(1);
   ThumbnailParams.TiffCompression = 6;

@@ -15,6 +15,7 @@
 #include "iemask.h"
 #include "iestreams.h"
 #include "iezlib.h"
+#include "imaging/testbytes.h"
 #include "ioparams.h"
 #include "tiffilt.h"
 #include "tiffilt_write.h"
@@ -24,11 +25,6 @@
 namespace {
 
 using TBytes = std::vector<std::uint8_t>;
-
-TBytes StreamBytes(TMemoryStream& Stream) {
-  const auto* Data = static_cast<const std::uint8_t*>(Stream.Memory());
-  return TBytes(Data, Data + Stream.Size());
-}
 
 struct TTiffSave {
   TBytes Bytes;
@@ -101,9 +97,9 @@ void StoreRowsAsLzw(const std::uint8_t* Row, std::int32_t ByteCount, TStream& St
 }
 
 // Takes Limit bytes, then refuses more.
-class TShortStream : public TMemoryStream {
+class TCappedStream : public TMemoryStream {
  public:
-  explicit TShortStream(std::int64_t Limit) : FLimit(Limit) {}
+  explicit TCappedStream(std::int64_t Limit) : FLimit(Limit) {}
   std::int32_t Write(const void* Buffer, std::int32_t Count) override {
     const auto Room =
         static_cast<std::int32_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(Count, FLimit - Position())));
@@ -695,7 +691,7 @@ TEST(TiffWriteAppend, RefusesFilesItCannotLinkIntoAndLeavesThemAlone) {
 TEST(TiffWriteFailure, ShortWriteKeepsTheHeaderPlaceholderAndEmptyBitmapsAreRefused) {
   auto Bitmap = PatternBitmap(64, 64);
   TIOParamsVals Params(nullptr);
-  TShortStream Stream(5000);
+  TCappedStream Stream(5000);
   TIEAbortFlag Aborted = false;
   TCodecProgress Progress;
   Progress.Aborting = &Aborted;

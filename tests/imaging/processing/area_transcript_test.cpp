@@ -34,7 +34,7 @@ constexpr TSizeCase Sizes[] = {
 
 constexpr TIEBitmapPixelFormat AreaFormats[] = {ie24RGB, ie8g, ieGray16, ieRGB48};
 
-std::string Describe(const TSizeCase& Size, TIEBitmapPixelFormat Format, bool Bicubic) {
+std::string DescribeSizeCase(const TSizeCase& Size, TIEBitmapPixelFormat Format, bool Bicubic) {
   return "format " + std::to_string(Format) + (Bicubic ? " bicubic" : " bilinear") + ", source " +
          std::to_string(Size.Left) + "," + std::to_string(Size.Top) + " " + std::to_string(Size.Width) + "x" +
          std::to_string(Size.Height) + " to " + std::to_string(Size.TargetWidth) + "x" +
@@ -45,7 +45,7 @@ TEST(AreaTranscript, KernelMatchesTranscriptOnThePhoto) {
   for (const TIEBitmapPixelFormat Format : AreaFormats) {
     for (const bool Bicubic : {false, true}) {
       for (const TSizeCase& Size : Sizes) {
-        SCOPED_TRACE(Describe(Size, Format, Bicubic));
+        SCOPED_TRACE(DescribeSizeCase(Size, Format, Bicubic));
         auto Source = PhotoAs(Format, Size.Left, Size.Top, Size.Width, Size.Height);
         TIEBitmap Actual(Size.TargetWidth, Size.TargetHeight, Format);
         TIEBitmap Expected(Size.TargetWidth, Size.TargetHeight, Format);

@@ -13,10 +13,9 @@
 #include "imaging/foundation/iebitmap_testing.h"
 #include "imaging/io/testview.h"
 #include "imagingproc.h"
+#include "testcolours.h"
 
 namespace {
-
-constexpr TIEColorBGR White = MakeColorBGR(255, 255, 255);
 
 bool FileExists(const std::wstring& FileName) {
   return GetFileAttributesW(FileName.c_str()) != INVALID_FILE_ATTRIBUTES;

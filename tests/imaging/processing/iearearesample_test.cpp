@@ -62,7 +62,7 @@ std::vector<std::uint32_t> AllSamples(TIEBitmap& Bitmap, const TSampleFormat& F)
   return Samples;
 }
 
-std::string Describe(const TSampleFormat& F) { return "format " + std::to_string(F.Format); }
+std::string DescribeSampleFormat(const TSampleFormat& F) { return "format " + std::to_string(F.Format); }
 
 TEST(CubicInterpolate4, FollowsTheCubicConvolutionAndItsLimits) {
   const struct {
@@ -98,7 +98,7 @@ TEST(ResampleAreaInterp, HalvingGivesTheRoundedMeanOfEachBlock) {
       for (const std::uint32_t Mean : {0u, 2u, 2u, 4u}) {
         for (std::int32_t C = 0; C < F.Channels; ++C) Expected.push_back(Mean + static_cast<std::uint32_t>(C) * 100);
       }
-      EXPECT_EQ(AllSamples(Target, F), Expected) << Describe(F) << " bicubic " << Bicubic;
+      EXPECT_EQ(AllSamples(Target, F), Expected) << DescribeSampleFormat(F) << " bicubic " << Bicubic;
     }
   }
 }
@@ -118,7 +118,7 @@ TEST(ResampleAreaInterp, KeepsFlatAreasFlat) {
         F.Kernel(Source, Target, Bicubic);
         const std::vector<std::uint32_t> Samples = AllSamples(Target, F);
         EXPECT_EQ(Samples, std::vector<std::uint32_t>(Samples.size(), Level))
-            << Describe(F) << " to " << S.TargetWidth << "x" << S.TargetHeight << " bicubic " << Bicubic;
+            << DescribeSampleFormat(F) << " to " << S.TargetWidth << "x" << S.TargetHeight << " bicubic " << Bicubic;
       }
     }
   }
@@ -147,11 +147,12 @@ TEST(ResampleAreaInterp, LimitsCubicSamplesNearASharpEdge) {
     FillSamples(Source, F, [Max](std::int32_t X, std::int32_t, std::int32_t) { return X < 3 ? 0 : Max; });
     F.Kernel(Source, Target, true);
     for (std::int32_t Y = 0; Y < 11; ++Y) {
-      EXPECT_EQ(SampleAt(Target, F, 0, Y, 0), 0u) << Describe(F);
-      EXPECT_EQ(SampleAt(Target, F, 22, Y, 0), Max) << Describe(F);
+      EXPECT_EQ(SampleAt(Target, F, 0, Y, 0), 0u) << DescribeSampleFormat(F);
+      EXPECT_EQ(SampleAt(Target, F, 22, Y, 0), Max) << DescribeSampleFormat(F);
       for (std::int32_t X = 1; X < 23; ++X) {
         for (std::int32_t C = 0; C < F.Channels; ++C) {
-          EXPECT_LE(SampleAt(Target, F, X - 1, Y, C), SampleAt(Target, F, X, Y, C)) << Describe(F) << " at " << X;
+          EXPECT_LE(SampleAt(Target, F, X - 1, Y, C), SampleAt(Target, F, X, Y, C))
+              << DescribeSampleFormat(F) << " at " << X;
         }
       }
     }
@@ -173,7 +174,7 @@ TEST(ResampleAreaInterp, GivesTheSameResultFromTemporaryFiles) {
       ASSERT_EQ(InFile.Location(), ieTempFile);
       F.Kernel(Source, InMemory, Bicubic);
       F.Kernel(FileSource, InFile, Bicubic);
-      EXPECT_EQ(AllSamples(InFile, F), AllSamples(InMemory, F)) << Describe(F) << " bicubic " << Bicubic;
+      EXPECT_EQ(AllSamples(InFile, F), AllSamples(InMemory, F)) << DescribeSampleFormat(F) << " bicubic " << Bicubic;
     }
   }
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-bool Bit(const std::vector<std::uint8_t>& Row, int K) { return (Row[K / 8] >> (7 - K % 8)) & 1; }
+bool RowBit(const std::vector<std::uint8_t>& Row, int K) { return (Row[K / 8] >> (7 - K % 8)) & 1; }
 
 TEST(CopyBits, FiveBitsFromBitThreeToBitSix) {
   std::vector<std::uint8_t> Dest = {0x00, 0x00, 0x00};
@@ -42,7 +42,7 @@ TEST(CopyBits, MatchesABitByBitCopy) {
     std::vector<std::uint8_t> Expected = Dest;
     for (int K = 0; K < Count; ++K) {
       const int S = SourceBit + K, D = DestBit + K;
-      const bool Value = S / 8 < 16 && Bit(Source, S);
+      const bool Value = S / 8 < 16 && RowBit(Source, S);
       Expected[D / 8] = static_cast<std::uint8_t>((Expected[D / 8] & ~(0x80 >> D % 8)) | (Value ? 0x80 >> D % 8 : 0));
     }
     CopyBits(Dest.data(), Source.data(), DestBit, SourceBit, Count, Readable);

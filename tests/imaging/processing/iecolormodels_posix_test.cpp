@@ -8,6 +8,7 @@
 
 #include "iecolormodels.h"
 #include "referencetools_posix.h"
+#include "testcolours.h"
 
 namespace {
 
@@ -42,10 +43,6 @@ std::vector<std::uint16_t> ReferenceHSL16(const TScratchDirectory& Scratch, cons
   return Words;
 }
 
-std::string Describe(TIEColorBGR Color) {
-  return "rgb(" + std::to_string(Color.r) + "," + std::to_string(Color.g) + "," + std::to_string(Color.b) + ")";
-}
-
 // ImageMagick defines HSL as we do; it stores each value rounded to 16 bits.
 TEST(RGBToHSL, AgreesWithImageMagick) {
   TScratchDirectory Scratch;
@@ -55,9 +52,9 @@ TEST(RGBToHSL, AgreesWithImageMagick) {
   for (std::size_t I = 0; I < Colours.size(); ++I) {
     double H, S, L;
     RGBToHSL(Colours[I], H, S, L);
-    EXPECT_NEAR(H * 65535, Reference[3 * I], 0.51) << Describe(Colours[I]);
-    EXPECT_NEAR(S * 65535, Reference[3 * I + 1], 0.51) << Describe(Colours[I]);
-    EXPECT_NEAR(L * 65535, Reference[3 * I + 2], 0.51) << Describe(Colours[I]);
+    EXPECT_NEAR(H * 65535, Reference[3 * I], 0.51) << DescribeColour(Colours[I]);
+    EXPECT_NEAR(S * 65535, Reference[3 * I + 1], 0.51) << DescribeColour(Colours[I]);
+    EXPECT_NEAR(L * 65535, Reference[3 * I + 2], 0.51) << DescribeColour(Colours[I]);
   }
 }
 
@@ -80,9 +77,9 @@ TEST(HSLToRGB, AgreesWithImageMagick) {
     const TIEColorBGR Got = HSLToRGB(HSL[3 * I] / 65535.0, HSL[3 * I + 1] / 65535.0, HSL[3 * I + 2] / 65535.0);
     const auto Expected = MakeColorBGR(static_cast<std::uint8_t>(Rgb[3 * I]), static_cast<std::uint8_t>(Rgb[3 * I + 1]),
                                        static_cast<std::uint8_t>(Rgb[3 * I + 2]));
-    EXPECT_LE(std::abs(Got.r - Expected.r), 1) << Describe(Colours[I]);
-    EXPECT_LE(std::abs(Got.g - Expected.g), 1) << Describe(Colours[I]);
-    EXPECT_LE(std::abs(Got.b - Expected.b), 1) << Describe(Colours[I]);
+    EXPECT_LE(std::abs(Got.r - Expected.r), 1) << DescribeColour(Colours[I]);
+    EXPECT_LE(std::abs(Got.g - Expected.g), 1) << DescribeColour(Colours[I]);
+    EXPECT_LE(std::abs(Got.b - Expected.b), 1) << DescribeColour(Colours[I]);
   }
 }
 

@@ -11,12 +11,9 @@
 #include <vector>
 
 #include "imaging/bitmappixels.h"
+#include "testcolours.h"
 
 namespace {
-
-std::string Describe(TIEColorBGR Color) {
-  return "rgb(" + std::to_string(Color.r) + "," + std::to_string(Color.g) + "," + std::to_string(Color.b) + ")";
-}
 
 struct THSL {
   double H, S, L;
@@ -70,9 +67,9 @@ TEST(RGBToHSL, KnownColours) {
   for (const auto& C : Cases) {
     double H = -1, S = -1, L = -1;
     RGBToHSL(C.Color, H, S, L);
-    EXPECT_NEAR(H, C.H, 1e-15) << Describe(C.Color);
-    EXPECT_NEAR(S, C.S, 1e-15) << Describe(C.Color);
-    EXPECT_NEAR(L, C.L, 1e-15) << Describe(C.Color);
+    EXPECT_NEAR(H, C.H, 1e-15) << DescribeColour(C.Color);
+    EXPECT_NEAR(S, C.S, 1e-15) << DescribeColour(C.Color);
+    EXPECT_NEAR(L, C.L, 1e-15) << DescribeColour(C.Color);
   }
 }
 
@@ -84,9 +81,9 @@ TEST(RGBToHSL, AgreesWithTheTextbookDefinition) {
         double H, S, L;
         RGBToHSL(Color, H, S, L);
         const THSL Expected = TextbookHSL(Color);
-        ASSERT_NEAR(H, Expected.H, 1e-12) << Describe(Color);
-        ASSERT_NEAR(S, Expected.S, 1e-12) << Describe(Color);
-        ASSERT_NEAR(L, Expected.L, 1e-12) << Describe(Color);
+        ASSERT_NEAR(H, Expected.H, 1e-12) << DescribeColour(Color);
+        ASSERT_NEAR(S, Expected.S, 1e-12) << DescribeColour(Color);
+        ASSERT_NEAR(L, Expected.L, 1e-12) << DescribeColour(Color);
         ASSERT_GE(H, 0);
         ASSERT_LT(H, 1);
       }
@@ -103,7 +100,7 @@ TEST(HSLToRGB, GivesEveryColourBack) {
         const TIEColorBGR Color = MakeColorBGR(R, G, B);
         double H, S, L;
         RGBToHSL(Color, H, S, L);
-        ASSERT_EQ(HSLToRGB(H, S, L), Color) << Describe(Color);
+        ASSERT_EQ(HSLToRGB(H, S, L), Color) << DescribeColour(Color);
       }
     }
   }
@@ -147,7 +144,7 @@ TEST(HSLToRGB, ArgumentsOutsideTheirRanges) {
   };
   for (const auto& C : Cases) {
     EXPECT_EQ(HSLToRGB(C.H, C.S, C.L), C.Expected)
-        << C.H << " " << C.S << " " << C.L << " gave " << Describe(HSLToRGB(C.H, C.S, C.L));
+        << C.H << " " << C.S << " " << C.L << " gave " << DescribeColour(HSLToRGB(C.H, C.S, C.L));
   }
 }
 
@@ -167,14 +164,6 @@ TEST(HueToRGBComponent, PiecewiseLevels) {
 }
 
 // The bytes of every pixel, row by row.
-std::vector<TTestPixel> AllPixels(TIEBitmap& Bitmap) {
-  std::vector<TTestPixel> Pixels;
-  for (std::int32_t Y = 0; Y < Bitmap.GetHeight(); ++Y) {
-    for (std::int32_t X = 0; X < Bitmap.GetWidth(); ++X) Pixels.push_back(TestPixelAt(Bitmap, X, Y));
-  }
-  return Pixels;
-}
-
 TEST(ReorderChannels, RewritesEveryPixelAfterTheOrder) {
   const struct {
     const char* Order;

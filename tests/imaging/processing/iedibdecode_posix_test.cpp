@@ -116,7 +116,7 @@ std::uint8_t ExpectedChannel(long double Value) {
   return static_cast<std::uint8_t>(Rounded < 0 ? 0 : Rounded > 255 ? 255 : Rounded);
 }
 
-struct TYUVCase {
+struct TYUVReferenceCase {
   const char* FfmpegFormat;
   std::uint32_t Code;
   bool SwapChromaPlanes;  // the layout stores V before U where ffmpeg stores U first
@@ -124,7 +124,7 @@ struct TYUVCase {
 };
 
 TEST(CopyDIBToIEBitmapReference, FfmpegYUVFramesDecodeByTheFormulas) {
-  const TYUVCase Cases[] = {
+  const TYUVReferenceCase Cases[] = {
       {"yuyv422", IEFourCC("YUY2"), false, false}, {"yuyv422", IEFourCC("YUNV"), false, false},
       {"uyvy422", IEFourCC("UYVY"), false, false}, {"uyvy422", IEFourCC("UYNV"), false, false},
       {"uyvy422", IEFourCC("cyuv"), false, true},  {"yvyu422", IEFourCC("YVYU"), false, false},
@@ -137,7 +137,7 @@ TEST(CopyDIBToIEBitmapReference, FfmpegYUVFramesDecodeByTheFormulas) {
   // 30 × 18 gives rows of an odd number of 2 × 2 chroma blocks.
   for (const auto& [Width, Height] : {std::pair{64, 48}, std::pair{30, 18}}) {
     const std::string Size = std::to_string(Width) + "x" + std::to_string(Height);
-    for (const TYUVCase& Case : Cases) {
+    for (const TYUVReferenceCase& Case : Cases) {
       SCOPED_TRACE(std::string(Case.FfmpegFormat) + " " + Size);
       // ffmpeg stretches a partial chroma block over the row instead of repeating it, so
       // its picture is no reference there.

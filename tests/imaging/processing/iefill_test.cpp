@@ -7,11 +7,9 @@
 
 #include "iegeometry.h"
 #include "imaging/bitmappixels.h"
+#include "testcolours.h"
 
 namespace {
-
-constexpr TIEColorBGR White = MakeColorBGR(255, 255, 255);
-constexpr TIEColorBGR Black = MakeColorBGR(0, 0, 0);
 
 // A bitmap of every pixel different, in memory or (FileThreshold 0) in a
 // temporary file, where a row stays valid only until the next row is asked.
@@ -20,14 +18,6 @@ void MakeDistinct(TIEBitmap& Bitmap, std::int32_t Width, std::int32_t Height, TI
   if (InFile) Bitmap.FileThreshold = 0;
   Bitmap.AllocatePixels(Width, Height, Format);
   FillDistinctPixels(Bitmap, 5);
-}
-
-std::vector<TTestPixel> AllPixels(TIEBitmap& Bitmap) {
-  std::vector<TTestPixel> Pixels;
-  for (std::int32_t Y = 0; Y < Bitmap.GetHeight(); ++Y) {
-    for (std::int32_t X = 0; X < Bitmap.GetWidth(); ++X) Pixels.push_back(TestPixelAt(Bitmap, X, Y));
-  }
-  return Pixels;
 }
 
 bool Inside(std::int32_t X, std::int32_t Y, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {

@@ -10,10 +10,9 @@
 #include "exceptions.h"
 #include "neurquant.h"
 #include "stdquant.h"
+#include "testcolours.h"
 
 namespace {
-
-constexpr TIEColorBGR Unwritten{1, 2, 3};
 
 // Sets the library-wide quantizer settings for a scope.
 class TQuantizerSettings {

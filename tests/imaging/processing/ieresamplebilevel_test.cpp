@@ -52,8 +52,6 @@ void FillColour(TIEBitmap& Bitmap, TIEColorBGR Colour) {
   }
 }
 
-const auto Unmoved = [](std::int32_t X, std::int32_t Y) { return std::pair{X, Y}; };
-
 // Blocks reach back half a block and forward half the whole block size: a 2:1
 // shrink looks at columns 0..1 and 1..3. A rectangle's blocks may start left
 // of it (cut only at the image's edge) but never above it.

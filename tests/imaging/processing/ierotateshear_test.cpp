@@ -15,13 +15,12 @@
 #include "ierotatebitbyte.h"
 #include "ierotatequarter.h"
 #include "imaging/bitmappixels.h"
+#include "testcolours.h"
 
 namespace {
 
 constexpr TIEColorBGR Blue = {255, 0, 0};
-constexpr TIEColorBGR Red = {0, 0, 255};
 constexpr TIEColorBGR Green = {0, 255, 0};
-constexpr TIEColorBGR White = {255, 255, 255};
 
 TSourcePosition Clockwise(std::int32_t SourceHeight) {
   return [SourceHeight](std::int32_t X, std::int32_t Y) { return std::pair{Y, SourceHeight - 1 - X}; };
@@ -32,7 +31,6 @@ TSourcePosition CounterClockwise(std::int32_t SourceWidth) {
 TSourcePosition HalfTurn(std::int32_t SourceWidth, std::int32_t SourceHeight) {
   return [=](std::int32_t X, std::int32_t Y) { return std::pair{SourceWidth - 1 - X, SourceHeight - 1 - Y}; };
 }
-const TSourcePosition Unmoved = [](std::int32_t X, std::int32_t Y) { return std::pair{X, Y}; };
 
 void FillColor(TIEBitmap& Bitmap, TIEColorBGR Color) {
   for (std::int32_t Y = 0; Y < Bitmap.GetHeight(); ++Y) {

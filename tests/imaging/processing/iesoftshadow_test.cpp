@@ -11,10 +11,9 @@
 #include "iegaussblur.h"
 #include "imaging/bitmappixels.h"
 #include "imagingproc.h"
+#include "testcolours.h"
 
 namespace {
-
-constexpr TIEColorBGR Red{0, 0, 255};
 
 // A colour picture whose alpha has transparent, opaque and semi-transparent parts.
 void PaintShape(TIEBitmap& Bitmap) {

@@ -19,7 +19,7 @@ constexpr std::int32_t W = TransitionPicturesTest::W;
 constexpr std::int32_t H = TransitionPicturesTest::H;
 constexpr TColor Background = 0x00336699;  // blue 0x33, green 0x66, red 0x99
 constexpr TBGR BackgroundBGR{0x33, 0x66, 0x99};
-constexpr TBGR Red{0, 0, 255};
+constexpr TBGR LineRed{0, 0, 255};
 constexpr std::int32_t Progresses[] = {0, 511, 512, 1024};
 
 class TransitionFrame : public TransitionPicturesTest {
@@ -116,7 +116,7 @@ TEST_F(TransitionFrame, WipesAndSlidesUncoverTheEndPicture) {
   using TLayout = std::function<TBGR(std::int32_t, std::int32_t, std::int32_t)>;
   const auto Wiped = [&](bool Inside, std::int32_t X, std::int32_t Y) { return Inside ? E(X, Y) : S(X, Y); };
   const auto Lined = [&](bool OnLine, bool Inside, std::int32_t X, std::int32_t Y) {
-    return OnLine ? Red : Wiped(Inside, X, Y);
+    return OnLine ? LineRed : Wiped(Inside, X, Y);
   };
   const auto Slid = [&](std::int32_t EX, std::int32_t EY, std::int32_t X, std::int32_t Y) {
     return EX >= 0 && EX < W && EY >= 0 && EY < H ? E(EX, EY) : S(X, Y);

@@ -19,8 +19,6 @@
 
 namespace {
 
-const TSourcePosition Unmoved = [](std::int32_t X, std::int32_t Y) { return std::pair{X, Y}; };
-
 // A component working on a caller's bitmap, saving undo entries, that
 // records its end-of-work notifications.
 struct TGeometryFixture {

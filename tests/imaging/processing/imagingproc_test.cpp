@@ -11,12 +11,9 @@
 #include "iemask.h"
 #include "imaging/foundation/iebitmap_testing.h"
 #include "imaging/io/testview.h"
+#include "testcolours.h"
 
 namespace {
-
-constexpr TIEColorBGR White = MakeColorBGR(255, 255, 255);
-constexpr TIEColorBGR Black = MakeColorBGR(0, 0, 0);
-constexpr TIEColorBGR Red = MakeColorBGR(255, 0, 0);
 
 std::unique_ptr<TIEBitmap> SolidBitmap(std::int32_t Width, std::int32_t Height, TIEColorBGR Color) {
   auto Bitmap = std::make_unique<TIEBitmap>(Width, Height, ie24RGB);

@@ -8,6 +8,7 @@
 
 #include "areatranscriptfixtures.h"
 #include "ienearest.h"
+#include "imaging/foundation/iebitmap_testing.h"
 #include "nearesttranscript.h"
 
 namespace {
@@ -15,9 +16,6 @@ namespace {
 using transcriptfixtures::FirstDifference;
 using transcriptfixtures::PhotoAs;
 using transcriptfixtures::TProgressLog;
-
-constexpr TIEBitmapPixelFormat AllFormats[] = {ie1g,  ie8p,   ie8g,    ieGray16, ie24RGB,
-                                               ie32f, ieCMYK, ieRGB48, ieCIELab, ieRGB32};
 
 TEST(NearestTranscript, KernelMatchesTranscriptInEveryFormat) {
   // Shrinking (also by ratios whose products land next to whole numbers),

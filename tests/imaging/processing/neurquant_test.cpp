@@ -11,12 +11,9 @@
 
 #include "areatranscriptfixtures.h"
 #include "quanttranscript.h"
+#include "testcolours.h"
 
 namespace {
-
-std::string Describe(TIEColorBGR Color) {
-  return "(B " + std::to_string(Color.b) + ", G " + std::to_string(Color.g) + ", R " + std::to_string(Color.r) + ")";
-}
 
 // Networks from one neuron to several neurons per green value, so that the
 // search's green windows hold from one neuron to many.
@@ -37,7 +34,7 @@ TEST(NeuQuantSearch, EveryColourOfAGridFindsTheTranscriptsNeuron) {
                                   static_cast<std::uint8_t>(R)};
           const std::int32_t Actual = NeuQuantIndex(*State, Color), Wanted = Transcript.Index(Color);
           if (Actual != Wanted && Differences++ == 0) {
-            ADD_FAILURE() << Describe(Color) << ": actual " << Actual << ", transcript " << Wanted;
+            ADD_FAILURE() << DescribeColour(Color) << ": actual " << Actual << ", transcript " << Wanted;
           }
         }
       }

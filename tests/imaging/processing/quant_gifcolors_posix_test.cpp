@@ -14,11 +14,10 @@
 #include "platform.h"
 #include "quanttranscript.h"
 #include "referencetools_posix.h"
+#include "testcolours.h"
 #include "testdata.h"
 
 namespace {
-
-constexpr TIEColorBGR Unwritten{1, 2, 3};
 
 void DecodeGif(const std::string& Name, TIEBitmap& Bitmap) {
   const std::string Gif = platform::WideToAnsi(TestDataPath("gif-pics", Name));

@@ -10,10 +10,9 @@
 #include "iequantizer.h"
 #include "neurquant.h"
 #include "quanttranscript.h"
+#include "testcolours.h"
 
 namespace {
-
-constexpr TIEColorBGR Unwritten{1, 2, 3};
 
 struct TQuantCase {
   std::int32_t NumColors;
@@ -21,10 +20,6 @@ struct TQuantCase {
   std::int32_t Method;
   std::int32_t Quality = -1;
 };
-
-std::string Describe(TIEColorBGR Color) {
-  return "(B " + std::to_string(Color.b) + ", G " + std::to_string(Color.g) + ", R " + std::to_string(Color.r) + ")";
-}
 
 // Empty when both palettes and index maps agree, else the first difference
 // and how many entries and pixels differ.
@@ -37,8 +32,8 @@ std::string Differences(TIEBitmap& Photo, const std::vector<TIEColorBGR>& Palett
   for (std::size_t I = 0; I < Expected.size(); ++I) {
     if (Palette[I] == Expected[I]) continue;
     if (PaletteDifferences++ == 0) {
-      First = "palette entry " + std::to_string(I) + ": actual " + Describe(Palette[I]) + ", transcript " +
-              Describe(Expected[I]);
+      First = "palette entry " + std::to_string(I) + ": actual " + DescribeColour(Palette[I]) + ", transcript " +
+              DescribeColour(Expected[I]);
     }
   }
   for (std::int32_t Y = 0; Y < Photo.GetHeight(); ++Y) {
@@ -48,7 +43,7 @@ std::string Differences(TIEBitmap& Photo, const std::vector<TIEColorBGR>& Palett
       const std::int32_t Actual = Quantizer.ColorIndex(Color), Wanted = Transcript.Index(Color);
       if (Actual == Wanted) continue;
       if (IndexDifferences++ == 0 && First.empty()) {
-        First = "pixel (" + std::to_string(X) + ", " + std::to_string(Y) + ") " + Describe(Color) + ": actual " +
+        First = "pixel (" + std::to_string(X) + ", " + std::to_string(Y) + ") " + DescribeColour(Color) + ": actual " +
                 std::to_string(Actual) + ", transcript " + std::to_string(Wanted);
       }
     }

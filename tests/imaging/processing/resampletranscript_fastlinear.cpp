@@ -133,7 +133,9 @@ void ResampleBilevelLinear(TIEBitmap& Source, TIEBitmap& Target, TObject* Sender
     TSamplePlane Result = FastLinear(SourcePlane, TW, TH, true, Sender, OnProgress);
     WriteSamplePlane(Result, Target);
   } else {
-    ShrinkAreaAverage(Source, 0, 0, SW - 1, SH - 1, Target);
+    // Named in full: the library's function of the same name and arguments
+    // is found by the bitmaps' namespace wherever its header is included.
+    transcript::ShrinkAreaAverage(Source, 0, 0, SW - 1, SH - 1, Target);
   }
 }
 

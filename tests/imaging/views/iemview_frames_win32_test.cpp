@@ -32,10 +32,12 @@ constexpr std::int32_t PageSide = 80;
 // One colour per page: a page shown in place of another is told at once.
 const std::vector<TIEColorBGR> PageColors = {{0, 0, 255}, {0, 255, 0}, {255, 0, 0}};
 
+// Named after the process too: the shards of the test program run at once, and
+// the fixture of each writes its files anew.
 std::wstring TempFile(const std::wstring& Name) {
   std::wstring Path = platform::TempDirectory();
   if (Path.empty() || Path.back() != platform::PathDelimiter) Path += platform::PathDelimiter;
-  return Path + Name;
+  return Path + std::to_wstring(GetCurrentProcessId()) + L"-" + Name;
 }
 
 void WriteFileBytes(const std::wstring& Name, const void* Data, std::size_t Size) {

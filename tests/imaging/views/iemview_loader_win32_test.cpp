@@ -42,12 +42,14 @@ namespace {
 constexpr std::int32_t Thumb = 100;
 constexpr TIEColorBGR WrongMark{255, 0, 255};
 
-// A folder of its own under the temporary folder, emptied and removed at the end.
+// A folder of its own under the temporary folder, emptied and removed at the
+// end; named after the process too, as the shards of the test program run at
+// once and the tests of one fixture share a name.
 class TScratchFolder {
  public:
   explicit TScratchFolder(const std::wstring& Name) : FPath(platform::TempDirectory()) {
     if (FPath.empty() || FPath.back() != platform::PathDelimiter) FPath += platform::PathDelimiter;
-    FPath += Name;
+    FPath += Name + L"-" + std::to_wstring(GetCurrentProcessId());
     CreateDirectoryW(FPath.c_str(), nullptr);
   }
   ~TScratchFolder() {

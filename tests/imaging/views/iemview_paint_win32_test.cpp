@@ -43,7 +43,7 @@ TColor PatternAt(std::int32_t X, std::int32_t Y) {
   return Rgb(static_cast<std::uint8_t>(7 * X), static_cast<std::uint8_t>(11 * Y), static_cast<std::uint8_t>(X ^ Y));
 }
 
-std::unique_ptr<TIEBitmap> Pattern(std::int32_t W, std::int32_t H) {
+std::unique_ptr<TIEBitmap> PatternPicture(std::int32_t W, std::int32_t H) {
   auto Bitmap = std::make_unique<TIEBitmap>(W, H, ie24RGB);
   for (std::int32_t Y = 0; Y < H; ++Y) {
     for (std::int32_t X = 0; X < W; ++X) {
@@ -177,7 +177,7 @@ TEST_F(MPaintTest, ImagesSitScaledAndCentredInTheirAreaOverTheCellColour) {
 TEST_F(MPaintTest, AnImageWithinItsCellIsCopiedPixelForPixel) {
   View->ScaleSmallImages = false;
   AddEntries(5);
-  Store(4, Pattern(33, 27));
+  Store(4, PatternPicture(33, 27));
   TBitmap& Buffer = Painted();
   const TBox Image = ImageIn(CellOf(4), 33, 27, 0, CellH);
   std::int32_t Wrong = 0;

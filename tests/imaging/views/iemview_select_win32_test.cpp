@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::int32_t CellW = 40, CellH = 30, Border = 4;
+constexpr std::int32_t SelectCellW = 40, SelectCellH = 30, SelectBorder = 4;
 
 class MSelectTest : public MViewFixture {
  protected:
@@ -24,10 +24,10 @@ class MSelectTest : public MViewFixture {
     MViewFixture::SetUp();
     View->SetScrollBars(ssNone);
     View->HandleNeeded();
-    View->SetThumbWidth(CellW);
-    View->SetThumbHeight(CellH);
-    View->SetHorizBorder(Border);
-    View->SetVertBorder(Border);
+    View->SetThumbWidth(SelectCellW);
+    View->SetThumbHeight(SelectCellH);
+    View->SetHorizBorder(SelectBorder);
+    View->SetVertBorder(SelectBorder);
     View->SetGridWidth(3);
     SetClientSize(300, 200);
     View->OnImageSelect = [this](TObject*, std::int32_t I) { Events.push_back("S" + std::to_string(I)); };
@@ -55,7 +55,8 @@ class MSelectTest : public MViewFixture {
   // The middle of a cell in client coordinates.
   LPARAM At(std::int32_t Index) const {
     const TIEMViewEntry* Entry = View->GetEntry(Index);
-    return MAKELPARAM(Entry->CellX - View->OriginX() + CellW / 2, Entry->CellY - View->OriginY() + CellH / 2);
+    return MAKELPARAM(Entry->CellX - View->OriginX() + SelectCellW / 2,
+                      Entry->CellY - View->OriginY() + SelectCellH / 2);
   }
   void Send(UINT Message, WPARAM Keys, LPARAM Point) { SendMessageW(View->Handle(), Message, Keys, Point); }
   void Click(std::int32_t Index, WPARAM Keys = 0) {
@@ -189,8 +190,8 @@ TEST_F(MSelectTest, APlainClickInAGroupKeepsItUntilTheRelease) {
   EXPECT_EQ(List(), TList{2});
   EXPECT_EQ(View->SelectedImage(), 2);
   // A click between the cells selects nothing and keeps what is selected.
-  Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(Border + CellW + 2, 10));
-  Send(WM_LBUTTONUP, 0, MAKELPARAM(Border + CellW + 2, 10));
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(SelectBorder + SelectCellW + 2, 10));
+  Send(WM_LBUTTONUP, 0, MAKELPARAM(SelectBorder + SelectCellW + 2, 10));
   EXPECT_EQ(View->SelectedImage(), 2);
 }
 
@@ -341,7 +342,7 @@ TEST_F(MSelectTest, NavigationKeysMoveTheSelectionThroughTheGrid) {
     View->RemoveAllImages();
     View->SetGridWidth(C.GridWidth);
     AddEntries(C.Count);
-    SetClientSize(4 * (CellW + Border) + Border, 2 * (CellH + Border) + Border + 5);
+    SetClientSize(4 * (SelectCellW + SelectBorder) + SelectBorder, 2 * (SelectCellH + SelectBorder) + SelectBorder + 5);
     if (C.From >= 0) View->SelectEntry(C.From);
     Press(C.Key);
     EXPECT_EQ(View->SelectedImage(), C.To);
@@ -353,13 +354,13 @@ TEST_F(MSelectTest, NavigationKeysMoveTheSelectionThroughTheGrid) {
 TEST_F(MSelectTest, KeysScrollTheSelectedCellIntoView) {
   View->SetGridWidth(4);
   AddEntries(40);
-  SetClientSize(4 * (CellW + Border) + Border, 2 * (CellH + Border) + Border + 5);
+  SetClientSize(4 * (SelectCellW + SelectBorder) + SelectBorder, 2 * (SelectCellH + SelectBorder) + SelectBorder + 5);
   View->SelectEntry(0);
   Press(VK_NEXT);
   Press(VK_NEXT);
   EXPECT_EQ(View->SelectedImage(), 16);
   // Below the view: its bottom border meets the client's bottom edge.
-  EXPECT_EQ(View->OriginY(), View->GetEntry(16)->CellY + CellH + Border - View->ClientHeight());
+  EXPECT_EQ(View->OriginY(), View->GetEntry(16)->CellY + SelectCellH + SelectBorder - View->ClientHeight());
   Press(VK_HOME);
   EXPECT_EQ(View->OriginY(), 0);
   Press(VK_END);
@@ -367,7 +368,7 @@ TEST_F(MSelectTest, KeysScrollTheSelectedCellIntoView) {
   // Above the view: its top border meets the top edge.
   Press(VK_PRIOR);
   EXPECT_EQ(View->SelectedImage(), 31);
-  EXPECT_EQ(View->OriginY(), View->GetEntry(31)->CellY - Border);
+  EXPECT_EQ(View->OriginY(), View->GetEntry(31)->CellY - SelectBorder);
   // A cell already in view moves nothing.
   const std::int32_t Origin = View->OriginY();
   Press(VK_RIGHT);

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr TVectInteract Mode(TVectInteractItem Item) { return VectInteractBit(Item); }
-
 using Handles = std::vector<std::int32_t>;
 
 TEST_F(VectMouseTest, EachDragModeCreatesItsKindFromTheTemplate) {
@@ -26,7 +24,7 @@ TEST_F(VectMouseTest, EachDragModeCreatesItsKindFromTheTemplate) {
   View->OnNewObject = [&](TObject*, std::int32_t h) { NewObjects.push_back(h); };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(testing::Message() << "kind " << int(Case.Kind));
-    View->VectInteract = Mode(Case.Mode);
+    View->VectInteract = VectInteractBit(Case.Mode);
     const std::int32_t Count = View->ShapesCount();
     Drag(70, 60, 20, 30);
     ASSERT_EQ(View->ShapesCount(), Count + 1);
@@ -43,14 +41,14 @@ TEST_F(VectMouseTest, EachDragModeCreatesItsKindFromTheTemplate) {
 
 TEST_F(VectMouseTest, CtrlMakesSquaresAndStraightLinesAndAltKeepsThePicturesShape) {
   ShowImage(200, 150, 200);
-  View->VectInteract = Mode(viDrawBox);
+  View->VectInteract = VectInteractBit(viDrawBox);
   Drag(20, 30, 70, 45, MK_CONTROL);
   EXPECT_EQ(Corners(IEVectLastAdded), (TRect{20, 30, 70, 80}));
-  View->VectInteract = Mode(viDrawLine);
+  View->VectInteract = VectInteractBit(viDrawLine);
   Drag(20, 30, 70, 40, MK_CONTROL);
   EXPECT_EQ(Corners(IEVectLastAdded), (TRect{20, 30, 70, 30}));
   // The template's picture is the 64 x 64 stock icon.
-  View->VectInteract = Mode(viDrawPicture);
+  View->VectInteract = VectInteractBit(viDrawPicture);
   View->Template().KeepAspect = true;
   Drag(20, 30, 70, 45);
   EXPECT_EQ(Corners(IEVectLastAdded), (TRect{20, 30, 70, 80}));
@@ -58,17 +56,17 @@ TEST_F(VectMouseTest, CtrlMakesSquaresAndStraightLinesAndAltKeepsThePicturesShap
 
 TEST_F(VectMouseTest, AClickCreatesAnObjectOfTheTemplatesSize) {
   ShowImage(200, 150, 200);
-  View->VectInteract = Mode(viDrawBox);
+  View->VectInteract = VectInteractBit(viDrawBox);
   Click(30, 40);
   EXPECT_EQ(Corners(0), (TRect{30, 40, 93, 103}));
   View->CreateCentred = true;
   Click(100, 100);
   EXPECT_EQ(Corners(1), (TRect{69, 69, 132, 132}));
-  View->VectInteract = Mode(viDrawBox) | Mode(viDragOnly);
+  View->VectInteract = VectInteractBit(viDrawBox) | VectInteractBit(viDragOnly);
   Click(50, 50);
   EXPECT_EQ(View->ShapesCount(), 2) << "a plain click makes nothing in drag-only mode";
   // A template that cannot be sized is placed where the drag ends, at its size.
-  View->VectInteract = Mode(viDrawBox);
+  View->VectInteract = VectInteractBit(viDrawBox);
   View->CreateCentred = false;
   View->Template().Flags &= ~VectShapeFlagBit(vsfSizeable);
   Drag(20, 30, 70, 60);
@@ -77,16 +75,16 @@ TEST_F(VectMouseTest, AClickCreatesAnObjectOfTheTemplatesSize) {
 
 TEST_F(VectMouseTest, AClickIgnoredInDragOnlyModeLeavesNothingToCreateLater) {
   ShowImage(200, 150, 100);
-  View->VectInteract = Mode(viDrawBox) | Mode(viDragOnly);
+  View->VectInteract = VectInteractBit(viDrawBox) | VectInteractBit(viDragOnly);
   Click(50, 50);
-  View->VectInteract = Mode(viSelectShapes);
+  View->VectInteract = VectInteractBit(viSelectShapes);
   Drag(10, 10, 60, 60);
   EXPECT_EQ(View->ShapesCount(), 0) << "a drag in the selection mode creates nothing";
 }
 
 TEST_F(VectMouseTest, APolylineIsBuiltByClicksAndEndedByADoubleClick) {
   ShowImage(200, 150, 200);
-  View->VectInteract = Mode(viDrawPolyline);
+  View->VectInteract = VectInteractBit(viDrawPolyline);
   Handles NewObjects;
   View->OnNewObject = [&](TObject*, std::int32_t h) { NewObjects.push_back(h); };
   Click(20, 20);
@@ -119,7 +117,7 @@ TEST_F(VectMouseTest, APolylineIsBuiltByClicksAndEndedByADoubleClick) {
 
 TEST_F(VectMouseTest, ThreeClicksPlaceAnAngleThatMeasuresItsDegrees) {
   ShowImage(200, 150, 200);
-  View->VectInteract = Mode(viDrawAngle);
+  View->VectInteract = VectInteractBit(viDrawAngle);
   Handles NewObjects;
   View->OnNewObject = [&](TObject*, std::int32_t h) { NewObjects.push_back(h); };
   Click(60, 20);
@@ -140,7 +138,7 @@ TEST_F(VectMouseTest, ThreeClicksPlaceAnAngleThatMeasuresItsDegrees) {
 
 TEST_F(VectMouseTest, ALengthIsMeasuredInTheViewsUnitAndMakesNoObject) {
   ShowImage(200, 150, 100);
-  View->VectInteract = Mode(viMeasureLength);
+  View->VectInteract = VectInteractBit(viMeasureLength);
   const TRect TemplateCorners = Corners(IEVectTemplate);
   std::vector<double> Ends;
   std::wstring Hint;

@@ -7,15 +7,13 @@
 
 namespace {
 
-constexpr TVectInteract Mode(TVectInteractItem Item) { return VectInteractBit(Item); }
-
 using Handles = std::vector<std::int32_t>;
 
 TEST_F(VectMouseTest, TheUpperOfTwoEquallyNearObjectsIsPicked) {
   ShowImage(200, 150, 100);
   const std::int32_t Lower = AddObject(vskBox, 20, 20, 60, 60);
   const std::int32_t Upper = AddObject(vskBox, 20, 20, 60, 60);
-  View->VectInteract = Mode(viSelectShapes);
+  View->VectInteract = VectInteractBit(viSelectShapes);
   Click(40, 20);
   EXPECT_EQ(View->SelectedShapes(), Handles{Upper});
   double Distance = -1;
@@ -43,7 +41,7 @@ TEST_F(VectMouseTest, ClicksSelectAndShiftClicksToggle) {
   ShowImage(200, 150, 100);
   const std::int32_t A = AddObject(vskBox, 10, 10, 40, 40);
   const std::int32_t B = AddObject(vskBox, 100, 10, 130, 40);
-  View->VectInteract = Mode(viSelectShapes);
+  View->VectInteract = VectInteractBit(viSelectShapes);
   View->PickTolerance = 3;
   Handles Selected;
   Handles Deselected;
@@ -68,7 +66,7 @@ TEST_F(VectMouseTest, ASelectionIsDraggedAsAWholeAndAClickKeepsOnlyTheClickedObj
   ShowImage(200, 150, 200);
   const std::int32_t A = AddObject(vskBox, 10, 10, 40, 40);
   const std::int32_t B = AddObject(vskBox, 100, 10, 130, 40);
-  View->VectInteract = Mode(viSelectShapes);
+  View->VectInteract = VectInteractBit(viSelectShapes);
   View->SelectShape(A);
   View->SelectShape(B);
   struct Step {
@@ -95,7 +93,7 @@ TEST_F(VectMouseTest, ASelectionIsDraggedAsAWholeAndAClickKeepsOnlyTheClickedObj
 TEST_F(VectMouseTest, ObjectsStayInsideUnlessAllowedAndTheMoveEventCanChangeTheStep) {
   ShowImage(200, 150, 100);
   const std::int32_t A = AddObject(vskBox, 10, 100, 40, 140);
-  View->VectInteract = Mode(viSelectShapes);
+  View->VectInteract = VectInteractBit(viSelectShapes);
   View->AllowMoveOutside = false;
   Click(10, 110);
   Drag(10, 110, 10, 149);
@@ -119,7 +117,7 @@ struct GripCase {
 TEST_F(VectMouseTest, EveryGripResizesWithAndWithoutKeepingTheAspect) {
   ShowImage(200, 150, 200);
   const std::int32_t Box = AddObject(vskBox, 40, 30, 100, 70);
-  View->VectInteract = Mode(viSelectShapes);
+  View->VectInteract = VectInteractBit(viSelectShapes);
   View->SelectShape(Box);
   // Each grip dragged by (6, 8) bitmap pixels; the 60 x 40 box keeps 3:2 by its corners.
   const GripCase Cases[] = {
@@ -156,7 +154,7 @@ TEST_F(VectMouseTest, AnglePointsAreDraggedAndObjectsOfFixedSizeMoveByAnyGrip) {
   TVectShapeRec Record = VectShape(vskAngle, 0, 0, 0, 0);
   Record.AnglePoints = {TPoint{60, 20}, TPoint{20, 60}, TPoint{80, 60}};
   const std::int32_t Angle = View->AddShape(Record);
-  View->VectInteract = Mode(viSelectShapes);
+  View->VectInteract = VectInteractBit(viSelectShapes);
   View->SelectShape(Angle);
   Drag(20, 60, 30, 50);
   EXPECT_EQ(View->GetShape(Angle)->AnglePoints,
@@ -175,7 +173,7 @@ TEST_F(VectMouseTest, AnglePointsAreDraggedAndObjectsOfFixedSizeMoveByAnyGrip) {
 TEST_F(VectMouseTest, CornersAreOrderedWhenADragCrossesThem) {
   ShowImage(200, 150, 100);
   const std::int32_t Box = AddObject(vskBox, 40, 30, 100, 70);
-  View->VectInteract = Mode(viSelectShapes);
+  View->VectInteract = VectInteractBit(viSelectShapes);
   View->SelectShape(Box);
   Drag(100, 70, 20, 10);
   EXPECT_EQ(Corners(Box), (TRect{20, 10, 40, 30}));
@@ -185,7 +183,7 @@ TEST_F(VectMouseTest, RubberBandSelectsWhatLiesInsideAndChangesNoObject) {
   ShowImage(200, 150, 100);
   const std::int32_t A = AddObject(vskBox, 10, 10, 40, 40);
   AddObject(vskBox, 100, 10, 130, 40);
-  View->VectInteract = Mode(viSelectShapes);
+  View->VectInteract = VectInteractBit(viSelectShapes);
   View->PickTolerance = 3;
   std::int32_t Changes = 0;
   View->OnVectorialChanged = [&](TObject*) { ++Changes; };
@@ -206,7 +204,7 @@ TEST_F(VectMouseTest, PolylinePointsAreInsertedDraggedAndDeleted) {
   Record.Y2 = 60;
   const std::int32_t Polyline = View->AddShape(Record);
   View->SelectShape(Polyline);
-  View->VectInteract = Mode(viEditPolyline);
+  View->VectInteract = VectInteractBit(viEditPolyline);
   std::int32_t Changes = 0;
   View->OnVectorialChanged = [&](TObject*) { ++Changes; };
   const std::vector<TPoint>& Points = View->GetShape(Polyline)->PolyPoints;
@@ -246,7 +244,7 @@ TEST_F(VectMouseTest, PolylinePointsAreInsertedDraggedAndDeleted) {
 TEST_F(VectMouseTest, APressThatChangesNothingTakesNoUndoSnapshot) {
   ShowImage(200, 150, 100);
   const std::int32_t A = AddObject(vskBox, 10, 10, 40, 40);
-  View->VectInteract = Mode(viSelectShapes);
+  View->VectInteract = VectInteractBit(viSelectShapes);
   View->PickTolerance = 3;
   View->ObjAutoUndo = true;
   View->ObjUndoMode = ieumShared;

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::unique_ptr<TIEBitmap> Picture(TColor Colour) {
+std::unique_ptr<TIEBitmap> ColourPicture(TColor Colour) {
   auto Bitmap = std::make_unique<TIEBitmap>(4, 3, ie24RGB);
   Bitmap->FillAll(Colour);
   return Bitmap;
@@ -132,7 +132,7 @@ TEST(VectObjects, HandlesNumberObjectsInCreationOrderAndNameNothingElse) {
   for (const std::int32_t None : {IEVectAllObjects, IEVectNoObject, -5, 3, INT32_MAX, INT32_MIN})
     EXPECT_EQ(Objects.GetShape(None), nullptr) << None;
   // Operations on a handle of no object change nothing.
-  Objects.SetShapePicture(7, Picture(clBlack).get());
+  Objects.SetShapePicture(7, ColourPicture(clBlack).get());
   Objects.SetShapePictureIndex(-4, 0);
   EXPECT_EQ(Objects.SharedBitmaps().Count(), 0);
   EXPECT_FALSE(Objects.SelectShape(3));
@@ -143,7 +143,7 @@ TEST(VectObjects, HandlesNumberObjectsInCreationOrderAndNameNothingElse) {
 
 TEST(VectObjects, TheStoreGrowsPastEachBlockOf512WithoutLosingOrMovingARecord) {
   TIEVectObjects Objects;
-  auto PictureHolder = Picture(0x123456);
+  auto PictureHolder = ColourPicture(0x123456);
   Objects.Template().Kind = vskPicture;
   Objects.SetShapePicture(IEVectTemplate, PictureHolder.get());
   const TVectShapeRec* First = Objects.GetShape(Objects.AddShape(Objects.Template()));
@@ -242,8 +242,8 @@ TEST(VectObjects, EqualPicturesShareOneCountedEntryThatIsReusedWhenFree) {
   TIEVectObjects Objects;
   const std::int32_t A = Objects.AddShape(VectShape(vskPicture, 0, 0, 9, 9));
   const std::int32_t B = Objects.AddShape(VectShape(vskPicture, 0, 0, 9, 9));
-  Objects.SetShapePicture(A, Picture(0xFF0000).get());
-  Objects.SetShapePicture(B, Picture(0xFF0000).get());
+  Objects.SetShapePicture(A, ColourPicture(0xFF0000).get());
+  Objects.SetShapePicture(B, ColourPicture(0xFF0000).get());
   TIEVectPictureTable& Table = Objects.SharedBitmaps();
   ASSERT_EQ(Table.Count(), 1);
   EXPECT_EQ(Objects.GetShape(B)->PictureIndex, 0);
@@ -253,7 +253,7 @@ TEST(VectObjects, EqualPicturesShareOneCountedEntryThatIsReusedWhenFree) {
   EXPECT_EQ(Table.UseCount(0), 1);
   Objects.FreeShapeData(*Objects.GetShape(B));
   EXPECT_EQ(Table.GetSharedBitmap(0), nullptr);
-  Objects.SetShapePicture(A, Picture(0x00FF00).get());
+  Objects.SetShapePicture(A, ColourPicture(0x00FF00).get());
   EXPECT_EQ(Objects.GetShape(A)->PictureIndex, 0) << "the free entry is reused";
   EXPECT_EQ(Table.Count(), 1);
 }
@@ -263,7 +263,7 @@ TEST(VectObjects, WithoutSharingEachObjectHoldsACopyOfItsOwn) {
   Objects.ShareBitmaps = false;
   const std::int32_t A = Objects.AddShape(VectShape(vskPicture, 0, 0, 9, 9));
   const std::int32_t B = Objects.AddShape(VectShape(vskPicture, 0, 0, 9, 9));
-  auto Red = Picture(0x0000FF);
+  auto Red = ColourPicture(0x0000FF);
   Objects.SetShapePicture(A, Red.get());
   Objects.SetShapePictureIndex(B, Objects.GetShape(A)->PictureIndex);
   TIEVectPictureTable& Table = Objects.SharedBitmaps();
@@ -280,14 +280,14 @@ TEST(VectObjects, AnObjectGivenItsOwnPictureAgainKeepsIt) {
     TIEVectObjects Objects;
     Objects.ShareBitmaps = Share;
     const std::int32_t A = Objects.AddShape(VectShape(vskPicture, 0, 0, 9, 9));
-    Objects.SetShapePicture(A, Picture(0x808080).get());
+    Objects.SetShapePicture(A, ColourPicture(0x808080).get());
     TIEVectPictureTable& Table = Objects.SharedBitmaps();
     Objects.SetShapePictureIndex(A, Objects.GetShape(A)->PictureIndex);
     ASSERT_NE(Table.GetSharedBitmap(Objects.GetShape(A)->PictureIndex), nullptr);
     Objects.SetShapePicture(A, Table.GetSharedBitmap(Objects.GetShape(A)->PictureIndex));
     TIEBitmap* Kept = Table.GetSharedBitmap(Objects.GetShape(A)->PictureIndex);
     ASSERT_NE(Kept, nullptr);
-    EXPECT_TRUE(SameIEBitmaps(*Kept, *Picture(0x808080)));
+    EXPECT_TRUE(SameIEBitmaps(*Kept, *ColourPicture(0x808080)));
     EXPECT_EQ(Table.UseCount(Objects.GetShape(A)->PictureIndex), 1);
   }
 }
@@ -296,8 +296,8 @@ TEST(VectObjects, PictureNumbersOfNoPictureAreRefused) {
   TIEVectObjects Objects;
   const std::int32_t A = Objects.AddShape(VectShape(vskPicture, 0, 0, 9, 9));
   const std::int32_t B = Objects.AddShape(VectShape(vskPicture, 0, 0, 9, 9));
-  Objects.SetShapePicture(A, Picture(0x101010).get());
-  Objects.SetShapePicture(B, Picture(0x202020).get());
+  Objects.SetShapePicture(A, ColourPicture(0x101010).get());
+  Objects.SetShapePicture(B, ColourPicture(0x202020).get());
   Objects.SetShapePicture(A, nullptr);
   TIEVectPictureTable& Table = Objects.SharedBitmaps();
   for (const std::int32_t Index : {0, 2, 99, INT32_MAX}) {
@@ -315,7 +315,7 @@ TEST(VectObjects, CompactingNumbersTheEntriesWithoutGapsAndKeepsEveryPicture) {
   const TColor Colours[] = {0x000001, 0x000002, 0x000003, 0x000004};
   for (const TColor Colour : Colours) {
     const std::int32_t Handle = Objects.AddShape(VectShape(vskPicture, 0, 0, 9, 9));
-    Objects.SetShapePicture(Handle, Picture(Colour).get());
+    Objects.SetShapePicture(Handle, ColourPicture(Colour).get());
   }
   Objects.SetShapePictureIndex(IEVectTemplate, 3);
   Objects.FreeShapeData(*Objects.GetShape(0));
@@ -330,26 +330,26 @@ TEST(VectObjects, CompactingNumbersTheEntriesWithoutGapsAndKeepsEveryPicture) {
   EXPECT_EQ(Objects.GetShape(3)->PictureIndex, 1);
   EXPECT_EQ(Objects.Template().PictureIndex, 1);
   EXPECT_EQ(Objects.GetShape(2)->PictureIndex, -1);
-  EXPECT_TRUE(SameIEBitmaps(*Table.GetSharedBitmap(0), *Picture(Colours[1])));
-  EXPECT_TRUE(SameIEBitmaps(*Table.GetSharedBitmap(1), *Picture(Colours[3])));
+  EXPECT_TRUE(SameIEBitmaps(*Table.GetSharedBitmap(0), *ColourPicture(Colours[1])));
+  EXPECT_TRUE(SameIEBitmaps(*Table.GetSharedBitmap(1), *ColourPicture(Colours[3])));
   EXPECT_EQ(Table.UseCount(1), 2);
 }
 
 TEST(VectObjects, CopiesTakePicturesIntoTheTargetsOwnTableEvenWhenTheTargetIsTheSource) {
   TIEVectObjects Source;
   const std::int32_t Green = Source.AddShape(VectShape(vskPicture, 0, 0, 9, 9));
-  Source.SetShapePicture(Green, Picture(0x00FF00).get());
+  Source.SetShapePicture(Green, ColourPicture(0x00FF00).get());
   Source.AddShape(VectShape(vskBox, 5, 5, 1, 1));
   TIEVectObjects Target;
   const std::int32_t Red = Target.AddShape(VectShape(vskPicture, 0, 0, 9, 9));
-  Target.SetShapePicture(Red, Picture(0x0000FF).get());
+  Target.SetShapePicture(Red, ColourPicture(0x0000FF).get());
   Source.CopyAllShapesTo(Target);
   ASSERT_EQ(Target.ShapesCount(), 3);
   EXPECT_EQ(Target.GetShape(2)->X1, 1);
   TIEBitmap* Copied = Target.SharedBitmaps().GetSharedBitmap(Target.GetShape(1)->PictureIndex);
   ASSERT_NE(Copied, nullptr);
   EXPECT_NE(Copied, Source.SharedBitmaps().GetSharedBitmap(0));
-  EXPECT_TRUE(SameIEBitmaps(*Copied, *Picture(0x00FF00)));
+  EXPECT_TRUE(SameIEBitmaps(*Copied, *ColourPicture(0x00FF00)));
   Source.CopyAllShapesTo(Source);
   EXPECT_EQ(Source.ZOrder(), (std::vector<std::int32_t>{0, 1, 2, 3}));
   EXPECT_EQ(Source.SharedBitmaps().UseCount(0), 2) << "one entry shared by the original and its copy";
@@ -357,10 +357,10 @@ TEST(VectObjects, CopiesTakePicturesIntoTheTargetsOwnTableEvenWhenTheTargetIsThe
 
 TEST(VectObjects, ClearingKeepsTheTemplatesPictureAsTheOnlyEntry) {
   TIEVectObjects Objects;
-  Objects.SetShapePicture(IEVectTemplate, Picture(0x0000AA).get());
+  Objects.SetShapePicture(IEVectTemplate, ColourPicture(0x0000AA).get());
   for (const TColor Colour : {0x000011, 0x000022}) {
     const std::int32_t Handle = Objects.AddShape(VectShape(vskPicture, 0, 0, 9, 9));
-    Objects.SetShapePicture(Handle, Picture(Colour).get());
+    Objects.SetShapePicture(Handle, ColourPicture(Colour).get());
   }
   Objects.Template().Kind = vskPicture;
   Objects.AddShape(Objects.Template());
@@ -375,7 +375,7 @@ TEST(VectObjects, ClearingKeepsTheTemplatesPictureAsTheOnlyEntry) {
   EXPECT_EQ(Table.UseCount(0), 1);
   const std::int32_t Next = Objects.AddShape(Objects.Template());
   ASSERT_EQ(Objects.GetShape(Next)->PictureIndex, 0);
-  EXPECT_TRUE(SameIEBitmaps(*Table.GetSharedBitmap(0), *Picture(0x0000AA)));
+  EXPECT_TRUE(SameIEBitmaps(*Table.GetSharedBitmap(0), *ColourPicture(0x0000AA)));
 }
 
 }  // namespace

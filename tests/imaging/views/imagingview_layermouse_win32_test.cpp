@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr TIEMouseInteract Mode(TIEMouseInteractItem Item) { return static_cast<TIEMouseInteract>(1u << Item); }
-
 using TNotice = std::pair<std::int32_t, TIELayerEvent>;
 
 class LayerMouseTest : public ViewTest {

@@ -10,8 +10,6 @@
 #include "memorystream.h"
 #include "viewfixture_win32.h"
 
-namespace {
-
 class ViewPsdLayers : public ViewTest {
  protected:
   // The view: a 40 × 30 gradient, and a hidden 12 × 9 layer at (5, -3) named "stamp".
@@ -36,8 +34,6 @@ class ViewPsdLayers : public ViewTest {
     Stream.SetPosition(0);
   }
 };
-
-}  // namespace
 
 TEST_F(ViewPsdLayers, LayersGoOutAndComeBackWithTheirSettings) {
   BuildTwoLayers();

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr TIEMouseInteract Mode(TIEMouseInteractItem Item) { return static_cast<TIEMouseInteract>(1u << Item); }
-
 class SelectionTest : public ViewTest {
  protected:
   // A W x H gradient in a view of 400 x 300 client pixels, rendered once so

@@ -62,7 +62,7 @@ void ChooseTab(TTabSheet& Sheet) {
   SendMessageW(Pages.Handle(), WM_LBUTTONUP, 0, At);
 }
 
-bool SamePixels(TIEBitmap& A, TIEBitmap& B) {
+bool SameRows(TIEBitmap& A, TIEBitmap& B) {
   if (A.GetWidth() != B.GetWidth() || A.GetHeight() != B.GetHeight() || A.GetPixelFormat() != B.GetPixelFormat()) {
     return false;
   }
@@ -205,7 +205,7 @@ TEST_F(SaveOptionsDialogTest, EachPageShowsTheSizeAndThePixelsOfTheFileItsOption
         Press(*D.Button1);
       }));
       // The preview left the source alone.
-      EXPECT_TRUE(SamePixels(*IO->WorkingBitmap(), Source));
+      EXPECT_TRUE(SameRows(*IO->WorkingBitmap(), Source));
       EXPECT_EQ(IO->Params().FileType, Case.FileType);
       const std::wstring FileName = PathOf(std::string("saved.") + Case.Extension);
       IO->SaveImageFile(FileName);
@@ -214,7 +214,7 @@ TEST_F(SaveOptionsDialogTest, EachPageShowsTheSizeAndThePixelsOfTheFileItsOption
       TImagingIO Reader(nullptr);
       Reader.LoadImageFile(FileName);
       ASSERT_FALSE(Reader.Aborting());
-      EXPECT_TRUE(SamePixels(*Reader.WorkingBitmap(), Shown));
+      EXPECT_TRUE(SameRows(*Reader.WorkingBitmap(), Shown));
     }
   }
 }
@@ -454,7 +454,7 @@ TEST_F(SaveOptionsDialogTest, AChangeMadeWhileAPreviewIsMadeIsPreviewedAfterIt) 
   EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(FileName)), ShownSize);
   TImagingIO Reader(nullptr);
   Reader.LoadImageFile(FileName);
-  EXPECT_TRUE(SamePixels(*Reader.WorkingBitmap(), Shown));
+  EXPECT_TRUE(SameRows(*Reader.WorkingBitmap(), Shown));
 }
 
 TEST_F(SaveOptionsDialogTest, AFailingEncodeShowsTheFailureAndOkWritesNothingBack) {

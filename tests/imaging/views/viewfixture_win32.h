@@ -43,6 +43,11 @@ class ViewTest : public GuiTest {
     View->Update();
   }
 
+  // The mouse interaction of one item alone.
+  static constexpr TIEMouseInteract Mode(TIEMouseInteractItem Item) {
+    return static_cast<TIEMouseInteract>(1u << Item);
+  }
+
   // The view's client area made exactly W x H, whatever its bars take.
   void SetClientSize(std::int32_t W, std::int32_t H) {
     for (int Try = 0; Try < 3; ++Try) {
