@@ -17,7 +17,7 @@ TVectShapeRec Box(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_
 
 TRect Corners(const TVectShapeRec& Record) { return {Record.X1, Record.Y1, Record.X2, Record.Y2}; }
 
-struct GripCase {
+struct ResizeGripCase {
   TVectGrip Grip;
   bool KeepAspect;
   TRect Expected;
@@ -25,7 +25,7 @@ struct GripCase {
 
 TEST(VectGeometry, EachGripMovesWhatItHolds) {
   // A 40 x 20 box dragged by (8, 6).
-  const GripCase Cases[] = {
+  const ResizeGripCase Cases[] = {
       {vgCorner1, false, {18, 26, 50, 40}},
       {vgCorner2, false, {10, 20, 58, 46}},
       {vgTopRight, false, {10, 26, 58, 40}},
@@ -44,7 +44,7 @@ TEST(VectGeometry, EachGripMovesWhatItHolds) {
       // Sides ignore it.
       {vgRightSide, true, {10, 20, 58, 40}},
   };
-  for (const GripCase& Case : Cases) {
+  for (const ResizeGripCase& Case : Cases) {
     TVectShapeRec Record = Box(10, 20, 50, 40);
     ResizeVectShapeByGrip(Record, Case.Grip, Case.KeepAspect, 8, 6);
     EXPECT_EQ(Corners(Record), Case.Expected) << "grip " << int(Case.Grip) << " keep " << Case.KeepAspect;
