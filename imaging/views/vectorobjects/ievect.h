@@ -288,6 +288,9 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   void XorRect(const TPoint& From, const TPoint& To);
   void XorEllipse(const TPoint& From, const TPoint& To);
   void XorCreationBand();
+  // A ruler or an angle being created is drawn over the objects as it will
+  // be, until it is made or abandoned.
+  void ShowMeasureBand(std::unique_ptr<TVectShapeRec> Band);
   // Measuring (ievectmeasure_win32.cpp).
   double MeasuredLength(std::int32_t X, std::int32_t Y) const;
   // Reads an objects stream into Loaded and Scale, leaving the view alone.
@@ -342,6 +345,7 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   bool FFastDrag = false;
   TTimer* FDragTimer = nullptr;
   TVectMouseState FMouse;
+  std::unique_ptr<TVectShapeRec> FMeasureBand;
   TVectMeasureHint FHint;
   // Gives the processing and I/O components the objects with the layers.
   std::unique_ptr<TImagingVectStateKeeper> FVectStateKeeper;

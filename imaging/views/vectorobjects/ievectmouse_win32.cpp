@@ -69,6 +69,7 @@ void TImagingVect::AddPolylinePoint(std::int32_t hobj, std::int32_t X, std::int3
 }
 
 void TImagingVect::ResetMouseState() {
+  FMeasureBand.reset();
   FMouse.Creating = vskNone;
   FMouse.MeasuringLength = false;
   FMouse.Building = -1;
