@@ -10,11 +10,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ieresamplefilter.h"
 #include "ievectmousestate.h"
 #include "ievectobjects.h"
 #include "imagingview.h"
+#include "memorystream.h"
 
 // The ways objects are undone: in the view's own list or in the processing
 // companion's undo.
@@ -162,9 +164,18 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   virtual void DoUserDeselectObject(std::int32_t hobj);
   // Objects changed since the last undo snapshot.
   bool ObjectsChanged() const { return FObjectsChanged; }
-  // An undo snapshot of the objects, when ObjAutoUndo is on: in the
-  // processing companion's undo with ieumShared.
+  // An undo snapshot of the objects, when ObjAutoUndo is on: in the view's
+  // own list with ieumSeparated, in the processing companion's undo with
+  // ieumShared.
   void SaveShapesUndo();
+  // Appends an objects stream of the present objects to the view's own list,
+  // the oldest snapshots dropped to keep ObjUndoLimit; nothing with a limit
+  // of 0. OnSaveUndo hears of it.
+  void StoreShapesUndo();
+  // The view's own snapshots, oldest first: objects streams that
+  // ReadObjectsStream takes back.
+  std::int32_t ShapesUndoCount() const { return static_cast<std::int32_t>(FShapesUndo.size()); }
+  TStream& ShapesUndo(std::int32_t Index) const;
 
   // Picking: the topmost object nearest to a bitmap point (-3 none), and the
   // grip of a selected object under a window point.
@@ -277,6 +288,9 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   void XorRect(const TPoint& From, const TPoint& To);
   void XorEllipse(const TPoint& From, const TPoint& To);
   void XorCreationBand();
+  // A ruler or an angle being created is drawn over the objects as it will
+  // be, until it is made or abandoned.
+  void ShowMeasureBand(std::unique_ptr<TVectShapeRec> Band);
   // Measuring (ievectmeasure_win32.cpp).
   double MeasuredLength(std::int32_t X, std::int32_t Y) const;
   // Reads an objects stream into Loaded and Scale, leaving the view alone.
@@ -295,6 +309,7 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   bool FObjAntialias = true;
   bool FObjectsChanged = false;
   bool FChangedOnce = false;
+  std::vector<std::unique_ptr<TMemoryStream>> FShapesUndo;
 
   // Drawing of one object kind by kind, in DrawShape's frame.
   void DrawShapeKind(TVectDrawing& Drawing);
@@ -330,6 +345,7 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   bool FFastDrag = false;
   TTimer* FDragTimer = nullptr;
   TVectMouseState FMouse;
+  std::unique_ptr<TVectShapeRec> FMeasureBand;
   TVectMeasureHint FHint;
   // Gives the processing and I/O components the objects with the layers.
   std::unique_ptr<TImagingVectStateKeeper> FVectStateKeeper;

@@ -104,6 +104,7 @@ void TImagingVect::RenderLayers(TIEBitmap& Target, bool Decorations, bool DrawBa
 
 void TImagingVect::PaintShapesOnBackBuffer(TBitmap& Dest) {
   PaintShapes(true, -1, FObjAntialias, Dest);
+  if (FMeasureBand) DrawShape(*FMeasureBand, IEVectTemplate, false, 1, nullptr, true, false, Dest);
   DrawSelectionGrips(Dest.Canvas());
   if ((VectInteract & VectInteractBit(viEditPolyline)) != 0) DrawPolylineHandles(Dest.Canvas());
 }

@@ -63,6 +63,7 @@ void TImagingVect::Assign(const TPersistent* Source) {
 
 void TImagingVect::RemoveAllShapes() {
   ResetMouseState();
+  SaveShapesUndo();
   ClearShapes();
   DoVectorialChanged();
   Update();

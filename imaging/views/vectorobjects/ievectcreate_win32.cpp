@@ -43,6 +43,7 @@ TVectShapeKind TImagingVect::DragCreationKind() const {
 }
 
 void TImagingVect::PressAngle(TShiftState Shift, TPoint Point) {
+  FMeasureBand.reset();
   if (FMouse.Building < 0) {
     TVectShapeRec& Template = this->Template();
     Template.Kind = vskAngle;
@@ -112,7 +113,10 @@ void TImagingVect::DragCreation(TShiftState Shift, TPoint Mouse, TPoint Raw) {
     FMouse.Press = FMouse.Current = Mouse;
     return;
   }
-  XorCreationBand();
+  // A ruler is drawn as it will look; the other kinds are inverted bands
+  // that a second drawing erases.
+  const bool Inverted = Kind != vskRuler;
+  if (Inverted) XorCreationBand();
   AutoScrollWhileDragging();
   TPoint Point = FMouse.MeasuringLength ? Raw : Mouse;
   const std::int32_t DX = Point.X - FMouse.Press.X;
@@ -142,6 +146,14 @@ void TImagingVect::DragCreation(TShiftState Shift, TPoint Mouse, TPoint Raw) {
     default: break;
   }
   FMouse.Current = Point;
+  if (!Inverted) {
+    auto Ruler = std::make_unique<TVectShapeRec>(Template());
+    Ruler->Kind = vskRuler;
+    SetCorners(*Ruler, {ClientToBitmapX(FMouse.Press.X), ClientToBitmapY(FMouse.Press.Y),
+                        ClientToBitmapX(FMouse.Current.X), ClientToBitmapY(FMouse.Current.Y)});
+    ShowMeasureBand(std::move(Ruler));
+    return;
+  }
   XorCreationBand();
   if (FMouse.MeasuringLength) FHint.On = true;
 }
@@ -166,6 +178,17 @@ void TImagingVect::FinishBuilding() {
 }
 
 void TImagingVect::HoverCreation(TShiftState Shift, TPoint Mouse) {
+  const TVectShapeRec& Built = *GetShape(FMouse.Building);
+  if (Built.Kind == vskAngle) {
+    if (HasShift(Shift, ssCtrl)) SnapLineTo45Degrees(FMouse.RubberStart.X, FMouse.RubberStart.Y, Mouse.X, Mouse.Y);
+    FMouse.Current = Mouse;
+    // The angle as it would be with its next point at the mouse.
+    auto Angle = std::make_unique<TVectShapeRec>(Built);
+    Angle->AnglePoints[static_cast<std::size_t>(CountSetAnglePoints(Angle->AnglePoints))] = {ClientToBitmapX(Mouse.X),
+                                                                                             ClientToBitmapY(Mouse.Y)};
+    ShowMeasureBand(std::move(Angle));
+    return;
+  }
   if (FMouse.RubberShown) XorLine(FMouse.RubberStart, FMouse.Current);
   if (HasShift(Shift, ssCtrl)) SnapLineTo45Degrees(FMouse.RubberStart.X, FMouse.RubberStart.Y, Mouse.X, Mouse.Y);
   FMouse.Current = Mouse;
@@ -174,6 +197,7 @@ void TImagingVect::HoverCreation(TShiftState Shift, TPoint Mouse) {
 }
 
 void TImagingVect::FinishCreation(bool Click) {
+  FMeasureBand.reset();
   if (FMouse.MeasuringLength) {
     HideMeasureHint();
     FHint.On = false;
@@ -209,6 +233,11 @@ void TImagingVect::FinishCreation(bool Click) {
   DoVectorialChanged();
 }
 
+void TImagingVect::ShowMeasureBand(std::unique_ptr<TVectShapeRec> Band) {
+  FMeasureBand = std::move(Band);
+  Update();
+}
+
 void TImagingVect::XorLine(const TPoint& From, const TPoint& To) {
   TCanvas& Canvas = this->Canvas();
   Canvas.Pen().SetMode(pmNot);
@@ -239,8 +268,7 @@ void TImagingVect::XorEllipse(const TPoint& From, const TPoint& To) {
 void TImagingVect::XorCreationBand() {
   switch (FMouse.Creating) {
     case vskLine:
-    case vskLabelLine:
-    case vskRuler: XorLine(FMouse.Press, FMouse.Current); break;
+    case vskLabelLine: XorLine(FMouse.Press, FMouse.Current); break;
     case vskEllipse: XorEllipse(FMouse.Press, FMouse.Current); break;
     default: XorRect(FMouse.Press, FMouse.Current); break;
   }

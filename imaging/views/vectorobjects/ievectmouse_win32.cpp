@@ -55,10 +55,6 @@ void TImagingVect::BeforeObjectsChange() {
   FMouse.Changed = true;
 }
 
-void TImagingVect::SaveShapesUndo() {
-  if (ObjAutoUndo && ObjUndoMode == ieumShared) GetProcCompanion().SaveUndo(ieuObject);
-}
-
 void TImagingVect::OffsetShape(std::int32_t hobj, std::int32_t DX, std::int32_t DY) {
   if (TVectShapeRec* Record = GetShape(hobj)) OffsetVectShape(*Record, DX, DY);
 }
@@ -73,6 +69,7 @@ void TImagingVect::AddPolylinePoint(std::int32_t hobj, std::int32_t X, std::int3
 }
 
 void TImagingVect::ResetMouseState() {
+  FMeasureBand.reset();
   FMouse.Creating = vskNone;
   FMouse.MeasuringLength = false;
   FMouse.Building = -1;

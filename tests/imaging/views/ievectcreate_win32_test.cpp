@@ -184,4 +184,45 @@ TEST_F(VectMouseTest, TheSelectionsOutlineAndAreaAreMeasured) {
   EXPECT_NEAR(View->SelectionArea(), 0.0003, 1e-15);
 }
 
+// Dark pixels of the client area as the view renders it over its
+// image (red 128), farther than Margin window pixels from the line Y = LineY.
+std::int32_t DarkPixelsOffLine(TImagingVect& View, std::int32_t LineY, std::int32_t Margin) {
+  TIEBitmap Painted;
+  Painted.SetLocation(ieTBitmap);
+  Painted.AllocatePixels(View.GetViewWidth(), View.GetViewHeight(), ie24RGB);
+  View.RenderLayers(Painted, true, true, nullptr);
+  const TIEBitmap& Image = *View.GetDisplayedBitmap();
+  std::int32_t Dark = 0;
+  for (std::int32_t Y = View.BitmapToClientY(0); Y < View.BitmapToClientY(Image.GetHeight()); ++Y) {
+    if (std::abs(Y - LineY) <= Margin) continue;
+    for (std::int32_t X = View.BitmapToClientX(0); X < View.BitmapToClientX(Image.GetWidth()); ++X)
+      if (Painted.GetPixelAsBGR(X, Y).r < 64) ++Dark;
+  }
+  return Dark;
+}
+
+TEST_F(VectMouseTest, RulersAndAnglesBeingCreatedAreDrawnWithTheirMeasure) {
+  ShowImage(200, 150, 100);
+  View->Template().LineColor = clBlack;
+  View->Template().RulerStyle = 1;
+  const std::int32_t LineY = View->BitmapToClientY(75);
+  EXPECT_EQ(DarkPixelsOffLine(*View, LineY, 1), 0);
+  View->VectInteract = Mode(viDrawRuler);
+  Down(20, 75);
+  Move(100, 75);
+  Move(150, 75);
+  EXPECT_GT(DarkPixelsOffLine(*View, LineY, 1), 20) << "the ruler's end marks and length";
+  Up(150, 75);
+  EXPECT_EQ(View->ShapesCount(), 1);
+
+  View->RemoveAllShapes();
+  EXPECT_EQ(DarkPixelsOffLine(*View, LineY, 1), 0) << "the band goes with the release";
+  View->VectInteract = Mode(viDrawAngle);
+  Click(20, 75);
+  Click(120, 75);
+  Send(WM_MOUSEMOVE, 0, At(120, 10));
+  EXPECT_GT(DarkPixelsOffLine(*View, LineY, 1), 20) << "the second arm, the arc and the degrees";
+  EXPECT_EQ(View->ShapesCount(), 1) << "the angle is built until the third click";
+}
+
 }  // namespace

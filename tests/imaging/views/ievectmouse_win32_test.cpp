@@ -258,4 +258,70 @@ TEST_F(VectMouseTest, APressThatChangesNothingTakesNoUndoSnapshot) {
   EXPECT_EQ(Corners(A), (TRect{30, 30, 60, 60}));
 }
 
+TEST_F(VectMouseTest, TheViewsOwnUndoListKeepsTheObjectsBeforeEachEditUpToItsLimit) {
+  ShowImage(200, 150, 100);
+  AddObject(vskBox, 10, 10, 40, 40);
+  View->VectInteract = Mode(viSelectShapes);
+  View->PickTolerance = 3;
+  View->ObjAutoUndo = true;
+  View->ObjUndoLimit = 3;
+  std::vector<TIEUndoSource> Snapshots;
+  View->SetOnSaveUndo([&](TObject*, TIEUndoSource Source) { Snapshots.push_back(Source); });
+  Click(100, 100);
+  EXPECT_EQ(View->ShapesUndoCount(), 0) << "a click that changes nothing";
+  for (std::int32_t Step = 0; Step < 4; ++Step) Drag(17 + 10 * Step, 10, 27 + 10 * Step, 10);
+  EXPECT_EQ(Snapshots, std::vector<TIEUndoSource>(4, ieuObject));
+  ASSERT_EQ(View->ShapesUndoCount(), 3) << "the fourth snapshot drops the oldest";
+  auto OnlyObject = [&] { return Corners(View->ZOrder().at(0)); };
+  EXPECT_EQ(OnlyObject(), (TRect{50, 10, 80, 40}));
+  for (std::int32_t Index = 0; Index < 3; ++Index) {
+    ASSERT_TRUE(View->ReadObjectsStream(View->ShapesUndo(Index)));
+    EXPECT_EQ(OnlyObject(), (TRect{20 + 10 * Index, 10, 50 + 10 * Index, 40})) << Index;
+  }
+  EXPECT_THROW(View->ShapesUndo(3), EListError);
+
+  View->ObjUndoLimit = 0;
+  View->RemoveAllShapes();
+  EXPECT_EQ(View->ShapesUndoCount(), 3) << "a limit of 0 stores nothing";
+  ASSERT_TRUE(View->ReadObjectsStream(View->ShapesUndo(2)));
+  View->ObjUndoLimit = 1;
+  View->RemoveAllShapes();
+  ASSERT_EQ(View->ShapesUndoCount(), 1);
+  EXPECT_TRUE(View->ZOrder().empty());
+  ASSERT_TRUE(View->ReadObjectsStream(View->ShapesUndo(0)));
+  EXPECT_EQ(OnlyObject(), (TRect{40, 10, 70, 40})) << "removing every object can be undone";
+}
+
+TEST_F(VectMouseTest, EditsOfTheMouseAreUndoneAndRedoneThroughTheProcessingUndo) {
+  ShowImage(200, 150, 100);
+  AddObject(vskBox, 10, 10, 40, 40);
+  View->PickTolerance = 3;
+  View->ObjAutoUndo = true;
+  View->ObjUndoMode = ieumShared;
+  TImagingProc& Proc = View->GetProcCompanion();
+  auto Objects = [&] {
+    std::vector<TRect> Boxes;
+    for (const std::int32_t Handle : View->ZOrder()) Boxes.push_back(Corners(Handle));
+    return Boxes;
+  };
+  auto UndoAndRedo = [&](const std::vector<TRect>& Before, const std::vector<TRect>& After) {
+    EXPECT_EQ(Objects(), After);
+    Proc.Undo(true);
+    EXPECT_EQ(Objects(), Before) << "undone";
+    Proc.Redo();
+    EXPECT_EQ(Objects(), After) << "redone";
+  };
+
+  View->VectInteract = Mode(viSelectShapes);
+  Drag(17, 10, 37, 30);
+  UndoAndRedo({{10, 10, 40, 40}}, {{30, 30, 60, 60}});
+  View->SelectShape(View->ZOrder().at(0));
+  Drag(60, 60, 70, 80);
+  UndoAndRedo({{30, 30, 60, 60}}, {{30, 30, 70, 80}});
+  View->VectInteract = Mode(viDrawBox);
+  View->EditNewText = false;
+  Drag(100, 100, 120, 110);
+  UndoAndRedo({{30, 30, 70, 80}}, {{30, 30, 70, 80}, {100, 100, 120, 110}});
+}
+
 }  // namespace
