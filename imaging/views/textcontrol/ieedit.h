@@ -1,5 +1,6 @@
 // The single-line editor that the vector view places over a text object: an
-// edit that keeps Tab and the caret keys for itself and types no tab.
+// edit without a border that keeps Tab and the caret keys for itself and
+// types no tab.
 #pragma once
 
 #include "stdctrls.h"
@@ -15,5 +16,6 @@ class TIEEdit : public TEdit {
   void Dispatch(TMessage& Message) override;
 
  protected:
+  void CreateParams(TCreateParams& Params) override;
   void KeyPress(wchar_t& Key) override;
 };

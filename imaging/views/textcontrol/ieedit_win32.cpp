@@ -10,6 +10,12 @@ void TIEEdit::Dispatch(TMessage& Message) {
   TEdit::Dispatch(Message);
 }
 
+void TIEEdit::CreateParams(TCreateParams& Params) {
+  TEdit::CreateParams(Params);
+  // It lies over the object's own box, which is the frame.
+  Params.ExStyle &= ~static_cast<DWORD>(WS_EX_CLIENTEDGE);
+}
+
 void TIEEdit::KeyPress(wchar_t& Key) {
   if (Key == L'\t') {
     Key = 0;

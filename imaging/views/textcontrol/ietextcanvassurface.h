@@ -91,3 +91,4 @@ class TIETextCanvasSurface : public TIETextSurface {
 wchar_t WideFromAnsiChar(char C);
 std::wstring WideFromAnsi(const std::string& Text);
 char AnsiFromWideChar(wchar_t C);
+std::string AnsiFromWide(const std::wstring& Text);

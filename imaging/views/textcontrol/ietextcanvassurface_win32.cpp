@@ -40,6 +40,13 @@ char AnsiFromWideChar(wchar_t C) {
   return Length == 1 && !Lost ? Byte[0] : '?';
 }
 
+std::string AnsiFromWide(const std::wstring& Text) {
+  std::string Result;
+  Result.reserve(Text.size());
+  for (const wchar_t C : Text) Result += AnsiFromWideChar(C);
+  return Result;
+}
+
 TIETextCanvasSurface::TIETextCanvasSurface(TIECanvas& Canvas, const TIETextDocument& Document,
                                            const TIETextPaintTools& Tools, TIETextFontCache& Fonts, TControl* Resizable)
     : FCanvas(Canvas),

@@ -35,6 +35,7 @@ using TIEVObjectMoveResizeEvent = std::function<void(TObject* Sender, std::int32
                                                      std::int32_t& OffsetX, std::int32_t& OffsetY)>;
 
 class TIECanvas;
+class TIEEdit;
 class TIETextControl;
 class TTimer;
 struct TVectDrawing;
@@ -215,6 +216,9 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   // Drawing. The layers are rendered, then the objects over them.
   void RenderLayers(TIEBitmap& Target, bool Decorations, bool DrawBackground, const TRect* Clip) override;
   void Paint() override;
+  // Both also place the text editor over the edited object.
+  void Update() override;
+  void ViewChange(std::int32_t Change) override;
   // The objects, then the grips of the selected ones, on a view-sized bitmap.
   void PaintShapesOnBackBuffer(TBitmap& Dest);
   // Every object (hobj -1) or one, in bitmap coordinates mapped through the
@@ -241,6 +245,24 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   void DragTimerTick();
   // The object whose text is edited in place (-1 none): only its frame is drawn.
   std::int32_t TextEditHandle = -1;
+
+  // In-place editing of the text of TextEditHandle, a text in the
+  // single-line editor, a memo in the memo editor, placed over the object.
+  // An object that is not TextEditable is not edited (the handle returns
+  // to -1).
+  void BeginTextEdit();
+  // The editor's text (and a memo's formats) back into the object, an undo
+  // snapshot taken first when they changed; the handle is left to the
+  // caller.
+  void EndTextEdit();
+  virtual void PositionTextEditor();
+  bool IsEditingText() const { return TextEditHandle >= 0; }
+  // The editors, made at the first edit; nil before.
+  TIEEdit* TextEditor() const { return FTextEditor.get(); }
+  TIETextControl* MemoEditor() const { return FMemoEditor.get(); }
+  TKeyEvent OnTextKeyDown;
+  TNotifyEvent OnActivateTextEdit;
+  TNotifyEvent OnDeactivateTextEdit;
   TIEDrawObjectEvent OnBeforeDrawObject;
   TIEDrawObjectEvent OnAfterDrawObject;
 
@@ -249,6 +271,8 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   void MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override;
   void MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override;
+  // Esc ends text editing; F2 edits the first selected object's text.
+  void KeyDown(WORD& Key, TShiftState Shift) override;
 
  private:
   void RecomputeUnitsPerPixel();
@@ -291,6 +315,21 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   // A ruler or an angle being created is drawn over the objects as it will
   // be, until it is made or abandoned.
   void ShowMeasureBand(std::unique_ptr<TVectShapeRec> Band);
+  // In-place text editing (ievect_textedit_win32.cpp).
+  // Ends the edit, forgets the edited object and repaints.
+  void StopTextEdit();
+  // The object edited in place; nil when none.
+  TVectShapeRec* EditedShape();
+  // Ends any edit and edits the object's text.
+  void StartTextEdit(std::int32_t hobj);
+  void TextEditChanged(TObject* Sender);
+  // The width of Text in the single-line editor's font, window pixels.
+  std::int32_t EditorTextWidth(const std::wstring& Text);
+  // Both editors' keys: Esc, and Enter in the single-line editor, end the
+  // edit.
+  void TextEditorKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void PositionTextEdit(const TVectShapeRec& Record);
+  void PositionMemoEdit(const TVectShapeRec& Record);
   // Measuring (ievectmeasure_win32.cpp).
   double MeasuredLength(std::int32_t X, std::int32_t Y) const;
   // Reads an objects stream into Loaded and Scale, leaving the view alone.
@@ -341,6 +380,8 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   TRect FLayerDirty{0, 0, -1, -1};
   // Lays out and draws every memo; its fonts, made once, serve them all.
   std::unique_ptr<TIETextControl> FMemoPainter;
+  std::unique_ptr<TIEEdit> FTextEditor;
+  std::unique_ptr<TIETextControl> FMemoEditor;
   bool FObjectsRenderFlag = false;
   bool FFastDrag = false;
   TTimer* FDragTimer = nullptr;

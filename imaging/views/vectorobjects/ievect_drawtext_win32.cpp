@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <span>
 #include <vector>
 
-#include "iebytereader.h"
 #include "iecanvas.h"
 #include "ietextc.h"
-#include "ietextcanvassurface.h"
 #include "ievect.h"
 #include "ievectdrawing.h"
+#include "ievecttextlook.h"
 #include "iewinhelpers.h"
 
 namespace {
@@ -45,22 +43,6 @@ std::int32_t SegmentEscapement(long double DX, long double DY) {
   if (DX < 0) Degrees += 180;
   if (Degrees < 0) Degrees += 360;
   return RoundToInt(Degrees * 10);
-}
-
-std::vector<TIETextFormat> FormatsFromRecords(const std::vector<TVectMemoFormat>& Records) {
-  std::vector<TIETextFormat> Formats;
-  Formats.reserve(Records.size());
-  for (const TVectMemoFormat& Bytes : Records) {
-    TIEByteReader Reader{std::span<const std::uint8_t>(Bytes)};
-    Formats.push_back(TIETextFormat::Read(Reader));
-  }
-  return Formats;
-}
-
-std::vector<TVectMemoFormat> RecordsFromFormats(const std::vector<TIETextFormat>& Formats) {
-  std::vector<TVectMemoFormat> Records(Formats.size());
-  for (std::size_t I = 0; I < Formats.size(); ++I) Formats[I].Write(Records[I]);
-  return Records;
 }
 
 }  // namespace
@@ -189,32 +171,8 @@ void TImagingVect::DrawMemo(TVectDrawing& Drawing) {
   Control.TextBuffer() = std::move(Record.Text);
   Control.CharFormats() = std::move(Record.MemoCharFormats);
   Control.Formats() = FormatsFromRecords(Record.MemoFormats);
-  Control.SetZoom(static_cast<double>(Drawing.ScaleY));
-  Control.SetMargins(
-      TIETextMargins{Record.MemoMargins[0], Record.MemoMargins[1], Record.MemoMargins[2], Record.MemoMargins[3]});
-  TFont& Default = Control.DefaultFont();
-  const std::string Face(Font.FaceName.data(), std::find(Font.FaceName.begin(), Font.FaceName.end(), '\0'));
-  Default.SetName(WideFromAnsi(Face));
-  LOGFONTW Styles{};
-  Styles.lfWeight = Font.Weight;
-  Styles.lfItalic = Font.Italic;
-  Styles.lfUnderline = Font.Underline;
-  Styles.lfStrikeOut = Font.StrikeOut;
-  Default.SetStyle(LogFontToFontStyles(&Styles));
-  Default.SetColor(Record.LineColor);
-  Default.SetHeight(Font.Height);
-  Control.TextBrush().SetColor(Record.FillColor);
-  Control.TextBrush().SetStyle(Record.MemoTextFillStyle);
-  Control.BoxBrush().SetColor(Record.FillColor);
-  Control.BoxBrush().SetStyle(Record.FillStyle);
-  Control.SetDefaultAlignment(Record.TextAlign);
+  ApplyMemoLook(Control, Record, Font, static_cast<double>(Drawing.ScaleY));
   Control.SetSuppressColors(Drawing.DrawingAlpha);
-  Control.SetSingleFormat(Record.MemoSingleFormat);
-  Control.SetAutoHeight(Record.AutoSize);
-  Control.SetLineSpacing(Record.MemoLineSpacing);
-  Control.BorderPen().SetColor(Record.MemoBorderColor);
-  Control.BorderPen().SetStyle(Record.MemoBorderStyle);
-  Control.SetLineHeight(Record.MemoLineHeight);
   Control.BeginEdit();
   const TRect Box = BoxOf(Drawing);
   Control.LayoutAndDraw(Drawing.Canvas, Box.Left, Box.Top, std::abs(Record.X2 - Record.X1) + 1,

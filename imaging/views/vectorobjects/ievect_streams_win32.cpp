@@ -17,6 +17,8 @@ bool TImagingVect::ReadObjectsAside(TStream& Stream, TIEVectObjects& Loaded, dou
 }
 
 void TImagingVect::TakeObjectsRead(TIEVectObjects& Loaded, double Scale) {
+  // The edited object goes with the rest.
+  StopTextEdit();
   ReplaceShapesWith(Loaded);
   for (const std::int32_t Handle : ZOrder())
     if (TVectCustomPart* Part = GetShape(Handle)->CustomPart.Get()) Part->OwnerView = this;

@@ -3,6 +3,7 @@
 
 #include "iebitmap.h"
 #include "ievect.h"
+#include "ievecttextlook.h"
 #include "iewinhelpers.h"
 #include "imagingvectstatekeeper.h"
 
@@ -86,12 +87,7 @@ void TImagingVect::SetShapeFont(std::int32_t hobj, TFont& Font) {
 TFontStyles TImagingVect::GetShapeFontStyles(std::int32_t hobj) const {
   const TVectShapeRec* Record = GetShape(hobj);
   if (Record == nullptr || !Record->Font) return 0;
-  LOGFONTW Styles{};
-  Styles.lfWeight = Record->Font->Weight;
-  Styles.lfItalic = Record->Font->Italic;
-  Styles.lfUnderline = Record->Font->Underline;
-  Styles.lfStrikeOut = Record->Font->StrikeOut;
-  return LogFontToFontStyles(&Styles);
+  return FontStylesOf(*Record->Font);
 }
 
 void TImagingVect::SetShapeUserData(std::int32_t hobj, void* Data) {

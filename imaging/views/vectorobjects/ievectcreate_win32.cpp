@@ -230,7 +230,10 @@ void TImagingVect::FinishCreation(bool Click) {
   DeselectAll();
   DoNewObject(Added);
   SelectShapeNotify(Added);
-  DoVectorialChanged();
+  if (EditNewText && (Template.Kind == vskText || Template.Kind == vskMemo))
+    StartTextEdit(Added);
+  else
+    DoVectorialChanged();
 }
 
 void TImagingVect::ShowMeasureBand(std::unique_ptr<TVectShapeRec> Band) {

@@ -77,6 +77,7 @@ void TImagingVect::ResetMouseState() {
   FMouse.Grip = vgNone;
   FMouse.HeldVertex = -1;
   FMouse.FoundSegment = -1;
+  StopTextEdit();
 }
 
 void TImagingVect::SetMouseInteract(TIEMouseInteract Value) {
@@ -105,6 +106,14 @@ void TImagingVect::Dispatch(TMessage& Message) {
       Update();
       break;
     case WM_SETFOCUS:
+      // While a text is edited in place, the keys belong to its editor.
+      if (const TVectShapeRec* Edited = EditedShape()) {
+        TWinControl* Editor = Edited->Kind == vskMemo ? static_cast<TWinControl*>(FMemoEditor.get())
+                                                      : static_cast<TWinControl*>(FTextEditor.get());
+        if (Editor != nullptr && Editor->Visible() && Editor->CanFocus()) Editor->SetFocus();
+      }
+      Invalidate();
+      break;
     case WM_KILLFOCUS: Invalidate(); break;
     default: break;
   }
@@ -117,6 +126,7 @@ void TImagingVect::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_
   FMouse.UndoTaken = false;
   if (Button != mbLeft || HasNoImage()) return;
   FMouse.LeftDown = true;
+  StopTextEdit();
   FMouse.FoundSegment = -1;
   FMouse.HeldVertex = -1;
   FMouse.Grip = vgNone;
@@ -148,7 +158,17 @@ void TImagingVect::PressForSelection(TShiftState Shift, std::int32_t X, std::int
   if (FMouse.DoubleClick) {
     double Distance = 0;
     const std::int32_t Found = FindShapeAt(ClientToBitmapX(X), ClientToBitmapY(Y), true, Distance);
-    if (Found >= 0) DoObjectDblClick(Found);
+    if (Found < 0) return;
+    DoObjectDblClick(Found);
+    const TVectShapeKind Kind = GetShape(Found)->Kind;
+    if ((Kind != vskText && Kind != vskMemo) || Distance != 0) return;
+    for (const std::int32_t Other : std::vector<std::int32_t>(SelectedShapes()))
+      if (Other != Found) DoUserDeselectObject(Other);
+    const bool WasSelected = IsShapeSelected(Found);
+    DeselectAll();
+    SelectShape(Found);
+    if (!WasSelected) DoUserSelectObject(Found);
+    StartTextEdit(Found);
     return;
   }
   FMouse.Grip = GripAt(X, Y);
@@ -303,6 +323,8 @@ void TImagingVect::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t 
     return;
   }
   FMouse.LeftDown = false;
+  // The press began an edit in place: the release leaves the editor alone.
+  if (IsEditingText()) return;
   const bool Click = ClampToImage(X, Y) == FMouse.Press;
   const bool BuildingByClicks = FMouse.Building >= 0 && (FMouse.Creating == vskAngle || PolylineEndMode != 2);
   const bool IgnoredClick = Click && HasVectInteract(viDragOnly) && !HasVectInteract(viSelectShapes) &&
