@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "exceptions.h"
+#include "forms.h"
+#include "framework/guitesting.h"
+#include "skin/skinnedwindows_win32.h"
+#include "stdctrls.h"
+#include "zizizarbordercontrols.h"
+#include "zizizarengine.h"
+#include "zizizarregistry.h"
+#include "zizizarwindow.h"
+
+namespace {
+
+using namespace skinnedwindows;
+
+class SkinControlBase : public GuiTest {
+ protected:
+  void TearDown() override {
+    ClearSkinClassRegistries();
+    GuiTest::TearDown();
+  }
+};
+
+// What a control's own procedure saw: how many messages reached it, and
+// whether at its WM_DESTROY a message sent through its window-procedure
+// property still met a skin control.
+struct TOwnProcedureLog {
+  int Messages = 0;
+  bool DestroyedUnderSkin = false;
+};
+
+// An edit box on a shown form whose own procedure logs into Log.
+TEdit* LoggedEdit(TForm& Form, TOwnProcedureLog& Log) {
+  auto* Edit = new TEdit(&Form);
+  Edit->SetParent(&Form);
+  Edit->SetBounds(10, 10, 120, 24);
+  Edit->SetWindowProc([Edit, &Log](TMessage& Message) {
+    ++Log.Messages;
+    if (Message.Msg == WM_DESTROY) Log.DestroyedUnderSkin = Edit->Perform(SKM_QUERYSKINNED) == 1;
+    Edit->WndProc(Message);
+  });
+  return Edit;
+}
+
+TEST_F(SkinControlBase, AFrameworkControlGetsItsOwnProcedureBackWhicheverGoesFirst) {
+  TSkinningEngine Skinning(skinfiles::LightSkin());
+  TForm Form(nullptr);
+  TOwnProcedureLog Log;
+  TEdit* Edit = LoggedEdit(Form, Log);
+  Form.Show();
+  Skinning.Engine->SkinWindow(Form.Handle(), false);
+  TzizIzarWindow& Window = *Skinning.Engine->FindSkinnedWindow(Form.Handle());
+
+  // The skin control freed first: the control's own procedure answers alone.
+  auto Skin = std::make_unique<TzizIzarBorderWinControl>(*Edit, Window);
+  EXPECT_EQ(Edit->Perform(SKM_QUERYSKINNED), 1);
+  const int Before = Log.Messages;
+  Skin.reset();
+  EXPECT_EQ(Edit->Perform(SKM_QUERYSKINNED), 0);
+  EXPECT_EQ(Log.Messages, Before + 1);
+
+  // The control freed first: it ends under its own procedure, and the skin
+  // control outlives it without reaching it.
+  Skin = std::make_unique<TzizIzarBorderWinControl>(*Edit, Window);
+  delete Edit;
+  EXPECT_FALSE(Log.DestroyedUnderSkin);
+  EXPECT_EQ(Skin->Control(), nullptr);
+  EXPECT_EQ(Skin->GetHandle(), nullptr);
+  Skin.reset();
+  Skinning.Engine->UnskinWindow(Form.Handle());
+}
+
+TEST_F(SkinControlBase, TheDispatcherOnlyForwardsForTheDisabledTagAnInactiveEngineOrAFreedOne) {
+  TForm Form(nullptr);
+  TOwnProcedureLog Log;
+  TEdit* Edit = LoggedEdit(Form, Log);
+  Form.Show();
+  auto Skinning = std::make_unique<TSkinningEngine>(skinfiles::LightSkin());
+  Skinning->Engine->SkinWindow(Form.Handle(), false);
+  TzizIzarBorderWinControl Skin(*Edit, *Skinning->Engine->FindSkinnedWindow(Form.Handle()));
+  EXPECT_EQ(Edit->Perform(SKM_QUERYSKINNED), 1);
+  Edit->SetTag(Skinning->Engine->DisabledTag());
+  EXPECT_EQ(Edit->Perform(SKM_QUERYSKINNED), 0);
+  Edit->SetTag(0);
+  Skinning->Engine->SetActive(false);
+  EXPECT_EQ(Edit->Perform(SKM_QUERYSKINNED), 0);
+  Skinning->Engine->SetActive(true);
+  EXPECT_EQ(Edit->Perform(SKM_QUERYSKINNED), 1);
+  const int Before = Log.Messages;
+  Edit->Perform(WM_NULL);
+  EXPECT_EQ(Log.Messages, Before + 1);
+}
+
+// Records what the base made of the messages.
+class TStateSkinControl : public TzizIzarControlVCL {
+ public:
+  using TzizIzarControlVCL::TzizIzarControlVCL;
+  std::vector<std::string> Heard;
+
+ protected:
+  void Paint() override {
+    Heard.emplace_back(std::string("paint") + (Hot() ? " hot" : "") + (Pressed() ? " pressed" : ""));
+  }
+  void MouseEnter() override { Heard.emplace_back("enter"); }
+  void MouseLeave() override { Heard.emplace_back("leave"); }
+  void MouseDown() override { Heard.emplace_back("down"); }
+  void MouseUp() override { Heard.emplace_back("up"); }
+  void KeyDown(WPARAM Key) override { Heard.emplace_back("key down " + std::to_string(Key)); }
+  void KeyUp(WPARAM Key) override { Heard.emplace_back("key up " + std::to_string(Key)); }
+};
+
+TEST_F(SkinControlBase, HotAndPressedFollowTheMouseAndTheSpaceAndReturnKeys) {
+  TSkinningEngine Skinning(skinfiles::LightSkin());
+  TForm Form(nullptr);
+  auto* Edit = new TEdit(&Form);
+  Edit->SetParent(&Form);
+  Form.Show();
+  Skinning.Engine->SkinWindow(Form.Handle(), false);
+  TStateSkinControl Skin(*Edit, *Skinning.Engine->FindSkinnedWindow(Form.Handle()));
+  for (const auto& [Msg, WParam] : std::vector<std::pair<UINT, WPARAM>>{{CM_MOUSEENTER, 0},
+                                                                        {WM_LBUTTONDOWN, MK_LBUTTON},
+                                                                        {CM_MOUSELEAVE, 0},
+                                                                        {WM_KEYDOWN, 'A'},
+                                                                        {WM_KEYDOWN, VK_SPACE},
+                                                                        {WM_KEYUP, VK_RETURN},
+                                                                        {WM_KEYDOWN, VK_RETURN},
+                                                                        {WM_LBUTTONUP, 0},
+                                                                        {SKM_REPAINT, 0}}) {
+    Edit->Perform(Msg, WParam);
+  }
+  const std::vector<std::string> Expected{"paint hot", "enter",     "paint hot pressed", "down",          "paint",
+                                          "leave",     "paint",     "key down 65",       "paint pressed", "key down 32",
+                                          "paint",     "key up 13", "paint pressed",     "key down 13",   "paint",
+                                          "up",        "paint"};
+  EXPECT_EQ(Skin.Heard, Expected);
+  // Nothing is painted while the engine does not skin.
+  Skinning.Engine->SetActive(false);
+  Skin.Heard.clear();
+  Edit->Perform(SKM_REPAINT);
+  EXPECT_TRUE(Skin.Heard.empty());
+}
+
+// A child window class whose procedure notes whether it was the window's
+// procedure again when its WM_DESTROY ran.
+struct TChildLog {
+  bool Destroyed = false;
+  bool OwnProcedureAtDestroy = false;
+};
+
+TChildLog& ChildLog() {
+  static TChildLog Log;
+  return Log;
+}
+
+LRESULT CALLBACK ChildProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == WM_DESTROY) {
+    ChildLog().Destroyed = true;
+    ChildLog().OwnProcedureAtDestroy =
+        GetWindowLongPtrW(Window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&ChildProc);
+  }
+  if (Msg == WM_GETDLGCODE) return DLGC_WANTALLKEYS;
+  return DefWindowProcW(Window, Msg, WParam, LParam);
+}
+
+HWND MakeChild(HWND Parent) {
+  static const ATOM Class = [] {
+    WNDCLASSEXW Info{};
+    Info.cbSize = sizeof Info;
+    Info.lpfnWndProc = &ChildProc;
+    Info.hInstance = GetModuleHandleW(nullptr);
+    Info.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+    Info.lpszClassName = L"SkinTestChild";
+    return RegisterClassExW(&Info);
+  }();
+  ChildLog() = {};
+  return CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(Class)), L"", WS_CHILD | WS_VISIBLE, 20,
+                         20, 100, 40, Parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+LONG_PTR Procedure(HWND Window) { return GetWindowLongPtrW(Window, GWLP_WNDPROC); }
+
+TEST_F(SkinControlBase, APlainChildWindowGetsItsOwnProcedureBackWhicheverGoesFirst) {
+  TSkinningEngine Skinning(skinfiles::LightSkin());
+  const HWND Parent = MakePlainWindow(300, 200);
+  Skinning.Engine->SkinWindow(Parent, false);
+  TzizIzarWindow& Window = *Skinning.Engine->FindSkinnedWindow(Parent);
+  const HWND Child = MakeChild(Parent);
+  const LONG_PTR Own = Procedure(Child);
+
+  auto Skin = std::make_unique<TzizIzarBorderWndControl>(Child, Window);
+  EXPECT_NE(Procedure(Child), Own);
+  EXPECT_EQ(SendMessageW(Child, SKM_QUERYSKINNED, 0, 0), 1);
+  // The control's own answers pass through.
+  EXPECT_EQ(SendMessageW(Child, WM_GETDLGCODE, 0, 0), DLGC_WANTALLKEYS);
+  Skin.reset();
+  EXPECT_EQ(Procedure(Child), Own);
+  EXPECT_EQ(SendMessageW(Child, SKM_QUERYSKINNED, 0, 0), 0);
+
+  Skin = std::make_unique<TzizIzarBorderWndControl>(Child, Window);
+  DestroyWindow(Child);
+  EXPECT_TRUE(ChildLog().Destroyed);
+  EXPECT_TRUE(ChildLog().OwnProcedureAtDestroy);
+  EXPECT_EQ(Skin->GetHandle(), nullptr);
+  Skin.reset();
+  DestroyWindow(Parent);
+}
+
+TEST_F(SkinControlBase, RegisteredClassesAreAttachedWithTheSkinAndDetachedWithIt) {
+  RegisterSkinControlClasses({SkinControlClass<TEdit>([](TControl& Control, TzizIzarWindow& Window) {
+    return std::make_unique<TzizIzarBorderWinControl>(Control, Window);
+  })});
+  RegisterSkinWindowClasses({{"SKINTESTCHILD", [](HWND Child, TzizIzarWindow& Window) {
+                                return std::make_unique<TzizIzarBorderWndControl>(Child, Window);
+                              }}});
+  TSkinningEngine Skinning(skinfiles::LightSkin());
+  TForm Form(nullptr);
+  TOwnProcedureLog Log;
+  TEdit* Edit = LoggedEdit(Form, Log);
+  Form.Show();
+  const HWND Parent = MakePlainWindow(300, 200);
+  const HWND Child = MakeChild(Parent);
+  const LONG_PTR Own = Procedure(Child);
+
+  Skinning.Engine->SkinWindow(Form.Handle(), false);
+  Skinning.Engine->SkinWindow(Parent, false);
+  EXPECT_EQ(Edit->Perform(SKM_QUERYSKINNED), 1);
+  EXPECT_NE(Procedure(Child), Own);
+  Skinning.Engine->UnskinWindow(Form.Handle());
+  Skinning.Engine->UnskinWindow(Parent);
+  EXPECT_EQ(Edit->Perform(SKM_QUERYSKINNED), 0);
+  EXPECT_EQ(Procedure(Child), Own);
+
+  // A skinned window destroyed with its children: each ends under its own procedure.
+  Skinning.Engine->SkinWindow(Parent, false);
+  DestroyWindow(Parent);
+  EXPECT_TRUE(ChildLog().OwnProcedureAtDestroy);
+}
+
+// Raises from its painting.
+class TFailingSkinControl : public TzizIzarControlWnd {
+ public:
+  using TzizIzarControlWnd::TzizIzarControlWnd;
+
+ protected:
+  void Paint() override { throw Exception("painter failed"); }
+};
+
+TEST_F(SkinControlBase, WhatAPainterRaisesIsReportedAndTheMessageStillAnswered) {
+  std::vector<std::string> Reports;
+  Application->OnException = [&](TObject*, const Exception& E) { Reports.push_back(E.Message()); };
+  TSkinningEngine Skinning(skinfiles::LightSkin());
+  const HWND Parent = MakePlainWindow(300, 200);
+  Skinning.Engine->SkinWindow(Parent, false);
+  const HWND Child = MakeChild(Parent);
+  TFailingSkinControl Skin(Child, *Skinning.Engine->FindSkinnedWindow(Parent));
+  EXPECT_EQ(SendMessageW(Child, WM_ERASEBKGND, reinterpret_cast<WPARAM>(GetDC(Child)), 0), 1);
+  ASSERT_EQ(Reports.size(), 1U);
+  EXPECT_EQ(Reports[0], "painter failed");
+  DestroyWindow(Parent);
+}
+
+// The border lies over the control's own: the outer line in
+// "ControlBorderColor", the one inside it in "ControlBackgroundColor".
+TEST_F(SkinControlBase, TheBorderIsPaintedInTheSkinsColoursOverTheControlsOwn) {
+  for (const bool Dark : {false, true}) {
+    const skinfiles::TGeneratedSkin Generated = Dark ? skinfiles::DarkSkin() : skinfiles::LightSkin();
+    TSkinningEngine Skinning(Generated);
+    const HWND Parent = MakePlainWindow(300, 200);
+    Skinning.Engine->SkinWindow(Parent, false);
+    const HWND Child = MakeChild(Parent);
+    TzizIzarBorderWndControl Skin(Child, *Skinning.Engine->FindSkinnedWindow(Parent));
+    SendMessageW(Child, SKM_REPAINT, 0, 0);
+    const HDC DC = GetWindowDC(Child);
+    const TColor Outer = Skinning.Engine->GetSkinInteger("ControlBorderColor");
+    const TColor Inner = Skinning.Engine->GetSkinInteger("ControlBackgroundColor");
+    for (const auto& [X, Y] : std::vector<std::pair<int, int>>{{0, 0}, {99, 0}, {0, 39}, {99, 39}, {50, 0}, {0, 20}}) {
+      EXPECT_EQ(static_cast<TColor>(GetPixel(DC, X, Y)), Outer) << X << "," << Y;
+    }
+    for (const auto& [X, Y] : std::vector<std::pair<int, int>>{{1, 1}, {98, 38}, {50, 1}, {98, 20}}) {
+      EXPECT_EQ(static_cast<TColor>(GetPixel(DC, X, Y)), Inner) << X << "," << Y;
+    }
+    ReleaseDC(Child, DC);
+    DestroyWindow(Parent);
+  }
+}
+
+}  // namespace
