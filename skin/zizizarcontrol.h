@@ -29,6 +29,8 @@ class TzizIzarControl : public TObject {
   bool Pressed() const { return FPressed; }
   bool IsDetached() const { return FDetached; }
 
+  // Called once when the registries made the skin control.
+  virtual void Init() {}
   // The engine switched skinning or loaded another skin.
   virtual void SkinStateChanged() {}
   // The skinned window lets go of the control; nothing may reach it after.

@@ -14,6 +14,7 @@
 #include "zizizarbordercontrols.h"
 #include "zizizarengine.h"
 #include "zizizarregistry.h"
+#include "zizizarscrollcontrol.h"
 #include "zizizarwindow.h"
 
 namespace {
@@ -289,6 +290,123 @@ TEST_F(SkinControlBase, TheBorderIsPaintedInTheSkinsColoursOverTheControlsOwn) {
     ReleaseDC(Child, DC);
     DestroyWindow(Parent);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace skinnedwindows;
+
+// A form with a memo showing both scroll bars and a single-line edit, the
+// memo's own procedure noting the non-client presses it gets.
+struct TScrolledForm {
+  explicit TScrolledForm(TSkinningEngine& Skinning) : Form(nullptr) {
+    RegisterSkinControlClasses({SkinControlClass<TEdit>([](TControl& Control, TzizIzarWindow& Window) {
+      return std::make_unique<TzizIzarScrollWinControl>(Control, Window);
+    })});
+    Form.SetClientWidth(300);
+    Form.SetClientHeight(200);
+    Memo = new TMemo(&Form);
+    Memo->SetParent(&Form);
+    Memo->SetBounds(10, 10, 200, 120);
+    Memo->SetScrollBars(ssBoth);
+    Memo->SetWordWrap(false);
+    Memo->SetWindowProc([this](TMessage& Message) {
+      if (Message.Msg == WM_NCLBUTTONDOWN || Message.Msg == WM_NCLBUTTONUP) {
+        NonClientPresses.push_back(Message.WParam);
+        return;
+      }
+      Memo->WndProc(Message);
+    });
+    auto* Edit = new TEdit(&Form);
+    Edit->SetParent(&Form);
+    Edit->SetBounds(10, 150, 200, 24);
+    Form.Show();
+    Skinning.Engine->SkinWindow(Form.Handle(), false);
+    Window = Skinning.Engine->FindSkinnedWindow(Form.Handle());
+  }
+  TzizIzarScrollWinControl& MemoSkin() const {
+    for (int I = 0; I < Window->ControlCount(); ++I) {
+      auto* Skin = dynamic_cast<TzizIzarScrollWinControl*>(Window->SkinControls(I));
+      if (Skin != nullptr && Skin->Control() == Memo) return *Skin;
+    }
+    throw Exception("the memo has no skin control");
+  }
+
+  TForm Form;
+  TMemo* Memo;
+  TzizIzarWindow* Window;
+  std::vector<WPARAM> NonClientPresses;
+};
+
+TRect BarPlace(HWND Control, LONG Object, HWND Parent) {
+  SCROLLBARINFO Info{};
+  Info.cbSize = sizeof Info;
+  GetScrollBarInfo(Control, Object, &Info);
+  MapWindowPoints(nullptr, Parent, reinterpret_cast<POINT*>(&Info.rcScrollBar), 2);
+  return {Info.rcScrollBar.left, Info.rcScrollBar.top, Info.rcScrollBar.right, Info.rcScrollBar.bottom};
+}
+
+TEST_F(SkinControlBase, AMemosScrollBarsAreCoveredByOverlaysPaintedFromTheSkin) {
+  const skinfiles::TGeneratedSkin Skin = skinfiles::LightSkin();
+  TSkinningEngine Skinning(Skin);
+  TScrolledForm Scrolled(Skinning);
+  // The memo has overlays; the single-line edit none.
+  EXPECT_EQ(Scrolled.Window->ControlCount(), 2);
+  int WithBars = 0;
+  for (int I = 0; I < Scrolled.Window->ControlCount(); ++I) {
+    if (static_cast<TzizIzarScrollWinControl*>(Scrolled.Window->SkinControls(I))->VerticalBar() != nullptr) ++WithBars;
+  }
+  EXPECT_EQ(WithBars, 1);
+
+  TzizIzarScrollWinControl& MemoSkin = Scrolled.MemoSkin();
+  Scrolled.Memo->Perform(SKM_REPAINT);
+  TzizIzarInternalScrollBar& Vertical = *MemoSkin.VerticalBar();
+  TzizIzarInternalScrollBar& Horizontal = *MemoSkin.HorizontalBar();
+  const HWND Memo = Scrolled.Memo->Handle();
+  const TRect V = BarPlace(Memo, OBJID_VSCROLL, Scrolled.Form.Handle());
+  EXPECT_TRUE(Vertical.Visible());
+  EXPECT_EQ(
+      TRect({Vertical.Left(), Vertical.Top(), Vertical.Left() + Vertical.Width(), Vertical.Top() + Vertical.Height()}),
+      V);
+  const TRect H = BarPlace(Memo, OBJID_HSCROLL, Scrolled.Form.Handle());
+  EXPECT_EQ(TRect({Horizontal.Left(), Horizontal.Top(), Horizontal.Left() + Horizontal.Width(),
+                   Horizontal.Top() + Horizontal.Height()}),
+            H);
+
+  // A memo with little text has disabled bars: the arrows at both ends and
+  // no thumb between them.
+  TCanvas& Picture = Vertical.Picture().Canvas();
+  const std::int32_t W = V.Right - V.Left, Ht = V.Bottom - V.Top;
+  const TColor Background = Skinning.Engine->GetSkinInteger("ScrollBarBackgroundColor");
+  EXPECT_EQ(Picture.Pixels(W / 2, 8), SkinColor(Skin, "ScrollBarButtonImage", 8, 8));
+  EXPECT_EQ(Picture.Pixels(W / 2, Ht - 8), SkinColor(Skin, "ScrollBarButtonImage", 3 * 16 + 8, 8));
+  EXPECT_EQ(Picture.Pixels(W / 2, Ht / 2), Background);
+
+  // Enough lines to scroll: the thumb where the platform's bar has it.
+  std::vector<std::wstring> Lines(60, L"a line of the memo");
+  Scrolled.Memo->SetLines(Lines);
+  Scrolled.Memo->Perform(SKM_REPAINT);
+  SCROLLBARINFO Info{};
+  Info.cbSize = sizeof Info;
+  GetScrollBarInfo(Memo, OBJID_VSCROLL, &Info);
+  ASSERT_GT(Info.xyThumbBottom - Info.xyThumbTop, 6);
+  EXPECT_NE(Picture.Pixels(W / 2, (Info.xyThumbTop + Info.xyThumbBottom) / 2), Background);
+
+  // A click on the vertical overlay is a press on the memo's vertical bar.
+  Vertical.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 30));
+  Vertical.Perform(WM_LBUTTONUP, 0, MAKELPARAM(2, 30));
+  Horizontal.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 2));
+  EXPECT_EQ(Scrolled.NonClientPresses, (std::vector<WPARAM>{HTVSCROLL, HTVSCROLL, HTHSCROLL}));
+
+  // A bar reported invisible hides its overlay; switching the skin off hides both.
+  Scrolled.Memo->SetScrollBars(ssNone);
+  MemoSkin.Control()->Perform(SKM_REPAINT);
+  EXPECT_FALSE(Scrolled.MemoSkin().VerticalBar()->Visible());
+  Skinning.Engine->SetActive(false);
+  EXPECT_FALSE(Scrolled.MemoSkin().HorizontalBar()->Visible());
+  Skinning.Engine->UnskinWindow(Scrolled.Form.Handle());
 }
 
 }  // namespace
