@@ -22,7 +22,7 @@ TzizIzarInternalScrollBar::TzizIzarInternalScrollBar(TComponent* AOwner, TzizIza
 }
 
 TzizIzarInternalScrollBar::~TzizIzarInternalScrollBar() {
-  if (FSkin == nullptr || FSkin->IsDetached()) return;
+  if (FSkin->IsDetached()) return;
   (FKind == sbVertical ? FSkin->FVerticalBar : FSkin->FHorizontalBar) = nullptr;
 }
 

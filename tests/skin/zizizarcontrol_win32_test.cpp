@@ -12,6 +12,7 @@
 #include "skin/skinnedwindows_win32.h"
 #include "stdctrls.h"
 #include "zizizarbordercontrols.h"
+#include "zizizarcomboboxlike.h"
 #include "zizizarengine.h"
 #include "zizizarregistry.h"
 #include "zizizarscrollcontrol.h"
@@ -407,6 +408,64 @@ TEST_F(SkinControlBase, AMemosScrollBarsAreCoveredByOverlaysPaintedFromTheSkin) 
   Skinning.Engine->SetActive(false);
   EXPECT_FALSE(Scrolled.MemoSkin().HorizontalBar()->Visible());
   Skinning.Engine->UnskinWindow(Scrolled.Form.Handle());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace skinnedwindows;
+
+TEST_F(SkinControlBase, AComboBoxGetsADropButtonPaintedFromTheSkinThatPassesClicksOn) {
+  RegisterSkinControlClasses({SkinControlClass<TComboBox>([](TControl& Control, TzizIzarWindow& Window) {
+    return std::make_unique<TzizIzarExtComboboxLikeControl>(Control, Window);
+  })});
+  TSkinningEngine Skinning(skinfiles::LightSkin());
+  TForm Form(nullptr);
+  auto* Combo = new TComboBox(&Form);
+  Combo->SetParent(&Form);
+  Combo->SetBounds(10, 10, 150, 24);
+  std::vector<std::pair<UINT, LPARAM>> Presses;
+  Combo->SetWindowProc([&](TMessage& Message) {
+    if (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONUP) {
+      Presses.emplace_back(Message.Msg, Message.LParam);
+      return;
+    }
+    Combo->WndProc(Message);
+  });
+  Form.Show();
+  Skinning.Engine->SkinWindow(Form.Handle(), false);
+  auto& Skin =
+      static_cast<TzizIzarExtComboboxLikeControl&>(*Skinning.Engine->FindSkinnedWindow(Form.Handle())->SkinControls(0));
+  TzizIzarInternalComboButton& Button = *Skin.ComboButton();
+  EXPECT_TRUE(Button.Visible());
+  EXPECT_EQ(Button.Parent(), Combo);
+  EXPECT_EQ(Button.Width(), 16);
+  EXPECT_EQ(Button.Left() + Button.Width(), Combo->ClientWidth());
+
+  // The form's background, the border colour's line at its left edge, the
+  // arrow in its middle.
+  Combo->Perform(SKM_REPAINT);
+  const HDC DC = GetDC(Button.Handle());
+  const std::int32_t Middle = Button.Height() / 2;
+  EXPECT_EQ(static_cast<TColor>(GetPixel(DC, 0, Middle)), Skinning.Engine->GetSkinInteger("ControlBorderColor"));
+  EXPECT_EQ(static_cast<TColor>(GetPixel(DC, 13, 2)), Skinning.Engine->GetFormBackgroundColor());
+  EXPECT_EQ(static_cast<TColor>(GetPixel(DC, 8, Middle + 1)), clBlack);
+  ReleaseDC(Button.Handle(), DC);
+
+  // A press on the button reaches the combo box at the cursor's place in it.
+  POINT At{Button.Left() + 8, 5};
+  ClientToScreen(Combo->Handle(), &At);
+  SetCursorPos(At.x, At.y);
+  Button.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 5));
+  ASSERT_EQ(Presses.size(), 1U);
+  EXPECT_EQ(Presses[0], std::make_pair(static_cast<UINT>(WM_LBUTTONDOWN), MAKELPARAM(Button.Left() + 8, 5)));
+
+  // Switching the skin off hides it; letting go of the form frees it.
+  Skinning.Engine->SetActive(false);
+  EXPECT_FALSE(Button.Visible());
+  Skinning.Engine->UnskinWindow(Form.Handle());
+  EXPECT_EQ(Combo->ControlCount(), 0);
 }
 
 }  // namespace
