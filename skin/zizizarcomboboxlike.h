@@ -3,21 +3,21 @@
 // edge and passes clicks on to the control.
 #pragma once
 
-#include "extctrls.h"
 #include "zizizarbordercontrols.h"
+#include "zizizaroverlaypanel.h"
 
 class TzizIzarExtComboboxLikeControl;
 
 // The drop button, 16 x 16, owned by the engine and parented to the control.
-class TzizIzarInternalComboButton : public TPanel {
+class TzizIzarInternalComboButton : public TzizIzarOverlayPanel {
  public:
   TzizIzarInternalComboButton(TComponent* AOwner, TzizIzarExtComboboxLikeControl& Skin);
   ~TzizIzarInternalComboButton() override;
 
-  void Dispatch(TMessage& Message) override;
-
  protected:
   void Paint() override;
+  // The same press at the cursor's place on the control.
+  void PassPress(UINT Msg) override;
 
  private:
   TzizIzarExtComboboxLikeControl* FSkin;

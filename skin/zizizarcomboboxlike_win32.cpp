@@ -12,8 +12,7 @@ constexpr std::int32_t ButtonSize = 16;
 }  // namespace
 
 TzizIzarInternalComboButton::TzizIzarInternalComboButton(TComponent* AOwner, TzizIzarExtComboboxLikeControl& Skin)
-    : TPanel(AOwner), FSkin(&Skin) {
-  SetBevelOuter(bvNone);
+    : TzizIzarOverlayPanel(AOwner), FSkin(&Skin) {
   SetBounds(0, 0, ButtonSize, ButtonSize);
 }
 
@@ -33,20 +32,14 @@ void TzizIzarInternalComboButton::Paint() {
                 FSkin->GetEnabled());
 }
 
-void TzizIzarInternalComboButton::Dispatch(TMessage& Message) {
-  if (Message.Msg == WM_ERASEBKGND) {
-    Message.Result = 1;
-    return;
-  }
-  TPanel::Dispatch(Message);
-  if (Message.Msg != WM_LBUTTONDOWN && Message.Msg != WM_LBUTTONUP) return;
+void TzizIzarInternalComboButton::PassPress(UINT Msg) {
   const HWND Control = FSkin->GetHandle();
   if (Control == nullptr) return;
   POINT Cursor;
   GetCursorPos(&Cursor);
   ::ScreenToClient(Control, &Cursor);
   ReleaseCapture();
-  SendMessageW(Control, Message.Msg, MK_LBUTTON, MAKELPARAM(Cursor.x, Cursor.y));
+  SendMessageW(Control, Msg, MK_LBUTTON, MAKELPARAM(Cursor.x, Cursor.y));
 }
 
 TzizIzarExtComboboxLikeControl::~TzizIzarExtComboboxLikeControl() { FreeButton(); }

@@ -6,27 +6,28 @@
 
 #include <memory>
 
-#include "extctrls.h"
 #include "graphics.h"
 #include "zizizarbordercontrols.h"
+#include "zizizaroverlaypanel.h"
 
 class TzizIzarScrollWinControl;
 
 enum TzizIzarScrollBarKind : std::uint8_t { sbVertical, sbHorizontal };
 
 // One overlay, owned by the engine, parented beside the scrolled control.
-class TzizIzarInternalScrollBar : public TPanel {
+class TzizIzarInternalScrollBar : public TzizIzarOverlayPanel {
  public:
   TzizIzarInternalScrollBar(TComponent* AOwner, TzizIzarScrollWinControl& Skin, TzizIzarScrollBarKind Kind);
   ~TzizIzarInternalScrollBar() override;
 
   TzizIzarScrollBarKind Kind() const { return FKind; }
   TBitmap& Picture() { return FPicture; }
-  void Dispatch(TMessage& Message) override;
 
  protected:
   // The picture, or a plain panel (the overlay hidden) when it is empty.
   void Paint() override;
+  // A non-client press on the control's own bar.
+  void PassPress(UINT Msg) override;
 
  private:
   TBitmap FPicture;

@@ -17,9 +17,7 @@ constexpr std::int32_t ArrowLength = 16;
 
 TzizIzarInternalScrollBar::TzizIzarInternalScrollBar(TComponent* AOwner, TzizIzarScrollWinControl& Skin,
                                                      TzizIzarScrollBarKind Kind)
-    : TPanel(AOwner), FSkin(&Skin), FKind(Kind) {
-  SetBevelOuter(bvNone);
-}
+    : TzizIzarOverlayPanel(AOwner), FSkin(&Skin), FKind(Kind) {}
 
 TzizIzarInternalScrollBar::~TzizIzarInternalScrollBar() {
   if (FSkin->IsDetached()) return;
@@ -35,19 +33,13 @@ void TzizIzarInternalScrollBar::Paint() {
   Canvas().Draw(0, 0, FPicture);
 }
 
-void TzizIzarInternalScrollBar::Dispatch(TMessage& Message) {
-  if (Message.Msg == WM_ERASEBKGND) {
-    Message.Result = 1;
-    return;
-  }
-  TPanel::Dispatch(Message);
-  if (Message.Msg != WM_LBUTTONDOWN && Message.Msg != WM_LBUTTONUP) return;
+void TzizIzarInternalScrollBar::PassPress(UINT Msg) {
   const HWND Control = FSkin->GetHandle();
   if (Control == nullptr) return;
   ReleaseCapture();
   POINT Cursor;
   GetCursorPos(&Cursor);
-  SendMessageW(Control, Message.Msg == WM_LBUTTONDOWN ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP,
+  SendMessageW(Control, Msg == WM_LBUTTONDOWN ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP,
                FKind == sbVertical ? HTVSCROLL : HTHSCROLL, MAKELPARAM(Cursor.x, Cursor.y));
 }
 

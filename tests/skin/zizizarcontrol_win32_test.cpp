@@ -172,15 +172,7 @@ LRESULT CALLBACK ChildProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) 
 }
 
 HWND MakeChild(HWND Parent) {
-  static const ATOM Class = [] {
-    WNDCLASSEXW Info{};
-    Info.cbSize = sizeof Info;
-    Info.lpfnWndProc = &ChildProc;
-    Info.hInstance = GetModuleHandleW(nullptr);
-    Info.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
-    Info.lpszClassName = L"SkinTestChild";
-    return RegisterClassExW(&Info);
-  }();
+  static const ATOM Class = RegisterTestClass(L"SkinTestChild", &ChildProc);
   ChildLog() = {};
   return CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(Class)), L"", WS_CHILD | WS_VISIBLE, 20,
                          20, 100, 40, Parent, nullptr, GetModuleHandleW(nullptr), nullptr);
