@@ -10,11 +10,14 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 #include "controls.h"
 #include "object.h"
 #include "types.h"
 
+class TBitmap;
+class TFont;
 class TzizIzarEngine;
 class TzizIzarWindow;
 
@@ -69,6 +72,13 @@ class TzizIzarControl : public TObject {
   void HandleMessage(TMessage& Message);
   // Paints while the engine skins.
   void Repaint();
+  // On the control's client area: the part GetBounds of Bitmap at the same
+  // place, then Text on one line centred in Rect, over it, in Font when one
+  // is given, grey while the control is disabled, one pixel lower and to the
+  // right while it is pressed.
+  void DrawBitmapAndText(TBitmap& Bitmap, const std::wstring& Text, const TRect& Rect, TFont* Font);
+  // The whole of Bitmap at Point on the control's client area.
+  void DrawBitmapAt(TBitmap& Bitmap, TPoint Point);
 
  private:
   TzizIzarWindow& FWindow;

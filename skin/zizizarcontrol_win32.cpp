@@ -1,4 +1,5 @@
 #include "application.h"
+#include "graphics.h"
 #include "zizizarcontrol.h"
 #include "zizizarengine.h"
 #include "zizizarwindow.h"
@@ -43,6 +44,35 @@ void TzizIzarControl::HandleMessage(TMessage& Message) {
 
 void TzizIzarControl::Repaint() {
   if (Engine().IsSkinning()) Paint();
+}
+
+void TzizIzarControl::DrawBitmapAndText(TBitmap& Bitmap, const std::wstring& Text, const TRect& Rect, TFont* Font) {
+  const HWND Control = GetHandle();
+  const HDC DC = Control != nullptr ? GetDC(Control) : nullptr;
+  if (DC == nullptr) return;
+  const TRect Bounds = GetBounds();
+  BitBlt(DC, Bounds.Left, Bounds.Top, Bounds.Right - Bounds.Left, Bounds.Bottom - Bounds.Top, Bitmap.Canvas().Handle(),
+         Bounds.Left, Bounds.Top, SRCCOPY);
+  if (!Text.empty()) {
+    SetBkMode(DC, TRANSPARENT);
+    if (Font != nullptr) {
+      SelectObject(DC, Font->Handle());
+      SetTextColor(DC, static_cast<COLORREF>(ColorToRGB(Font->Color())));
+    }
+    if (!GetEnabled()) SetTextColor(DC, RGB(0x80, 0x80, 0x80));
+    RECT Place{Rect.Left, Rect.Top, Rect.Right, Rect.Bottom};
+    if (FPressed) OffsetRect(&Place, 1, 1);
+    DrawTextW(DC, Text.c_str(), static_cast<int>(Text.size()), &Place, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  }
+  ReleaseDC(Control, DC);
+}
+
+void TzizIzarControl::DrawBitmapAt(TBitmap& Bitmap, TPoint Point) {
+  const HWND Control = GetHandle();
+  const HDC DC = Control != nullptr ? GetDC(Control) : nullptr;
+  if (DC == nullptr) return;
+  BitBlt(DC, Point.X, Point.Y, Bitmap.Width(), Bitmap.Height(), Bitmap.Canvas().Handle(), 0, 0, SRCCOPY);
+  ReleaseDC(Control, DC);
 }
 
 void TzizIzarControl::PostHandler(TMessage& Message) {

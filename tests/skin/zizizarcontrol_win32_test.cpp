@@ -9,10 +9,12 @@
 #include "exceptions.h"
 #include "forms.h"
 #include "framework/guitesting.h"
+#include "graphics.h"
 #include "skin/skinnedwindows_win32.h"
 #include "stdctrls.h"
 #include "zizizarbordercontrols.h"
 #include "zizizarcomboboxlike.h"
+#include "zizizardrawing.h"
 #include "zizizarengine.h"
 #include "zizizarregistry.h"
 #include "zizizarscrollcontrol.h"
@@ -458,6 +460,72 @@ TEST_F(SkinControlBase, AComboBoxGetsADropButtonPaintedFromTheSkinThatPassesClic
   EXPECT_FALSE(Button.Visible());
   Skinning.Engine->UnskinWindow(Form.Handle());
   EXPECT_EQ(Combo->ControlCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace skinnedwindows;
+
+// Paints a blue picture with white text over the whole control.
+class TPictureSkinControl : public TzizIzarControlWnd {
+ public:
+  TPictureSkinControl(HWND Child, TzizIzarWindow& Window) : TzizIzarControlWnd(Child, Window) {
+    FPicture.SetSize(100, 40);
+    FillRectColor(FPicture.Canvas(), {0, 0, 100, 40}, clBlue);
+    FFont.SetColor(clWhite);
+    FFont.SetSize(14);
+  }
+
+ protected:
+  void Paint() override { DrawBitmapAndText(FPicture, L"III", GetBounds(), &FFont); }
+
+ private:
+  TBitmap FPicture;
+  TFont FFont;
+};
+
+// The leftmost column of the child holding a pixel of Color, -1 when none does.
+std::int32_t FirstColumnOf(HWND Child, TColor Color) {
+  const HDC DC = GetDC(Child);
+  std::int32_t Found = -1;
+  for (std::int32_t X = 0; X < 100 && Found < 0; ++X) {
+    for (std::int32_t Y = 0; Y < 40; ++Y) {
+      if (static_cast<TColor>(GetPixel(DC, X, Y)) == Color) {
+        Found = X;
+        break;
+      }
+    }
+  }
+  ReleaseDC(Child, DC);
+  return Found;
+}
+
+TEST_F(SkinControlBase, TextOverTheBitmapIsCentredGreyWhenDisabledAndMovedWhenPressed) {
+  TSkinningEngine Skinning(skinfiles::LightSkin());
+  const HWND Parent = MakePlainWindow(300, 200);
+  Skinning.Engine->SkinWindow(Parent, false);
+  const HWND Child = MakeChild(Parent);
+  TPictureSkinControl Skin(Child, *Skinning.Engine->FindSkinnedWindow(Parent));
+  SendMessageW(Child, SKM_REPAINT, 0, 0);
+  const HDC DC = GetDC(Child);
+  EXPECT_EQ(static_cast<TColor>(GetPixel(DC, 2, 2)), clBlue);
+  EXPECT_EQ(static_cast<TColor>(GetPixel(DC, 97, 37)), clBlue);
+  ReleaseDC(Child, DC);
+  const std::int32_t Left = FirstColumnOf(Child, clWhite);
+  ASSERT_GT(Left, 30);
+  EXPECT_LT(Left, 50);
+
+  SendMessageW(Child, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  EXPECT_EQ(FirstColumnOf(Child, clWhite), Left + 1);
+  SendMessageW(Child, WM_LBUTTONUP, 0, 0);
+  EXPECT_EQ(FirstColumnOf(Child, clWhite), Left);
+
+  EnableWindow(Child, FALSE);
+  EXPECT_EQ(FirstColumnOf(Child, clWhite), -1);
+  EXPECT_EQ(FirstColumnOf(Child, static_cast<TColor>(RGB(0x80, 0x80, 0x80))), Left);
+  DestroyWindow(Parent);
 }
 
 }  // namespace
