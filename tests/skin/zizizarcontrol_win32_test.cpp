@@ -180,17 +180,31 @@ HWND MakeChild(HWND Parent) {
                          20, 100, 40, Parent, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
+// A skinned plain window holding a child of the test class, destroyed with the object.
+struct TSkinnedChild {
+  explicit TSkinnedChild(const skinfiles::TGeneratedSkin& Skin) : Skinning(Skin), Parent(MakePlainWindow(300, 200)) {
+    Skinning.Engine->SkinWindow(Parent, false);
+    Window = Skinning.Engine->FindSkinnedWindow(Parent);
+    Child = MakeChild(Parent);
+  }
+  ~TSkinnedChild() { DestroyWindow(Parent); }
+  TSkinnedChild(const TSkinnedChild&) = delete;
+  TSkinnedChild& operator=(const TSkinnedChild&) = delete;
+
+  TSkinningEngine Skinning;
+  HWND Parent;
+  TzizIzarWindow* Window;
+  HWND Child;
+};
+
 LONG_PTR Procedure(HWND Window) { return GetWindowLongPtrW(Window, GWLP_WNDPROC); }
 
 TEST_F(SkinControlBase, APlainChildWindowGetsItsOwnProcedureBackWhicheverGoesFirst) {
-  TSkinningEngine Skinning(skinfiles::LightSkin());
-  const HWND Parent = MakePlainWindow(300, 200);
-  Skinning.Engine->SkinWindow(Parent, false);
-  TzizIzarWindow& Window = *Skinning.Engine->FindSkinnedWindow(Parent);
-  const HWND Child = MakeChild(Parent);
+  const TSkinnedChild Scene(skinfiles::LightSkin());
+  const HWND Child = Scene.Child;
   const LONG_PTR Own = Procedure(Child);
 
-  auto Skin = std::make_unique<TzizIzarBorderWndControl>(Child, Window);
+  auto Skin = std::make_unique<TzizIzarBorderWndControl>(Child, *Scene.Window);
   EXPECT_NE(Procedure(Child), Own);
   EXPECT_EQ(SendMessageW(Child, SKM_QUERYSKINNED, 0, 0), 1);
   // The control's own answers pass through.
@@ -199,13 +213,11 @@ TEST_F(SkinControlBase, APlainChildWindowGetsItsOwnProcedureBackWhicheverGoesFir
   EXPECT_EQ(Procedure(Child), Own);
   EXPECT_EQ(SendMessageW(Child, SKM_QUERYSKINNED, 0, 0), 0);
 
-  Skin = std::make_unique<TzizIzarBorderWndControl>(Child, Window);
+  Skin = std::make_unique<TzizIzarBorderWndControl>(Child, *Scene.Window);
   DestroyWindow(Child);
   EXPECT_TRUE(ChildLog().Destroyed);
   EXPECT_TRUE(ChildLog().OwnProcedureAtDestroy);
   EXPECT_EQ(Skin->GetHandle(), nullptr);
-  Skin.reset();
-  DestroyWindow(Parent);
 }
 
 TEST_F(SkinControlBase, RegisteredClassesAreAttachedWithTheSkinAndDetachedWithIt) {
@@ -251,31 +263,27 @@ class TFailingSkinControl : public TzizIzarControlWnd {
 TEST_F(SkinControlBase, WhatAPainterRaisesIsReportedAndTheMessageStillAnswered) {
   std::vector<std::string> Reports;
   Application->OnException = [&](TObject*, const Exception& E) { Reports.push_back(E.Message()); };
-  TSkinningEngine Skinning(skinfiles::LightSkin());
-  const HWND Parent = MakePlainWindow(300, 200);
-  Skinning.Engine->SkinWindow(Parent, false);
-  const HWND Child = MakeChild(Parent);
-  TFailingSkinControl Skin(Child, *Skinning.Engine->FindSkinnedWindow(Parent));
-  EXPECT_EQ(SendMessageW(Child, WM_ERASEBKGND, reinterpret_cast<WPARAM>(GetDC(Child)), 0), 1);
+  const TSkinnedChild Scene(skinfiles::LightSkin());
+  TFailingSkinControl Skin(Scene.Child, *Scene.Window);
+  const HDC DC = GetDC(Scene.Child);
+  EXPECT_EQ(SendMessageW(Scene.Child, WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), 0), 1);
+  ReleaseDC(Scene.Child, DC);
   ASSERT_EQ(Reports.size(), 1U);
   EXPECT_EQ(Reports[0], "painter failed");
-  DestroyWindow(Parent);
 }
 
 // The border lies over the control's own: the outer line in
 // "ControlBorderColor", the one inside it in "ControlBackgroundColor".
 TEST_F(SkinControlBase, TheBorderIsPaintedInTheSkinsColoursOverTheControlsOwn) {
   for (const bool Dark : {false, true}) {
-    const skinfiles::TGeneratedSkin Generated = Dark ? skinfiles::DarkSkin() : skinfiles::LightSkin();
-    TSkinningEngine Skinning(Generated);
-    const HWND Parent = MakePlainWindow(300, 200);
-    Skinning.Engine->SkinWindow(Parent, false);
-    const HWND Child = MakeChild(Parent);
-    TzizIzarBorderWndControl Skin(Child, *Skinning.Engine->FindSkinnedWindow(Parent));
+    const TSkinnedChild Scene(Dark ? skinfiles::DarkSkin() : skinfiles::LightSkin());
+    const HWND Child = Scene.Child;
+    const TzizIzarEngine& Engine = *Scene.Skinning.Engine;
+    TzizIzarBorderWndControl Skin(Child, *Scene.Window);
     SendMessageW(Child, SKM_REPAINT, 0, 0);
     const HDC DC = GetWindowDC(Child);
-    const TColor Outer = Skinning.Engine->GetSkinInteger("ControlBorderColor");
-    const TColor Inner = Skinning.Engine->GetSkinInteger("ControlBackgroundColor");
+    const TColor Outer = Engine.GetSkinInteger("ControlBorderColor");
+    const TColor Inner = Engine.GetSkinInteger("ControlBackgroundColor");
     for (const auto& [X, Y] : std::vector<std::pair<int, int>>{{0, 0}, {99, 0}, {0, 39}, {99, 39}, {50, 0}, {0, 20}}) {
       EXPECT_EQ(static_cast<TColor>(GetPixel(DC, X, Y)), Outer) << X << "," << Y;
     }
@@ -283,7 +291,6 @@ TEST_F(SkinControlBase, TheBorderIsPaintedInTheSkinsColoursOverTheControlsOwn) {
       EXPECT_EQ(static_cast<TColor>(GetPixel(DC, X, Y)), Inner) << X << "," << Y;
     }
     ReleaseDC(Child, DC);
-    DestroyWindow(Parent);
   }
 }
 
@@ -503,11 +510,9 @@ std::int32_t FirstColumnOf(HWND Child, TColor Color) {
 }
 
 TEST_F(SkinControlBase, TextOverTheBitmapIsCentredGreyWhenDisabledAndMovedWhenPressed) {
-  TSkinningEngine Skinning(skinfiles::LightSkin());
-  const HWND Parent = MakePlainWindow(300, 200);
-  Skinning.Engine->SkinWindow(Parent, false);
-  const HWND Child = MakeChild(Parent);
-  TPictureSkinControl Skin(Child, *Skinning.Engine->FindSkinnedWindow(Parent));
+  const TSkinnedChild Scene(skinfiles::LightSkin());
+  const HWND Child = Scene.Child;
+  TPictureSkinControl Skin(Child, *Scene.Window);
   SendMessageW(Child, SKM_REPAINT, 0, 0);
   const HDC DC = GetDC(Child);
   EXPECT_EQ(static_cast<TColor>(GetPixel(DC, 2, 2)), clBlue);
@@ -525,7 +530,6 @@ TEST_F(SkinControlBase, TextOverTheBitmapIsCentredGreyWhenDisabledAndMovedWhenPr
   EnableWindow(Child, FALSE);
   EXPECT_EQ(FirstColumnOf(Child, clWhite), -1);
   EXPECT_EQ(FirstColumnOf(Child, static_cast<TColor>(RGB(0x80, 0x80, 0x80))), Left);
-  DestroyWindow(Parent);
 }
 
 }  // namespace
