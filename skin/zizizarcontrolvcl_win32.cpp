@@ -50,7 +50,11 @@ bool TzizIzarControlVCL::Skins() const {
   return FControl != nullptr && FControl->Tag() != Engine().DisabledTag() && TzizIzarControl::Skins();
 }
 
-void TzizIzarControlVCL::CallPrevious(TMessage& Message) { FPrevious(Message); }
+// Through a copy: the control's own handling may free this object.
+void TzizIzarControlVCL::CallPrevious(TMessage& Message) {
+  const TWndMethod Previous = FPrevious;
+  Previous(Message);
+}
 
 TRect TzizIzarControlVCL::GetBounds() const { return FControl != nullptr ? FControl->ClientRect() : TRect{}; }
 

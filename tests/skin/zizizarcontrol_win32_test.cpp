@@ -102,6 +102,28 @@ TEST_F(SkinControlBase, TheDispatcherOnlyForwardsForTheDisabledTagAnInactiveEngi
   EXPECT_EQ(Log.Messages, Before + 1);
 }
 
+TEST_F(SkinControlBase, AControlWhoseOwnHandlingUnskinsItsFormIsLeftAlone) {
+  RegisterSkinControlClasses({SkinControlClass<TEdit>([](TControl& Control, TzizIzarWindow& Window) {
+    return std::make_unique<TzizIzarBorderWinControl>(Control, Window);
+  })});
+  TSkinningEngine Skinning(skinfiles::LightSkin());
+  TForm Form(nullptr);
+  auto* Edit = new TEdit(&Form);
+  Edit->SetParent(&Form);
+  constexpr UINT Unskin = WM_APP + 1;
+  Edit->SetWindowProc([&](TMessage& Message) {
+    if (Message.Msg == Unskin) Skinning.Engine->UnskinWindow(Form.Handle());
+    Edit->WndProc(Message);
+  });
+  Form.Show();
+  Skinning.Engine->SkinWindow(Form.Handle(), false);
+  ASSERT_EQ(Edit->Perform(SKM_QUERYSKINNED), 1);
+  // The skin control is freed inside the message, which it then leaves alone.
+  EXPECT_EQ(Edit->Perform(Unskin), 0);
+  EXPECT_EQ(Skinning.Engine->FindSkinnedWindow(Form.Handle()), nullptr);
+  EXPECT_EQ(Edit->Perform(SKM_QUERYSKINNED), 0);
+}
+
 // Records what the base made of the messages.
 class TStateSkinControl : public TzizIzarControlVCL {
  public:
