@@ -16,6 +16,12 @@ std::vector<TSkinWindowClass>& WindowClasses() {
   return Classes;
 }
 
+// Creation ends with the skin control's Init.
+std::unique_ptr<TzizIzarControl> Initialized(std::unique_ptr<TzizIzarControl> Control) {
+  if (Control != nullptr) Control->Init();
+  return Control;
+}
+
 }  // namespace
 
 void RegisterSkinControlClasses(const std::vector<TSkinControlClass>& Classes) {
@@ -36,7 +42,7 @@ std::unique_ptr<TzizIzarControl> CreateSkinControl(TControl& Control, TzizIzarWi
   // base is served by its own painter.
   const auto& Classes = ControlClasses();
   for (auto Class = Classes.rbegin(); Class != Classes.rend(); ++Class) {
-    if (Class->IsInstance(Control)) return Class->Create(Control, Window);
+    if (Class->IsInstance(Control)) return Initialized(Class->Create(Control, Window));
   }
   return nullptr;
 }
@@ -59,7 +65,7 @@ std::unique_ptr<TzizIzarControl> CreateWindowSkinControl(HWND Child, TzizIzarWin
     if (Child == nullptr) return nullptr;
   }
   for (const TSkinWindowClass& Class : WindowClasses()) {
-    if (Class.ClassName == Name) return Class.Create(Child, Window);
+    if (Class.ClassName == Name) return Initialized(Class.Create(Child, Window));
   }
   return nullptr;
 }

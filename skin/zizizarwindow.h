@@ -84,6 +84,7 @@ class TzizIzarWindow : public TObject {
 
   // The skin controls of the window's children.
   int ControlCount() const { return static_cast<int>(FControls.size()); }
+  TzizIzarControl* SkinControls(int Index) const { return FControls.at(Index).get(); }
 
   // Unapplies the skin, unhooks the window and frees the object: at once, or,
   // while the object handles a message of its window, once it has handled

@@ -78,18 +78,21 @@ inline LRESULT CALLBACK TestWindowProc(HWND Window, UINT Msg, WPARAM WParam, LPA
   return DefWindowProcW(Window, Msg, WParam, LParam);
 }
 
+// A window class of the tests, on the dialog face colour.
+inline ATOM RegisterTestClass(const wchar_t* Name, WNDPROC Procedure) {
+  WNDCLASSEXW Info{};
+  Info.cbSize = sizeof Info;
+  Info.lpfnWndProc = Procedure;
+  Info.hInstance = GetModuleHandleW(nullptr);
+  Info.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  Info.lpszClassName = Name;
+  return RegisterClassExW(&Info);
+}
+
 // A top-level window of the test class with a client area of the given size.
 inline HWND MakePlainWindow(std::int32_t ClientWidth, std::int32_t ClientHeight, bool Visible = true,
                             DWORD Style = WS_OVERLAPPEDWINDOW) {
-  static const ATOM Class = [] {
-    WNDCLASSEXW Info{};
-    Info.cbSize = sizeof Info;
-    Info.lpfnWndProc = &TestWindowProc;
-    Info.hInstance = GetModuleHandleW(nullptr);
-    Info.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    Info.lpszClassName = L"SkinTestWindow";
-    return RegisterClassExW(&Info);
-  }();
+  static const ATOM Class = RegisterTestClass(L"SkinTestWindow", &TestWindowProc);
   RECT Frame{0, 0, ClientWidth, ClientHeight};
   AdjustWindowRect(&Frame, Style, FALSE);
   Witness() = {};

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "forms.h"
@@ -12,6 +13,8 @@
 #include "graphics.h"
 #include "skin/skinnedwindows_win32.h"
 #include "stdctrls.h"
+#include "zizizarcontrolvcl.h"
+#include "zizizarcontrolwnd.h"
 #include "zizizarengine.h"
 #include "zizizarregistry.h"
 #include "zizizarwindow.h"
@@ -552,15 +555,18 @@ struct TSkinControlLog {
   int Detached = 0;
 };
 
-class TLoggingSkinControl : public TzizIzarControl {
+template <typename TBase>
+class TLoggingSkinControl : public TBase {
  public:
-  TLoggingSkinControl(TzizIzarWindow& Window, TSkinControlLog& Log) : TzizIzarControl(Window), FLog(Log) {
+  template <typename TTarget>
+  TLoggingSkinControl(TTarget&& Target, TzizIzarWindow& Window, TSkinControlLog& Log)
+      : TBase(std::forward<TTarget>(Target), Window), FLog(Log) {
     ++FLog.Made;
   }
   void SkinStateChanged() override { ++FLog.StateChanges; }
   void Detached() override {
-    TzizIzarControl::Detached();
-    if (IsDetached()) ++FLog.Detached;
+    TBase::Detached();
+    if (this->IsDetached()) ++FLog.Detached;
   }
 
  private:
@@ -569,10 +575,11 @@ class TLoggingSkinControl : public TzizIzarControl {
 
 TEST_F(SkinControls, SkinnedWindowsGiveTheirChildrenTheSkinControlsOfTheRegisteredClasses) {
   TSkinControlLog Log;
-  RegisterSkinControlClasses({SkinControlClass<TButton>(
-      [&](TControl&, TzizIzarWindow& Window) { return std::make_unique<TLoggingSkinControl>(Window, Log); })});
-  const TSkinWindowFactory Logging = [&](HWND, TzizIzarWindow& Window) {
-    return std::make_unique<TLoggingSkinControl>(Window, Log);
+  RegisterSkinControlClasses({SkinControlClass<TButton>([&](TControl& Control, TzizIzarWindow& Window) {
+    return std::make_unique<TLoggingSkinControl<TzizIzarControlVCL>>(Control, Window, Log);
+  })});
+  const TSkinWindowFactory Logging = [&](HWND Child, TzizIzarWindow& Window) {
+    return std::make_unique<TLoggingSkinControl<TzizIzarControlWnd>>(Child, Window, Log);
   };
   RegisterSkinWindowClasses({{"BUTTON_CHECKBOX", Logging}, {"EDIT", Logging}});
   TSkinningEngine Skinning(skinfiles::LightSkin());

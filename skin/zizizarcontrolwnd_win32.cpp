@@ -1,0 +1,59 @@
+#include "zizizarcontrolwnd.h"
+
+namespace {
+
+// The window property that leads the replaced procedure to its skin control.
+constexpr const wchar_t* SkinControlProperty = L"Stampora.SkinControl";
+
+}  // namespace
+
+TzizIzarControlWnd::TzizIzarControlWnd(HWND Child, TzizIzarWindow& Window) : TzizIzarControl(Window), FChild(Child) {
+  SetPropW(Child, SkinControlProperty, this);
+  FPrevious =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(Child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowDispatcher)));
+}
+
+TzizIzarControlWnd::~TzizIzarControlWnd() { Release(); }
+
+void TzizIzarControlWnd::Release() {
+  if (FChild == nullptr) return;
+  if (IsWindow(FChild)) {
+    SetWindowLongPtrW(FChild, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FPrevious));
+    RemovePropW(FChild, SkinControlProperty);
+  }
+  FChild = nullptr;
+}
+
+LRESULT CALLBACK TzizIzarControlWnd::WindowDispatcher(HWND Child, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  auto* Skin = static_cast<TzizIzarControlWnd*>(GetPropW(Child, SkinControlProperty));
+  if (Skin == nullptr) return DefWindowProcW(Child, Msg, WParam, LParam);
+  if (Msg == WM_DESTROY) {
+    // The window's end reaches its own procedure alone.
+    const WNDPROC Own = Skin->FPrevious;
+    Skin->Release();
+    return CallWindowProcW(Own, Child, Msg, WParam, LParam);
+  }
+  TMessage Message{Msg, WParam, LParam, 0};
+  Skin->HandleMessage(Message);
+  return Message.Result;
+}
+
+void TzizIzarControlWnd::CallPrevious(TMessage& Message) {
+  Message.Result = CallWindowProcW(FPrevious, FChild, Message.Msg, Message.WParam, Message.LParam);
+}
+
+std::int32_t TzizIzarControlWnd::WindowWidth() const {
+  RECT Bounds{};
+  GetWindowRect(FChild, &Bounds);
+  return Bounds.right - Bounds.left;
+}
+
+std::int32_t TzizIzarControlWnd::WindowHeight() const {
+  RECT Bounds{};
+  GetWindowRect(FChild, &Bounds);
+  return Bounds.bottom - Bounds.top;
+}
+
+TRect TzizIzarControlWnd::GetBounds() const { return {0, 0, WindowWidth(), WindowHeight()}; }
+
+bool TzizIzarControlWnd::GetEnabled() const { return IsWindowEnabled(FChild) != FALSE; }

@@ -1,0 +1,141 @@
+#include <algorithm>
+#include <utility>
+
+#include "forms.h"
+#include "zizizarengine.h"
+#include "zizizarscrollcontrol.h"
+#include "zizizarslicing.h"
+#include "zizizarwindowvcl.h"
+
+namespace {
+
+// The arrow images are 16 pixels long along the bar, and the thumb at most
+// 16 across it.
+constexpr std::int32_t ArrowLength = 16;
+
+}  // namespace
+
+TzizIzarInternalScrollBar::TzizIzarInternalScrollBar(TComponent* AOwner, TzizIzarScrollWinControl& Skin,
+                                                     TzizIzarScrollBarKind Kind)
+    : TzizIzarOverlayPanel(AOwner), FSkin(&Skin), FKind(Kind) {}
+
+TzizIzarInternalScrollBar::~TzizIzarInternalScrollBar() {
+  if (FSkin->IsDetached()) return;
+  (FKind == sbVertical ? FSkin->FVerticalBar : FSkin->FHorizontalBar) = nullptr;
+}
+
+void TzizIzarInternalScrollBar::Paint() {
+  if (FPicture.Width() == 0 || FPicture.Height() == 0) {
+    SetVisible(false);
+    TPanel::Paint();
+    return;
+  }
+  Canvas().Draw(0, 0, FPicture);
+}
+
+void TzizIzarInternalScrollBar::PassPress(UINT Msg) {
+  const HWND Control = FSkin->GetHandle();
+  if (Control == nullptr) return;
+  ReleaseCapture();
+  POINT Cursor;
+  GetCursorPos(&Cursor);
+  SendMessageW(Control, Msg == WM_LBUTTONDOWN ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP,
+               FKind == sbVertical ? HTVSCROLL : HTHSCROLL, MAKELPARAM(Cursor.x, Cursor.y));
+}
+
+TzizIzarScrollWinControl::~TzizIzarScrollWinControl() { FreeBars(); }
+
+void TzizIzarScrollWinControl::Init() {
+  TControl* Scrolled = Control();
+  if (dynamic_cast<TEdit*>(Scrolled) != nullptr && dynamic_cast<TMemo*>(Scrolled) == nullptr) return;
+  TWinControl* Parent = Scrolled->Parent();
+  if (Parent == nullptr) {
+    if (auto* Form = dynamic_cast<TzizIzarWindowVCL*>(&Window())) Parent = &Form->Form();
+  }
+  for (const TzizIzarScrollBarKind Kind : {sbVertical, sbHorizontal}) {
+    auto Bar = std::make_unique<TzizIzarInternalScrollBar>(&Engine(), *this, Kind);
+    Bar->SetVisible(false);
+    if (Parent == nullptr) continue;
+    Bar->SetParent(Parent);
+    (Kind == sbVertical ? FVerticalBar : FHorizontalBar) = Bar.release();
+  }
+}
+
+void TzizIzarScrollWinControl::FreeBars() {
+  for (TzizIzarInternalScrollBar** Bar : {&FVerticalBar, &FHorizontalBar}) {
+    delete std::exchange(*Bar, nullptr);
+  }
+}
+
+void TzizIzarScrollWinControl::Detached() {
+  TzizIzarBorderWinControl::Detached();
+  FreeBars();
+}
+
+void TzizIzarScrollWinControl::SkinStateChanged() {
+  for (TzizIzarInternalScrollBar* Bar : {FVerticalBar, FHorizontalBar}) {
+    if (Bar != nullptr) Bar->SetVisible(Engine().IsSkinning());
+  }
+}
+
+void TzizIzarScrollWinControl::PostHandler(TMessage& Message) {
+  TzizIzarBorderWinControl::PostHandler(Message);
+  if (Message.Msg == WM_HSCROLL || Message.Msg == WM_VSCROLL) Repaint();
+  if (Message.Msg == WM_SHOWWINDOW) {
+    for (TzizIzarInternalScrollBar* Bar : {FVerticalBar, FHorizontalBar}) {
+      if (Bar != nullptr) Bar->SetVisible(Message.WParam != 0);
+    }
+  }
+}
+
+void TzizIzarScrollWinControl::Paint() {
+  TzizIzarBorderWinControl::Paint();
+  if (GetHandle() != nullptr) DrawScrollBars();
+}
+
+void TzizIzarScrollWinControl::DrawScrollBars() {
+  if (!Engine().DrawScrollBar()) return;
+  for (TzizIzarInternalScrollBar* Bar : {FVerticalBar, FHorizontalBar}) {
+    if (Bar != nullptr) DrawScrollBar(*Bar);
+  }
+}
+
+void TzizIzarScrollWinControl::DrawScrollBar(TzizIzarInternalScrollBar& Bar) {
+  const bool Vertical = Bar.Kind() == sbVertical;
+  SCROLLBARINFO Info{};
+  Info.cbSize = sizeof Info;
+  if (!GetScrollBarInfo(GetHandle(), Vertical ? OBJID_VSCROLL : OBJID_HSCROLL, &Info) ||
+      (Info.rgstate[0] & STATE_SYSTEM_INVISIBLE) != 0) {
+    Bar.SetVisible(false);
+    return;
+  }
+  RECT Place = Info.rcScrollBar;
+  MapWindowPoints(nullptr, Bar.Parent()->Handle(), reinterpret_cast<POINT*>(&Place), 2);
+  if (Place.right <= Place.left || Place.bottom <= Place.top) return;
+  Bar.BringToFront();
+  Bar.SetVisible(true);
+  Bar.SetBounds(Place.left, Place.top, Place.right - Place.left, Place.bottom - Place.top);
+  const std::int32_t W = Bar.Width(), H = Bar.Height();
+  TBitmap& Picture = Bar.Picture();
+  Picture.SetSize(W, H);
+  TCanvas& Canvas = Picture.Canvas();
+  Canvas.Brush().SetColor(Engine().GetSkinInteger("ScrollBarBackgroundColor"));
+  Canvas.FillRect({0, 0, W, H});
+  const TzizIzarScrollBtnRes& Images = Engine().ScrollButtons();
+  const std::int32_t Start = Info.xyThumbTop, End = Info.xyThumbBottom;
+  const bool HasThumb = (Info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) == 0;
+  if (Vertical) {
+    if (TBitmap* Up = Images.ButtonImage(1)) Canvas.StretchDraw({0, 0, W, ArrowLength}, *Up);
+    if (TBitmap* Down = Images.ButtonImage(4)) Canvas.StretchDraw({0, H - ArrowLength, W, H}, *Down);
+    if (TBitmap* Thumb = Images.TurnedSliderImage(); Thumb != nullptr && HasThumb) {
+      DrawThreeSliceV(*Thumb, Canvas, {0, Start, std::min(Thumb->Width(), ArrowLength), End});
+    }
+  } else {
+    if (TBitmap* Left = Images.TurnedButtonImage(1)) Canvas.StretchDraw({0, 0, ArrowLength, H}, *Left);
+    if (TBitmap* Right = Images.TurnedButtonImage(4)) Canvas.StretchDraw({W - ArrowLength, 0, W, H}, *Right);
+    if (TBitmap* Thumb = Images.SliderImage(); Thumb != nullptr && HasThumb) {
+      DrawThreeSliceH(*Thumb, Canvas, {Start, 0, End, std::min(Thumb->Height(), ArrowLength)}, false);
+    }
+  }
+  Bar.Repaint();
+}
