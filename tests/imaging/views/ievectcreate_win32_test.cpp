@@ -207,7 +207,7 @@ TEST_F(VectMouseTest, RulersAndAnglesBeingCreatedAreDrawnWithTheirMeasure) {
   View->Template().RulerStyle = 1;
   const std::int32_t LineY = View->BitmapToClientY(75);
   EXPECT_EQ(DarkPixelsOffLine(*View, LineY, 1), 0);
-  View->VectInteract = Mode(viDrawRuler);
+  View->VectInteract = VectInteractBit(viDrawRuler);
   Down(20, 75);
   Move(100, 75);
   Move(150, 75);
@@ -217,7 +217,7 @@ TEST_F(VectMouseTest, RulersAndAnglesBeingCreatedAreDrawnWithTheirMeasure) {
 
   View->RemoveAllShapes();
   EXPECT_EQ(DarkPixelsOffLine(*View, LineY, 1), 0) << "the band goes with the release";
-  View->VectInteract = Mode(viDrawAngle);
+  View->VectInteract = VectInteractBit(viDrawAngle);
   Click(20, 75);
   Click(120, 75);
   Send(WM_MOUSEMOVE, 0, At(120, 10));

@@ -261,7 +261,7 @@ TEST_F(VectMouseTest, APressThatChangesNothingTakesNoUndoSnapshot) {
 TEST_F(VectMouseTest, TheViewsOwnUndoListKeepsTheObjectsBeforeEachEditUpToItsLimit) {
   ShowImage(200, 150, 100);
   AddObject(vskBox, 10, 10, 40, 40);
-  View->VectInteract = Mode(viSelectShapes);
+  View->VectInteract = VectInteractBit(viSelectShapes);
   View->PickTolerance = 3;
   View->ObjAutoUndo = true;
   View->ObjUndoLimit = 3;
@@ -312,13 +312,13 @@ TEST_F(VectMouseTest, EditsOfTheMouseAreUndoneAndRedoneThroughTheProcessingUndo)
     EXPECT_EQ(Objects(), After) << "redone";
   };
 
-  View->VectInteract = Mode(viSelectShapes);
+  View->VectInteract = VectInteractBit(viSelectShapes);
   Drag(17, 10, 37, 30);
   UndoAndRedo({{10, 10, 40, 40}}, {{30, 30, 60, 60}});
   View->SelectShape(View->ZOrder().at(0));
   Drag(60, 60, 70, 80);
   UndoAndRedo({{30, 30, 60, 60}}, {{30, 30, 70, 80}});
-  View->VectInteract = Mode(viDrawBox);
+  View->VectInteract = VectInteractBit(viDrawBox);
   View->EditNewText = false;
   Drag(100, 100, 120, 110);
   UndoAndRedo({{30, 30, 70, 80}}, {{30, 30, 70, 80}, {100, 100, 120, 110}});

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr TVectInteract Mode(TVectInteractItem Item) { return VectInteractBit(Item); }
-
 class VectTextEditTest : public VectMouseTest {
  protected:
   void SetUp() override {
@@ -19,7 +17,7 @@ class VectTextEditTest : public VectMouseTest {
     // Shown, so that the editors can take the focus as the user sees them.
     Form->Show();
     ShowImage(200, 150, 100);
-    View->VectInteract = Mode(viSelectShapes);
+    View->VectInteract = VectInteractBit(viSelectShapes);
     View->ObjAutoUndo = true;
     View->OnVectorialChanged = [this](TObject*) { ++Changes; };
   }
@@ -179,7 +177,7 @@ TEST_F(VectTextEditTest, AMemoIsEditedWithItsFormatsAndAClickAwayKeepsTheEdit) {
 }
 
 TEST_F(VectTextEditTest, ANewTextOpensInItsEditorUnlessEditNewTextIsOff) {
-  View->VectInteract = Mode(viDrawText);
+  View->VectInteract = VectInteractBit(viDrawText);
   View->Template().Text = "New";
   Drag(20, 20, 100, 40);
   const std::int32_t Made = View->ZOrder().back();
@@ -189,14 +187,14 @@ TEST_F(VectTextEditTest, ANewTextOpensInItsEditorUnlessEditNewTextIsOff) {
   EXPECT_EQ(View->TextEditor()->Text(), L"New");
   Press(*View->TextEditor(), VK_RETURN);
 
-  View->VectInteract = Mode(viDrawMemo);
+  View->VectInteract = VectInteractBit(viDrawMemo);
   Drag(20, 60, 100, 100);
   EXPECT_EQ(View->TextEditHandle, View->ZOrder().back());
   Press(*View->MemoEditor(), VK_ESCAPE);
   EXPECT_EQ(View->TextEditHandle, -1);
 
   View->EditNewText = false;
-  View->VectInteract = Mode(viDrawText);
+  View->VectInteract = VectInteractBit(viDrawText);
   Drag(20, 110, 100, 130);
   EXPECT_EQ(View->TextEditHandle, -1);
   EXPECT_FALSE(View->TextEditor()->Visible());
