@@ -29,6 +29,8 @@
 #include "iemio.h"
 #include "iemview.h"
 #include "ieresample.h"
+#include "iestreams.h"
+#include "ievect.h"
 #include "imaging/io/rawphotos.h"
 #include "imagingio.h"
 #include "ioparams.h"
@@ -36,6 +38,7 @@
 #include "platform.h"
 #include "stream.h"
 #include "testdata.h"
+#include "vectshape.h"
 
 namespace {
 
@@ -192,6 +195,30 @@ std::vector<std::wstring> SampleFiles(TScratchFolder& Scratch) {
     Files.push_back(Truncated);
   }
   return Files;
+}
+
+// An object file has no pixels of its own: its thumbnail is its objects
+// flattened over white, drawn on a loader thread.
+TEST_F(MViewLoaderTest, AnObjectFileShowsItsObjectsFlattenedOverWhite) {
+  TScratchFolder Scratch(L"stampora-mview-objects");
+  const std::wstring Objects = Scratch.File(L"objects.iev");
+  {
+    TImagingVect Vect(nullptr);
+    TVectShapeRec Box = VectShape(vskBox, 40, 40, 119, 119);
+    Box.FillColor = clRed;
+    Box.FillStyle = bsSolid;
+    Box.LineColor = clRed;
+    Vect.AddShape(Box);
+    TIEWideFileStream File(Objects, fmCreate);
+    Vect.WriteObjectsStream(File);
+  }
+  AddFileEntry(0, Objects);
+  RequestVisible();
+  ASSERT_TRUE(Drain());
+  const std::unique_ptr<TIEBitmap> Got = Stored(0);
+  ASSERT_NE(Got, nullptr);
+  EXPECT_EQ(Got->GetPixelAsBGR(Got->GetWidth() / 2, Got->GetHeight() / 2), (TIEColorBGR{0, 0, 255}));
+  EXPECT_EQ(Got->GetPixelAsBGR(1, 1), (TIEColorBGR{255, 255, 255}));
 }
 
 TEST_F(MViewLoaderTest, EveryVisibleEntryGetsItsOwnThumbnailAndHiddenOnesAreNotLoaded) {
