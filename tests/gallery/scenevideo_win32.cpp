@@ -6,11 +6,11 @@
 #include "scenevideo.h"
 
 std::filesystem::path WriteSceneVideo(const std::filesystem::path& Folder) {
-  TAviSpec Spec;
-  Spec.Width = 96;
-  Spec.Height = 72;
-  Spec.Frames = SceneVideoFrames;
-  const std::string Bytes = BuildTestAvi(Spec);
+  TTestAviLayout Layout;
+  Layout.Width = 96;
+  Layout.Height = 72;
+  Layout.Frames = SceneVideoFrames;
+  const std::string Bytes = BuildTestAvi(Layout);
   const std::filesystem::path Path = Folder / SceneVideoName;
   std::ofstream File(Path, std::ios::binary);
   File.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));

@@ -14,7 +14,7 @@
 
 enum class TAviPixels : std::uint8_t { Rgb24, Palette8, Rgb555 };
 
-struct TAviSpec {
+struct TTestAviLayout {
   std::int32_t Width = 32;
   std::int32_t Height = 24;
   std::int32_t Frames = 20;
@@ -79,18 +79,18 @@ inline std::int32_t AviBitCount(TAviPixels Pixels) {
 }
 
 // The bytes of frame Frame: rows bottom row first, each padded to 4 bytes.
-inline std::vector<std::uint8_t> AviFrameBytes(const TAviSpec& Spec, std::int32_t Frame) {
-  const std::int32_t RowBytes = (Spec.Width * AviBitCount(Spec.Pixels) + 31) / 32 * 4;
+inline std::vector<std::uint8_t> AviFrameBytes(const TTestAviLayout& Layout, std::int32_t Frame) {
+  const std::int32_t RowBytes = (Layout.Width * AviBitCount(Layout.Pixels) + 31) / 32 * 4;
   std::vector<std::uint8_t> Bytes;
-  Bytes.reserve(static_cast<std::size_t>(RowBytes * Spec.Height));
-  for (std::int32_t Y = Spec.Height - 1; Y >= 0; --Y) {
+  Bytes.reserve(static_cast<std::size_t>(RowBytes * Layout.Height));
+  for (std::int32_t Y = Layout.Height - 1; Y >= 0; --Y) {
     const std::size_t RowStart = Bytes.size();
-    for (std::int32_t X = 0; X < Spec.Width; ++X) {
-      switch (Spec.Pixels) {
+    for (std::int32_t X = 0; X < Layout.Width; ++X) {
+      switch (Layout.Pixels) {
         case TAviPixels::Palette8: Bytes.push_back(AviPaletteIndex(Frame, X, Y)); break;
         case TAviPixels::Rgb555: AppendLE16(Bytes, AviRgb555(Frame, X, Y)); break;
         case TAviPixels::Rgb24: {
-          const TAviColor C = AviTestPixel(Spec.Pixels, Frame, X, Y);
+          const TAviColor C = AviTestPixel(Layout.Pixels, Frame, X, Y);
           Bytes.insert(Bytes.end(), {C.B, C.G, C.R});
           break;
         }
@@ -121,14 +121,14 @@ inline void AppendAviList(std::vector<std::uint8_t>& Bytes, const char* Type, co
   AppendAviChunk(Bytes, "LIST", Data);
 }
 
-inline std::string BuildTestAvi(const TAviSpec& Spec) {
-  const std::int32_t BitCount = AviBitCount(Spec.Pixels);
-  const std::int32_t Width = Spec.DeclaredWidth.value_or(Spec.Width);
-  const std::int32_t Height = Spec.DeclaredHeight.value_or(Spec.Height);
-  const std::uint32_t Length = Spec.DeclaredLength.value_or(static_cast<std::uint32_t>(Spec.Frames));
-  const auto FrameSize = static_cast<std::uint32_t>(AviFrameBytes(Spec, 0).size());
+inline std::string BuildTestAvi(const TTestAviLayout& Layout) {
+  const std::int32_t BitCount = AviBitCount(Layout.Pixels);
+  const std::int32_t Width = Layout.DeclaredWidth.value_or(Layout.Width);
+  const std::int32_t Height = Layout.DeclaredHeight.value_or(Layout.Height);
+  const std::uint32_t Length = Layout.DeclaredLength.value_or(static_cast<std::uint32_t>(Layout.Frames));
+  const auto FrameSize = static_cast<std::uint32_t>(AviFrameBytes(Layout, 0).size());
   const std::uint32_t MicrosecondsPerFrame =
-      Spec.Rate == 0 ? 0 : static_cast<std::uint32_t>(1000000ull * Spec.Scale / Spec.Rate);
+      Layout.Rate == 0 ? 0 : static_cast<std::uint32_t>(1000000ull * Layout.Scale / Layout.Rate);
   constexpr std::uint32_t HasIndex = 0x10, KeyFrame = 0x10;
 
   std::vector<std::uint8_t> Main;
@@ -139,13 +139,13 @@ inline std::string BuildTestAvi(const TAviSpec& Spec) {
   std::vector<std::uint8_t> StreamHeader;
   AppendFourCC(StreamHeader, "vids");
   AppendFourCC(StreamHeader, "DIB ");
-  for (std::uint32_t Value : {0u, 0u, 0u, Spec.Scale, Spec.Rate, 0u, Length, FrameSize, 0xFFFFFFFFu, 0u}) {
+  for (std::uint32_t Value : {0u, 0u, 0u, Layout.Scale, Layout.Rate, 0u, Length, FrameSize, 0xFFFFFFFFu, 0u}) {
     AppendLE32(StreamHeader, Value);
   }
   for (std::uint32_t Value : {0u, 0u, static_cast<std::uint32_t>(Width), static_cast<std::uint32_t>(Height)}) {
     AppendLE16(StreamHeader, Value);
   }
-  const std::uint32_t Colors = Spec.Pixels == TAviPixels::Palette8 ? 256 : 0;
+  const std::uint32_t Colors = Layout.Pixels == TAviPixels::Palette8 ? 256 : 0;
   std::vector<std::uint8_t> Format;
   AppendLE32(Format, 40);
   AppendLE32(Format, static_cast<std::uint32_t>(Width));
@@ -165,13 +165,13 @@ inline std::string BuildTestAvi(const TAviSpec& Spec) {
   AppendAviList(HeaderList, "strl", StreamList);
 
   std::vector<std::uint8_t> Movie, Index;
-  for (std::int32_t Frame = 0; Frame < Spec.Frames; ++Frame) {
+  for (std::int32_t Frame = 0; Frame < Layout.Frames; ++Frame) {
     // Offsets count from the list type "movi".
     AppendFourCC(Index, "00db");
     AppendLE32(Index, KeyFrame);
     AppendLE32(Index, static_cast<std::uint32_t>(Movie.size() + 4));
     AppendLE32(Index, FrameSize);
-    AppendAviChunk(Movie, "00db", AviFrameBytes(Spec, Frame));
+    AppendAviChunk(Movie, "00db", AviFrameBytes(Layout, Frame));
   }
 
   std::vector<std::uint8_t> Body;

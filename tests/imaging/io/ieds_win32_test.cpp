@@ -16,9 +16,9 @@
 namespace {
 
 // A video source on a new test source filter, with a grabber.
-std::unique_ptr<TIEDirectShow> SourceWithGrabber(const TTestVideoSpec& Spec) {
+std::unique_ptr<TIEDirectShow> SourceWithGrabber(const TTestVideoLayout& Layout) {
   auto Video = std::make_unique<TIEDirectShow>();
-  IBaseFilter* Source = NewTestVideoSource(Spec);
+  IBaseFilter* Source = NewTestVideoSource(Layout);
   Video->SetVideoSourceFilter(Source);
   Source->Release();
   Video->GrabFrames = true;
@@ -32,8 +32,8 @@ class DirectShowSource : public testing::Test {
   void TearDown() override { OleUninitialize(); }
 
   // The same, connected.
-  static std::unique_ptr<TIEDirectShow> ConnectedSource(const TTestVideoSpec& Spec) {
-    std::unique_ptr<TIEDirectShow> Video = SourceWithGrabber(Spec);
+  static std::unique_ptr<TIEDirectShow> ConnectedSource(const TTestVideoLayout& Layout) {
+    std::unique_ptr<TIEDirectShow> Video = SourceWithGrabber(Layout);
     Video->Connect();
     return Video;
   }
@@ -79,17 +79,17 @@ TEST_F(DirectShowSource, WithoutAGraphEveryOperationAnswersNothing) {
 }
 
 TEST_F(DirectShowSource, ConnectsACaptureSourceAndReadsItsFormats) {
-  const TTestVideoSpec Spec;
-  std::unique_ptr<TIEDirectShow> Video = ConnectedSource(Spec);
+  const TTestVideoLayout Layout;
+  std::unique_ptr<TIEDirectShow> Video = ConnectedSource(Layout);
   ASSERT_TRUE(Video->IsConnected());
   EXPECT_EQ(Video->GetState(), gsStopped);
   std::int32_t Width = 0, Height = 0;
   std::wstring Name;
   Video->GetVideoFormat(Width, Height, Name);
-  EXPECT_EQ(Width, Spec.Width);
-  EXPECT_EQ(Height, Spec.Height);
+  EXPECT_EQ(Width, Layout.Width);
+  EXPECT_EQ(Height, Layout.Height);
   EXPECT_EQ(Name, L"RGB24");
-  EXPECT_EQ(Video->GetAverageFrameTime(), Spec.FrameTime);
+  EXPECT_EQ(Video->GetAverageFrameTime(), Layout.FrameTime);
 
   const auto& Formats = Video->CaptureFormats();
   ASSERT_EQ(Formats.size(), 2u);
@@ -113,65 +113,65 @@ TEST_F(DirectShowSource, ConnectsACaptureSourceAndReadsItsFormats) {
 }
 
 TEST_F(DirectShowSource, GrabsTheLastFrameIntoEmptySameSizeAndOtherBitmaps) {
-  const TTestVideoSpec Spec;
-  std::unique_ptr<TIEDirectShow> Video = ConnectedSource(Spec);
+  const TTestVideoLayout Layout;
+  std::unique_ptr<TIEDirectShow> Video = ConnectedSource(Layout);
   RunToTheEnd(*Video);
-  const std::int32_t Last = Spec.Frames - 1;
+  const std::int32_t Last = Layout.Frames - 1;
 
   TIEBitmap Empty;
   ASSERT_TRUE(Video->GrabFrame(Empty));
-  EXPECT_TRUE(HoldsTestFrame(Empty, Last, Spec.Width, Spec.Height));
+  EXPECT_TRUE(HoldsTestFrame(Empty, Last, Layout.Width, Layout.Height));
 
   // The same size and format: the frame goes into the pixels in place.
-  TIEBitmap Same(Spec.Width, Spec.Height, ie24RGB);
+  TIEBitmap Same(Layout.Width, Layout.Height, ie24RGB);
   const std::uint8_t* Pixels = Same.Memory();
   ASSERT_TRUE(Video->GrabFrame(Same));
   EXPECT_EQ(Same.Memory(), Pixels);
-  EXPECT_TRUE(HoldsTestFrame(Same, Last, Spec.Width, Spec.Height));
+  EXPECT_TRUE(HoldsTestFrame(Same, Last, Layout.Width, Layout.Height));
 
   TIEBitmap Other(10, 300, ie8g);
   ASSERT_TRUE(Video->GrabFrame(Other));
-  EXPECT_TRUE(HoldsTestFrame(Other, Last, Spec.Width, Spec.Height));
+  EXPECT_TRUE(HoldsTestFrame(Other, Last, Layout.Width, Layout.Height));
 }
 
 // A source may deliver its rows top row first: the bitmap's row 0 is still
 // the picture's top line.
 TEST_F(DirectShowSource, TurnsATopDownFrameTheRightWayUp) {
-  TTestVideoSpec Spec;
-  Spec.TopDown = true;
-  Spec.Width = 30;  // rows of 90 bytes padded to 92
-  std::unique_ptr<TIEDirectShow> Video = ConnectedSource(Spec);
+  TTestVideoLayout Layout;
+  Layout.TopDown = true;
+  Layout.Width = 30;  // rows of 90 bytes padded to 92
+  std::unique_ptr<TIEDirectShow> Video = ConnectedSource(Layout);
   RunToTheEnd(*Video);
   TIEBitmap Bitmap;
   ASSERT_TRUE(Video->GrabFrame(Bitmap));
-  EXPECT_TRUE(HoldsTestFrame(Bitmap, Spec.Frames - 1, Spec.Width, Spec.Height));
+  EXPECT_TRUE(HoldsTestFrame(Bitmap, Layout.Frames - 1, Layout.Width, Layout.Height));
   std::int32_t Width = 0, Height = 0;
   std::wstring Name;
   Video->GetVideoFormat(Width, Height, Name);
-  EXPECT_EQ(Height, Spec.Height);
+  EXPECT_EQ(Height, Layout.Height);
 }
 
 // A sample shorter than its format's frame is not read beyond its end: the
 // grab fails and the bitmap stays as it was.
 TEST_F(DirectShowSource, ASampleShorterThanItsFrameIsNotCopied) {
-  TTestVideoSpec Spec;
-  Spec.ShortSamples = true;
-  std::unique_ptr<TIEDirectShow> Video = ConnectedSource(Spec);
+  TTestVideoLayout Layout;
+  Layout.ShortSamples = true;
+  std::unique_ptr<TIEDirectShow> Video = ConnectedSource(Layout);
   RunToTheEnd(*Video);
-  TIEBitmap Bitmap(Spec.Width, Spec.Height, ie24RGB);
-  for (std::int32_t Y = 0; Y < Spec.Height; ++Y) std::memset(Bitmap.GetRow(Y), 7, Bitmap.GetRowLength());
+  TIEBitmap Bitmap(Layout.Width, Layout.Height, ie24RGB);
+  for (std::int32_t Y = 0; Y < Layout.Height; ++Y) std::memset(Bitmap.GetRow(Y), 7, Bitmap.GetRowLength());
   EXPECT_FALSE(Video->GrabFrame(Bitmap));
   EXPECT_EQ(Bitmap.GetRow(0)[0], 7);
-  EXPECT_EQ(Bitmap.GetRow(Spec.Height - 1)[0], 7);
+  EXPECT_EQ(Bitmap.GetRow(Layout.Height - 1)[0], 7);
 }
 
 // A format without a frame time is measured by running the graph; a graph
 // whose position never moves (one without a clock) gives up within the
 // limit and answers 0.
 TEST_F(DirectShowSource, MeasuringTheFrameTimeEnds) {
-  TTestVideoSpec Spec;
-  Spec.FrameTime = 0;
-  std::unique_ptr<TIEDirectShow> Video = SourceWithGrabber(Spec);
+  TTestVideoLayout Layout;
+  Layout.FrameTime = 0;
+  std::unique_ptr<TIEDirectShow> Video = SourceWithGrabber(Layout);
   Video->ClockSource = csNoClock;
   Video->Connect();
   const auto Start = std::chrono::steady_clock::now();
@@ -181,7 +181,7 @@ TEST_F(DirectShowSource, MeasuringTheFrameTimeEnds) {
 }
 
 TEST_F(DirectShowSource, TimeFormatsOutsideTheTableChangeNothing) {
-  std::unique_ptr<TIEDirectShow> Video = ConnectedSource(TTestVideoSpec{});
+  std::unique_ptr<TIEDirectShow> Video = ConnectedSource(TTestVideoLayout{});
   const TIETimeFormat Before = Video->GetTimeFormat();
   Video->SetTimeFormat(6);
   EXPECT_EQ(Video->GetTimeFormat(), Before);
@@ -200,7 +200,7 @@ TEST(DirectShowThreads, OleIsInitialisedInPairsAndGraphsStayOffMultiThreadedApar
   std::thread([&] {
     { TIEDirectShow Video; }
     AfterObject = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    std::unique_ptr<TIEDirectShow> Video = SourceWithGrabber(TTestVideoSpec{});
+    std::unique_ptr<TIEDirectShow> Video = SourceWithGrabber(TTestVideoLayout{});
     Video->Connect();
     ConnectedInMta = Video->IsConnected();
     if (SUCCEEDED(AfterObject)) CoUninitialize();
@@ -212,8 +212,8 @@ TEST(DirectShowThreads, OleIsInitialisedInPairsAndGraphsStayOffMultiThreadedApar
 // What Wine's DirectShow lacks fails cleanly: the windowless renderer (the
 // frames still reach the grabber), capture files and the DVD navigator.
 TEST_F(DirectShowSource, WhatThePlatformLacksLeavesTheRestWorking) {
-  TTestVideoSpec Spec;
-  std::unique_ptr<TIEDirectShow> Video = SourceWithGrabber(Spec);
+  TTestVideoLayout Layout;
+  std::unique_ptr<TIEDirectShow> Video = SourceWithGrabber(Layout);
   Video->ShowVideo = true;
   TTestTempDir Dir;
   Video->CaptureFileName = Dir.File("capture.AVI");
@@ -222,7 +222,7 @@ TEST_F(DirectShowSource, WhatThePlatformLacksLeavesTheRestWorking) {
   RunToTheEnd(*Video);
   TIEBitmap Bitmap;
   ASSERT_TRUE(Video->GrabFrame(Bitmap));
-  EXPECT_TRUE(HoldsTestFrame(Bitmap, Spec.Frames - 1, Spec.Width, Spec.Height));
+  EXPECT_TRUE(HoldsTestFrame(Bitmap, Layout.Frames - 1, Layout.Width, Layout.Height));
   Video->Disconnect();
 
   TIEDirectShow Dvd;

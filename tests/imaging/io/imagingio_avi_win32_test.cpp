@@ -28,11 +28,11 @@ void WriteBytes(const std::wstring& Path, const std::string& Bytes) {
 // The rows of a 24-bit picture, top row first, BGR, unpadded.
 using TFrameBytes = std::string;
 
-TFrameBytes WriterFrame(const TAviSpec& Spec, std::int32_t Frame) {
+TFrameBytes WriterFrame(const TTestAviLayout& Layout, std::int32_t Frame) {
   TFrameBytes Bytes;
-  for (std::int32_t Y = 0; Y < Spec.Height; ++Y) {
-    for (std::int32_t X = 0; X < Spec.Width; ++X) {
-      const TAviColor C = AviTestPixel(Spec.Pixels, Frame, X, Y);
+  for (std::int32_t Y = 0; Y < Layout.Height; ++Y) {
+    for (std::int32_t X = 0; X < Layout.Width; ++X) {
+      const TAviColor C = AviTestPixel(Layout.Pixels, Frame, X, Y);
       Bytes += {static_cast<char>(C.B), static_cast<char>(C.G), static_cast<char>(C.R)};
     }
   }
@@ -79,7 +79,7 @@ testing::AssertionResult PicturesAgree(const TFrameBytes& Got, const TFrameBytes
 
 struct TAviKind {
   const char* Name;
-  TAviSpec Source;
+  TTestAviLayout Source;
   // The ffmpeg encoder that makes the file from the written one; none: the
   // written file itself, whose frames are known.
   const char* Encoder;
@@ -90,8 +90,8 @@ struct TAviKind {
   int Tolerance;
 };
 
-TAviSpec Spec(TAviPixels Pixels, std::uint32_t Rate, std::uint32_t Scale) {
-  TAviSpec Result;
+TTestAviLayout Layout(TAviPixels Pixels, std::uint32_t Rate, std::uint32_t Scale) {
+  TTestAviLayout Result;
   Result.Pixels = Pixels;
   Result.Rate = Rate;
   Result.Scale = Scale;
@@ -99,13 +99,13 @@ TAviSpec Spec(TAviPixels Pixels, std::uint32_t Rate, std::uint32_t Scale) {
 }
 
 const TAviKind AviKinds[] = {
-    {"rgb24", Spec(TAviPixels::Rgb24, 25, 1), nullptr, 40, 8, 3, 0},
-    {"palette8", Spec(TAviPixels::Palette8, 30000, 1001), nullptr, 33, 8, 1, 0},
-    {"rgb555", Spec(TAviPixels::Rgb555, 10, 1), nullptr, 100, 8, 3, 0},
-    {"msvideo1", Spec(TAviPixels::Rgb24, 25, 1), "msvideo1", 40, 8, 3, 0},
+    {"rgb24", Layout(TAviPixels::Rgb24, 25, 1), nullptr, 40, 8, 3, 0},
+    {"palette8", Layout(TAviPixels::Palette8, 30000, 1001), nullptr, 33, 8, 1, 0},
+    {"rgb555", Layout(TAviPixels::Rgb555, 10, 1), nullptr, 100, 8, 3, 0},
+    {"msvideo1", Layout(TAviPixels::Rgb24, 25, 1), "msvideo1", 40, 8, 3, 0},
     // The system's Cinepak decoder rounds a few colours of the later frames
     // one step apart from ffmpeg's.
-    {"cinepak", Spec(TAviPixels::Rgb24, 25, 1), "cinepak", 40, 8, 3, 1},
+    {"cinepak", Layout(TAviPixels::Rgb24, 25, 1), "cinepak", 40, 8, 3, 1},
 };
 
 // The kind's file in Folder: the written one, or ffmpeg's encoding of it.
@@ -168,12 +168,12 @@ TEST(AviFrames, CountsDelaysAndTheExactPixelsOfEveryKindThatTheSystemDecodes) {
 // not pass for another picture.
 TEST(AviFrames, WhatCannotBeReadSetsAbortingAndLeavesThePictureAlone) {
   TUnixScratchFolder Folder;
-  const TAviSpec Good;
+  const TTestAviLayout Good;
   WriteBytes(Folder.Path("good.avi"), BuildTestAvi(Good));
   // No decoder of Motion JPEG comes with the system's AVI library here.
   RunUnixTool(Folder, "ffmpeg -v error -i " + ShellQuoted(Folder.UnixPath("good.avi")) + " -c:v mjpeg " +
                           ShellQuoted(Folder.UnixPath("mjpeg.avi")));
-  TAviSpec Longer = Good;
+  TTestAviLayout Longer = Good;
   Longer.DeclaredLength = Good.Frames + 10;
   WriteBytes(Folder.Path("longer.avi"), BuildTestAvi(Longer));
   WriteBytes(Folder.Path("text.avi"), "not a video at all");
@@ -216,7 +216,7 @@ TEST(AviFrames, AStreamWithoutASpeedHasNoDelay) {
   TUnixScratchFolder Folder;
   for (const auto& [Rate, Scale] : {std::pair{0u, 1u}, std::pair{25u, 0u}, std::pair{0u, 0u}}) {
     SCOPED_TRACE(std::to_string(Rate) + "/" + std::to_string(Scale));
-    TAviSpec Still;
+    TTestAviLayout Still;
     Still.Rate = Rate;
     Still.Scale = Scale;
     WriteBytes(Folder.Path("still.avi"), BuildTestAvi(Still));
@@ -233,7 +233,7 @@ TEST(AviFrames, AStreamWithoutASpeedHasNoDelay) {
 // length stands between a Japanese name, or a long one, and the file.
 TEST(AviFrames, AVideoWithAJapaneseOrALongNameOpens) {
   TUnixScratchFolder Folder;
-  const TAviSpec Clip;
+  const TTestAviLayout Clip;
   const std::wstring Long = Folder.Path(std::string(150, 'v'));
   std::filesystem::create_directory(std::filesystem::path(Long));
   for (const std::wstring& Name :
@@ -252,7 +252,7 @@ TEST(AviFrames, AVideoWithAJapaneseOrALongNameOpens) {
 // for it.
 TEST(AviFrames, AFrameBeyondTheLimitsIsRefused) {
   TUnixScratchFolder Folder;
-  const TAviSpec Clip;
+  const TTestAviLayout Clip;
   WriteBytes(Folder.Path("clip.avi"), BuildTestAvi(Clip));
   const TLimitsScope Small({16, 16 * 16, 1 << 20});
   TImagingIO IO(nullptr);
@@ -264,7 +264,7 @@ TEST(AviFrames, AFrameBeyondTheLimitsIsRefused) {
 // loads that go by the content.
 TEST(AviFrames, AVideoUnderAnotherNameLoadsByItsContent) {
   TUnixScratchFolder Folder;
-  const TAviSpec Clip;
+  const TTestAviLayout Clip;
   WriteBytes(Folder.Path("clip.dat"), BuildTestAvi(Clip));
   TImagingIO IO(nullptr);
   IO.Params().SetImageIndex(4);
@@ -279,7 +279,7 @@ TEST(AviFrames, AVideoUnderAnotherNameLoadsByItsContent) {
 // a worker is waited for before its file is closed.
 TEST(AviFrames, AsyncLoadsReadTheirFrameBeforeTheFileCloses) {
   TUnixScratchFolder Folder;
-  const TAviSpec Clip;
+  const TTestAviLayout Clip;
   WriteBytes(Folder.Path("clip.avi"), BuildTestAvi(Clip));
   TIEBitmap Target;
   TImagingIO IO(nullptr);

@@ -315,13 +315,13 @@ TEST(CameraRawReader, TheStagesReportTheirProgressInOrder) {
 // A lossless-JPEG style stream whose one code of both trees says that a
 // difference of Length bits follows.
 TBytes LosslessStreamOfLength(std::uint8_t Length) {
-  TBytes Spec(16, 0);
-  Spec[0] = 1;
-  Spec.push_back(Length);
+  TBytes HuffmanTable(16, 0);
+  HuffmanTable[0] = 1;
+  HuffmanTable.push_back(Length);
   TBytes Stream = {0xFF, 0xD8, 0xFF, 0xC4, 0, static_cast<std::uint8_t>(2 + 2 * 17 + 2)};
   for (std::uint8_t Table : {0, 1}) {
     Stream.push_back(Table);
-    Stream.insert(Stream.end(), Spec.begin(), Spec.end());
+    Stream.insert(Stream.end(), HuffmanTable.begin(), HuffmanTable.end());
   }
   Stream.insert(Stream.end(), {0xFF, 0xC3, 0, 8, 12, 0, CanonHeight, 0, CanonWidth / 2, 2});
   Stream.insert(Stream.end(), {0xFF, 0xDA, 0, 2});

@@ -20,7 +20,7 @@ constexpr ULONG SupportsGet = 1;  // KSPROPERTY_SUPPORT_GET
 constexpr GUID UnnamedSubtype = {0x3231564E, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 constexpr CLSID TestSourceClass = {0x5D1F0B7A, 0x2C44, 0x4E55, {0x9A, 0x31, 0x0F, 0x6E, 0x42, 0x11, 0x7C, 0x05}};
 
-std::int32_t RowStride(const TTestVideoSpec& Spec) { return (Spec.Width * 3 + 3) & ~3; }
+std::int32_t RowStride(const TTestVideoLayout& Layout) { return (Layout.Width * 3 + 3) & ~3; }
 
 // A copy of Source whose format block is the caller's, from the task allocator.
 void CopyMediaType(const AM_MEDIA_TYPE& Source, AM_MEDIA_TYPE& Target) {
@@ -122,7 +122,7 @@ using TTypeEnumerator = TOneItemEnumerator<IEnumMediaTypes, TTypeItem>;
 // The output pin; it lives as long as its filter, whose references it counts.
 class TSourcePin final : public IPin, public IKsPropertySet, public IAMStreamConfig {
  public:
-  TSourcePin(TSourceFilter& Filter, const TTestVideoSpec& Spec);
+  TSourcePin(TSourceFilter& Filter, const TTestVideoLayout& Layout);
   ~TSourcePin() {
     Disconnect();
     CoTaskMemFree(FType.pbFormat);
@@ -205,7 +205,7 @@ class TSourcePin final : public IPin, public IKsPropertySet, public IAMStreamCon
   void FillFrame(std::int32_t Frame, BYTE* Data) const;
 
   TSourceFilter& FFilter;
-  TTestVideoSpec FSpec;
+  TTestVideoLayout FLayout;
   AM_MEDIA_TYPE FType{};
   IPin* FConnected = nullptr;
   IMemInputPin* FInput = nullptr;
@@ -216,7 +216,7 @@ class TSourcePin final : public IPin, public IKsPropertySet, public IAMStreamCon
 
 class TSourceFilter final : public IBaseFilter {
  public:
-  explicit TSourceFilter(const TTestVideoSpec& Spec) : FPin(*this, Spec) {}
+  explicit TSourceFilter(const TTestVideoLayout& Layout) : FPin(*this, Layout) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Object) override {
     if (IsEqualIID(Iid, IID_IUnknown) || IsEqualIID(Iid, IID_IPersist) || IsEqualIID(Iid, IID_IMediaFilter) ||
@@ -314,8 +314,8 @@ class TSourceFilter final : public IBaseFilter {
 
 #pragma GCC diagnostic pop
 
-TSourcePin::TSourcePin(TSourceFilter& Filter, const TTestVideoSpec& Spec) : FFilter(Filter), FSpec(Spec) {
-  const std::int32_t Size = RowStride(Spec) * Spec.Height;
+TSourcePin::TSourcePin(TSourceFilter& Filter, const TTestVideoLayout& Layout) : FFilter(Filter), FLayout(Layout) {
+  const std::int32_t Size = RowStride(Layout) * Layout.Height;
   FType.majortype = MEDIATYPE_Video;
   FType.subtype = MEDIASUBTYPE_RGB24;
   FType.bFixedSizeSamples = TRUE;
@@ -325,10 +325,10 @@ TSourcePin::TSourcePin(TSourceFilter& Filter, const TTestVideoSpec& Spec) : FFil
   auto* Info = static_cast<VIDEOINFOHEADER*>(CoTaskMemAlloc(sizeof(VIDEOINFOHEADER)));
   *Info = VIDEOINFOHEADER{};
   Info->dwBitRate = TestVideoBitRate;
-  Info->AvgTimePerFrame = Spec.FrameTime;
+  Info->AvgTimePerFrame = Layout.FrameTime;
   Info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  Info->bmiHeader.biWidth = Spec.Width;
-  Info->bmiHeader.biHeight = Spec.TopDown ? -Spec.Height : Spec.Height;
+  Info->bmiHeader.biWidth = Layout.Width;
+  Info->bmiHeader.biHeight = Layout.TopDown ? -Layout.Height : Layout.Height;
   Info->bmiHeader.biPlanes = 1;
   Info->bmiHeader.biBitCount = 24;
   Info->bmiHeader.biCompression = BI_RGB;
@@ -449,11 +449,11 @@ void TSourcePin::Stop() {
 }
 
 void TSourcePin::FillFrame(std::int32_t Frame, BYTE* Data) const {
-  const std::int32_t Row = RowStride(FSpec);
-  for (std::int32_t Y = 0; Y < FSpec.Height; ++Y) {
+  const std::int32_t Row = RowStride(FLayout);
+  for (std::int32_t Y = 0; Y < FLayout.Height; ++Y) {
     // Bottom-up rows unless the format says otherwise.
-    BYTE* Line = Data + static_cast<std::size_t>(FSpec.TopDown ? Y : FSpec.Height - 1 - Y) * Row;
-    for (std::int32_t X = 0; X < FSpec.Width; ++X) {
+    BYTE* Line = Data + static_cast<std::size_t>(FLayout.TopDown ? Y : FLayout.Height - 1 - Y) * Row;
+    for (std::int32_t X = 0; X < FLayout.Width; ++X) {
       std::uint8_t BGR[3];
       TestVideoPixel(Frame, X, Y, BGR);
       std::memcpy(Line + X * 3, BGR, 3);
@@ -463,17 +463,17 @@ void TSourcePin::FillFrame(std::int32_t Frame, BYTE* Data) const {
 
 void TSourcePin::Push() {
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-  for (std::int32_t Frame = 0; Frame < FSpec.Frames && !FStopping; ++Frame) {
+  for (std::int32_t Frame = 0; Frame < FLayout.Frames && !FStopping; ++Frame) {
     IMediaSample* Sample = nullptr;
     if (FAILED(FAllocator->GetBuffer(&Sample, nullptr, nullptr, 0)) || Sample == nullptr) break;
     BYTE* Data = nullptr;
     Sample->GetPointer(&Data);
     FillFrame(Frame, Data);
     const auto Size = static_cast<long>(FType.lSampleSize);
-    Sample->SetActualDataLength(FSpec.ShortSamples ? Size / 2 : Size);
+    Sample->SetActualDataLength(FLayout.ShortSamples ? Size / 2 : Size);
     Sample->SetSyncPoint(TRUE);
-    if (FSpec.FrameTime > 0) {
-      REFERENCE_TIME Start = Frame * FSpec.FrameTime, End = Start + FSpec.FrameTime;
+    if (FLayout.FrameTime > 0) {
+      REFERENCE_TIME Start = Frame * FLayout.FrameTime, End = Start + FLayout.FrameTime;
       Sample->SetTime(&Start, &End);
     }
     const HRESULT Result = FInput->Receive(Sample);
@@ -486,7 +486,7 @@ void TSourcePin::Push() {
 
 }  // namespace
 
-IBaseFilter* NewTestVideoSource(const TTestVideoSpec& Spec) { return new TSourceFilter(Spec); }
+IBaseFilter* NewTestVideoSource(const TTestVideoLayout& Layout) { return new TSourceFilter(Layout); }
 
 void TestVideoPixel(std::int32_t Frame, std::int32_t X, std::int32_t Y, std::uint8_t (&BGR)[3]) {
   BGR[0] = static_cast<std::uint8_t>(Frame * 16 + 3);

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-struct TTestVideoSpec {
+struct TTestVideoLayout {
   std::int32_t Width = 64;
   std::int32_t Height = 48;
   std::int32_t Frames = 12;
@@ -24,7 +24,7 @@ struct TTestVideoSpec {
 };
 
 // A new source filter, with one reference: the caller's.
-IBaseFilter* NewTestVideoSource(const TTestVideoSpec& Spec);
+IBaseFilter* NewTestVideoSource(const TTestVideoLayout& Layout);
 
 // The blue, green and red of pixel (X, Y) of frame Frame, Y 0 being the
 // picture's top line: every frame differs, and so do its corners.

@@ -46,26 +46,26 @@ class MViewVideoFramesTest : public MViewFramesFixture {
     MViewFramesFixture::TearDown();
   }
 
-  // A test AVI of Spec in the scratch folder; its Windows path.
-  std::wstring WriteAvi(const std::string& Name, const TAviSpec& Spec) {
+  // A test AVI of Layout in the scratch folder; its Windows path.
+  std::wstring WriteAvi(const std::string& Name, const TTestAviLayout& Layout) {
     const std::wstring Path = Folder.Path(Name);
-    WriteBytes(Path, BuildTestAvi(Spec));
+    WriteBytes(Path, BuildTestAvi(Layout));
     return Path;
   }
 
   // Whether entry Index holds exactly frame Frame of a 24-bit test AVI.
-  testing::AssertionResult HoldsAviFrame(std::int32_t Index, const TAviSpec& Spec, std::int32_t Frame) {
+  testing::AssertionResult HoldsAviFrame(std::int32_t Index, const TTestAviLayout& Layout, std::int32_t Frame) {
     TIEBitmap* Bitmap = View->GetEntryBitmap(Index);
     if (Bitmap == nullptr) return testing::AssertionFailure() << "entry " << Index << " has no image";
     testing::AssertionResult Result = testing::AssertionSuccess();
-    if (Bitmap->GetWidth() != Spec.Width || Bitmap->GetHeight() != Spec.Height) {
+    if (Bitmap->GetWidth() != Layout.Width || Bitmap->GetHeight() != Layout.Height) {
       Result = testing::AssertionFailure()
                << "entry " << Index << " is " << Bitmap->GetWidth() << " x " << Bitmap->GetHeight();
     }
-    for (std::int32_t Y = 0; Result && Y < Spec.Height; ++Y) {
-      for (std::int32_t X = 0; Result && X < Spec.Width; ++X) {
+    for (std::int32_t Y = 0; Result && Y < Layout.Height; ++Y) {
+      for (std::int32_t X = 0; Result && X < Layout.Width; ++X) {
         const TIEColorBGR Pixel = Bitmap->GetPixelAsBGR(X, Y);
-        const TAviColor Expected = AviTestPixel(Spec.Pixels, Frame, X, Y);
+        const TAviColor Expected = AviTestPixel(Layout.Pixels, Frame, X, Y);
         if (Pixel.b != Expected.B || Pixel.g != Expected.G || Pixel.r != Expected.R) {
           Result = testing::AssertionFailure()
                    << "entry " << Index << " pixel " << X << ", " << Y << " is not frame " << Frame << "'s";
@@ -87,24 +87,24 @@ TEST_F(MViewVideoFramesTest, AviFramesBecomeEntriesEachShowingItsFrameForTheFram
   };
   for (const TCase& Case : {TCase{TAviPixels::Rgb24, 25, 1, 40}, TCase{TAviPixels::Palette8, 10, 1, 100},
                             TCase{TAviPixels::Rgb555, 30000, 1001, 33}}) {
-    TAviSpec Spec;
-    Spec.Pixels = Case.Pixels;
-    Spec.Rate = Case.Rate;
-    Spec.Scale = Case.Scale;
-    const std::wstring Video = WriteAvi("clip" + std::to_string(AviBitCount(Case.Pixels)) + ".avi", Spec);
+    TTestAviLayout Layout;
+    Layout.Pixels = Case.Pixels;
+    Layout.Rate = Case.Rate;
+    Layout.Scale = Case.Scale;
+    const std::wstring Video = WriteAvi("clip" + std::to_string(AviBitCount(Case.Pixels)) + ".avi", Layout);
     View->LoadAllFrames(Video);
-    ASSERT_EQ(View->GetEntryCount(), Spec.Frames);
+    ASSERT_EQ(View->GetEntryCount(), Layout.Frames);
     EXPECT_EQ(View->GetEntryFileName(10), Video + L"::10");
-    for (const std::int32_t Frame : {0, 10, Spec.Frames - 1}) {
+    for (const std::int32_t Frame : {0, 10, Layout.Frames - 1}) {
       ASSERT_TRUE(View->LoadImageNow(Frame)) << Frame;
-      EXPECT_TRUE(HoldsAviFrame(Frame, Spec, Frame));
+      EXPECT_TRUE(HoldsAviFrame(Frame, Layout, Frame));
       EXPECT_EQ(View->GetEntry(Frame)->Duration, Case.DelayMs);
-      EXPECT_EQ(View->GetEntryOriginalWidth(Frame), Spec.Width);
+      EXPECT_EQ(View->GetEntryOriginalWidth(Frame), Layout.Width);
     }
     // Each frame's parameters describe it.
     const TIOParamsVals* Params = View->GetMIOCompanion().GetParams(10);
     ASSERT_NE(Params, nullptr);
-    EXPECT_EQ(Params->Width, Spec.Width);
+    EXPECT_EQ(Params->Width, Layout.Width);
     EXPECT_EQ(Params->BitsPerSample * Params->SamplesPerPixel, Case.Pixels == TAviPixels::Palette8 ? 8 : 24);
   }
 }
@@ -134,9 +134,9 @@ TEST_F(MViewVideoFramesTest, OtherVideoFramesComeThroughDirectShow) {
 }
 
 TEST_F(MViewVideoFramesTest, PlayingShowsEachFrameInTurnForItsTimeAndStopsAtTheEnd) {
-  TAviSpec Spec;
-  Spec.Frames = 12;
-  const std::wstring Video = WriteAvi("clip.avi", Spec);
+  TTestAviLayout Layout;
+  Layout.Frames = 12;
+  const std::wstring Video = WriteAvi("clip.avi", Layout);
   View->LoadAllFrames(Video);
   View->PlaybackLoop = false;
   // Each frame is announced, then painted: the back buffer holds the frame
@@ -149,15 +149,15 @@ TEST_F(MViewVideoFramesTest, PlayingShowsEachFrameInTurnForItsTimeAndStopsAtTheE
   View->SetPlaybackActive(true);
   ASSERT_TRUE(RunUntil([&] { return !View->PlaybackActive(); }, 10s));
   ShownBlue.push_back(ShownCentre().b);
-  std::vector<std::int32_t> Every(static_cast<std::size_t>(Spec.Frames));
-  for (std::int32_t I = 0; I < Spec.Frames; ++I) Every[static_cast<std::size_t>(I)] = I;
+  std::vector<std::int32_t> Every(static_cast<std::size_t>(Layout.Frames));
+  for (std::int32_t I = 0; I < Layout.Frames; ++I) Every[static_cast<std::size_t>(I)] = I;
   EXPECT_EQ(Played, Every);
   // Blue is each 24-bit frame's index, all over the frame.
   std::vector<std::uint8_t> EveryBlue(Every.begin(), Every.end());
   EXPECT_EQ(ShownBlue, EveryBlue);
   // Timers may fire up to a tick early.
   const auto Span = std::chrono::duration_cast<std::chrono::milliseconds>(PlayedAt.back() - PlayedAt.front()).count();
-  EXPECT_GE(Span, (Spec.Frames - 1) * (40 - 16));
+  EXPECT_GE(Span, (Layout.Frames - 1) * (40 - 16));
   const std::size_t Frames = Played.size();
   RunUntil([] { return false; }, 150ms);
   EXPECT_EQ(Played.size(), Frames) << "the timer outlived playback";
@@ -171,7 +171,7 @@ TEST_F(MViewVideoFramesTest, FramesOfVideosThatCannotBePlayedArePlaceholdersAtOn
   // decoder for.
   const std::wstring NotVideo = Folder.Path("notavideo.wmv");
   WriteBytes(NotVideo, "not a video at all");
-  TAviSpec Cut;
+  TTestAviLayout Cut;
   Cut.Frames = 2;
   Cut.DeclaredLength = 6;
   const std::wstring CutAvi = WriteAvi("cut.avi", Cut);
@@ -201,7 +201,7 @@ TEST_F(MViewVideoFramesTest, FramesOfVideosThatCannotBePlayedArePlaceholdersAtOn
 
 // Playback ends with the entries or with the view; the files are let go.
 TEST_F(MViewVideoFramesTest, PlayingStopsAndLetsTheFilesGoWhenTheEntriesOrTheViewGo) {
-  const std::wstring Avi = WriteAvi("clip.avi", TAviSpec{});
+  const std::wstring Avi = WriteAvi("clip.avi", TTestAviLayout{});
   const std::wstring Made = MakeMediaFile(Folder, "made.avi", TMediaFileCodec::Uncompressed);
   const std::wstring Other = Folder.Path("clip.wmv");
   ASSERT_TRUE(MoveFileW(Made.c_str(), Other.c_str()));
@@ -218,7 +218,7 @@ TEST_F(MViewVideoFramesTest, PlayingStopsAndLetsTheFilesGoWhenTheEntriesOrTheVie
     EXPECT_TRUE(DeleteFileW(Video.c_str())) << GetLastError();
     Played.clear();
   }
-  const std::wstring Again = WriteAvi("again.avi", TAviSpec{});
+  const std::wstring Again = WriteAvi("again.avi", TTestAviLayout{});
   View->LoadAllFrames(Again);
   View->SetPlaybackActive(true);
   ASSERT_TRUE(RunUntil([&] { return Played.size() >= 3; })) << "no playback";

@@ -537,16 +537,16 @@ TEST_F(OpenImagingDialogTest, AMultiPageTiffListsItsFramesAndPlaysThem) {
 // play button stops it, and closing the dialog while it plays ends it.
 TEST_F(OpenImagingDialogTest, AVideoListsItsFramesPlaysAtOnceAndStopsOnThePlayButton) {
   TPhotoFolder Folder;
-  TAviSpec Spec;
-  Spec.Frames = 12;
-  const std::string Bytes = BuildTestAvi(Spec);
+  TTestAviLayout Layout;
+  Layout.Frames = 12;
+  const std::string Bytes = BuildTestAvi(Layout);
   const std::wstring Video = Folder.File(L"clip.avi", std::vector<std::uint8_t>(Bytes.begin(), Bytes.end()));
   Dialog->SetInitialDir(Folder.Path());
   std::atomic<bool> Listed{false};
   bool PlayingAtOnce = false;
   std::wstring Label;
   Dialog->OnSelectionChange = [&](TObject*) {
-    Listed = Dialog->ImagingMView->Visible() && Dialog->ImagingMView->GetEntryCount() == Spec.Frames;
+    Listed = Dialog->ImagingMView->Visible() && Dialog->ImagingMView->GetEntryCount() == Layout.Frames;
     // One frame fills the view.
     PlayingAtOnce =
         Dialog->PlayButton->Down() && Dialog->ImagingMView->PlaybackActive() &&
@@ -565,7 +565,7 @@ TEST_F(OpenImagingDialogTest, AVideoListsItsFramesPlaysAtOnceAndStopsOnThePlayBu
   Dialog->ImagingMView->OnImageDraw = [&](TObject*, std::int32_t Index, std::int32_t, std::int32_t, TCanvas&) {
     TIEBitmap* Frame = Dialog->ImagingMView->PlaybackActive() ? Dialog->ImagingMView->GetEntryBitmap(Index) : nullptr;
     if (Frame == nullptr) return;
-    ShownBlue.push_back(Frame->GetPixelAsBGR(Spec.Width / 2, Spec.Height / 2).b);
+    ShownBlue.push_back(Frame->GetPixelAsBGR(Layout.Width / 2, Layout.Height / 2).b);
     Dialog->ImagingMView->ReleaseEntryBitmap(Frame, false);
   };
   bool Selected = false, Stopped = false;

@@ -34,10 +34,10 @@ class ImagingViewVideo : public ViewTest {
 };
 
 TEST_F(ImagingViewVideo, ReceivesNewFramesAndTheEndOfTheStream) {
-  const TTestVideoSpec Spec;
+  const TTestVideoLayout Layout;
   TIEDirectShow& Video = *View->GetIOCompanion().GetDirectShow();
   EXPECT_EQ(Video.NotifyWindow(), View->Handle());
-  IBaseFilter* Source = NewTestVideoSource(Spec);
+  IBaseFilter* Source = NewTestVideoSource(Layout);
   Video.SetVideoSourceFilter(Source);
   Source->Release();
   Video.GrabFrames = true;
@@ -53,7 +53,7 @@ TEST_F(ImagingViewVideo, ReceivesNewFramesAndTheEndOfTheStream) {
     TIEBitmap Frame;
     ASSERT_TRUE(Video.GrabFrame(Frame));
     std::uint8_t First[3];
-    for (std::int32_t Index = 0; Index < Spec.Frames; ++Index) {
+    for (std::int32_t Index = 0; Index < Layout.Frames; ++Index) {
       TestVideoPixel(Index, 0, 0, First);
       if (Frame.GetRow(0)[0] == First[0]) Frames.push_back(Index);
     }
@@ -67,7 +67,7 @@ TEST_F(ImagingViewVideo, ReceivesNewFramesAndTheEndOfTheStream) {
   ASSERT_TRUE(RunUntil([&] { return Ended; }, std::chrono::seconds(10)));
   ASSERT_FALSE(Frames.empty());
   EXPECT_TRUE(std::is_sorted(Frames.begin(), Frames.end()));
-  EXPECT_EQ(Frames.back(), Spec.Frames - 1);
+  EXPECT_EQ(Frames.back(), Layout.Frames - 1);
   EXPECT_TRUE(Video.FramesWanted());
 }
 
