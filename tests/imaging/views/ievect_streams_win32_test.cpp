@@ -3,6 +3,7 @@
 // an object file and the processing component's undo; damaged streams that
 // leave the view as it was; object files loaded through the I/O component.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <memory>
@@ -78,7 +79,9 @@ class VectStreamsTest : public GuiTest {
   TForm* Form = nullptr;
   TImagingVect* View = nullptr;
   TImagingVect* Other = nullptr;
-  std::filesystem::path FileName = std::filesystem::temp_directory_path() / "vectstreams-test.iev";
+  // Named after the process: the shards of the test program run at once.
+  std::filesystem::path FileName =
+      std::filesystem::temp_directory_path() / ("vectstreams-test-" + std::to_string(GetCurrentProcessId()) + ".iev");
 };
 
 TEST_F(VectStreamsTest, TheObjectsStreamCarriesEveryObjectAndTheScale) {
