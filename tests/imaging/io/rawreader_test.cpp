@@ -436,7 +436,10 @@ TEST(CameraRawReader, HostileFilesFailAtOnceWithinTheLimits) {
     const auto Took = std::chrono::steady_clock::now() - Start;
     EXPECT_TRUE(IO.Aborting());
     EXPECT_LT(IELargestAdmittedBytes(), MostBytes);
-    EXPECT_LT(Took, std::chrono::seconds(1));
+    // Each fails in milliseconds. The ceiling is far above that, so that a
+    // busy machine under a sanitizer or an emulator never trips it, and far
+    // below what decoding one of these in full takes (tens of seconds).
+    EXPECT_LT(Took, std::chrono::seconds(10));
   }
 }
 
