@@ -36,8 +36,11 @@ void LoadSkin(TzizIzarEngine& Engine, const skinfiles::TGeneratedSkin& Skin) {
 
 void Measure(int Runs) {
   TCustomForm* Form = BuildControlsScene(Application);
+  // The engine skins its form when the form finishes loading.
+  Form->BeginLoading();
   auto* Engine = new TzizIzarEngine(Form);
   LoadSkin(*Engine, skinfiles::LightSkin());
+  Form->EndLoading();
   Form->Show();
   ReportGroup("skin-repaint",
               "100 full repaints of a form of every standard control (640 x 490 client); floor: the engine off");

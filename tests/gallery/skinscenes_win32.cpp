@@ -12,6 +12,9 @@ namespace {
 TCustomForm* BuildSkinScene(TComponent* Owner, const wchar_t* Caption, const skinfiles::TGeneratedSkin& Skin) {
   TCustomForm* Form = BuildControlsScene(Owner);
   Form->SetCaption(Caption);
+  // The engine skins its form when the form finishes loading, as when it
+  // was placed on the form with the form's other components.
+  Form->BeginLoading();
   auto* Engine = new TzizIzarEngine(Form);
   // The skin kept with the form: read from memory.
   const skinfiles::TBytes Container = Skin.Container();
@@ -20,6 +23,7 @@ TCustomForm* BuildSkinScene(TComponent* Owner, const wchar_t* Caption, const ski
   Kept.SetPosition(0);
   Engine->ReadSkinData(Kept);
   Engine->SetActive(true);
+  Form->EndLoading();
   return Form;
 }
 
