@@ -1,32 +1,20 @@
-// A form skinned by the engine with each of the skins the tests draw: the
-// title bar's ends and stretched middle, the buttons, the caption and the
-// borders show the distinct colours of each bitmap's cells. The controls
-// keep their own looks: no painter of controls is registered.
+// The form of every standard control skinned by the engine with each of the
+// skins the tests draw: the title bar's ends and stretched middle, the
+// buttons, the caption, the borders and the controls' painters show the
+// distinct colours of each bitmap's cells.
 #include "memorystream.h"
 #include "scenes.h"
 #include "skin/generatedskins_win32.h"
-#include "stdctrls.h"
 #include "zizizarengine.h"
 
 namespace {
 
 TCustomForm* BuildSkinScene(TComponent* Owner, const wchar_t* Caption, const skinfiles::TGeneratedSkin& Skin) {
-  auto* Form = new TForm(Owner);
-  Form->BeginLoading();
+  TCustomForm* Form = BuildControlsScene(Owner);
   Form->SetCaption(Caption);
-  Form->SetBounds(60, 50, 420, 260);
-  auto* Label = new TLabel(Form);
-  Label->SetParent(Form);
-  Label->SetBounds(16, 16, 300, 17);
-  Label->SetCaption(L"A form skinned by the engine");
-  auto* Edit = new TEdit(Form);
-  Edit->SetParent(Form);
-  Edit->SetBounds(16, 44, 220, 23);
-  Edit->SetText(L"An edit box");
-  auto* Button = new TButton(Form);
-  Button->SetParent(Form);
-  Button->SetBounds(16, 80, 100, 27);
-  Button->SetCaption(L"&Button");
+  // The engine skins its form when the form finishes loading, as when it
+  // was placed on the form with the form's other components.
+  Form->BeginLoading();
   auto* Engine = new TzizIzarEngine(Form);
   // The skin kept with the form: read from memory.
   const skinfiles::TBytes Container = Skin.Container();
