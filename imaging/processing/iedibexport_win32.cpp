@@ -39,9 +39,10 @@ const std::uint8_t* DibRows(const std::uint8_t* Dib, std::size_t Size, const TDi
     case 8:
       Offset += static_cast<std::uint64_t>(Header.ColorsUsed != 0 ? Header.ColorsUsed : 1u << Header.BitCount) * 4;
       break;
-    case 16:
     case 24: break;
+    case 16:
     case 32:
+      // The three masks of a bit-field layout follow the short header.
       if (Header.Compression == BI_BITFIELDS && Header.HeaderSize == sizeof(BITMAPINFOHEADER))
         Offset += 12;
       else if (Header.Compression != BI_RGB && Header.Compression != BI_BITFIELDS)
@@ -55,14 +56,34 @@ const std::uint8_t* DibRows(const std::uint8_t* Dib, std::size_t Size, const TDi
   return Dib + Offset;
 }
 
-// A channel of 5 bits widened to 8 as the system's drawing widens it: its
-// high bits repeated below it.
+// A channel of 5 or 6 bits widened to 8 as the system's drawing widens it:
+// its high bits repeated below it.
 constexpr std::uint8_t Widen5(std::uint32_t Five) { return static_cast<std::uint8_t>((Five << 3) | (Five >> 2)); }
+constexpr std::uint8_t Widen6(std::uint32_t Six) { return static_cast<std::uint8_t>((Six << 2) | (Six >> 4)); }
 
-// The rows of a 16-bit DIB of 5 bits a channel (no masks) into the 24-bit
-// Target, the same pixels that the system's drawing gives, many times faster
-// (what each frame of such a video costs).
-void CopyRgb555Rows(const std::uint8_t* Pixels, const TDibHeader& Fields, std::int32_t Rows, TIEDibbitmap& Target) {
+// The 16-bit layouts copied here rather than drawn by the system: 5 bits a
+// channel (without masks, or with theirs) and 5-6-5.
+enum class TRgb16Layout : std::uint8_t { Other, Rgb555, Rgb565 };
+
+// The layout of a 16-bit DIB; its masks follow the short header, or lie in a
+// longer one, at the same place. Size bounds the block when known (0: unknown).
+TRgb16Layout Rgb16Layout(const std::uint8_t* Dib, std::size_t Size, const TDibHeader& Header) {
+  if (Header.BitCount != 16) return TRgb16Layout::Other;
+  if (Header.Compression == BI_RGB) return TRgb16Layout::Rgb555;
+  constexpr std::size_t MasksEnd = sizeof(BITMAPINFOHEADER) + 12;
+  if (Header.Compression != BI_BITFIELDS || (Size != 0 && Size < MasksEnd)) return TRgb16Layout::Other;
+  std::uint32_t Masks[3];
+  std::memcpy(Masks, Dib + sizeof(BITMAPINFOHEADER), sizeof Masks);
+  if (Masks[0] == 0x7C00 && Masks[1] == 0x03E0 && Masks[2] == 0x001F) return TRgb16Layout::Rgb555;
+  if (Masks[0] == 0xF800 && Masks[1] == 0x07E0 && Masks[2] == 0x001F) return TRgb16Layout::Rgb565;
+  return TRgb16Layout::Other;
+}
+
+// The rows of a 16-bit DIB of Layout into the 24-bit Target, the same pixels
+// that the system's drawing gives, many times faster (what each frame of
+// such a video costs).
+void CopyRgb16Rows(const std::uint8_t* Pixels, const TDibHeader& Fields, TRgb16Layout Layout, std::int32_t Rows,
+                   TIEDibbitmap& Target) {
   const auto Stride = static_cast<std::size_t>(IERowLengthOrZero(Fields.Width, 16, 32));
   for (std::int32_t Y = 0; Y < Rows; ++Y) {
     // A positive height lists the bottom row first.
@@ -72,8 +93,13 @@ void CopyRgb555Rows(const std::uint8_t* Pixels, const TDibHeader& Fields, std::i
     for (std::int32_t X = 0; X < Fields.Width; ++X, Source += 2, Row += 3) {
       const std::uint32_t Pixel = static_cast<std::uint32_t>(Source[0]) | static_cast<std::uint32_t>(Source[1]) << 8;
       Row[0] = Widen5(Pixel & 31);
-      Row[1] = Widen5((Pixel >> 5) & 31);
-      Row[2] = Widen5((Pixel >> 10) & 31);
+      if (Layout == TRgb16Layout::Rgb565) {
+        Row[1] = Widen6((Pixel >> 5) & 63);
+        Row[2] = Widen5(Pixel >> 11);
+      } else {
+        Row[1] = Widen5((Pixel >> 5) & 31);
+        Row[2] = Widen5((Pixel >> 10) & 31);
+      }
     }
   }
 }
@@ -137,8 +163,9 @@ std::int32_t DrawDIBToDibBitmap(void* Dib, TIEDibbitmap& Target, const void* Bit
         BlankSection(Target, Width, Rows, BitCount == 1 ? 1 : 24)) {
       HasSection = true;
       const void* const Pixels = Bits != nullptr ? Bits : DibRows(Header, Size, Fields, Rows);
-      if (Pixels != nullptr && BitCount == 16 && Fields.Compression == BI_RGB) {
-        CopyRgb555Rows(static_cast<const std::uint8_t*>(Pixels), Fields, Rows, Target);
+      const TRgb16Layout Layout = Rgb16Layout(Header, Size, Fields);
+      if (Pixels != nullptr && Layout != TRgb16Layout::Other) {
+        CopyRgb16Rows(static_cast<const std::uint8_t*>(Pixels), Fields, Layout, Rows, Target);
       } else if (Pixels != nullptr) {
         const HDRAWDIB Drawer = DrawDibOpen();
         DrawDibDraw(Drawer, static_cast<HDC>(Target.DeviceContext()), 0, 0, Width, Rows,

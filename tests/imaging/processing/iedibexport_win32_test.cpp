@@ -157,6 +157,44 @@ TEST(DrawDIBToDibBitmap, Draws16BitPixelsAsTheSystemDoes) {
   }
 }
 
+// A 16-bit DIB of 5-6-5 pixels keeps its three masks between its header and
+// its rows: the rows are read after them, each channel widened as the
+// system widens it (Wine's own drawing leaves such a DIB black).
+TEST(DrawDIBToDibBitmap, Draws565PixelsFromBehindTheirMasks) {
+  const struct {
+    std::uint16_t Stored;
+    std::uint8_t Blue, Green, Red;
+  } Columns[] = {{0xF800, 0, 0, 255}, {0x07E0, 0, 255, 0},     {0x001F, 255, 0, 0},
+                 {0x0020, 0, 4, 0},   {0x8410, 132, 130, 132}, {0xFFFF, 255, 255, 255}};
+  constexpr std::int32_t Width = 6, Rows = 3;
+  constexpr std::uint32_t Masks[] = {0xF800, 0x07E0, 0x001F};
+  BITMAPINFOHEADER Header{};
+  Header.biSize = sizeof Header;
+  Header.biWidth = Width;
+  Header.biHeight = Rows;
+  Header.biPlanes = 1;
+  Header.biBitCount = 16;
+  Header.biCompression = BI_BITFIELDS;
+  std::vector<std::uint8_t> Dib(sizeof Header + sizeof Masks + Width * 2 * Rows);
+  std::memcpy(Dib.data(), &Header, sizeof Header);
+  std::memcpy(Dib.data() + sizeof Header, Masks, sizeof Masks);
+  for (std::int32_t At = 0; At < Width * Rows; ++At) {
+    const std::uint16_t Stored = Columns[At % Width].Stored;
+    Dib[sizeof Header + sizeof Masks + At * 2] = static_cast<std::uint8_t>(Stored);
+    Dib[sizeof Header + sizeof Masks + At * 2 + 1] = static_cast<std::uint8_t>(Stored >> 8);
+  }
+  TIEDibbitmap Drawn;
+  ASSERT_EQ(DrawDIBToDibBitmap(Dib.data(), Drawn, nullptr, true), 16);
+  for (std::int32_t Y = 0; Y < Rows; ++Y) {
+    for (std::int32_t X = 0; X < Width; ++X) {
+      const std::uint8_t* Pixel = Drawn.GetRow(Y) + X * 3;
+      EXPECT_EQ((std::vector<int>{Pixel[0], Pixel[1], Pixel[2]}),
+                (std::vector<int>{Columns[X].Blue, Columns[X].Green, Columns[X].Red}))
+          << X << ", " << Y;
+    }
+  }
+}
+
 // The frames of a video are drawn into one section; none shows what an
 // earlier one held: a DIB that is not drawn leaves it blank, one whose
 // section cannot be made leaves none.
