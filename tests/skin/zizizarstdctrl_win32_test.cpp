@@ -205,6 +205,67 @@ TEST_F(FrameworkPainters, AButtonClicksOncePerPressReleasedOverItOrPerKey) {
   EXPECT_FALSE(Skinned.Pressed());
 }
 
+// The focus rectangle lies 5 pixels inside the face, a pixel lower and to
+// the right while the button is pressed; leaving the button removes it and
+// still reaches the button's own OnExit.
+TEST_F(FrameworkPainters, AFocusedButtonShowsItsFocusRectangleAndHearsWhenItLosesIt) {
+  TPaintedForm Painted(skinfiles::LightSkin());
+  auto* Button = Painted.Place<TButton>(20, 20, 75, 25);
+  auto* Other = Painted.Place<TButton>(120, 20, 75, 25);
+  int Exits = 0;
+  Button->OnExit = [&](TObject*) { ++Exits; };
+  Painted.SkinForm();
+  const HWND Window = Button->Handle();
+  const auto Row = [&](std::int32_t Y) {
+    std::vector<TColor> Pixels;
+    for (std::int32_t X = 8; X < 67; ++X) Pixels.push_back(PixelOf(Window, X, Y));
+    return Pixels;
+  };
+  Other->SetFocus();
+  Exits = 0;
+  Button->Perform(SKM_REPAINT);
+  const std::vector<TColor> Row5 = Row(5), Row6 = Row(6);
+  Button->SetFocus();
+  EXPECT_NE(Row(5), Row5);
+  EXPECT_EQ(Row(6), Row6);
+  SendMessageW(Window, WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_NE(Row(6), Row6) << "moved with the pressed face";
+  SendMessageW(Window, WM_KEYUP, VK_SPACE, 0);
+  Other->SetFocus();
+  EXPECT_EQ(Row(5), Row5);
+  EXPECT_EQ(Exits, 1);
+}
+
+// A glyph button shows its glyph's first picture while enabled and its
+// second while disabled, the first when it has no second.
+TEST_F(FrameworkPainters, AGlyphButtonShowsTheGlyphPictureOfItsState) {
+  TPaintedForm Painted(skinfiles::LightSkin());
+  auto* Button = Painted.Place<TBitBtn>(20, 20, 75, 25);
+  TBitmap& Glyph = Button->Glyph();
+  Glyph.SetPixelFormat(pf24bit);
+  Glyph.SetSize(16, 8);
+  FillRectColor(Glyph.Canvas(), {0, 0, 8, 8}, clRed);
+  FillRectColor(Glyph.Canvas(), {8, 0, 16, 8}, clBlue);
+  FillRectColor(Glyph.Canvas(), {0, 0, 1, 8}, clFuchsia);
+  Painted.SkinForm();
+  struct TGlyphState {
+    std::int32_t NumGlyphs;
+    bool Enabled;
+    TColor Shown;
+  };
+  // Alone, the 8 x 8 glyph is centred: from (34, 9).
+  for (const TGlyphState& State :
+       {TGlyphState{2, true, clRed}, TGlyphState{2, false, clBlue}, TGlyphState{1, false, clRed}}) {
+    Button->SetNumGlyphs(State.NumGlyphs);
+    Button->SetEnabled(State.Enabled);
+    Button->Perform(SKM_REPAINT);
+    // One glyph of 16 pixels when the strip holds one picture.
+    const std::int32_t Left = (75 - 16 / State.NumGlyphs + 1) / 2;
+    EXPECT_EQ(PixelOf(Button->Handle(), Left + 4, 12), State.Shown) << State.NumGlyphs << State.Enabled;
+    EXPECT_NE(PixelOf(Button->Handle(), Left, 12), clFuchsia) << "the transparent colour is left out";
+  }
+}
+
 // A right-to-left glyph button has its glyph at the right, and painting it
 // again changes nothing.
 TEST_F(FrameworkPainters, ARightToLeftGlyphButtonPaintsTheSamePictureEveryTime) {
@@ -271,6 +332,14 @@ TEST_F(FrameworkPainters, CheckMarksShowTheFrameOfTheirStateWhereTheAlignmentPut
       EXPECT_EQ(PixelOf(Mark->Handle(), 1, 13), BottomLeft) << Image << " frame " << State.Frame;
     }
   }
+  // A double click on a radio button is its OnDblClick alone: it checks nothing.
+  int DoubleClicks = 0;
+  Radio->OnDblClick = [&](TObject*) { ++DoubleClicks; };
+  Radio->SetEnabled(true);
+  SendMessageW(Radio->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_EQ(DoubleClicks, 1);
+  EXPECT_FALSE(Radio->Checked());
+  EXPECT_EQ(SendMessageW(Radio->Handle(), BM_GETCHECK, 0, 0), BST_UNCHECKED);
   // Caption first: the box at the right edge, one pixel in.
   for (TCheckBox* AtRight : {LeftText, Reversed}) {
     AtRight->Perform(SKM_REPAINT);
