@@ -60,7 +60,8 @@ const TScene SceneTable[] = {
      "labelled line and a mask; the box selected",
      BuildVectorScene},
     {"skin-light",
-     "a form skinned with the tests' light skin: title bar, buttons, caption and bitmap borders, corners rounded",
+     "a form skinned with the tests' light skin: title bar, buttons, caption and bitmap borders, corners rounded, "
+     "its buttons, check marks, combo box and group box painted from the skin",
      BuildLightSkinScene},
     {"skin-dark", "the same with the dark skin", BuildDarkSkinScene},
     {"skin-bordered", "the same with the bordered skin, rounded at the top and the bottom, without control bitmaps",
