@@ -18,6 +18,7 @@
 #include "zizizarcombobox.h"
 #include "zizizarcontainers.h"
 #include "zizizarengine.h"
+#include "zizizarforms.h"
 #include "zizizarregistry.h"
 #include "zizizarscrollcontrol.h"
 #include "zizizarspeedbutton.h"
@@ -425,6 +426,29 @@ TEST_F(FrameworkPainters, ASpeedButtonShowsItsStateInTheToolBarColours) {
   Button->SetDown(true);
   Button->Perform(CM_MOUSELEAVE);
   EXPECT_EQ(Shown(15, 12), Painted.SkinInteger("ToolBarButtonDownBackgroundColor"));
+}
+
+// A skinned form is active as its frame is drawn; another form as the
+// active window says, the main form whenever the program has one.
+TEST_F(FrameworkPainters, AFormIsActiveAsItsSkinnedFrameOrTheActiveWindowSays) {
+  TForm First(nullptr);
+  TForm Second(nullptr);
+  First.Show();
+  Second.Show();
+  SetActiveWindow(First.Handle());
+  EXPECT_TRUE(IsFormActive(First));
+  EXPECT_FALSE(IsFormActive(Second));
+  Application->SetMainForm(&Second);
+  EXPECT_TRUE(IsFormActive(Second));
+  Application->SetMainForm(nullptr);
+
+  TSkinningEngine Skinning(skinfiles::LightSkin());
+  Skinning.Engine->SkinWindow(First.Handle(), false);
+  SendMessageW(First.Handle(), WM_NCACTIVATE, FALSE, 0);
+  EXPECT_FALSE(IsFormActive(First)) << "drawn inactive";
+  SendMessageW(First.Handle(), WM_NCACTIVATE, TRUE, 0);
+  EXPECT_TRUE(IsFormActive(First));
+  Skinning.Engine->UnskinWindow(First.Handle());
 }
 
 }  // namespace
