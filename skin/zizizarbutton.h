@@ -14,6 +14,9 @@ class TzizIzarButton : public TzizIzarControlVCL {
   using TzizIzarControlVCL::TzizIzarControlVCL;
 
   void Init() override;
+  // A press held while the skin goes is dropped, and the mouse let go.
+  void SkinStateChanged() override;
+  void Detached() override;
 
  protected:
   bool PreHandler(TMessage& Message) override;
@@ -25,6 +28,7 @@ class TzizIzarButton : public TzizIzarControlVCL {
 
  private:
   TButton& Button() const;
+  void CancelPress();
   // Paints the glyph of a glyph button onto Picture and answers the caption's rectangle.
   TRect DrawGlyph(TBitmap& Picture, const TRect& Client);
 

@@ -20,6 +20,21 @@ constexpr std::int32_t FocusInset = 5;
 
 void TzizIzarButton::Init() { FClickPending = false; }
 
+void TzizIzarButton::SkinStateChanged() {
+  if (!Engine().IsSkinning()) CancelPress();
+}
+
+void TzizIzarButton::Detached() {
+  CancelPress();
+  TzizIzarControlVCL::Detached();
+}
+
+void TzizIzarButton::CancelPress() {
+  if (FClickPending && GetHandle() != nullptr && GetCapture() == GetHandle()) ReleaseCapture();
+  FClickPending = false;
+  SetPressed(false);
+}
+
 TButton& TzizIzarButton::Button() const { return static_cast<TButton&>(*Control()); }
 
 bool TzizIzarButton::PreHandler(TMessage& Message) {

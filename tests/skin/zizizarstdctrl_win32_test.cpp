@@ -204,6 +204,12 @@ TEST_F(FrameworkPainters, AButtonClicksOncePerPressReleasedOverItOrPerKey) {
   SendMessageW(Window, WM_KEYUP, VK_SPACE, 0);
   EXPECT_EQ(Clicks, 2);
   EXPECT_FALSE(Skinned.Pressed());
+
+  // Switching the skin off during a press lets the mouse go.
+  SendMessageW(Window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 10));
+  Painted.Skinning.Engine->SetActive(false);
+  EXPECT_NE(GetCapture(), Window);
+  EXPECT_FALSE(Skinned.Pressed());
 }
 
 // The focus rectangle lies 5 pixels inside the face, a pixel lower and to
