@@ -11,57 +11,39 @@
 
 namespace {
 
+// A control of the form with its bounds and caption.
+template <typename TControlClass>
+TControlClass* Placed(TForm* Form, TRect Bounds, const wchar_t* Caption) {
+  auto* Control = new TControlClass(Form);
+  Control->SetParent(Form);
+  Control->SetBounds(Bounds.Left, Bounds.Top, Bounds.Right - Bounds.Left, Bounds.Bottom - Bounds.Top);
+  Control->SetCaption(Caption);
+  return Control;
+}
+
 TCustomForm* BuildSkinScene(TComponent* Owner, const wchar_t* Caption, const skinfiles::TGeneratedSkin& Skin) {
   auto* Form = new TForm(Owner);
   Form->BeginLoading();
   Form->SetCaption(Caption);
   Form->SetBounds(60, 50, 420, 260);
-  auto* Label = new TLabel(Form);
-  Label->SetParent(Form);
-  Label->SetBounds(16, 16, 300, 17);
-  Label->SetCaption(L"A form skinned by the engine");
-  auto* Edit = new TEdit(Form);
-  Edit->SetParent(Form);
-  Edit->SetBounds(16, 44, 220, 23);
-  Edit->SetText(L"An edit box");
-  auto* Button = new TButton(Form);
-  Button->SetParent(Form);
-  Button->SetBounds(16, 80, 100, 27);
-  Button->SetCaption(L"&Button");
-  auto* Glyphed = new TBitBtn(Form);
-  Glyphed->SetParent(Form);
-  Glyphed->SetBounds(124, 80, 112, 27);
-  Glyphed->SetCaption(L"Glyph");
-  TBitmap& Glyph = Glyphed->Glyph();
+  Placed<TLabel>(Form, {16, 16, 316, 33}, L"A form skinned by the engine");
+  Placed<TEdit>(Form, {16, 44, 236, 67}, L"An edit box");
+  Placed<TButton>(Form, {16, 80, 116, 107}, L"&Button");
+  TBitmap& Glyph = Placed<TBitBtn>(Form, {124, 80, 236, 107}, L"Glyph")->Glyph();
   Glyph.SetPixelFormat(pf24bit);
   Glyph.SetSize(12, 12);
   Glyph.Canvas().Brush().SetColor(clFuchsia);
   Glyph.Canvas().FillRect({0, 0, 12, 12});
   Glyph.Canvas().Brush().SetColor(clNavy);
   Glyph.Canvas().Ellipse(1, 1, 11, 11);
-  auto* Speed = new TSpeedButton(Form);
-  Speed->SetParent(Form);
-  Speed->SetBounds(244, 80, 60, 27);
-  Speed->SetCaption(L"Speed");
-  auto* Check = new TCheckBox(Form);
-  Check->SetParent(Form);
-  Check->SetBounds(16, 118, 110, 17);
-  Check->SetCaption(L"Check box");
-  Check->SetChecked(true);
-  auto* Radio = new TRadioButton(Form);
-  Radio->SetParent(Form);
-  Radio->SetBounds(16, 142, 110, 17);
-  Radio->SetCaption(L"Radio button");
-  auto* Combo = new TComboBox(Form);
-  Combo->SetParent(Form);
-  Combo->SetBounds(16, 168, 150, 23);
+  Placed<TSpeedButton>(Form, {244, 80, 304, 107}, L"Speed");
+  Placed<TCheckBox>(Form, {16, 118, 126, 135}, L"Check box")->SetChecked(true);
+  Placed<TRadioButton>(Form, {16, 142, 126, 159}, L"Radio button");
+  auto* Combo = Placed<TComboBox>(Form, {16, 168, 166, 191}, L"");
   Combo->SetStyle(csDropDownList);
   Combo->Items().Add(L"A combo box");
   Combo->SetItemIndex(0);
-  auto* Group = new TGroupBox(Form);
-  Group->SetParent(Form);
-  Group->SetBounds(250, 116, 150, 80);
-  Group->SetCaption(L"Group box");
+  Placed<TGroupBox>(Form, {250, 116, 400, 196}, L"Group box");
   auto* Engine = new TzizIzarEngine(Form);
   // The skin kept with the form: read from memory.
   const skinfiles::TBytes Container = Skin.Container();
