@@ -138,7 +138,6 @@ void TzizIzarButton::Paint() {
     RECT Focus{Client.Left + FocusInset, Client.Top + FocusInset, Client.Right - FocusInset,
                Client.Bottom - FocusInset};
     if (Pressed()) OffsetRect(&Focus, 1, 1);
-    Picture.Canvas().Brush().SetStyle(bsSolid);
     DrawFocusRect(Picture.Canvas().Handle(), &Focus);
   }
   const TRect TextRect = DrawGlyph(Picture, Client);

@@ -30,8 +30,8 @@ void TzizIzarSpeedButton::Paint() {
   }
   const TRect Client = GetBounds();
   const bool Enabled = GetEnabled();
-  if ((Pressed() && Enabled) || Button.Down() || (Hot() && Enabled)) {
-    const bool Down = (Pressed() && Enabled) || Button.Down();
+  const bool Down = (Pressed() && Enabled) || Button.Down();
+  if (Down || (Hot() && Enabled)) {
     Canvas.Brush().SetColor(
         Engine().GetSkinInteger(Down ? "ToolBarButtonDownBackgroundColor" : "ToolBarButtonBackgroundColor"));
     Canvas.Pen().SetColor(Engine().GetSkinInteger("ControlBorderColor"));
