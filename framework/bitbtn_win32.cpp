@@ -31,6 +31,16 @@ void TBitBtn::SetSpacing(std::int32_t Value) {
   Invalidate();
 }
 
+void TBitBtn::SetLayout(TButtonLayout Value) {
+  FLayout = Value;
+  Invalidate();
+}
+
+void TBitBtn::SetMargin(std::int32_t Value) {
+  FMargin = Value;
+  Invalidate();
+}
+
 void TBitBtn::CreateParams(TCreateParams& Params) {
   TButton::CreateParams(Params);
   Params.WinClassName = L"TBitBtn";
@@ -100,15 +110,13 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& Item) {
   const bool HasGlyph = FGlyph.Width() > 0 && FGlyph.Height() > 0;
   const std::int32_t GlyphWidth = HasGlyph ? FGlyph.Width() / FNumGlyphs : 0;
   const std::int32_t GlyphHeight = HasGlyph ? FGlyph.Height() : 0;
-  const std::int32_t Gap = GlyphWidth > 0 && TextExtent.cx > 0 ? FSpacing : 0;
-  const std::int32_t Width = Item.rcItem.right - Item.rcItem.left;
-  const std::int32_t Height = Item.rcItem.bottom - Item.rcItem.top;
   // The pressed button's content moves down and right by a pixel.
   const std::int32_t Shift = Pressed ? 1 : 0;
-  const std::int32_t Margin = (Width - (GlyphWidth + Gap + TextExtent.cx) + 1) / 2;
-  const std::int32_t X = Item.rcItem.left + Margin + Shift;
+  const TRect Client{Item.rcItem.left, Item.rcItem.top, Item.rcItem.right, Item.rcItem.bottom};
+  const TGlyphPlacement Place = CalcGlyphLayout(Client, {GlyphWidth, GlyphHeight}, TextExtent, FLayout, FMargin,
+                                                FSpacing, UseRightToLeftReading());
   if (GlyphWidth > 0) {
-    const std::int32_t Y = Item.rcItem.top + (Height - GlyphHeight + 1) / 2 + Shift;
+    const std::int32_t X = Place.Glyph.X + Shift, Y = Place.Glyph.Y + Shift;
     if (!Disabled) {
       DrawGlyphFrame(DC, 0, X, Y);
     } else if (FNumGlyphs > 1) {
@@ -118,8 +126,8 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& Item) {
     }
   }
   if (TextExtent.cx > 0) {
-    const std::int32_t TextX = X + GlyphWidth + Gap;
-    const std::int32_t TextY = Item.rcItem.top + (Height - TextExtent.cy + 1) / 2 + Shift;
+    const std::int32_t TextX = Place.Text.Left + Shift;
+    const std::int32_t TextY = Place.Text.Top + Shift;
     if (Disabled) {
       DrawStateW(DC, nullptr, nullptr, reinterpret_cast<LPARAM>(Text.c_str()), static_cast<WPARAM>(Text.size()), TextX,
                  TextY, TextExtent.cx, TextExtent.cy, DST_PREFIXTEXT | DSS_DISABLED);
@@ -127,7 +135,8 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& Item) {
       RECT Area{TextX, TextY, TextX + TextExtent.cx, TextY + TextExtent.cy};
       const int PreviousMode = SetBkMode(DC, TRANSPARENT);
       const COLORREF PreviousColor = SetTextColor(DC, static_cast<COLORREF>(ColorToRGB(Font().Color())));
-      DrawTextW(DC, Text.c_str(), static_cast<int>(Text.size()), &Area, DT_SINGLELINE);
+      DrawTextW(DC, Text.c_str(), static_cast<int>(Text.size()), &Area,
+                DT_SINGLELINE | DrawTextBiDiModeFlagsReadingOnly());
       SetTextColor(DC, PreviousColor);
       SetBkMode(DC, PreviousMode);
     }

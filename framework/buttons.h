@@ -3,6 +3,7 @@
 #pragma once
 
 #include "controls.h"
+#include "glyphlayout.h"
 #include "stdctrls.h"
 
 class TSpeedButton : public TGraphicControl {
@@ -24,6 +25,13 @@ class TSpeedButton : public TGraphicControl {
   // Without a frame until the mouse is over it.
   bool Flat() const { return FFlat; }
   void SetFlat(bool Value);
+  // Glyph and caption placed by CalcGlyphLayout.
+  TButtonLayout Layout() const { return FLayout; }
+  void SetLayout(TButtonLayout Value);
+  std::int32_t Margin() const { return FMargin; }
+  void SetMargin(std::int32_t Value);
+  std::int32_t Spacing() const { return FSpacing; }
+  void SetSpacing(std::int32_t Value);
 
   void Click() override;
   void Dispatch(TMessage& Message) override;
@@ -41,14 +49,18 @@ class TSpeedButton : public TGraphicControl {
   bool FDown = false;
   bool FAllowAllUp = false;
   bool FFlat = false;
+  TButtonLayout FLayout = blGlyphLeft;
+  std::int32_t FMargin = -1;
+  std::int32_t FSpacing = 4;
   bool FPressed = false;
   bool FMouseInControl = false;
 };
 
-// A push button that shows a glyph left of its caption, the two centred as
-// a group Spacing pixels apart. It acts as a TButton (ModalResult, Default,
-// Cancel, OnClick) and draws itself as the platform's push button, with
-// its pressed, focused and default states.
+// A push button that shows a glyph beside its caption, placed by Layout,
+// Margin and Spacing (CalcGlyphLayout): by default left of it, the two
+// centred as a group Spacing pixels apart. It acts as a TButton
+// (ModalResult, Default, Cancel, OnClick) and draws itself as the
+// platform's push button, with its pressed, focused and default states.
 class TBitBtn : public TButton {
  public:
   explicit TBitBtn(TComponent* AOwner);
@@ -62,6 +74,10 @@ class TBitBtn : public TButton {
   void SetNumGlyphs(std::int32_t Value);
   std::int32_t Spacing() const { return FSpacing; }
   void SetSpacing(std::int32_t Value);
+  TButtonLayout Layout() const { return FLayout; }
+  void SetLayout(TButtonLayout Value);
+  std::int32_t Margin() const { return FMargin; }
+  void SetMargin(std::int32_t Value);
 
   void Dispatch(TMessage& Message) override;
   void WndProc(TMessage& Message) override;
@@ -79,4 +95,6 @@ class TBitBtn : public TButton {
   TBitmap FGlyph;
   std::int32_t FNumGlyphs = 1;
   std::int32_t FSpacing = 4;
+  TButtonLayout FLayout = blGlyphLeft;
+  std::int32_t FMargin = -1;
 };

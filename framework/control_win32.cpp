@@ -111,6 +111,12 @@ void TControl::SetEnabled(bool Value) {
   EnabledChanged();
 }
 
+void TControl::SetBiDiMode(TBiDiMode Value) {
+  if (Value == FBiDiMode) return;
+  FBiDiMode = Value;
+  BiDiModeChanged();
+}
+
 void TControl::SetParentFont(bool Value) {
   FParentFont = Value;
   if (Value) ParentFontChanged();

@@ -61,6 +61,9 @@ constexpr TAnchors DefaultAnchors = AnchorBit(akLeft) | AnchorBit(akTop);
 
 enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 
+// The reading order of a control's text.
+enum TBiDiMode : std::uint8_t { bdLeftToRight, bdRightToLeft };
+
 enum TShiftStateFlag : std::uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 using TShiftState = std::uint8_t;
 constexpr TShiftState ShiftBit(TShiftStateFlag Flag) { return static_cast<TShiftState>(1u << Flag); }
@@ -203,6 +206,15 @@ class TControl : public TComponent {
   std::wstring Caption() const { return GetText(); }
   void SetCaption(const std::wstring& Value) { SetTextValue(Value); }
 
+  // Right to left: the text reads from the right, and the parts of the
+  // control placed by the reading order (a glyph before its caption, say)
+  // change sides.
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value);
+  bool UseRightToLeftReading() const { return FBiDiMode == bdRightToLeft; }
+  // The text-drawing flag of the reading order: DT_RTLREADING or none.
+  UINT DrawTextBiDiModeFlagsReadingOnly() const { return UseRightToLeftReading() ? DT_RTLREADING : 0; }
+
   TControlStyle ControlStyle() const { return FControlStyle; }
   void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
 
@@ -251,6 +263,7 @@ class TControl : public TComponent {
   virtual void FontChanged();
   virtual void ColorChanged() { Invalidate(); }
   virtual void EnabledChanged() { Invalidate(); }
+  virtual void BiDiModeChanged() { Invalidate(); }
   virtual void VisibleChanged();
   virtual std::wstring GetText() const { return FText; }
   virtual void SetTextValue(const std::wstring& Value);
@@ -279,6 +292,7 @@ class TControl : public TComponent {
   bool FParentColor = false;
   bool FShowHint = false;
   bool FParentShowHint = true;
+  TBiDiMode FBiDiMode = bdLeftToRight;
   // Set while the font copies the parent's, so the copy keeps ParentFont on.
   bool FTakingParentFont = false;
   // The left button went down on this control; its release there is a click.
@@ -390,6 +404,8 @@ class TWinControl : public TControl {
   void ColorChanged() override;
   void VisibleChanged() override;
   void EnabledChanged() override;
+  // The window is made again in the new reading order.
+  void BiDiModeChanged() override;
   void SetTextValue(const std::wstring& Value) override;
   std::wstring GetText() const override;
   void BoundsChanged() override;
@@ -442,6 +458,9 @@ class TGraphicControl : public TControl {
   // Valid while the parent paints the control: drawn on the parent's
   // painting context with the origin at the control's top-left corner.
   TCanvas& Canvas() { return FCanvas; }
+  // WM_PAINT, which the parent sends with its painting context in WParam
+  // while Canvas draws on it, paints the control.
+  void Dispatch(TMessage& Message) override;
 
  protected:
   friend class TWinControl;

@@ -5,6 +5,14 @@
 
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
 
+void TGraphicControl::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_PAINT) {
+    Paint();
+    return;
+  }
+  TControl::Dispatch(Message);
+}
+
 TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
 
 // The window goes first, so that no message reaches a control whose canvas is gone.

@@ -26,6 +26,21 @@ void TSpeedButton::SetFlat(bool Value) {
   Invalidate();
 }
 
+void TSpeedButton::SetLayout(TButtonLayout Value) {
+  FLayout = Value;
+  Invalidate();
+}
+
+void TSpeedButton::SetMargin(std::int32_t Value) {
+  FMargin = Value;
+  Invalidate();
+}
+
+void TSpeedButton::SetSpacing(std::int32_t Value) {
+  FSpacing = Value;
+  Invalidate();
+}
+
 void TSpeedButton::Click() {
   if (FGroupIndex != 0) {
     if (!FDown) {
@@ -104,16 +119,12 @@ void TSpeedButton::Paint() {
   Target.Font().Assign(&Font());
   if (!Enabled()) Target.Font().SetColor(clGrayText);
   const TSize TextSize = Text.empty() ? TSize{0, 0} : Target.TextExtent(Text);
-  const std::int32_t GlyphWidth = FGlyph.Width();
-  const std::int32_t Gap = GlyphWidth > 0 && !Text.empty() ? 4 : 0;
-  std::int32_t X = (Width() - GlyphWidth - Gap - TextSize.cx) / 2 + Shift;
-  if (GlyphWidth > 0) {
-    DrawGlyph(Target, X, (Height() - FGlyph.Height()) / 2 + Shift);
-    X += GlyphWidth + Gap;
-  }
+  const TGlyphPlacement Place = CalcGlyphLayout(Whole, {FGlyph.Width(), FGlyph.Height()}, TextSize, FLayout, FMargin,
+                                                FSpacing, UseRightToLeftReading());
+  if (FGlyph.Width() > 0) DrawGlyph(Target, Place.Glyph.X + Shift, Place.Glyph.Y + Shift);
   if (!Text.empty()) {
     Target.Brush().SetStyle(bsClear);
-    Target.TextOut(X, (Height() - TextSize.cy) / 2 + Shift, Text);
+    Target.TextOut(Place.Text.Left + Shift, Place.Text.Top + Shift, Text);
     Target.Brush().SetStyle(bsSolid);
   }
 }

@@ -120,7 +120,7 @@ void TWinControl::CreateParams(TCreateParams& Params) {
   if (Visible()) Params.Style |= WS_VISIBLE;
   if (!Enabled()) Params.Style |= WS_DISABLED;
   if (FTabStop) Params.Style |= WS_TABSTOP;
-  Params.ExStyle = 0;
+  Params.ExStyle = UseRightToLeftReading() ? WS_EX_RTLREADING : 0;
   Params.X = Left();
   Params.Y = Top();
   Params.Width = Width();
@@ -466,8 +466,11 @@ void TWinControl::PaintControls(HDC DC) {
     IntersectClipRect(DC, Area.left, Area.top, Area.right, Area.bottom);
     SetViewportOrgEx(DC, Area.left, Area.top, nullptr);
     Painted->FCanvas.SetHandle(DC);
+    // Through the control's window procedure, so that whoever took it over
+    // can paint the control in its place.
+    TMessage Painting{WM_PAINT, reinterpret_cast<WPARAM>(DC), 0, 0};
     try {
-      Painted->Paint();
+      Painted->DeliverMessage(Painting);
     } catch (...) {
       Painted->FCanvas.SetHandle(nullptr);
       RestoreDC(DC, Saved);
@@ -776,6 +779,8 @@ void TWinControl::VisibleChanged() {
 void TWinControl::EnabledChanged() {
   if (FHandle != nullptr) EnableWindow(FHandle, Enabled());
 }
+
+void TWinControl::BiDiModeChanged() { RecreateWnd(); }
 
 void TWinControl::SetTextValue(const std::wstring& Value) {
   FText = Value;

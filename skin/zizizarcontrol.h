@@ -70,6 +70,9 @@ class TzizIzarControl : public TObject {
   // around it. What the skin's handling raises is reported and ends here;
   // the object may be freed by the control's own handling.
   void HandleMessage(TMessage& Message);
+  // The keys that press a control: space and return.
+  static bool IsPressKey(WPARAM Key) { return Key == VK_SPACE || Key == VK_RETURN; }
+  void SetPressed(bool Value) { FPressed = Value; }
   // Paints while the engine skins.
   void Repaint();
   // On the control's client area: the part GetBounds of Bitmap at the same

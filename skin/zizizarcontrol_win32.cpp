@@ -4,12 +4,6 @@
 #include "zizizarengine.h"
 #include "zizizarwindow.h"
 
-namespace {
-
-bool IsPressKey(WPARAM Key) { return Key == VK_SPACE || Key == VK_RETURN; }
-
-}  // namespace
-
 TzizIzarControl::TzizIzarControl(TzizIzarWindow& Window) : FWindow(Window), FAlive(std::make_shared<bool>(true)) {}
 
 TzizIzarControl::~TzizIzarControl() { *FAlive = false; }

@@ -13,6 +13,10 @@ class TFont;
 
 // The first form of the screen whose window is Window; nullptr when none is.
 TCustomForm* FindFormByHandle(HWND Window);
+// Whether the form is drawn active: as its skinned window says, else the
+// main form while the program has the active window, else the form when its
+// window is the active one.
+bool IsFormActive(TCustomForm& Form);
 // The work area of the monitor nearest to the main form's window (of the
 // desktop without a main form), its bottom 1 pixel less.
 TRect GetWorkArea();

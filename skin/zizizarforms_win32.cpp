@@ -6,6 +6,7 @@
 #include "graphics.h"
 #include "screen.h"
 #include "zizizarforms.h"
+#include "zizizarwindow.h"
 
 TCustomForm* FindFormByHandle(HWND Window) {
   if (Screen == nullptr || Window == nullptr) return nullptr;
@@ -14,6 +15,18 @@ TCustomForm* FindFormByHandle(HWND Window) {
     if (Form->HandleAllocated() && Form->Handle() == Window) return Form;
   }
   return nullptr;
+}
+
+bool IsFormActive(TCustomForm& Form) {
+  if (!Form.HandleAllocated()) return false;
+  const LRESULT Answer = SendMessageW(Form.Handle(), SKM_QUERYACTIVE, 0, 0);
+  if (Answer > 0) return Answer == 1;
+  const HWND Active = GetActiveWindow();
+  TCustomForm* Main = Application != nullptr ? Application->MainForm() : nullptr;
+  if (Main == nullptr) return Active == Form.Handle();
+  // Without an active window of its own the program is not active.
+  if (Active == nullptr) return false;
+  return &Form == Main || Active == Form.Handle();
 }
 
 TRect GetWorkArea() {

@@ -15,11 +15,13 @@
 #include "safetyareaform.h"
 #include "screen.h"
 #include "typeform.h"
+#include "zizizarstdctrl.h"
 
 int main() {
   SetX87ExtendedPrecision();
   InstallImagingViews();
   InitImagingLibrary();
+  RegisterFrameworkSkinControls();
   Application = new TApplication(nullptr);
   Screen = new TScreen(nullptr);
   int Status = 0;

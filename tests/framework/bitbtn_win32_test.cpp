@@ -165,4 +165,31 @@ TEST_F(BitButtons, ADisabledButtonShowsItsSecondGlyphOrTheFirstEmbossed) {
   EXPECT_EQ(Picture.Canvas().Pixels(GlyphLeft + 4, 12), clRed);
 }
 
+// Without a caption the glyph stands Margin pixels from the edge its Layout
+// names; reading right to left, left and right change places.
+TEST_F(BitButtons, LayoutMarginAndReadingOrderPlaceTheGlyph) {
+  Glyph(Button->Glyph(), {clRed});
+  Form->Show();
+  struct TPlacing {
+    TButtonLayout Layout;
+    std::int32_t Margin;
+    TBiDiMode Reading;
+    TPoint Glyph;
+  };
+  for (const TPlacing& Placing :
+       {TPlacing{blGlyphLeft, 3, bdLeftToRight, {3, 9}}, TPlacing{blGlyphLeft, 3, bdRightToLeft, {64, 9}},
+        TPlacing{blGlyphRight, 3, bdLeftToRight, {64, 9}}, TPlacing{blGlyphRight, 3, bdRightToLeft, {3, 9}},
+        TPlacing{blGlyphTop, 2, bdLeftToRight, {34, 2}}, TPlacing{blGlyphBottom, 2, bdRightToLeft, {34, 15}}}) {
+    Button->SetLayout(Placing.Layout);
+    Button->SetMargin(Placing.Margin);
+    Button->SetBiDiMode(Placing.Reading);
+    TBitmap Picture;
+    Capture(Picture);
+    EXPECT_EQ(Picture.Canvas().Pixels(Placing.Glyph.X + 1, Placing.Glyph.Y), clRed)
+        << Placing.Glyph.X << "," << Placing.Glyph.Y;
+    EXPECT_EQ(Picture.Canvas().Pixels(Placing.Glyph.X + 7, Placing.Glyph.Y + 7), clRed);
+    EXPECT_NE(Picture.Canvas().Pixels(Placing.Glyph.X + 8, Placing.Glyph.Y + 8), clRed);
+  }
+}
+
 }  // namespace

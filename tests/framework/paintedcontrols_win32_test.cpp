@@ -166,6 +166,61 @@ TEST_F(PaintedControls, ASpeedButtonDrawsItsGlyphWithoutTheTransparentColour) {
   EXPECT_EQ(Shown(10 + 12, 10 + 12), ColorToRGB(clBtnShadow));
 }
 
+// The parent's painting reaches a painted control through its window
+// procedure, so that a procedure put in its place paints it instead.
+TEST_F(PaintedControls, APaintedControlIsPaintedThroughItsWindowProcedure) {
+  auto* Button = Placed<TSpeedButton>(Form, 10, 10, 24);
+  int Paints = 0;
+  Button->SetWindowProc([&](TMessage& Message) {
+    if (Message.Msg != WM_PAINT) {
+      Button->WndProc(Message);
+      return;
+    }
+    ++Paints;
+    EXPECT_EQ(reinterpret_cast<HDC>(Message.WParam), Button->Canvas().Handle());
+    Button->Canvas().Brush().SetColor(clBlue);
+    Button->Canvas().FillRect({0, 0, 24, 24});
+  });
+  Form->Show();
+  EXPECT_EQ(Shown(10 + 12, 10 + 12), clBlue);
+  EXPECT_GE(Paints, 1);
+}
+
+// Glyph and caption follow Layout and Margin; right-to-left reading swaps
+// the glyph's side.
+TEST_F(PaintedControls, ASpeedButtonPlacesItsGlyphByLayoutMarginAndReadingOrder) {
+  auto* Button = new TSpeedButton(Form);
+  Button->SetParent(Form);
+  Button->SetBounds(10, 10, 60, 24);
+  Button->SetFlat(true);
+  Picture(Button->Glyph(), 8, 8, clRed, clFuchsia);
+  Button->SetMargin(3);
+  Form->Show();
+  EXPECT_EQ(Shown(10 + 3 + 4, 10 + 12), clRed);
+  Button->SetBiDiMode(bdRightToLeft);
+  EXPECT_EQ(Shown(10 + 3 + 4, 10 + 12), clWhite);
+  EXPECT_EQ(Shown(10 + 60 - 3 - 4, 10 + 12), clRed);
+  Button->SetLayout(blGlyphTop);
+  EXPECT_EQ(Shown(10 + 30, 10 + 3 + 4), clRed);
+}
+
+TEST_F(PaintedControls, ARightToLeftWindowReadsFromTheRightAndKeepsItsText) {
+  auto* Button = new TButton(Form);
+  Button->SetParent(Form);
+  Button->SetCaption(L"OK");
+  Form->Show();
+  EXPECT_EQ(GetWindowLongW(Button->Handle(), GWL_EXSTYLE) & WS_EX_RTLREADING, 0);
+  Button->SetBiDiMode(bdRightToLeft);
+  EXPECT_TRUE(Button->UseRightToLeftReading());
+  EXPECT_NE(GetWindowLongW(Button->Handle(), GWL_EXSTYLE) & WS_EX_RTLREADING, 0);
+  EXPECT_EQ(Button->DrawTextBiDiModeFlagsReadingOnly(), static_cast<UINT>(DT_RTLREADING));
+  wchar_t Text[8];
+  GetWindowTextW(Button->Handle(), Text, 8);
+  EXPECT_EQ(std::wstring(Text), L"OK");
+  Button->SetBiDiMode(bdLeftToRight);
+  EXPECT_EQ(GetWindowLongW(Button->Handle(), GWL_EXSTYLE) & WS_EX_RTLREADING, 0);
+}
+
 TEST_F(PaintedControls, AScrollBoxScrollsItsChildrenWhenTheyReachBeyondIt) {
   auto* Box = new TScrollBox(Form);
   Box->SetParent(Form);

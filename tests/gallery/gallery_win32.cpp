@@ -16,6 +16,7 @@
 #include "scenes.h"
 #include "screen.h"
 #include "timer.h"
+#include "zizizarstdctrl.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
   // that show its views.
   InstallImagingViews();
   InitImagingLibrary();
+  RegisterFrameworkSkinControls();
   Application = new TApplication(nullptr);
   Screen = new TScreen(nullptr);
   int Status = 0;

@@ -1,0 +1,40 @@
+#include <windows.h>
+
+#include <string>
+
+#include "zizizarcontainers.h"
+#include "zizizardrawing.h"
+#include "zizizarengine.h"
+
+namespace {
+
+// The caption begins this far from the box's reading start.
+constexpr std::int32_t CaptionIndent = 8;
+
+}  // namespace
+
+void TzizIzarGroupBox::Paint() {
+  TControl& Box = *Control();
+  const HWND Window = GetHandle();
+  if (Window == nullptr) return;
+  const HDC DC = GetDC(Window);
+  {
+    TCanvas Canvas(DC);
+    Canvas.Font().Assign(&Box.Font());
+    const std::int32_t TextHeight = Canvas.TextHeight(L"0");
+    FrameRectColor(Canvas, {0, TextHeight / 2 - 1, Box.Width() - 1, Box.Height() - 1},
+                   Engine().GetSkinInteger("ControlBorderColor"));
+    const std::wstring Caption = Box.Caption();
+    if (!Caption.empty()) {
+      const UINT Flags = DT_SINGLELINE | Box.DrawTextBiDiModeFlagsReadingOnly();
+      RECT Place{0, 0, 0, 0};
+      DrawTextW(Canvas.Handle(), Caption.c_str(), static_cast<int>(Caption.size()), &Place, Flags | DT_CALCRECT);
+      const std::int32_t Left =
+          Box.UseRightToLeftReading() ? Box.Width() - 1 - Place.right - CaptionIndent : CaptionIndent;
+      OffsetRect(&Place, Left, 0);
+      Canvas.Brush().SetColor(Box.Color());
+      Canvas.TextRect({Place.left, Place.top, Place.right, Place.bottom}, Caption, Flags);
+    }
+  }
+  ReleaseDC(Window, DC);
+}

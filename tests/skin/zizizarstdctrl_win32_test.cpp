@@ -1,0 +1,460 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "buttons.h"
+#include "extctrls.h"
+#include "forms.h"
+#include "framework/guitesting.h"
+#include "graphics.h"
+#include "skin/skinnedwindows_win32.h"
+#include "stdctrls.h"
+#include "zizizarbutton.h"
+#include "zizizarcheckmarks.h"
+#include "zizizarcombobox.h"
+#include "zizizarcontainers.h"
+#include "zizizarengine.h"
+#include "zizizarforms.h"
+#include "zizizarregistry.h"
+#include "zizizarscrollcontrol.h"
+#include "zizizarspeedbutton.h"
+#include "zizizarstdctrl.h"
+#include "zizizarwindow.h"
+
+namespace {
+
+using namespace skinnedwindows;
+
+class FrameworkPainters : public GuiTest {
+ protected:
+  void TearDown() override {
+    ClearSkinClassRegistries();
+    GuiTest::TearDown();
+  }
+};
+
+// A form whose controls are placed by the test and then skinned, with the
+// framework's painters registered.
+struct TPaintedForm {
+  explicit TPaintedForm(const skinfiles::TGeneratedSkin& Skin) : Skinning(Skin), Form(nullptr) {
+    RegisterFrameworkSkinControls();
+    Form.SetClientWidth(320);
+    Form.SetClientHeight(240);
+  }
+  ~TPaintedForm() { Skinning.Engine->UnskinWindow(Form.Handle()); }
+  TPaintedForm(const TPaintedForm&) = delete;
+  TPaintedForm& operator=(const TPaintedForm&) = delete;
+
+  template <typename TControlClass>
+  TControlClass* Place(std::int32_t Left, std::int32_t Top, std::int32_t Width, std::int32_t Height) {
+    auto* Control = new TControlClass(&Form);
+    Control->SetParent(&Form);
+    Control->SetBounds(Left, Top, Width, Height);
+    return Control;
+  }
+  void SkinForm() {
+    Form.Show();
+    Skinning.Engine->SkinWindow(Form.Handle(), false);
+    Window = Skinning.Engine->FindSkinnedWindow(Form.Handle());
+  }
+  // The skin control of Control; nullptr when it has none.
+  TzizIzarControlVCL* SkinOf(const TControl* Control) const {
+    for (int I = 0; I < Window->ControlCount(); ++I) {
+      auto* Skin = dynamic_cast<TzizIzarControlVCL*>(Window->SkinControls(I));
+      if (Skin != nullptr && Skin->Control() == Control) return Skin;
+    }
+    return nullptr;
+  }
+  TColor SkinInteger(const char* Name) const { return Skinning.Engine->GetSkinInteger(Name); }
+
+  TSkinningEngine Skinning;
+  TForm Form;
+  TzizIzarWindow* Window = nullptr;
+};
+
+TColor PixelOf(HWND Window, std::int32_t X, std::int32_t Y) {
+  const HDC DC = GetDC(Window);
+  const auto Color = static_cast<TColor>(GetPixel(DC, X, Y));
+  ReleaseDC(Window, DC);
+  return Color;
+}
+
+// A frame of a generated skin bitmap: the colour of its cell (0 to 8, row
+// by row) of frame Frame (from 1) of FrameWidth x Height frames.
+TColor CellColor(const skinfiles::TGeneratedSkin& Skin, const std::string& Name, std::int32_t FrameWidth,
+                 std::int32_t Height, std::int32_t Frame, std::int32_t Cell) {
+  const std::int32_t X = (Frame - 1) * FrameWidth + (Cell % 3) * FrameWidth / 3 + FrameWidth / 6;
+  return SkinColor(Skin, Name, X, (Cell / 3) * Height / 3 + Height / 6);
+}
+
+TEST_F(FrameworkPainters, EachStandardControlGetsItsPainterAndADisabledTagNone) {
+  TPaintedForm Painted(skinfiles::LightSkin());
+  auto* Plain = Painted.Place<TButton>(10, 10, 75, 25);
+  auto* Glyphed = Painted.Place<TBitBtn>(90, 10, 75, 25);
+  auto* Check = Painted.Place<TCheckBox>(10, 40, 97, 17);
+  auto* Radio = Painted.Place<TRadioButton>(10, 60, 97, 17);
+  auto* Combo = Painted.Place<TComboBox>(10, 80, 120, 24);
+  auto* Group = Painted.Place<TGroupBox>(170, 40, 100, 60);
+  auto* Panel = Painted.Place<TPanel>(170, 110, 100, 40);
+  auto* Memo = Painted.Place<TMemo>(10, 110, 100, 50);
+  auto* List = Painted.Place<TListBox>(10, 170, 100, 50);
+  auto* Box = Painted.Place<TScrollBox>(120, 170, 60, 50);
+  auto* Speed = Painted.Place<TSpeedButton>(190, 170, 23, 22);
+  auto* Unskinned = Painted.Place<TCheckBox>(220, 170, 97, 17);
+  Unskinned->SetTag(Painted.Skinning.Engine->DisabledTag());
+  auto* Static = Painted.Place<TStaticText>(220, 200, 60, 17);
+  Painted.SkinForm();
+
+  const std::vector<std::pair<TControl*, const std::type_info*>> Expected{
+      {Plain, &typeid(TzizIzarButton)},          {Glyphed, &typeid(TzizIzarButton)},
+      {Check, &typeid(TzizIzarCheckBox)},        {Radio, &typeid(TzizIzarRadioButton)},
+      {Combo, &typeid(TzizIzarComboBox)},        {Group, &typeid(TzizIzarGroupBox)},
+      {Panel, &typeid(TzizIzarPanel)},           {Memo, &typeid(TzizIzarScrollWinControl)},
+      {List, &typeid(TzizIzarScrollWinControl)}, {Box, &typeid(TzizIzarScrollWinControl)},
+      {Speed, &typeid(TzizIzarSpeedButton)},
+  };
+  for (const auto& [Control, Type] : Expected) {
+    const TzizIzarControlVCL* Skin = Painted.SkinOf(Control);
+    ASSERT_NE(Skin, nullptr) << Type->name();
+    EXPECT_EQ(typeid(*Skin), *Type);
+  }
+  EXPECT_EQ(Painted.SkinOf(Unskinned), nullptr);
+  EXPECT_EQ(Painted.SkinOf(Static), nullptr);
+  // Group boxes and panels take their parent's colour; buttons do not.
+  EXPECT_TRUE(Painted.SkinOf(Group)->FollowsParentColor());
+  EXPECT_TRUE(Painted.SkinOf(Panel)->FollowsParentColor());
+  EXPECT_FALSE(Painted.SkinOf(Plain)->FollowsParentColor());
+}
+
+// The button's face is frame 1 (normal), 2 (hot) or 3 (pressed) of
+// "ButtonImage", nine-sliced over the button: the corners' cells at the
+// corners, the centre cell stretched over the middle.
+TEST_F(FrameworkPainters, AButtonShowsTheNormalHotAndPressedFramesOfItsImage) {
+  for (const bool Dark : {false, true}) {
+    const skinfiles::TGeneratedSkin Skin = Dark ? skinfiles::DarkSkin() : skinfiles::LightSkin();
+    TPaintedForm Painted(Skin);
+    auto* Button = Painted.Place<TButton>(20, 20, 75, 25);
+    Painted.SkinForm();
+    const HWND Window = Button->Handle();
+    const auto Face = [&](std::int32_t Frame) {
+      return std::vector<TColor>{CellColor(Skin, "ButtonImage", 15, 21, Frame, 0),
+                                 CellColor(Skin, "ButtonImage", 15, 21, Frame, 4),
+                                 CellColor(Skin, "ButtonImage", 15, 21, Frame, 8)};
+    };
+    const auto Shown = [&] {
+      return std::vector<TColor>{PixelOf(Window, 1, 1), PixelOf(Window, 37, 12), PixelOf(Window, 73, 23)};
+    };
+    Button->Perform(SKM_REPAINT);
+    EXPECT_EQ(Shown(), Face(1));
+    Button->Perform(CM_MOUSEENTER);
+    EXPECT_EQ(Shown(), Face(2));
+    SendMessageW(Window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 10));
+    EXPECT_EQ(Shown(), Face(3));
+    SendMessageW(Window, WM_LBUTTONUP, 0, MAKELPARAM(30, 10));
+    EXPECT_EQ(Shown(), Face(2));
+    Button->Perform(CM_MOUSELEAVE);
+    EXPECT_EQ(Shown(), Face(1));
+  }
+}
+
+// A press clicks only when it is released over the button, as the
+// platform's buttons do; Return clicks once, and Space clicks once as it is
+// released, the button showing pressed while it is held.
+TEST_F(FrameworkPainters, AButtonClicksOncePerPressReleasedOverItOrPerKey) {
+  const skinfiles::TGeneratedSkin Skin = skinfiles::LightSkin();
+  TPaintedForm Painted(Skin);
+  auto* Button = Painted.Place<TButton>(20, 20, 75, 25);
+  int Clicks = 0;
+  Button->OnClick = [&](TObject*) { ++Clicks; };
+  Painted.SkinForm();
+  const HWND Window = Button->Handle();
+  const TzizIzarControlVCL& Skinned = *Painted.SkinOf(Button);
+  struct TRelease {
+    std::int32_t X, Y;
+    int Clicks;
+  };
+  for (const TRelease& Release :
+       {TRelease{30, 10, 1}, TRelease{74, 24, 1}, TRelease{120, 10, 0}, TRelease{-5, 10, 0}, TRelease{30, 40, 0}}) {
+    Clicks = 0;
+    SendMessageW(Window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 10));
+    EXPECT_TRUE(Skinned.Pressed());
+    EXPECT_EQ(GetCapture(), Window) << "the release elsewhere is the button's to hear";
+    SendMessageW(Window, WM_LBUTTONUP, 0, MAKELPARAM(Release.X, Release.Y));
+    EXPECT_EQ(Clicks, Release.Clicks) << Release.X << "," << Release.Y;
+    EXPECT_FALSE(Skinned.Pressed());
+    EXPECT_NE(GetCapture(), Window);
+  }
+
+  Clicks = 0;
+  Button->SetFocus();
+  SendMessageW(Window, WM_KEYDOWN, VK_RETURN, 0);
+  SendMessageW(Window, WM_CHAR, VK_RETURN, 0);
+  SendMessageW(Window, WM_KEYUP, VK_RETURN, 0);
+  EXPECT_EQ(Clicks, 1);
+
+  SendMessageW(Window, WM_KEYDOWN, VK_SPACE, 0);
+  SendMessageW(Window, WM_CHAR, L' ', 0);
+  EXPECT_TRUE(Skinned.Pressed());
+  EXPECT_EQ(PixelOf(Window, 37, 12), CellColor(Skin, "ButtonImage", 15, 21, 3, 4));
+  EXPECT_EQ(Clicks, 1);
+  SendMessageW(Window, WM_KEYUP, VK_SPACE, 0);
+  EXPECT_EQ(Clicks, 2);
+  EXPECT_FALSE(Skinned.Pressed());
+
+  // Switching the skin off during a press lets the mouse go.
+  SendMessageW(Window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 10));
+  Painted.Skinning.Engine->SetActive(false);
+  EXPECT_NE(GetCapture(), Window);
+  EXPECT_FALSE(Skinned.Pressed());
+}
+
+// The focus rectangle lies 5 pixels inside the face, a pixel lower and to
+// the right while the button is pressed; leaving the button removes it and
+// still reaches the button's own OnExit.
+TEST_F(FrameworkPainters, AFocusedButtonShowsItsFocusRectangleAndHearsWhenItLosesIt) {
+  TPaintedForm Painted(skinfiles::LightSkin());
+  auto* Button = Painted.Place<TButton>(20, 20, 75, 25);
+  auto* Other = Painted.Place<TButton>(120, 20, 75, 25);
+  int Exits = 0;
+  Button->OnExit = [&](TObject*) { ++Exits; };
+  Painted.SkinForm();
+  const HWND Window = Button->Handle();
+  const auto Row = [&](std::int32_t Y) {
+    std::vector<TColor> Pixels;
+    for (std::int32_t X = 8; X < 67; ++X) Pixels.push_back(PixelOf(Window, X, Y));
+    return Pixels;
+  };
+  Other->SetFocus();
+  Exits = 0;
+  Button->Perform(SKM_REPAINT);
+  const std::vector<TColor> Row5 = Row(5), Row6 = Row(6);
+  Button->SetFocus();
+  EXPECT_NE(Row(5), Row5);
+  EXPECT_EQ(Row(6), Row6);
+  SendMessageW(Window, WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_NE(Row(6), Row6) << "moved with the pressed face";
+  SendMessageW(Window, WM_KEYUP, VK_SPACE, 0);
+  Other->SetFocus();
+  EXPECT_EQ(Row(5), Row5);
+  EXPECT_EQ(Exits, 1);
+}
+
+// A glyph button shows its glyph's first picture while enabled and its
+// second while disabled, the first when it has no second.
+TEST_F(FrameworkPainters, AGlyphButtonShowsTheGlyphPictureOfItsState) {
+  TPaintedForm Painted(skinfiles::LightSkin());
+  auto* Button = Painted.Place<TBitBtn>(20, 20, 75, 25);
+  TBitmap& Glyph = Button->Glyph();
+  Glyph.SetPixelFormat(pf24bit);
+  Glyph.SetSize(16, 8);
+  FillRectColor(Glyph.Canvas(), {0, 0, 8, 8}, clRed);
+  FillRectColor(Glyph.Canvas(), {8, 0, 16, 8}, clBlue);
+  FillRectColor(Glyph.Canvas(), {0, 0, 1, 8}, clFuchsia);
+  Painted.SkinForm();
+  struct TGlyphState {
+    std::int32_t NumGlyphs;
+    bool Enabled;
+    TColor Shown;
+  };
+  // Alone, the 8 x 8 glyph is centred: from (34, 9).
+  for (const TGlyphState& State :
+       {TGlyphState{2, true, clRed}, TGlyphState{2, false, clBlue}, TGlyphState{1, false, clRed}}) {
+    Button->SetNumGlyphs(State.NumGlyphs);
+    Button->SetEnabled(State.Enabled);
+    Button->Perform(SKM_REPAINT);
+    // One glyph of 16 pixels when the strip holds one picture.
+    const std::int32_t Left = (75 - 16 / State.NumGlyphs + 1) / 2;
+    EXPECT_EQ(PixelOf(Button->Handle(), Left + 4, 12), State.Shown) << State.NumGlyphs << State.Enabled;
+    EXPECT_NE(PixelOf(Button->Handle(), Left, 12), clFuchsia) << "the transparent colour is left out";
+  }
+}
+
+// A right-to-left glyph button has its glyph at the right, and painting it
+// again changes nothing.
+TEST_F(FrameworkPainters, ARightToLeftGlyphButtonPaintsTheSamePictureEveryTime) {
+  TPaintedForm Painted(skinfiles::LightSkin());
+  auto* Button = Painted.Place<TBitBtn>(20, 20, 100, 30);
+  Button->SetCaption(L"Go");
+  TBitmap& Glyph = Button->Glyph();
+  Glyph.SetPixelFormat(pf24bit);
+  Glyph.SetSize(10, 10);
+  FillRectColor(Glyph.Canvas(), {0, 0, 10, 10}, clRed);
+  FillRectColor(Glyph.Canvas(), {0, 0, 1, 10}, clFuchsia);
+  Button->SetBiDiMode(bdRightToLeft);
+  Painted.SkinForm();
+  const HWND Window = Button->Handle();
+  const auto Picture = [&] {
+    std::vector<TColor> Pixels;
+    for (std::int32_t Y = 0; Y < 30; ++Y) {
+      for (std::int32_t X = 0; X < 100; ++X) Pixels.push_back(PixelOf(Window, X, Y));
+    }
+    return Pixels;
+  };
+  Button->Perform(SKM_REPAINT);
+  const std::vector<TColor> First = Picture();
+  Button->Perform(SKM_REPAINT);
+  EXPECT_EQ(Picture(), First);
+  std::int32_t RedLeft = 100, RedRight = -1;
+  for (std::int32_t I = 0; I < static_cast<std::int32_t>(First.size()); ++I) {
+    if (First[I] != clRed) continue;
+    RedLeft = std::min(RedLeft, I % 100);
+    RedRight = std::max(RedRight, I % 100);
+  }
+  EXPECT_GT(RedLeft, 50) << "the glyph reads after the caption";
+  EXPECT_EQ(RedRight - RedLeft, 8);
+  EXPECT_EQ(Button->BiDiMode(), bdRightToLeft);
+}
+
+// Frames: 1 enabled and checked, 2 enabled, 3 disabled and checked, 4 disabled.
+TEST_F(FrameworkPainters, CheckMarksShowTheFrameOfTheirStateWhereTheAlignmentPutsThem) {
+  const skinfiles::TGeneratedSkin Skin = skinfiles::LightSkin();
+  TPaintedForm Painted(Skin);
+  auto* Check = Painted.Place<TCheckBox>(10, 10, 97, 17);
+  auto* Radio = Painted.Place<TRadioButton>(10, 40, 97, 17);
+  auto* LeftText = Painted.Place<TCheckBox>(10, 70, 97, 17);
+  LeftText->SetAlignment(taLeftJustify);
+  auto* Reversed = Painted.Place<TCheckBox>(10, 100, 97, 17);
+  Reversed->SetBiDiMode(bdRightToLeft);
+  Painted.SkinForm();
+  struct TState {
+    bool Enabled, Checked;
+    std::int32_t Frame;
+  };
+  for (const TState& State :
+       {TState{true, true, 1}, TState{true, false, 2}, TState{false, true, 3}, TState{false, false, 4}}) {
+    for (TButtonControl* Mark : {static_cast<TButtonControl*>(Check), static_cast<TButtonControl*>(Radio)}) {
+      const std::string Image = Mark == Check ? "CheckBoxImage" : "RadioButtonImage";
+      Mark->SetEnabled(State.Enabled);
+      Mark->SetChecked(State.Checked);
+      Mark->Perform(SKM_REPAINT);
+      // The 13 x 13 mark at the left, centred down the 17 pixels.
+      EXPECT_EQ(PixelOf(Mark->Handle(), 6, 8), CellColor(Skin, Image, 13, 13, State.Frame, 4))
+          << Image << " frame " << State.Frame;
+      // The radio image leaves out its bottom-left colour: the control's shows.
+      const TColor BottomLeft = Mark == Check ? CellColor(Skin, Image, 13, 13, State.Frame, 6) : Mark->Color();
+      EXPECT_EQ(PixelOf(Mark->Handle(), 1, 13), BottomLeft) << Image << " frame " << State.Frame;
+    }
+  }
+  // A double click on a radio button is its OnDblClick alone: it checks nothing.
+  int DoubleClicks = 0;
+  Radio->OnDblClick = [&](TObject*) { ++DoubleClicks; };
+  Radio->SetEnabled(true);
+  SendMessageW(Radio->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_EQ(DoubleClicks, 1);
+  EXPECT_FALSE(Radio->Checked());
+  EXPECT_EQ(SendMessageW(Radio->Handle(), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  // Caption first: the box at the right edge, one pixel in.
+  for (TCheckBox* AtRight : {LeftText, Reversed}) {
+    AtRight->Perform(SKM_REPAINT);
+    EXPECT_EQ(PixelOf(AtRight->Handle(), 97 - 14 + 6, 8), CellColor(Skin, "CheckBoxImage", 13, 13, 2, 4));
+  }
+}
+
+TEST_F(FrameworkPainters, AGroupBoxFrameRunsThroughItsCaptionLineWithTheCaptionOverIt) {
+  TPaintedForm Painted(skinfiles::DarkSkin());
+  auto* Group = Painted.Place<TGroupBox>(10, 10, 150, 80);
+  Group->SetCaption(L"Group");
+  auto* Reversed = Painted.Place<TGroupBox>(10, 100, 150, 80);
+  Reversed->SetCaption(L"Group");
+  Reversed->SetBiDiMode(bdRightToLeft);
+  Painted.SkinForm();
+  const TColor Border = Painted.SkinInteger("ControlBorderColor");
+  TBitmap Measure;
+  Measure.Canvas().Font().Assign(&Group->Font());
+  const std::int32_t Line = Measure.Canvas().TextHeight(L"0") / 2 - 1;
+  const std::int32_t CaptionWidth = Measure.Canvas().TextWidth(L"Group");
+  for (TGroupBox* Box : {Group, Reversed}) {
+    Box->Perform(SKM_REPAINT);
+    const HWND Window = Box->Handle();
+    for (const auto& [X, Y] : std::vector<std::pair<int, int>>{{0, 40}, {148, 40}, {75, 78}, {0, Line}, {148, Line}}) {
+      EXPECT_EQ(PixelOf(Window, X, Y), Border) << X << "," << Y;
+    }
+    // The caption, on the box's colour, covers the line from 8 pixels in.
+    const std::int32_t CaptionLeft = Box == Group ? 8 : 150 - 1 - CaptionWidth - 8;
+    const std::int32_t Covered = Box == Group ? CaptionLeft + 1 : CaptionLeft + CaptionWidth - 2;
+    const std::int32_t Open = Box == Group ? CaptionLeft + CaptionWidth + 2 : CaptionLeft - 2;
+    EXPECT_NE(PixelOf(Window, Covered, Line), Border);
+    EXPECT_EQ(PixelOf(Window, Open, Line), Border);
+  }
+}
+
+TEST_F(FrameworkPainters, AComboBoxHasTheSkinsBorderAndDropButton) {
+  TPaintedForm Painted(skinfiles::LightSkin());
+  auto* Combo = Painted.Place<TComboBox>(10, 10, 150, 24);
+  Combo->SetStyle(csDropDownList);
+  Painted.SkinForm();
+  Combo->Perform(SKM_REPAINT);
+  const HWND Window = Combo->Handle();
+  COMBOBOXINFO Info{};
+  Info.cbSize = sizeof Info;
+  ASSERT_TRUE(GetComboBoxInfo(Window, &Info));
+  const RECT Button = Info.rcButton;
+  const std::int32_t Middle = (Button.bottom - Button.top) / 2;
+  EXPECT_EQ(PixelOf(Window, 0, 0), Painted.SkinInteger("ControlBorderColor"));
+  EXPECT_EQ(PixelOf(Window, 1, 1), Painted.SkinInteger("ControlBackgroundColor"));
+  EXPECT_EQ(PixelOf(Window, Button.left, Middle), Painted.SkinInteger("ControlBorderColor"));
+  EXPECT_EQ(PixelOf(Window, Button.right - 2, Button.top + 1), Painted.SkinInteger("FormBackgroundColor"));
+  const std::int32_t ArrowLeft = Button.left + (Button.right - Button.left) / 2 - 3;
+  EXPECT_EQ(PixelOf(Window, ArrowLeft + 3, Middle + 1), clBlack);
+}
+
+// Normal on the form's background; hot and pressed or down as framed
+// rectangles in the tool bar colours. The button still clicks only when
+// released over it.
+TEST_F(FrameworkPainters, ASpeedButtonShowsItsStateInTheToolBarColours) {
+  TPaintedForm Painted(skinfiles::LightSkin());
+  auto* Button = Painted.Place<TSpeedButton>(20, 20, 30, 24);
+  int Clicks = 0;
+  Button->OnClick = [&](TObject*) { ++Clicks; };
+  Painted.SkinForm();
+  const HWND Form = Painted.Form.Handle();
+  const auto Shown = [&](std::int32_t X, std::int32_t Y) {
+    UpdateWindow(Form);
+    return PixelOf(Form, 20 + X, 20 + Y);
+  };
+  const TColor Border = Painted.SkinInteger("ControlBorderColor");
+  Button->Invalidate();
+  EXPECT_EQ(Shown(0, 0), Painted.SkinInteger("FormBackgroundColor"));
+  EXPECT_EQ(Shown(15, 12), Painted.SkinInteger("FormBackgroundColor"));
+  SendMessageW(Form, WM_MOUSEMOVE, 0, MAKELPARAM(30, 30));
+  EXPECT_EQ(Shown(0, 0), Border);
+  EXPECT_EQ(Shown(15, 12), Painted.SkinInteger("ToolBarButtonBackgroundColor"));
+  SendMessageW(Form, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 30));
+  EXPECT_EQ(Shown(15, 12), Painted.SkinInteger("ToolBarButtonDownBackgroundColor"));
+  SendMessageW(Form, WM_LBUTTONUP, 0, MAKELPARAM(200, 200));
+  EXPECT_EQ(Clicks, 0);
+  EXPECT_EQ(Shown(15, 12), Painted.SkinInteger("ToolBarButtonBackgroundColor"));
+  Button->SetGroupIndex(1);
+  Button->SetDown(true);
+  Button->Perform(CM_MOUSELEAVE);
+  EXPECT_EQ(Shown(15, 12), Painted.SkinInteger("ToolBarButtonDownBackgroundColor"));
+}
+
+// A skinned form is active as its frame is drawn; another form as the
+// active window says, the main form whenever the program has one.
+TEST_F(FrameworkPainters, AFormIsActiveAsItsSkinnedFrameOrTheActiveWindowSays) {
+  TForm First(nullptr);
+  TForm Second(nullptr);
+  First.Show();
+  Second.Show();
+  SetActiveWindow(First.Handle());
+  EXPECT_TRUE(IsFormActive(First));
+  EXPECT_FALSE(IsFormActive(Second));
+  Application->SetMainForm(&Second);
+  EXPECT_TRUE(IsFormActive(Second));
+  Application->SetMainForm(nullptr);
+
+  TSkinningEngine Skinning(skinfiles::LightSkin());
+  Skinning.Engine->SkinWindow(First.Handle(), false);
+  SendMessageW(First.Handle(), WM_NCACTIVATE, FALSE, 0);
+  EXPECT_FALSE(IsFormActive(First)) << "drawn inactive";
+  SendMessageW(First.Handle(), WM_NCACTIVATE, TRUE, 0);
+  EXPECT_TRUE(IsFormActive(First));
+  Skinning.Engine->UnskinWindow(First.Handle());
+}
+
+}  // namespace
