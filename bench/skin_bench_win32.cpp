@@ -13,6 +13,7 @@
 #include "memorystream.h"
 #include "skin/generatedskins_win32.h"
 #include "zizizarengine.h"
+#include "zizizarstdctrl.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void LoadSkin(TzizIzarEngine& Engine, const skinfiles::TGeneratedSkin& Skin) {
 }
 
 void Measure(int Runs) {
+  RegisterFrameworkSkinControls();
   TCustomForm* Form = BuildControlsScene(Application);
   // The engine skins its form when the form finishes loading.
   Form->BeginLoading();
