@@ -141,6 +141,13 @@ void TCanvas::TextRect(const TRect& Rect, const std::wstring& Text, UINT Format)
   DrawTextW(FHandle, Text.data(), static_cast<int>(Text.size()), &Area, Format);
 }
 
+TRect TCanvas::MeasureText(const TRect& Area, const std::wstring& Text, UINT Format) {
+  RECT Measured = ToRECT(Area);
+  RequiredState(csFontValid);
+  DrawTextW(FHandle, Text.data(), static_cast<int>(Text.size()), &Measured, Format | DT_CALCRECT);
+  return TRect{Measured.left, Measured.top, Measured.right, Measured.bottom};
+}
+
 TSize TCanvas::TextExtent(const std::wstring& Text) {
   RequiredState(csFontValid);
   SIZE Extent{};

@@ -229,6 +229,10 @@ class TCanvas : public TObject {
   // on the brush's background (none with a clear brush).
   void TextRect(const TRect& Rect, const std::wstring& Text, UINT Format);
   TSize TextExtent(const std::wstring& Text);
+  // The rectangle Text takes when laid out from Area's top-left corner by
+  // the platform's text-drawing Format flags (DT_...), in the canvas's font;
+  // nothing is drawn.
+  TRect MeasureText(const TRect& Area, const std::wstring& Text, UINT Format);
   std::int32_t TextWidth(const std::wstring& Text) { return TextExtent(Text).cx; }
   std::int32_t TextHeight(const std::wstring& Text) { return TextExtent(Text).cy; }
 

@@ -27,13 +27,11 @@ void TzizIzarGroupBox::Paint() {
     const std::wstring Caption = Box.Caption();
     if (!Caption.empty()) {
       const UINT Flags = DT_SINGLELINE | Box.DrawTextBiDiModeFlagsReadingOnly();
-      RECT Place{0, 0, 0, 0};
-      DrawTextW(Canvas.Handle(), Caption.c_str(), static_cast<int>(Caption.size()), &Place, Flags | DT_CALCRECT);
+      const TRect Measured = Canvas.MeasureText({0, 0, 0, 0}, Caption, Flags);
       const std::int32_t Left =
-          Box.UseRightToLeftReading() ? Box.Width() - 1 - Place.right - CaptionIndent : CaptionIndent;
-      OffsetRect(&Place, Left, 0);
+          Box.UseRightToLeftReading() ? Box.Width() - 1 - Measured.Right - CaptionIndent : CaptionIndent;
       Canvas.Brush().SetColor(Box.Color());
-      Canvas.TextRect({Place.left, Place.top, Place.right, Place.bottom}, Caption, Flags);
+      Canvas.TextRect({Measured.Left + Left, Measured.Top, Measured.Right + Left, Measured.Bottom}, Caption, Flags);
     }
   }
   ReleaseDC(Window, DC);

@@ -22,10 +22,9 @@ TGlyphPlacement PlaceGlyphAndCaption(const TControl& Button, const TGlyphButtonL
   const std::wstring Caption = Button.Caption();
   TSize TextSize{0, 0};
   if (!Caption.empty()) {
-    RECT Measured{0, 0, Client.Right - Client.Left, 0};
-    DrawTextW(Canvas.Handle(), Caption.c_str(), static_cast<int>(Caption.size()), &Measured,
-              DT_CALCRECT | DT_SINGLELINE | Button.DrawTextBiDiModeFlagsReadingOnly());
-    TextSize = {Measured.right - Measured.left, Measured.bottom - Measured.top};
+    const TRect Measured = Canvas.MeasureText({0, 0, Client.Right - Client.Left, 0}, Caption,
+                                              DT_SINGLELINE | Button.DrawTextBiDiModeFlagsReadingOnly());
+    TextSize = {Measured.Right - Measured.Left, Measured.Bottom - Measured.Top};
   }
   return CalcGlyphLayout(Client, GlyphSize, TextSize, Look.Layout, Look.Margin, Look.Spacing,
                          Button.UseRightToLeftReading());

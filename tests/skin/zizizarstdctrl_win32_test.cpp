@@ -10,6 +10,7 @@
 #include "extctrls.h"
 #include "forms.h"
 #include "framework/guitesting.h"
+#include "glyphlayout.h"
 #include "graphics.h"
 #include "skin/skinnedwindows_win32.h"
 #include "stdctrls.h"
@@ -271,6 +272,33 @@ TEST_F(FrameworkPainters, AGlyphButtonShowsTheGlyphPictureOfItsState) {
     EXPECT_EQ(PixelOf(Button->Handle(), Left + 4, 12), State.Shown) << State.NumGlyphs << State.Enabled;
     EXPECT_NE(PixelOf(Button->Handle(), Left, 12), clFuchsia) << "the transparent colour is left out";
   }
+}
+
+// The caption is measured in the button's own font: a wide caption in the
+// context's default font would push the glyph off its place.
+TEST_F(FrameworkPainters, AGlyphButtonPlacesItsGlyphByItsCaptionInItsOwnFont) {
+  TPaintedForm Painted(skinfiles::LightSkin());
+  auto* Button = Painted.Place<TBitBtn>(20, 20, 120, 25);
+  Button->SetCaption(L"What's this?");
+  TBitmap& Glyph = Button->Glyph();
+  Glyph.SetPixelFormat(pf24bit);
+  Glyph.SetSize(16, 16);
+  FillRectColor(Glyph.Canvas(), {0, 0, 16, 16}, clRed);
+  FillRectColor(Glyph.Canvas(), {0, 15, 1, 16}, clFuchsia);
+  Painted.SkinForm();
+  Button->Perform(SKM_REPAINT);
+  TBitmap Measuring;
+  Measuring.SetSize(1, 1);
+  Measuring.Canvas().Font().Assign(&Button->Font());
+  const TGlyphPlacement Expected =
+      CalcGlyphLayout({0, 0, 120, 25}, {16, 16}, Measuring.Canvas().TextExtent(L"What's this?"), blGlyphLeft,
+                      Button->Margin(), Button->Spacing(), false);
+  ASSERT_GT(Expected.Glyph.X, 0);
+  std::int32_t RedLeft = -1;
+  for (std::int32_t X = 0; X < 120 && RedLeft < 0; ++X) {
+    if (PixelOf(Button->Handle(), X, Expected.Glyph.Y + 4) == clRed) RedLeft = X;
+  }
+  EXPECT_EQ(RedLeft, Expected.Glyph.X);
 }
 
 // A right-to-left glyph button has its glyph at the right, and painting it
