@@ -12,23 +12,18 @@
 
 namespace {
 
-constexpr TCursor CornerCursor = 1786;
-constexpr TCursor VerticalSideCursor = 1787;
-constexpr TCursor OtherGripCursor = 1788;
-constexpr TCursor HorizontalSideCursor = 1789;
-constexpr TCursor SegmentCursor = 1791;
 constexpr TCursor DeleteVertexCursor = 1792;
 
 TCursor GripCursor(TVectGrip Grip) {
   switch (Grip) {
     case vgCorner1:
-    case vgCorner2: return CornerCursor;
+    case vgCorner2: return ViewCornerCursor;
     case vgMove: return ViewMoveCursor;
     case vgLeftSide:
-    case vgRightSide: return HorizontalSideCursor;
+    case vgRightSide: return ViewHorizontalSideCursor;
     case vgTopSide:
-    case vgBottomSide: return VerticalSideCursor;
-    default: return OtherGripCursor;
+    case vgBottomSide: return ViewVerticalSideCursor;
+    default: return ViewOtherCornerCursor;
   }
 }
 
@@ -304,7 +299,7 @@ void TImagingVect::HoverCursor(TShiftState Shift, std::int32_t X, std::int32_t Y
       return;
     }
     if (PolySegmentAt(X, Y) >= 0) {
-      SetTemporaryCursor(SegmentCursor);
+      SetTemporaryCursor(ViewCrossPlusCursor);
       return;
     }
   }
