@@ -117,7 +117,12 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   bool SelectOnMouseDown = true;
   TVectInteract VectInteract = 0;
   std::int32_t PickTolerance = -1;  // window pixels; -1 no limit
+  // Half the side of a grip in window pixels, where picking finds it too.
   std::int32_t GripSize = 5;
+  // A picture drawn centred on every grip in place of the drawn grip; one
+  // that is not empty makes GripSize half its larger side. Nil empties it.
+  const TBitmap& ObjGripImage() const { return FObjGripImage; }
+  void SetObjGripImage(const TBitmap* Value);
   std::uint8_t GripShape = 1;  // 0 square, 1 round
   TPen GripPen;
   TBrush GripBrush;
@@ -229,10 +234,12 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   // without OnlyVisible).
   bool DrawShape(TVectShapeRec& Record, std::int32_t hobj, bool DrawingAlpha, std::int32_t Factor, TIEBitmap* Layer,
                  bool Mapping, bool OnlyVisible, TBitmap& Dest);
+  // The grips on Canvas: pictures straight, drawn grips through Drawing, a
+  // TIECanvas over it.
   void DrawSelectionGrips(TCanvas& Canvas);
-  void DrawShapeGrips(TIECanvas& Canvas, const TVectShapeRec& Record);
+  void DrawShapeGrips(TCanvas& Canvas, TIECanvas& Drawing, const TVectShapeRec& Record);
   // Kind 0 a normal grip, 1 the centre grip.
-  void DrawGrip(TIECanvas& Canvas, std::int32_t Kind, std::int32_t X, std::int32_t Y);
+  void DrawGrip(TCanvas& Canvas, TIECanvas& Drawing, std::int32_t Kind, std::int32_t X, std::int32_t Y);
   void DrawPolylineHandles(TCanvas& Canvas);
   // Flattening: the objects (hobj -1 all) painted at their size into Bitmap,
   // whatever its pixel format; answers the fast-drag state it had.
@@ -382,6 +389,7 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   std::unique_ptr<TIETextControl> FMemoPainter;
   std::unique_ptr<TIEEdit> FTextEditor;
   std::unique_ptr<TIETextControl> FMemoEditor;
+  TBitmap FObjGripImage;
   bool FObjectsRenderFlag = false;
   bool FFastDrag = false;
   TTimer* FDragTimer = nullptr;

@@ -573,6 +573,39 @@ TEST_F(VectDrawTest, SelectedObjectsShowGripsAtTheirCornersAndSides) {
   EXPECT_NE(At(*Painted, 40, 32), Background);
 }
 
+TEST_F(VectDrawTest, AGripPictureIsDrawnCentredOnEveryGripAndSizesThePicking) {
+  const std::int32_t Box = Add(vskBox, 30, 30, 70, 60);
+  View->GetShape(Box)->LineStyle = psClear;
+  View->SetZoomPercent(100);
+  View->SelectShape(Box);
+  TBitmap Picture;
+  Picture.SetPixelFormat(pf24bit);
+  Picture.SetSize(15, 5);
+  Picture.Canvas().Brush().SetColor(Green);
+  Picture.Canvas().FillRect(TRect{0, 0, 15, 5});
+  const std::int32_t Near = 6;
+  EXPECT_EQ(View->GripAt(View->BitmapToClientX(30 - Near), View->BitmapToClientY(30)), vgNone);
+  View->SetObjGripImage(&Picture);
+  EXPECT_EQ(View->GripSize, 7) << "half the larger side";
+  View->GripSize = 2;
+  auto Painted = Paint();
+  EXPECT_EQ(View->GripSize, 7) << "drawing the picture sizes the grips again";
+  const auto IsGreen = [&](std::int32_t X, std::int32_t Y) { return At(*Painted, X, Y) == TIEColorBGR{0, 255, 0}; };
+  for (const TPoint P : {TPoint{30, 30}, TPoint{70, 60}, TPoint{70, 30}, TPoint{30, 60}, TPoint{50, 30}, TPoint{50, 60},
+                         TPoint{30, 45}, TPoint{70, 45}}) {
+    EXPECT_TRUE(IsGreen(P.X - 7, P.Y - 2) && IsGreen(P.X + 7, P.Y + 2)) << P.X << ", " << P.Y;
+    EXPECT_FALSE(IsGreen(P.X - 8, P.Y) || IsGreen(P.X + 8, P.Y) || IsGreen(P.X, P.Y - 3) || IsGreen(P.X, P.Y + 3))
+        << "nothing beyond the picture at " << P.X << ", " << P.Y;
+  }
+  EXPECT_EQ(View->GripAt(View->BitmapToClientX(30 - Near), View->BitmapToClientY(30)), vgCorner1);
+  View->SetObjGripImage(nullptr);
+  EXPECT_EQ(View->ObjGripImage().Width(), 0);
+  EXPECT_EQ(View->GripSize, 7) << "an empty picture leaves the size";
+  View->GripBrush.SetColor(Red);
+  Painted = Paint();
+  EXPECT_FALSE(IsGreen(30, 30)) << "drawn grips again";
+}
+
 TEST_F(VectDrawTest, FlatteningTheLayersLeavesTheGripsOut) {
   const std::int32_t Box = Add(vskBox, 20, 20, 60, 50);
   View->GetShape(Box)->LineColor = Blue;
