@@ -298,6 +298,13 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   void ReleaseSelection(TShiftState Shift, bool Click, std::int32_t X, std::int32_t Y);
   void EditPolylineAtRelease(TShiftState Shift, std::int32_t X, std::int32_t Y);
   void PressForSelection(TShiftState Shift, std::int32_t X, std::int32_t Y);
+  // Custom parts: the part of an object (nil for none, or another kind),
+  // and the object right under a window point (-1 none).
+  TVectCustomPart* CustomPartOf(std::int32_t hobj);
+  std::int32_t ObjectRightAt(std::int32_t X, std::int32_t Y);
+  // The hovered object follows the mouse: parts hear of leaving, entering
+  // and moving, in that order.
+  void HoverCustomParts(TShiftState Shift, std::int32_t X, std::int32_t Y);
   // The only selected object when it is a polyline whose window points
   // match its points; nil otherwise.
   const TVectShapeRec* EditedPolyline() const;

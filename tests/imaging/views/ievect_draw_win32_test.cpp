@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "forms.h"
@@ -571,6 +572,37 @@ TEST_F(VectDrawTest, SelectedObjectsShowGripsAtTheirCornersAndSides) {
   Painted = Paint();
   EXPECT_FALSE(Gripped(*Painted, 40, 35)) << "the centre grip is a diamond of lines";
   EXPECT_NE(At(*Painted, 40, 32), Background);
+}
+
+// Fills the box it is given, and keeps the scales it was drawn at.
+class TFillingPart : public TVectCustomPart {
+ public:
+  std::unique_ptr<TVectCustomPart> Clone() const override { return std::make_unique<TFillingPart>(*this); }
+  void Draw(TBitmap& Dest, const TRect& Box, double ScaleX, double ScaleY, bool /*DrawingAlpha*/) override {
+    Dest.Canvas().Brush().SetStyle(bsSolid);
+    Dest.Canvas().Brush().SetColor(Green);
+    Dest.Canvas().FillRect(TRect{Box.Left, Box.Top, Box.Right + 1, Box.Bottom + 1});
+    Scales = {ScaleX, ScaleY};
+  }
+  std::pair<double, double> Scales;
+};
+
+TEST_F(VectDrawTest, ACustomObjectIsDrawnByItsPartInItsMappedBox) {
+  TVectShapeRec Record;
+  Record.Kind = vskCustom;
+  std::tie(Record.X1, Record.Y1, Record.X2, Record.Y2) = std::make_tuple(50, 40, 30, 20);
+  Record.CustomPart.Reset(std::make_unique<TFillingPart>());
+  const std::int32_t Custom = View->AddShape(Record);
+  View->SetZoomPercent(200);
+  auto Painted = Paint();
+  const TRect Mapped{View->BitmapToClientX(30), View->BitmapToClientY(20), View->BitmapToClientX(50),
+                     View->BitmapToClientY(40)};
+  EXPECT_EQ(InkInside(*Painted, Mapped, TIEColorBGR{0, 255, 0}), 0) << "the whole box is the part's";
+  const TRect Image{View->OffsetX(), View->OffsetY(), View->OffsetX() + View->DestWidth() - 1,
+                    View->OffsetY() + View->DestHeight() - 1};
+  EXPECT_EQ(InkInside(*Painted, Image) - InkInside(*Painted, Mapped), 0) << "and nothing beyond it";
+  const auto& Part = dynamic_cast<const TFillingPart&>(*View->GetShape(Custom)->CustomPart.Get());
+  EXPECT_EQ(Part.Scales, (std::pair<double, double>{2.0, 2.0}));
 }
 
 TEST_F(VectDrawTest, AGripPictureIsDrawnCentredOnEveryGripAndSizesThePicking) {
