@@ -264,10 +264,17 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   void EndTextEdit();
   virtual void PositionTextEditor();
   bool IsEditingText() const { return TextEditHandle >= 0; }
-  // The editors, made at the first edit; nil before.
+  // The editors, made at the first edit (the memo editor also by setting
+  // OnTextEditCursorMoved); nil before.
   TIEEdit* TextEditor() const { return FTextEditor.get(); }
   TIETextControl* MemoEditor() const { return FMemoEditor.get(); }
   TKeyEvent OnTextKeyDown;
+  // Told, with the memo editor as the sender, after each press and drag of
+  // the mouse in the memo editor: the caret, the selection and the typing
+  // format are then those of its Document. Kept by the memo editor, which
+  // setting it makes.
+  TNotifyEvent GetOnTextEditCursorMoved() const;
+  void SetOnTextEditCursorMoved(TNotifyEvent Value);
   TNotifyEvent OnActivateTextEdit;
   TNotifyEvent OnDeactivateTextEdit;
   TIEDrawObjectEvent OnBeforeDrawObject;
@@ -344,6 +351,7 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   void TextEditorKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void PositionTextEdit(const TVectShapeRec& Record);
   void PositionMemoEdit(const TVectShapeRec& Record);
+  TIETextControl& MemoEditorNeeded();
   // Measuring (ievectmeasure_win32.cpp).
   double MeasuredLength(std::int32_t X, std::int32_t Y) const;
   // Reads an objects stream into Loaded and Scale, leaving the view alone.
