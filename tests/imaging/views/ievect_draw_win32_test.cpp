@@ -6,7 +6,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -703,6 +706,104 @@ TEST_F(VectDrawWithoutGdiPlusTest, SmoothedFlatteningSupersamplesTheObjects) {
   EXPECT_GT(Shades(*Smooth), 50) << "the edges are smoothed";
   EXPECT_EQ(InkOutside(*Smooth, TRect{7, 7, 113, 63}), 0);
   EXPECT_FALSE(View->ObjectsRenderFlag()) << "the flag is the view's again";
+}
+
+// The fast drawing of a drag needs the left button held down across the
+// view's timer ticks, as the system sees it (GetAsyncKeyState). SendInput
+// holds it for the desktop of the thread that sends: the test runs on a
+// thread of a desktop of its own, so that other programs, and the shards of
+// this one, go on seeing the button up.
+class VectFastDragTest : public GuiTest {
+ protected:
+  static bool HoldLeftButton(bool Down) {
+    INPUT Input{};
+    Input.type = INPUT_MOUSE;
+    Input.mi.dwFlags = Down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    return SendInput(1, &Input, sizeof Input) == 1;
+  }
+
+  static void OnOwnDesktop(const std::function<void()>& Body) {
+    const std::wstring Name = L"vectfastdrag-" + std::to_wstring(GetCurrentProcessId());
+    HDESK Desktop = CreateDesktopW(Name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+    ASSERT_NE(Desktop, nullptr);
+    std::thread Worker([&] {
+      if (SetThreadDesktop(Desktop))
+        Body();
+      else
+        ADD_FAILURE() << "no desktop of its own for the thread";
+    });
+    Worker.join();
+    CloseDesktop(Desktop);
+  }
+};
+
+TEST_F(VectFastDragTest, ADragIsDrawnFastWhileTheButtonIsHeldAndInFullAfterTheTickThatSeesItUp) {
+  OnOwnDesktop([] {
+    // Hidden: the button held on this desktop presses no window of the test.
+    auto Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(0, 0, 600, 500);
+    auto* View = new TImagingVect(Form.get());
+    View->SetParent(Form.get());
+    View->SetBounds(0, 0, 400, 300);
+    View->HandleNeeded();
+    View->GetDisplayedBitmap()->AllocatePixels(200, 150, ie24RGB);
+    View->GetDisplayedBitmap()->FillAll(0x808080);
+    View->Update();
+    View->SetZoomPercent(100);
+    View->VectInteract = VectInteractBit(viSelectShapes);
+    TVectShapeRec Box;
+    Box.Kind = vskBox;
+    std::tie(Box.X1, Box.Y1, Box.X2, Box.Y2) = std::make_tuple(40, 40, 80, 70);
+    Box.FillStyle = bsSolid;
+    Box.FillColor = Green;
+    Box.Shadow.Enabled = true;
+    Box.Shadow.ShiftX = Box.Shadow.ShiftY = 6;
+    const std::int32_t Handle = View->AddShape(Box);
+    const auto At = [&](std::int32_t BX, std::int32_t BY) {
+      return MAKELPARAM(View->BitmapToClientX(BX), View->BitmapToClientY(BY));
+    };
+    // Whether the painted view shows a shadow under the box as it is now,
+    // away from its grips.
+    const auto Shadowed = [&] {
+      TIEBitmap Painted;
+      Painted.SetLocation(ieTBitmap);
+      Painted.AllocatePixels(View->GetViewWidth(), View->GetViewHeight(), ie24RGB);
+      View->RenderLayers(Painted, true, true, nullptr);
+      const TVectShapeRec& Now = *View->GetShape(Handle);
+      const TIEColorBGR Beside =
+          Painted.GetPixelBGR(View->BitmapToClientX(Now.X1 + 10), View->BitmapToClientY(Now.Y2 + 4));
+      const TIEColorBGR Far = Painted.GetPixelBGR(View->BitmapToClientX(190), View->BitmapToClientY(140));
+      return !(Beside == Far);
+    };
+    const auto Ticks = [](std::int32_t Count) {
+      RunUntil([] { return false; }, std::chrono::milliseconds(50 * Count));
+    };
+    ASSERT_TRUE(Shadowed()) << "in full";
+
+    if (!HoldLeftButton(true)) {
+      ADD_FAILURE() << "the system took no input on the thread's desktop";
+      return;
+    }
+    SendMessageW(View->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At(60, 55));
+    SendMessageW(View->Handle(), WM_MOUSEMOVE, MK_LBUTTON, At(70, 60));
+    View->Paint();
+    EXPECT_TRUE(View->FastDragState()) << "painted with the button down";
+    Ticks(4);
+    EXPECT_TRUE(View->FastDragState()) << "the ticks see the button still down";
+    EXPECT_EQ((TRect{View->GetShape(Handle)->X1, View->GetShape(Handle)->Y1, View->GetShape(Handle)->X2,
+                     View->GetShape(Handle)->Y2}),
+              (TRect{50, 45, 90, 75}));
+    EXPECT_FALSE(Shadowed()) << "drawn fast, without its shadow";
+
+    HoldLeftButton(false);
+    SendMessageW(View->Handle(), WM_LBUTTONUP, 0, At(70, 60));
+    EXPECT_TRUE(RunUntil([&] { return !View->FastDragState(); }, std::chrono::seconds(2)))
+        << "the next tick ends the fast drawing";
+    EXPECT_TRUE(Shadowed()) << "in full again";
+    Ticks(2);
+    View->Paint();
+    EXPECT_FALSE(View->FastDragState()) << "a paint with the button up stays in full";
+  });
 }
 
 }  // namespace
