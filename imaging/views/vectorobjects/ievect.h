@@ -212,6 +212,9 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   void ShowMeasureHint(std::int32_t X, std::int32_t Y);
   void HideMeasureHint();
   void RefreshMeasureHint(std::int32_t X, std::int32_t Y);
+  // After a paint over it, the hint is drawn again where it was, unless the
+  // delayed filter is to repaint the view anyway.
+  void RedrawMeasureHint();
   bool PerimeterToMouse = true;
 
   void SetMouseInteract(TIEMouseInteract Value) override;

@@ -163,6 +163,32 @@ TEST_F(VectMouseTest, ALengthIsMeasuredInTheViewsUnitAndMakesNoObject) {
   EXPECT_EQ(Corners(IEVectTemplate), TemplateCorners);
 }
 
+TEST_F(VectMouseTest, APaintOverTheLengthHintDrawsItAgainUnlessTheDelayedFilterRepaintsSoon) {
+  ShowImage(200, 150, 100);
+  View->VectInteract = VectInteractBit(viMeasureLength);
+  std::vector<std::wstring> Shown;
+  View->OnMeasureHint = [&](TObject*, std::wstring& Text, double) { Shown.push_back(Text); };
+  Down(10, 10);
+  Move(12, 13);
+  ASSERT_EQ(Shown, std::vector<std::wstring>{L"5.00 pixels"});
+  View->Paint();
+  EXPECT_EQ(Shown, (std::vector<std::wstring>{L"5.00 pixels", L"5.00 pixels"})) << "drawn again where it was";
+  Up(12, 13);
+
+  View->SetZoomPercent(200);
+  View->SetZoomFilter(rfFastLinear);
+  View->SetDelayZoomFilter(true);
+  View->SetZoomPercent(300);
+  ASSERT_TRUE(View->DelayedFilterPending());
+  Shown.clear();
+  Down(10, 10);
+  Move(12, 13);
+  ASSERT_EQ(Shown.size(), 1U);
+  View->Paint();
+  EXPECT_EQ(Shown.size(), 1U) << "left to the filtered repaint";
+  Up(12, 13);
+}
+
 TEST_F(VectMouseTest, TheSelectionsOutlineAndAreaAreMeasured) {
   ShowImage(200, 150, 100);
   View->SetSelectionBase(iesbBitmap);
