@@ -212,9 +212,6 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   void ShowMeasureHint(std::int32_t X, std::int32_t Y);
   void HideMeasureHint();
   void RefreshMeasureHint(std::int32_t X, std::int32_t Y);
-  // After a paint over it, the hint is drawn again where it was, unless the
-  // delayed filter is to repaint the view anyway.
-  void RedrawMeasureHint();
   bool PerimeterToMouse = true;
 
   void SetMouseInteract(TIEMouseInteract Value) override;
@@ -357,6 +354,9 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   TIETextControl& MemoEditorNeeded();
   // Measuring (ievectmeasure_win32.cpp).
   double MeasuredLength(std::int32_t X, std::int32_t Y) const;
+  // After a paint over it, the hint is drawn again where it was, unless the
+  // delayed filter is to repaint the view anyway.
+  void RedrawMeasureHint();
   // Reads an objects stream into Loaded and Scale, leaving the view alone.
   bool ReadObjectsAside(TStream& Stream, TIEVectObjects& Loaded, double& Scale);
   // Puts what was read in place of the objects and the scale.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "iegeometry.h"
+#include "memorystream.h"
 #include "vectfixture_win32.h"
 
 namespace {
@@ -113,6 +114,24 @@ TEST_F(VectMouseTest, APolylineIsBuiltByClicksAndEndedByADoubleClick) {
   EXPECT_EQ(View->GetShape(1)->PolyPoints, (std::vector<TPoint>{{20, 100}, {30, 105}, {40, 115}}));
   EXPECT_EQ(View->SelectedShapes(), Handles{1});
   EXPECT_EQ(NewObjects, (Handles{0, 1}));
+}
+
+TEST_F(VectMouseTest, ObjectsReadWhileAPolylineIsBuiltEndTheBuildingAndTheNextClicksStartAnew) {
+  ShowImage(200, 150, 100);
+  View->VectInteract = VectInteractBit(viDrawPolyline);
+  Click(10, 10);
+  ASSERT_EQ(View->MouseState().Building, 0);
+  TMemoryStream NoObjects;
+  TImagingVect(nullptr).WriteObjectsStream(NoObjects);
+  NoObjects.SetPosition(0);
+  ASSERT_TRUE(View->ReadObjectsStream(NoObjects));
+  EXPECT_EQ(View->MouseState().Building, -1) << "the polyline went with the objects";
+  Move(20, 20, 0);
+  Click(30, 30);
+  Click(40, 10);
+  DoubleClick(40, 10);
+  ASSERT_EQ(View->ShapesCount(), 1);
+  EXPECT_EQ(View->GetShape(0)->PolyPoints.size(), 2U);
 }
 
 TEST_F(VectMouseTest, ThreeClicksPlaceAnAngleThatMeasuresItsDegrees) {
