@@ -217,6 +217,8 @@ class TImagingView : public TIEView {
   void SetZoomFilter(TResampleFilter Value);
   bool DelayZoomFilter() const { return FDelayZoomFilter; }
   void SetDelayZoomFilter(bool Value) { FDelayZoomFilter = Value; }
+  // The view shows nearest pixels until the delayed filter repaints it.
+  bool DelayedFilterPending() const { return FFilterCountdown > 0; }
   bool Center() const { return FCenter; }
   void SetCenter(bool Value);
   bool AutoFit() const { return FAutoFit; }

@@ -14,13 +14,14 @@
 namespace {
 
 constexpr TCursor CrossCursor = 1785;
-constexpr TCursor CrossPlusCursor = 1791;
 constexpr TCursor Cross2Cursor = 1793;
 constexpr TCursor Cross2PlusCursor = 1794;
 constexpr TCursor HandCursor = 1782;
 constexpr TCursor HourglassCursor = -11;
 // Resize cursors of the selection grips 1..8.
-constexpr std::array<TCursor, 8> GripCursors{1786, 1788, 1786, 1788, 1789, 1789, 1787, 1787};
+constexpr std::array<TCursor, 8> GripCursors{ViewCornerCursor,       ViewOtherCornerCursor,    ViewCornerCursor,
+                                             ViewOtherCornerCursor,  ViewHorizontalSideCursor, ViewHorizontalSideCursor,
+                                             ViewVerticalSideCursor, ViewVerticalSideCursor};
 
 constexpr TIEMouseInteract SelectionModes = MouseInteractBit(miSelect) | MouseInteractBit(miSelectPolygon) |
                                             MouseInteractBit(miSelectCircle) | MouseInteractBit(miSelectMagicWand) |
@@ -245,7 +246,7 @@ void TImagingView::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) 
       } else if (PointInSelectionState(X, Y, Shift) == 0) {
         SetTemporaryCursor(ViewMoveCursor);
       } else if (Adds && FUserCursor == CrossCursor) {
-        SetTemporaryCursor(CrossPlusCursor);
+        SetTemporaryCursor(ViewCrossPlusCursor);
       } else if (Adds && FUserCursor == Cross2Cursor) {
         SetTemporaryCursor(Cross2PlusCursor);
       } else {
@@ -410,7 +411,7 @@ void TImagingView::EndPolygonSelection(TShiftState Shift) {
 void TImagingView::KeyDown(WORD& Key, TShiftState Shift) {
   TIEView::KeyDown(Key, Shift);
   if ((Shift & ShiftBit(ssShift)) == 0 || !ShiftAddsSelection) return;
-  if (Cursor() == CrossCursor) SetTemporaryCursor(CrossPlusCursor);
+  if (Cursor() == CrossCursor) SetTemporaryCursor(ViewCrossPlusCursor);
   if (Cursor() == Cross2Cursor) SetTemporaryCursor(Cross2PlusCursor);
 }
 

@@ -117,7 +117,12 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   bool SelectOnMouseDown = true;
   TVectInteract VectInteract = 0;
   std::int32_t PickTolerance = -1;  // window pixels; -1 no limit
+  // Half the side of a grip in window pixels, where picking finds it too.
   std::int32_t GripSize = 5;
+  // A picture drawn centred on every grip in place of the drawn grip; one
+  // that is not empty makes GripSize half its larger side. Nil empties it.
+  const TBitmap& ObjGripImage() const { return FObjGripImage; }
+  void SetObjGripImage(const TBitmap* Value);
   std::uint8_t GripShape = 1;  // 0 square, 1 round
   TPen GripPen;
   TBrush GripBrush;
@@ -229,10 +234,12 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   // without OnlyVisible).
   bool DrawShape(TVectShapeRec& Record, std::int32_t hobj, bool DrawingAlpha, std::int32_t Factor, TIEBitmap* Layer,
                  bool Mapping, bool OnlyVisible, TBitmap& Dest);
+  // The grips on Canvas: pictures straight, drawn grips through Drawing, a
+  // TIECanvas over it.
   void DrawSelectionGrips(TCanvas& Canvas);
-  void DrawShapeGrips(TIECanvas& Canvas, const TVectShapeRec& Record);
+  void DrawShapeGrips(TCanvas& Canvas, TIECanvas& Drawing, const TVectShapeRec& Record);
   // Kind 0 a normal grip, 1 the centre grip.
-  void DrawGrip(TIECanvas& Canvas, std::int32_t Kind, std::int32_t X, std::int32_t Y);
+  void DrawGrip(TCanvas& Canvas, TIECanvas& Drawing, std::int32_t Kind, std::int32_t X, std::int32_t Y);
   void DrawPolylineHandles(TCanvas& Canvas);
   // Flattening: the objects (hobj -1 all) painted at their size into Bitmap,
   // whatever its pixel format; answers the fast-drag state it had.
@@ -257,10 +264,17 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   void EndTextEdit();
   virtual void PositionTextEditor();
   bool IsEditingText() const { return TextEditHandle >= 0; }
-  // The editors, made at the first edit; nil before.
+  // The editors, made at the first edit (the memo editor also by setting
+  // OnTextEditCursorMoved); nil before.
   TIEEdit* TextEditor() const { return FTextEditor.get(); }
   TIETextControl* MemoEditor() const { return FMemoEditor.get(); }
   TKeyEvent OnTextKeyDown;
+  // Told, with the memo editor as the sender, after each press and drag of
+  // the mouse in the memo editor: the caret, the selection and the typing
+  // format are then those of its Document. Kept by the memo editor, which
+  // setting it makes.
+  TNotifyEvent GetOnTextEditCursorMoved() const;
+  void SetOnTextEditCursorMoved(TNotifyEvent Value);
   TNotifyEvent OnActivateTextEdit;
   TNotifyEvent OnDeactivateTextEdit;
   TIEDrawObjectEvent OnBeforeDrawObject;
@@ -291,6 +305,13 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   void ReleaseSelection(TShiftState Shift, bool Click, std::int32_t X, std::int32_t Y);
   void EditPolylineAtRelease(TShiftState Shift, std::int32_t X, std::int32_t Y);
   void PressForSelection(TShiftState Shift, std::int32_t X, std::int32_t Y);
+  // Custom parts: the part of an object (nil for none, or another kind),
+  // and the object right under a window point (-1 none).
+  TVectCustomPart* CustomPartOf(std::int32_t hobj);
+  std::int32_t ObjectRightAt(std::int32_t X, std::int32_t Y);
+  // The hovered object follows the mouse: parts hear of leaving, entering
+  // and moving, in that order.
+  void HoverCustomParts(TShiftState Shift, std::int32_t X, std::int32_t Y);
   // The only selected object when it is a polyline whose window points
   // match its points; nil otherwise.
   const TVectShapeRec* EditedPolyline() const;
@@ -330,8 +351,12 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   void TextEditorKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void PositionTextEdit(const TVectShapeRec& Record);
   void PositionMemoEdit(const TVectShapeRec& Record);
+  TIETextControl& MemoEditorNeeded();
   // Measuring (ievectmeasure_win32.cpp).
   double MeasuredLength(std::int32_t X, std::int32_t Y) const;
+  // After a paint over it, the hint is drawn again where it was, unless the
+  // delayed filter is to repaint the view anyway.
+  void RedrawMeasureHint();
   // Reads an objects stream into Loaded and Scale, leaving the view alone.
   bool ReadObjectsAside(TStream& Stream, TIEVectObjects& Loaded, double& Scale);
   // Puts what was read in place of the objects and the scale.
@@ -382,6 +407,7 @@ class TImagingVect : public TImagingView, public TIEVectObjects {
   std::unique_ptr<TIETextControl> FMemoPainter;
   std::unique_ptr<TIEEdit> FTextEditor;
   std::unique_ptr<TIETextControl> FMemoEditor;
+  TBitmap FObjGripImage;
   bool FObjectsRenderFlag = false;
   bool FFastDrag = false;
   TTimer* FDragTimer = nullptr;

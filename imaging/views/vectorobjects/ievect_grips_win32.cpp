@@ -10,17 +10,30 @@ namespace {
 constexpr std::uint8_t GripAlpha = 180;
 constexpr std::int32_t PolylineHandleRadius = 3;
 
+std::int32_t HalfLargerSide(const TBitmap& Picture) { return std::max(Picture.Width(), Picture.Height()) / 2; }
+
+bool IsEmptyPicture(const TBitmap& Picture) { return Picture.Width() == 0 || Picture.Height() == 0; }
+
 }  // namespace
+
+void TImagingVect::SetObjGripImage(const TBitmap* Value) {
+  if (Value != nullptr) {
+    FObjGripImage.Assign(Value);
+  } else {
+    FObjGripImage.SetSize(0, 0);
+  }
+  if (!IsEmptyPicture(FObjGripImage)) GripSize = HalfLargerSide(FObjGripImage);
+}
 
 void TImagingVect::DrawSelectionGrips(TCanvas& Canvas) {
   if (SelectedShapes().empty()) return;
   TIECanvas Drawing(Canvas, true, true);
   for (const std::int32_t Handle : SelectedShapes()) {
-    if (const TVectShapeRec* Record = GetShape(Handle)) DrawShapeGrips(Drawing, *Record);
+    if (const TVectShapeRec* Record = GetShape(Handle)) DrawShapeGrips(Canvas, Drawing, *Record);
   }
 }
 
-void TImagingVect::DrawShapeGrips(TIECanvas& Canvas, const TVectShapeRec& Record) {
+void TImagingVect::DrawShapeGrips(TCanvas& Canvas, TIECanvas& Drawing, const TVectShapeRec& Record) {
   const std::int32_t X1 = BitmapToClientX(Record.X1), Y1 = BitmapToClientY(Record.Y1);
   const std::int32_t X2 = BitmapToClientX(Record.X2), Y2 = BitmapToClientY(Record.Y2);
   const TRect Box{std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2)};
@@ -29,45 +42,50 @@ void TImagingVect::DrawShapeGrips(TIECanvas& Canvas, const TVectShapeRec& Record
   if (!Record.HasFlag(vsfSelectable)) return;
   if (Record.Kind == vskAngle) {
     for (const TPoint& P : Record.AnglePoints) {
-      if (P.X != IEAngleUnplaced) DrawGrip(Canvas, 0, BitmapToClientX(P.X), BitmapToClientY(P.Y));
+      if (P.X != IEAngleUnplaced) DrawGrip(Canvas, Drawing, 0, BitmapToClientX(P.X), BitmapToClientY(P.Y));
     }
   } else {
-    DrawGrip(Canvas, 0, X1, Y1);
-    DrawGrip(Canvas, 0, X2, Y2);
+    DrawGrip(Canvas, Drawing, 0, X1, Y1);
+    DrawGrip(Canvas, Drawing, 0, X2, Y2);
     if (Record.Kind != vskLine && Record.Kind != vskRuler && Record.Kind != vskLabelLine) {
       const std::int32_t MiddleX = (X1 + X2) / 2, MiddleY = (Y1 + Y2) / 2;
-      DrawGrip(Canvas, 0, X2, Y1);
-      DrawGrip(Canvas, 0, X1, Y2);
-      DrawGrip(Canvas, 0, MiddleX, Y1);
-      DrawGrip(Canvas, 0, MiddleX, Y2);
-      DrawGrip(Canvas, 0, X1, MiddleY);
-      DrawGrip(Canvas, 0, X2, MiddleY);
+      DrawGrip(Canvas, Drawing, 0, X2, Y1);
+      DrawGrip(Canvas, Drawing, 0, X1, Y2);
+      DrawGrip(Canvas, Drawing, 0, MiddleX, Y1);
+      DrawGrip(Canvas, Drawing, 0, MiddleX, Y2);
+      DrawGrip(Canvas, Drawing, 0, X1, MiddleY);
+      DrawGrip(Canvas, Drawing, 0, X2, MiddleY);
     }
   }
-  if (MoveByCentreGrip) DrawGrip(Canvas, 1, (Box.Left + Box.Right) / 2, (Box.Top + Box.Bottom) / 2);
+  if (MoveByCentreGrip) DrawGrip(Canvas, Drawing, 1, (Box.Left + Box.Right) / 2, (Box.Top + Box.Bottom) / 2);
 }
 
-void TImagingVect::DrawGrip(TIECanvas& Canvas, std::int32_t Kind, std::int32_t X, std::int32_t Y) {
-  TIEPen& Pen = Canvas.Pen();
+void TImagingVect::DrawGrip(TCanvas& Canvas, TIECanvas& Drawing, std::int32_t Kind, std::int32_t X, std::int32_t Y) {
+  if (!IsEmptyPicture(FObjGripImage)) {
+    GripSize = HalfLargerSide(FObjGripImage);
+    Canvas.Draw(X - FObjGripImage.Width() / 2, Y - FObjGripImage.Height() / 2, FObjGripImage);
+    return;
+  }
+  TIEPen& Pen = Drawing.Pen();
   Pen.SetWidth(static_cast<float>(GripPen.Width()));
   Pen.SetColor(GripPen.Color());
   Pen.SetStyle(GripPen.Style());
   Pen.SetMode(GripPen.Mode());
   Pen.SetAlpha(GripAlpha);
-  Canvas.Brush().SetColor(GripBrush.Color());
-  Canvas.Brush().SetStyle(GripBrush.Style());
-  Canvas.Brush().SetAlpha(GripAlpha);
+  Drawing.Brush().SetColor(GripBrush.Color());
+  Drawing.Brush().SetStyle(GripBrush.Style());
+  Drawing.Brush().SetAlpha(GripAlpha);
   const std::int32_t Size = GripSize;
   if (Kind == 1) {
     Pen.SetWidth(1);
-    Canvas.DrawLine(X, Y - Size, X + Size, Y);
-    Canvas.DrawLine(X + Size, Y, X, Y + Size);
-    Canvas.DrawLine(X, Y + Size, X - Size, Y);
-    Canvas.DrawLine(X - Size, Y, X, Y - Size);
+    Drawing.DrawLine(X, Y - Size, X + Size, Y);
+    Drawing.DrawLine(X + Size, Y, X, Y + Size);
+    Drawing.DrawLine(X, Y + Size, X - Size, Y);
+    Drawing.DrawLine(X - Size, Y, X, Y - Size);
   } else if (GripShape == 0) {
-    Canvas.Rectangle(X - Size, Y - Size, X + Size, Y + Size);
+    Drawing.Rectangle(X - Size, Y - Size, X + Size, Y + Size);
   } else {
-    Canvas.Ellipse(X - Size, Y - Size, X + Size, Y + Size);
+    Drawing.Ellipse(X - Size, Y - Size, X + Size, Y + Size);
   }
 }
 

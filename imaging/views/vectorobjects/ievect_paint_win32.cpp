@@ -263,6 +263,7 @@ void TImagingVect::Paint() {
     FDragTimer->SetEnabled(true);
   }
   TImagingView::Paint();
+  RedrawMeasureHint();
 }
 
 void TImagingVect::DragTimerTick() {

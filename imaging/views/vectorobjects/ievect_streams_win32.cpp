@@ -17,8 +17,9 @@ bool TImagingVect::ReadObjectsAside(TStream& Stream, TIEVectObjects& Loaded, dou
 }
 
 void TImagingVect::TakeObjectsRead(TIEVectObjects& Loaded, double Scale) {
-  // The edited object goes with the rest.
-  StopTextEdit();
+  // What the mouse was doing with the objects, the edit of a text included,
+  // ends with them: a polyline or angle being built, a grip held.
+  ResetMouseState();
   ReplaceShapesWith(Loaded);
   for (const std::int32_t Handle : ZOrder())
     if (TVectCustomPart* Part = GetShape(Handle)->CustomPart.Get()) Part->OwnerView = this;

@@ -60,8 +60,7 @@ void TImagingVect::BeginTextEdit() {
     Editor.Show();
     if (Editor.CanFocus()) Editor.SetFocus();
   } else {
-    if (!FMemoEditor) FMemoEditor = std::make_unique<TIETextControl>(nullptr);
-    TIETextControl& Editor = *FMemoEditor;
+    TIETextControl& Editor = MemoEditorNeeded();
     Editor.SetBackgroundBitmap(GetBackBufferTBitmap());
     Editor.SetParent(this);
     PositionTextEditor();
@@ -77,6 +76,17 @@ void TImagingVect::BeginTextEdit() {
   }
   if (OnActivateTextEdit) OnActivateTextEdit(this);
 }
+
+TIETextControl& TImagingVect::MemoEditorNeeded() {
+  if (!FMemoEditor) FMemoEditor = std::make_unique<TIETextControl>(nullptr);
+  return *FMemoEditor;
+}
+
+TNotifyEvent TImagingVect::GetOnTextEditCursorMoved() const {
+  return FMemoEditor ? FMemoEditor->OnChange : TNotifyEvent{};
+}
+
+void TImagingVect::SetOnTextEditCursorMoved(TNotifyEvent Value) { MemoEditorNeeded().OnChange = std::move(Value); }
 
 void TImagingVect::PositionTextEditor() {
   const TVectShapeRec* Record = EditedShape();

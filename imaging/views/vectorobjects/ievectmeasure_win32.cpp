@@ -120,6 +120,12 @@ void TImagingVect::HideMeasureHint() {
   FHint.Saved.SetSize(1, 1);
 }
 
+void TImagingVect::RedrawMeasureHint() {
+  // The pixels kept from under the hint are those the paint replaced.
+  FHint.Saved.SetSize(1, 1);
+  if (!DelayedFilterPending()) ShowMeasureHint(KeepPosition, KeepPosition);
+}
+
 void TImagingVect::RefreshMeasureHint(std::int32_t X, std::int32_t Y) {
   HideMeasureHint();
   ShowMeasureHint(X, Y);

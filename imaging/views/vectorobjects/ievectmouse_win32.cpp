@@ -12,23 +12,18 @@
 
 namespace {
 
-constexpr TCursor CornerCursor = 1786;
-constexpr TCursor VerticalSideCursor = 1787;
-constexpr TCursor OtherGripCursor = 1788;
-constexpr TCursor HorizontalSideCursor = 1789;
-constexpr TCursor SegmentCursor = 1791;
 constexpr TCursor DeleteVertexCursor = 1792;
 
 TCursor GripCursor(TVectGrip Grip) {
   switch (Grip) {
     case vgCorner1:
-    case vgCorner2: return CornerCursor;
+    case vgCorner2: return ViewCornerCursor;
     case vgMove: return ViewMoveCursor;
     case vgLeftSide:
-    case vgRightSide: return HorizontalSideCursor;
+    case vgRightSide: return ViewHorizontalSideCursor;
     case vgTopSide:
-    case vgBottomSide: return VerticalSideCursor;
-    default: return OtherGripCursor;
+    case vgBottomSide: return ViewVerticalSideCursor;
+    default: return ViewOtherCornerCursor;
   }
 }
 
@@ -77,6 +72,7 @@ void TImagingVect::ResetMouseState() {
   FMouse.Grip = vgNone;
   FMouse.HeldVertex = -1;
   FMouse.FoundSegment = -1;
+  FMouse.Hovered = -1;
   StopTextEdit();
 }
 
@@ -115,6 +111,12 @@ void TImagingVect::Dispatch(TMessage& Message) {
       Invalidate();
       break;
     case WM_KILLFOCUS: Invalidate(); break;
+    case WM_KEYDOWN:
+      if (SelectedShapes().size() == 1) {
+        if (TVectCustomPart* Part = CustomPartOf(SelectedShapes().front()))
+          Part->KeyDown(static_cast<std::uint16_t>(Message.WParam), KeyboardShiftState());
+      }
+      break;
     default: break;
   }
 }
@@ -149,6 +151,7 @@ void TImagingVect::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_
     if (FMouse.HeldVertex < 0) FMouse.FoundSegment = PolySegmentAt(Point.X, Point.Y);
   } else if (HasVectInteract(viSelectShapes)) {
     PressForSelection(Shift, X, Y);
+    if (TVectCustomPart* Part = CustomPartOf(ObjectRightAt(X, Y))) Part->MouseDown(Button, Shift, X, Y);
   }
   FMouse.Press = FMouse.Current = Point;
   FMouse.Applied = {0, 0};
@@ -213,6 +216,28 @@ void TImagingVect::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) 
     if (HasVectInteract(viEditPolyline) || HasVectInteract(viSelectShapes)) HoverCursor(Shift, X, Y);
   }
   RefreshMeasureHint(X, Y);
+  HoverCustomParts(Shift, X, Y);
+}
+
+TVectCustomPart* TImagingVect::CustomPartOf(std::int32_t hobj) {
+  const TVectShapeRec* Record = hobj >= 0 ? GetShape(hobj) : nullptr;
+  return Record != nullptr && Record->Kind == vskCustom ? Record->CustomPart.Get() : nullptr;
+}
+
+std::int32_t TImagingVect::ObjectRightAt(std::int32_t X, std::int32_t Y) {
+  double Distance = 0;
+  const std::int32_t Found = ShapeAtClient(X, Y, Distance);
+  return Found >= 0 && Distance == 0 ? Found : -1;
+}
+
+void TImagingVect::HoverCustomParts(TShiftState Shift, std::int32_t X, std::int32_t Y) {
+  const std::int32_t Over = ObjectRightAt(X, Y);
+  if (Over != FMouse.Hovered) {
+    if (TVectCustomPart* Left = CustomPartOf(FMouse.Hovered)) Left->MouseLeave();
+    FMouse.Hovered = Over;
+    if (TVectCustomPart* Entered = CustomPartOf(Over)) Entered->MouseEnter();
+  }
+  if (TVectCustomPart* Hovered = CustomPartOf(FMouse.Hovered)) Hovered->MouseMove(Shift, X, Y);
 }
 
 void TImagingVect::DragGrip(TShiftState Shift, TPoint Mouse) {
@@ -304,7 +329,7 @@ void TImagingVect::HoverCursor(TShiftState Shift, std::int32_t X, std::int32_t Y
       return;
     }
     if (PolySegmentAt(X, Y) >= 0) {
-      SetTemporaryCursor(SegmentCursor);
+      SetTemporaryCursor(ViewCrossPlusCursor);
       return;
     }
   }
@@ -318,7 +343,11 @@ void TImagingVect::HoverCursor(TShiftState Shift, std::int32_t X, std::int32_t Y
 void TImagingVect::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
   TImagingView::MouseUp(Button, Shift, X, Y);
   FMouse.DoubleClick = HasShift(Shift, ssDouble);
+  const auto ReleaseOnCustomPart = [&] {
+    if (TVectCustomPart* Part = CustomPartOf(ObjectRightAt(X, Y))) Part->MouseUp(Button, Shift, X, Y);
+  };
   if (Button != mbLeft || !FMouse.LeftDown) {
+    ReleaseOnCustomPart();
     RefreshMeasureHint(X, Y);
     return;
   }
@@ -346,6 +375,7 @@ void TImagingVect::MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t 
     double Distance = 0;
     if (const std::int32_t Clicked = ShapeAtClient(X, Y, Distance); Clicked >= 0) DoObjectClick(Clicked);
   }
+  ReleaseOnCustomPart();
   RefreshMeasureHint(X, Y);
 }
 

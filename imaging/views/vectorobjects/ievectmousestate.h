@@ -43,6 +43,9 @@ struct TVectMouseState {
   // This press changed objects, and took an undo snapshot before it did.
   bool Changed = false;
   bool UndoTaken = false;
+  // The object right under the mouse (distance 0), whose custom part hears
+  // of the moves; -1 none.
+  std::int32_t Hovered = -1;
 };
 
 // The floating box that shows a measured value next to the mouse.

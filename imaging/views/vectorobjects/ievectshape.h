@@ -141,6 +141,9 @@ class TBitmap;
 class TStream;
 class TVectShapeRec;
 class TImagingVect;
+// The window framework's mouse buttons and modifier keys.
+enum TMouseButton : std::uint8_t;
+using TShiftState = std::uint8_t;
 
 // The base of objects whose drawing and mouse handling a registered class
 // brings (vskCustom).
@@ -160,6 +163,15 @@ class TVectCustomPart {
   virtual void WriteToStream(TStream& /*Stream*/) const {}
   virtual void ReadFromStream(TStream& /*Stream*/) {}
   virtual std::unique_ptr<TVectCustomPart> Clone() const = 0;
+  // The mouse over the object and the keys, window pixels: a press and a
+  // release on it, entering it, moves over it, leaving it, and the keys
+  // while it alone is selected. A part that takes no input keeps these.
+  virtual void MouseDown(TMouseButton /*Button*/, TShiftState /*Shift*/, std::int32_t /*X*/, std::int32_t /*Y*/) {}
+  virtual void MouseUp(TMouseButton /*Button*/, TShiftState /*Shift*/, std::int32_t /*X*/, std::int32_t /*Y*/) {}
+  virtual void MouseMove(TShiftState /*Shift*/, std::int32_t /*X*/, std::int32_t /*Y*/) {}
+  virtual void MouseEnter() {}
+  virtual void MouseLeave() {}
+  virtual void KeyDown(std::uint16_t /*Key*/, TShiftState /*Shift*/) {}
 
   TImagingVect* OwnerView = nullptr;
   TVectShapeRec* Record = nullptr;

@@ -6,8 +6,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "forms.h"
@@ -573,6 +577,70 @@ TEST_F(VectDrawTest, SelectedObjectsShowGripsAtTheirCornersAndSides) {
   EXPECT_NE(At(*Painted, 40, 32), Background);
 }
 
+// Fills the box it is given, and keeps the scales it was drawn at.
+class TFillingPart : public TVectCustomPart {
+ public:
+  std::unique_ptr<TVectCustomPart> Clone() const override { return std::make_unique<TFillingPart>(*this); }
+  void Draw(TBitmap& Dest, const TRect& Box, double ScaleX, double ScaleY, bool /*DrawingAlpha*/) override {
+    Dest.Canvas().Brush().SetStyle(bsSolid);
+    Dest.Canvas().Brush().SetColor(Green);
+    Dest.Canvas().FillRect(TRect{Box.Left, Box.Top, Box.Right + 1, Box.Bottom + 1});
+    Scales = {ScaleX, ScaleY};
+  }
+  std::pair<double, double> Scales;
+};
+
+TEST_F(VectDrawTest, ACustomObjectIsDrawnByItsPartInItsMappedBox) {
+  TVectShapeRec Record;
+  Record.Kind = vskCustom;
+  std::tie(Record.X1, Record.Y1, Record.X2, Record.Y2) = std::make_tuple(50, 40, 30, 20);
+  Record.CustomPart.Reset(std::make_unique<TFillingPart>());
+  const std::int32_t Custom = View->AddShape(Record);
+  View->SetZoomPercent(200);
+  auto Painted = Paint();
+  const TRect Mapped{View->BitmapToClientX(30), View->BitmapToClientY(20), View->BitmapToClientX(50),
+                     View->BitmapToClientY(40)};
+  EXPECT_EQ(InkInside(*Painted, Mapped, TIEColorBGR{0, 255, 0}), 0) << "the whole box is the part's";
+  const TRect Image{View->OffsetX(), View->OffsetY(), View->OffsetX() + View->DestWidth() - 1,
+                    View->OffsetY() + View->DestHeight() - 1};
+  EXPECT_EQ(InkInside(*Painted, Image) - InkInside(*Painted, Mapped), 0) << "and nothing beyond it";
+  const auto& Part = dynamic_cast<const TFillingPart&>(*View->GetShape(Custom)->CustomPart.Get());
+  EXPECT_EQ(Part.Scales, (std::pair<double, double>{2.0, 2.0}));
+}
+
+TEST_F(VectDrawTest, AGripPictureIsDrawnCentredOnEveryGripAndSizesThePicking) {
+  const std::int32_t Box = Add(vskBox, 30, 30, 70, 60);
+  View->GetShape(Box)->LineStyle = psClear;
+  View->SetZoomPercent(100);
+  View->SelectShape(Box);
+  TBitmap Picture;
+  Picture.SetPixelFormat(pf24bit);
+  Picture.SetSize(15, 5);
+  Picture.Canvas().Brush().SetColor(Green);
+  Picture.Canvas().FillRect(TRect{0, 0, 15, 5});
+  const std::int32_t Near = 6;
+  EXPECT_EQ(View->GripAt(View->BitmapToClientX(30 - Near), View->BitmapToClientY(30)), vgNone);
+  View->SetObjGripImage(&Picture);
+  EXPECT_EQ(View->GripSize, 7) << "half the larger side";
+  View->GripSize = 2;
+  auto Painted = Paint();
+  EXPECT_EQ(View->GripSize, 7) << "drawing the picture sizes the grips again";
+  const auto IsGreen = [&](std::int32_t X, std::int32_t Y) { return At(*Painted, X, Y) == TIEColorBGR{0, 255, 0}; };
+  for (const TPoint P : {TPoint{30, 30}, TPoint{70, 60}, TPoint{70, 30}, TPoint{30, 60}, TPoint{50, 30}, TPoint{50, 60},
+                         TPoint{30, 45}, TPoint{70, 45}}) {
+    EXPECT_TRUE(IsGreen(P.X - 7, P.Y - 2) && IsGreen(P.X + 7, P.Y + 2)) << P.X << ", " << P.Y;
+    EXPECT_FALSE(IsGreen(P.X - 8, P.Y) || IsGreen(P.X + 8, P.Y) || IsGreen(P.X, P.Y - 3) || IsGreen(P.X, P.Y + 3))
+        << "nothing beyond the picture at " << P.X << ", " << P.Y;
+  }
+  EXPECT_EQ(View->GripAt(View->BitmapToClientX(30 - Near), View->BitmapToClientY(30)), vgCorner1);
+  View->SetObjGripImage(nullptr);
+  EXPECT_EQ(View->ObjGripImage().Width(), 0);
+  EXPECT_EQ(View->GripSize, 7) << "an empty picture leaves the size";
+  View->GripBrush.SetColor(Red);
+  Painted = Paint();
+  EXPECT_FALSE(IsGreen(30, 30)) << "drawn grips again";
+}
+
 TEST_F(VectDrawTest, FlatteningTheLayersLeavesTheGripsOut) {
   const std::int32_t Box = Add(vskBox, 20, 20, 60, 50);
   View->GetShape(Box)->LineColor = Blue;
@@ -638,6 +706,104 @@ TEST_F(VectDrawWithoutGdiPlusTest, SmoothedFlatteningSupersamplesTheObjects) {
   EXPECT_GT(Shades(*Smooth), 50) << "the edges are smoothed";
   EXPECT_EQ(InkOutside(*Smooth, TRect{7, 7, 113, 63}), 0);
   EXPECT_FALSE(View->ObjectsRenderFlag()) << "the flag is the view's again";
+}
+
+// The fast drawing of a drag needs the left button held down across the
+// view's timer ticks, as the system sees it (GetAsyncKeyState). SendInput
+// holds it for the desktop of the thread that sends: the test runs on a
+// thread of a desktop of its own, so that other programs, and the shards of
+// this one, go on seeing the button up.
+class VectFastDragTest : public GuiTest {
+ protected:
+  static bool HoldLeftButton(bool Down) {
+    INPUT Input{};
+    Input.type = INPUT_MOUSE;
+    Input.mi.dwFlags = Down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    return SendInput(1, &Input, sizeof Input) == 1;
+  }
+
+  static void OnOwnDesktop(const std::function<void()>& Body) {
+    const std::wstring Name = L"vectfastdrag-" + std::to_wstring(GetCurrentProcessId());
+    HDESK Desktop = CreateDesktopW(Name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+    ASSERT_NE(Desktop, nullptr);
+    std::thread Worker([&] {
+      if (SetThreadDesktop(Desktop))
+        Body();
+      else
+        ADD_FAILURE() << "no desktop of its own for the thread";
+    });
+    Worker.join();
+    CloseDesktop(Desktop);
+  }
+};
+
+TEST_F(VectFastDragTest, ADragIsDrawnFastWhileTheButtonIsHeldAndInFullAfterTheTickThatSeesItUp) {
+  OnOwnDesktop([] {
+    // Hidden: the button held on this desktop presses no window of the test.
+    auto Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(0, 0, 600, 500);
+    auto* View = new TImagingVect(Form.get());
+    View->SetParent(Form.get());
+    View->SetBounds(0, 0, 400, 300);
+    View->HandleNeeded();
+    View->GetDisplayedBitmap()->AllocatePixels(200, 150, ie24RGB);
+    View->GetDisplayedBitmap()->FillAll(0x808080);
+    View->Update();
+    View->SetZoomPercent(100);
+    View->VectInteract = VectInteractBit(viSelectShapes);
+    TVectShapeRec Box;
+    Box.Kind = vskBox;
+    std::tie(Box.X1, Box.Y1, Box.X2, Box.Y2) = std::make_tuple(40, 40, 80, 70);
+    Box.FillStyle = bsSolid;
+    Box.FillColor = Green;
+    Box.Shadow.Enabled = true;
+    Box.Shadow.ShiftX = Box.Shadow.ShiftY = 6;
+    const std::int32_t Handle = View->AddShape(Box);
+    const auto At = [&](std::int32_t BX, std::int32_t BY) {
+      return MAKELPARAM(View->BitmapToClientX(BX), View->BitmapToClientY(BY));
+    };
+    // Whether the painted view shows a shadow under the box as it is now,
+    // away from its grips.
+    const auto Shadowed = [&] {
+      TIEBitmap Painted;
+      Painted.SetLocation(ieTBitmap);
+      Painted.AllocatePixels(View->GetViewWidth(), View->GetViewHeight(), ie24RGB);
+      View->RenderLayers(Painted, true, true, nullptr);
+      const TVectShapeRec& Now = *View->GetShape(Handle);
+      const TIEColorBGR Beside =
+          Painted.GetPixelBGR(View->BitmapToClientX(Now.X1 + 10), View->BitmapToClientY(Now.Y2 + 4));
+      const TIEColorBGR Far = Painted.GetPixelBGR(View->BitmapToClientX(190), View->BitmapToClientY(140));
+      return !(Beside == Far);
+    };
+    const auto Ticks = [](std::int32_t Count) {
+      RunUntil([] { return false; }, std::chrono::milliseconds(50 * Count));
+    };
+    ASSERT_TRUE(Shadowed()) << "in full";
+
+    if (!HoldLeftButton(true)) {
+      ADD_FAILURE() << "the system took no input on the thread's desktop";
+      return;
+    }
+    SendMessageW(View->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At(60, 55));
+    SendMessageW(View->Handle(), WM_MOUSEMOVE, MK_LBUTTON, At(70, 60));
+    View->Paint();
+    EXPECT_TRUE(View->FastDragState()) << "painted with the button down";
+    Ticks(4);
+    EXPECT_TRUE(View->FastDragState()) << "the ticks see the button still down";
+    EXPECT_EQ((TRect{View->GetShape(Handle)->X1, View->GetShape(Handle)->Y1, View->GetShape(Handle)->X2,
+                     View->GetShape(Handle)->Y2}),
+              (TRect{50, 45, 90, 75}));
+    EXPECT_FALSE(Shadowed()) << "drawn fast, without its shadow";
+
+    HoldLeftButton(false);
+    SendMessageW(View->Handle(), WM_LBUTTONUP, 0, At(70, 60));
+    EXPECT_TRUE(RunUntil([&] { return !View->FastDragState(); }, std::chrono::seconds(2)))
+        << "the next tick ends the fast drawing";
+    EXPECT_TRUE(Shadowed()) << "in full again";
+    Ticks(2);
+    View->Paint();
+    EXPECT_FALSE(View->FastDragState()) << "a paint with the button up stays in full";
+  });
 }
 
 }  // namespace

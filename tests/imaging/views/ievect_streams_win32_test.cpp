@@ -18,34 +18,24 @@
 #include "ievectunit.h"
 #include "imagingio.h"
 #include "imagingproc.h"
+#include "vectfixture_win32.h"
 #include "vectstreamfixtures.h"
 
 using namespace vectstream;
 
 namespace {
 
-class VectStreamsTest : public GuiTest {
+class VectStreamsTest : public VectFormTest {
  protected:
   void SetUp() override {
-    GuiTest::SetUp();
-    Form = new TForm(Application);
-    Form->SetBounds(0, 0, 400, 300);
-    View = NewView();
+    VectFormTest::SetUp();
     Other = NewView();
   }
 
   void TearDown() override {
-    delete Form;
     std::error_code Ignored;
     std::filesystem::remove(FileName, Ignored);
-    GuiTest::TearDown();
-  }
-
-  TImagingVect* NewView() {
-    auto* Made = new TImagingVect(Form);
-    Made->SetParent(Form);
-    Made->SetBounds(0, 0, 200, 200);
-    return Made;
+    VectFormTest::TearDown();
   }
 
   // Every kind of object, a measuring scale and a second layer.
@@ -76,8 +66,6 @@ class VectStreamsTest : public GuiTest {
   }
 
   TTaggedPartRegistration Registration;
-  TForm* Form = nullptr;
-  TImagingVect* View = nullptr;
   TImagingVect* Other = nullptr;
   // Named after the process: the shards of the test program run at once.
   std::filesystem::path FileName =

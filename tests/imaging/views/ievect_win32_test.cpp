@@ -12,30 +12,12 @@
 #include "iebitmap.h"
 #include "iebitmapcompare.h"
 #include "ievect.h"
+#include "vectfixture_win32.h"
 
 namespace {
 
-class VectViewTest : public GuiTest {
+class VectViewTest : public VectFormTest {
  protected:
-  void SetUp() override {
-    GuiTest::SetUp();
-    Form = new TForm(Application);
-    Form->SetBounds(0, 0, 400, 300);
-    View = NewView();
-  }
-
-  void TearDown() override {
-    delete Form;
-    GuiTest::TearDown();
-  }
-
-  TImagingVect* NewView() {
-    auto* Made = new TImagingVect(Form);
-    Made->SetParent(Form);
-    Made->SetBounds(0, 0, 200, 200);
-    return Made;
-  }
-
   std::int32_t AddPicture(TImagingVect& Target, TColor Colour) {
     TVectShapeRec Record;
     Record.Kind = vskPicture;
@@ -49,9 +31,6 @@ class VectViewTest : public GuiTest {
   TIEBitmap* PictureOf(TImagingVect& Target, std::int32_t hobj) {
     return Target.SharedBitmaps().GetSharedBitmap(Target.GetShape(hobj)->PictureIndex);
   }
-
-  TForm* Form = nullptr;
-  TImagingVect* View = nullptr;
 };
 
 std::string FaceName(const TVectShapeRec& Record) { return Record.Font ? Record.Font->FaceName.data() : ""; }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "iegeometry.h"
+#include "memorystream.h"
 #include "vectfixture_win32.h"
 
 namespace {
@@ -115,6 +116,24 @@ TEST_F(VectMouseTest, APolylineIsBuiltByClicksAndEndedByADoubleClick) {
   EXPECT_EQ(NewObjects, (Handles{0, 1}));
 }
 
+TEST_F(VectMouseTest, ObjectsReadWhileAPolylineIsBuiltEndTheBuildingAndTheNextClicksStartAnew) {
+  ShowImage(200, 150, 100);
+  View->VectInteract = VectInteractBit(viDrawPolyline);
+  Click(10, 10);
+  ASSERT_EQ(View->MouseState().Building, 0);
+  TMemoryStream NoObjects;
+  TImagingVect(nullptr).WriteObjectsStream(NoObjects);
+  NoObjects.SetPosition(0);
+  ASSERT_TRUE(View->ReadObjectsStream(NoObjects));
+  EXPECT_EQ(View->MouseState().Building, -1) << "the polyline went with the objects";
+  Move(20, 20, 0);
+  Click(30, 30);
+  Click(40, 10);
+  DoubleClick(40, 10);
+  ASSERT_EQ(View->ShapesCount(), 1);
+  EXPECT_EQ(View->GetShape(0)->PolyPoints.size(), 2U);
+}
+
 TEST_F(VectMouseTest, ThreeClicksPlaceAnAngleThatMeasuresItsDegrees) {
   ShowImage(200, 150, 200);
   View->VectInteract = VectInteractBit(viDrawAngle);
@@ -161,6 +180,32 @@ TEST_F(VectMouseTest, ALengthIsMeasuredInTheViewsUnitAndMakesNoObject) {
   EXPECT_EQ(View->ShapesCount(), 0);
   EXPECT_EQ(View->Template().Kind, vskNone) << "measuring leaves the template as it was";
   EXPECT_EQ(Corners(IEVectTemplate), TemplateCorners);
+}
+
+TEST_F(VectMouseTest, APaintOverTheLengthHintDrawsItAgainUnlessTheDelayedFilterRepaintsSoon) {
+  ShowImage(200, 150, 100);
+  View->VectInteract = VectInteractBit(viMeasureLength);
+  std::vector<std::wstring> Shown;
+  View->OnMeasureHint = [&](TObject*, std::wstring& Text, double) { Shown.push_back(Text); };
+  Down(10, 10);
+  Move(12, 13);
+  ASSERT_EQ(Shown, std::vector<std::wstring>{L"5.00 pixels"});
+  View->Paint();
+  EXPECT_EQ(Shown, (std::vector<std::wstring>{L"5.00 pixels", L"5.00 pixels"})) << "drawn again where it was";
+  Up(12, 13);
+
+  View->SetZoomPercent(200);
+  View->SetZoomFilter(rfFastLinear);
+  View->SetDelayZoomFilter(true);
+  View->SetZoomPercent(300);
+  ASSERT_TRUE(View->DelayedFilterPending());
+  Shown.clear();
+  Down(10, 10);
+  Move(12, 13);
+  ASSERT_EQ(Shown.size(), 1U);
+  View->Paint();
+  EXPECT_EQ(Shown.size(), 1U) << "left to the filtered repaint";
+  Up(12, 13);
 }
 
 TEST_F(VectMouseTest, TheSelectionsOutlineAndAreaAreMeasured) {

@@ -1,7 +1,11 @@
 // Picking, selecting, moving and resizing vector objects and editing
 // polyline points, by real mouse messages to the vector view.
+#include <memory>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
+#include "ievectcustomparts.h"
 #include "imagingproc.h"
 #include "vectfixture_win32.h"
 
@@ -322,6 +326,118 @@ TEST_F(VectMouseTest, EditsOfTheMouseAreUndoneAndRedoneThroughTheProcessingUndo)
   View->EditNewText = false;
   Drag(100, 100, 120, 110);
   UndoAndRedo({{30, 30, 70, 80}}, {{30, 30, 70, 80}, {100, 100, 120, 110}});
+}
+
+// Writes down what the view tells it, as "what handle [x y]".
+class TRecordingPart : public TVectCustomPart {
+ public:
+  explicit TRecordingPart(std::shared_ptr<std::vector<std::string>> Log) : Log(std::move(Log)) {}
+  std::unique_ptr<TVectCustomPart> Clone() const override { return std::make_unique<TRecordingPart>(*this); }
+  void MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override {
+    Note("down", X, Y, Button, Shift);
+  }
+  void MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override {
+    Note("up", X, Y, Button, Shift);
+  }
+  void MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) override { Note("move", X, Y, 0, Shift); }
+  void MouseEnter() override { Log->push_back("enter " + std::to_string(Handle)); }
+  void MouseLeave() override { Log->push_back("leave " + std::to_string(Handle)); }
+  void KeyDown(std::uint16_t Key, TShiftState Shift) override {
+    Log->push_back("key " + std::to_string(Handle) + " " + std::to_string(Key) + " " + std::to_string(Shift));
+  }
+
+ private:
+  void Note(const char* What, std::int32_t X, std::int32_t Y, std::int32_t Button, TShiftState Shift) {
+    Log->push_back(std::string(What) + " " + std::to_string(Handle) + " " + std::to_string(X) + " " +
+                   std::to_string(Y) + " " + std::to_string(Button) + " " + std::to_string(Shift));
+  }
+
+  std::shared_ptr<std::vector<std::string>> Log;
+};
+
+class VectCustomPartMouseTest : public VectMouseTest {
+ protected:
+  void SetUp() override {
+    VectMouseTest::SetUp();
+    CreateCustomPartRegistry();
+    RegisterVectCustomPartClass("recording part", typeid(TRecordingPart),
+                                [Log = Log] { return std::make_unique<TRecordingPart>(Log); });
+    ShowImage(200, 150, 100);
+    View->VectInteract = VectInteractBit(viSelectShapes);
+  }
+
+  void TearDown() override {
+    CreateCustomPartRegistry();
+    VectMouseTest::TearDown();
+  }
+
+  std::int32_t AddCustom(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
+    TVectShapeRec Record = VectShape(vskCustom, X1, Y1, X2, Y2);
+    Record.CustomPart.Reset(CreateCustomPartByName("recording part"));
+    return View->AddShape(Record);
+  }
+
+  // What the part of hobj hears at a bitmap point, in window pixels.
+  std::string Heard(const char* What, std::int32_t hobj, std::int32_t BX, std::int32_t BY, std::int32_t Button = 0,
+                    TShiftState Shift = 0) const {
+    return std::string(What) + " " + std::to_string(hobj) + " " + std::to_string(View->BitmapToClientX(BX)) + " " +
+           std::to_string(View->BitmapToClientY(BY)) + " " + std::to_string(Button) + " " + std::to_string(Shift);
+  }
+
+  std::vector<std::string> TakeLog() { return std::exchange(*Log, {}); }
+
+  std::shared_ptr<std::vector<std::string>> Log = std::make_shared<std::vector<std::string>>();
+};
+
+TEST_F(VectCustomPartMouseTest, PartsHearTheMouseEnterMoveOverAndLeaveTheirObjects) {
+  const std::int32_t A = AddCustom(40, 40, 80, 70);
+  const std::int32_t B = AddCustom(81, 40, 120, 70);
+  AddObject(vskBox, 10, 100, 30, 120);
+  Move(20, 20, 0);
+  EXPECT_EQ(TakeLog(), std::vector<std::string>{}) << "nothing under the mouse";
+  Move(50, 50, MK_SHIFT);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"enter 0", Heard("move", A, 50, 50, 0, ShiftBit(ssShift))}));
+  Move(60, 55, 0);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{Heard("move", A, 60, 55)}));
+  Move(100, 55, 0);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"leave 0", "enter 1", Heard("move", B, 100, 55)}))
+      << "from one object straight onto the next";
+  Move(20, 110, 0);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"leave 1"})) << "onto an object of another kind";
+  Move(81, 20, 0);
+  EXPECT_EQ(TakeLog(), std::vector<std::string>{}) << "near, but not on, an object";
+}
+
+TEST_F(VectCustomPartMouseTest, PartsHearPressesAndReleasesOnTheirObjectsAndTheKeysWhileSelectedAlone) {
+  const std::int32_t A = AddCustom(40, 40, 80, 70);
+  const std::int32_t Box = AddObject(vskBox, 100, 40, 140, 70);
+  Down(50, 50);
+  Up(50, 50);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{Heard("down", A, 50, 50, mbLeft, ShiftBit(ssLeft)),
+                                                 Heard("up", A, 50, 50, mbLeft, 0)}));
+  ASSERT_EQ(View->SelectedShapes(), Handles{A});
+  Send(WM_RBUTTONDOWN, MK_RBUTTON, At(60, 60));
+  Send(WM_RBUTTONUP, 0, At(60, 60));
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{Heard("up", A, 60, 60, mbRight, 0)}))
+      << "only the left button presses, any button releases";
+  Down(120, 55);
+  Up(50, 50);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{Heard("up", A, 50, 50, mbLeft, 0)})) << "pressed elsewhere";
+
+  View->DeselectAll();
+  View->SelectShape(A);
+  Send(WM_KEYDOWN, 'A', 1);
+  BYTE Keys[256] = {};
+  GetKeyboardState(Keys);
+  Keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(Keys);
+  Send(WM_KEYDOWN, 'B', 1);
+  Keys[VK_CONTROL] = 0;
+  SetKeyboardState(Keys);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"key 0 65 0", "key 0 66 " + std::to_string(ShiftBit(ssCtrl))}));
+  View->SelectShape(Box);
+  Send(WM_KEYDOWN, 'C', 1);
+  EXPECT_EQ(TakeLog(), std::vector<std::string>{}) << "not while another object is selected too";
 }
 
 }  // namespace

@@ -176,6 +176,36 @@ TEST_F(VectTextEditTest, AMemoIsEditedWithItsFormatsAndAClickAwayKeepsTheEdit) {
   EXPECT_EQ(TextInLastSnapshot(), "ab");
 }
 
+TEST_F(VectTextEditTest, TheCursorMovedEventTellsOfEveryMouseActionInTheMemoEditor) {
+  EXPECT_FALSE(View->GetOnTextEditCursorMoved());
+  // What the event reads: the sender, the caret and the selection.
+  std::vector<std::vector<std::int32_t>> Told;
+  TObject* Sender = nullptr;
+  View->SetOnTextEditCursorMoved([&](TObject* From) {
+    Sender = From;
+    const TIETextDocument& Text = View->MemoEditor()->Document();
+    Told.push_back({Text.Caret(), Text.SelStart(), Text.SelEnd()});
+  });
+  EXPECT_TRUE(View->GetOnTextEditCursorMoved()) << "kept before any edit";
+  const std::int32_t Memo = AddText(vskMemo, "abcd");
+  DoubleClick(60, 20);
+  ASSERT_EQ(View->TextEditHandle, Memo);
+  TIETextControl& Editor = *View->MemoEditor();
+  Press(Editor, VK_END);
+  EXPECT_TRUE(Told.empty()) << "keys move the caret without the event";
+
+  SendMessageW(Editor.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 5));
+  SendMessageW(Editor.Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(Editor.ClientWidth() - 2, 5));
+  SendMessageW(Editor.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(Editor.ClientWidth() - 2, 5));
+  EXPECT_EQ(Sender, &Editor);
+  EXPECT_EQ(Told, (std::vector<std::vector<std::int32_t>>{{0, 0, 0}, {4, 0, 4}})) << "a press, then a drag";
+
+  View->SetOnTextEditCursorMoved(nullptr);
+  EXPECT_FALSE(View->GetOnTextEditCursorMoved());
+  SendMessageW(Editor.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 5));
+  EXPECT_EQ(Told.size(), 2U);
+}
+
 TEST_F(VectTextEditTest, ANewTextOpensInItsEditorUnlessEditNewTextIsOff) {
   View->VectInteract = VectInteractBit(viDrawText);
   View->Template().Text = "New";

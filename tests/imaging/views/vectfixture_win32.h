@@ -1,6 +1,7 @@
-// A vector view in a hidden form, 400 x 300 client pixels without border or
-// bars, over a plain image; helpers that press, move and release the left
-// button at bitmap points through real window messages, and that add objects.
+// Vector views in hidden forms: views of 200 x 200 pixels in a form of their
+// own; and a view of 400 x 300 client pixels without border or bars over a
+// plain image, with helpers that press, move and release the left button at
+// bitmap points through real window messages, and that add objects.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,32 @@
 #include "ievect.h"
 #include "ievectgeometry.h"
 #include "vectshape.h"
+
+class VectFormTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    Form = new TForm(Application);
+    Form->SetBounds(0, 0, 400, 300);
+    View = NewView();
+  }
+
+  void TearDown() override {
+    delete Form;
+    GuiTest::TearDown();
+  }
+
+  // Another view in the form, which frees it.
+  TImagingVect* NewView() {
+    auto* Made = new TImagingVect(Form);
+    Made->SetParent(Form);
+    Made->SetBounds(0, 0, 200, 200);
+    return Made;
+  }
+
+  TForm* Form = nullptr;
+  TImagingVect* View = nullptr;
+};
 
 class VectMouseTest : public GuiTest {
  protected:
