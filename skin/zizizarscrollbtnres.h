@@ -50,3 +50,11 @@ class TzizIzarScrollBtnRes : public TzizIzarRes {
   std::unique_ptr<TBitmap> FSliderImage;
   std::unique_ptr<TBitmap> FTurnedSliderImage;
 };
+
+// The arrow images are this long along a bar.
+constexpr std::int32_t ScrollArrowLength = 16;
+
+// A W x H bar's arrows stretched across it at its ends: frames 1 and 4 of
+// the set, turned for a horizontal bar. Nothing while the set is empty.
+void DrawScrollBarArrows(const TzizIzarScrollBtnRes& Images, TCanvas& Canvas, std::int32_t W, std::int32_t H,
+                         bool Vertical);
