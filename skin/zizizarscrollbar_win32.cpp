@@ -38,14 +38,11 @@ void TzizIzarScrollBar::Paint() {
   const std::int32_t W = Bounds.right - Bounds.left, H = Bounds.bottom - Bounds.top;
   TBitmap Picture;
   Picture.SetPixelFormat(pf24bit);
-  Picture.SetSize(W, H);
-  TCanvas& Canvas = Picture.Canvas();
-  Canvas.Brush().SetColor(Engine().GetSkinInteger("ScrollBarBackgroundColor"));
-  Canvas.FillRect({0, 0, W, H});
   const TzizIzarScrollBtnRes& Images = Engine().ScrollButtons();
-  const std::int32_t Start = Info.xyThumbTop, End = Info.xyThumbBottom;
   const bool Vertical = Bar().Kind() == sbVertical;
-  DrawScrollBarArrows(Images, Canvas, W, H, Vertical);
+  DrawScrollBarWithoutThumb(Images, Engine().GetSkinInteger("ScrollBarBackgroundColor"), Picture, W, H, Vertical);
+  TCanvas& Canvas = Picture.Canvas();
+  const std::int32_t Start = Info.xyThumbTop, End = Info.xyThumbBottom;
   if (Vertical) {
     if (TBitmap* Thumb = Images.TurnedSliderImage()) DrawThreeSliceV(*Thumb, Canvas, {0, Start, W, End});
   } else {

@@ -54,7 +54,8 @@ class TzizIzarScrollBtnRes : public TzizIzarRes {
 // The arrow images are this long along a bar.
 constexpr std::int32_t ScrollArrowLength = 16;
 
-// A W x H bar's arrows stretched across it at its ends: frames 1 and 4 of
-// the set, turned for a horizontal bar. Nothing while the set is empty.
-void DrawScrollBarArrows(const TzizIzarScrollBtnRes& Images, TCanvas& Canvas, std::int32_t W, std::int32_t H,
-                         bool Vertical);
+// Picture becomes a W x H bar in the Background colour with its arrows
+// stretched across it at its ends: frames 1 and 4 of the set, turned for a
+// horizontal bar (no arrows while the set is empty).
+void DrawScrollBarWithoutThumb(const TzizIzarScrollBtnRes& Images, TColor Background, TBitmap& Picture, std::int32_t W,
+                               std::int32_t H, bool Vertical);

@@ -45,8 +45,12 @@ void TzizIzarScrollBtnRes::Reload() {
   RotateClockwise(*FTurnedSliderImage);
 }
 
-void DrawScrollBarArrows(const TzizIzarScrollBtnRes& Images, TCanvas& Canvas, std::int32_t W, std::int32_t H,
-                         bool Vertical) {
+void DrawScrollBarWithoutThumb(const TzizIzarScrollBtnRes& Images, TColor Background, TBitmap& Picture, std::int32_t W,
+                               std::int32_t H, bool Vertical) {
+  Picture.SetSize(W, H);
+  TCanvas& Canvas = Picture.Canvas();
+  Canvas.Brush().SetColor(Background);
+  Canvas.FillRect({0, 0, W, H});
   if (Vertical) {
     if (TBitmap* Up = Images.ButtonImage(1)) Canvas.StretchDraw({0, 0, W, ScrollArrowLength}, *Up);
     if (TBitmap* Down = Images.ButtonImage(4)) Canvas.StretchDraw({0, H - ScrollArrowLength, W, H}, *Down);

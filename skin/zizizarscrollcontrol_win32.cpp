@@ -108,15 +108,11 @@ void TzizIzarScrollWinControl::DrawScrollBar(TzizIzarInternalScrollBar& Bar) {
   Bar.SetVisible(true);
   Bar.SetBounds(Place.left, Place.top, Place.right - Place.left, Place.bottom - Place.top);
   const std::int32_t W = Bar.Width(), H = Bar.Height();
-  TBitmap& Picture = Bar.Picture();
-  Picture.SetSize(W, H);
-  TCanvas& Canvas = Picture.Canvas();
-  Canvas.Brush().SetColor(Engine().GetSkinInteger("ScrollBarBackgroundColor"));
-  Canvas.FillRect({0, 0, W, H});
   const TzizIzarScrollBtnRes& Images = Engine().ScrollButtons();
+  DrawScrollBarWithoutThumb(Images, Engine().GetSkinInteger("ScrollBarBackgroundColor"), Bar.Picture(), W, H, Vertical);
+  TCanvas& Canvas = Bar.Picture().Canvas();
   const std::int32_t Start = Info.xyThumbTop, End = Info.xyThumbBottom;
   const bool HasThumb = (Info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) == 0;
-  DrawScrollBarArrows(Images, Canvas, W, H, Vertical);
   // The thumb is at most as thick as an arrow is long.
   if (Vertical) {
     if (TBitmap* Thumb = Images.TurnedSliderImage(); Thumb != nullptr && HasThumb) {
