@@ -4,7 +4,8 @@
 #include <commctrl.h>
 
 #include <cstdint>
-#include <memory>
+#include <cstdlib>
+#include <utility>
 
 #include "comctrls.h"
 #include "framework/guitesting.h"
@@ -158,9 +159,6 @@ TEST_F(SkinStripPainters, ATabShowsItsPicturesAndAPageWithoutOneItsCentredText) 
       EXPECT_NE(ControlPixel(Pages, X, (Item.Top + Item.Bottom) / 2), clRed) << Tab;
     }
   }
-  Scene.Skinning.Engine->UnskinWindow(Scene.Form.Handle());
-  Scene.Window = nullptr;
-  Pages.SetImages(nullptr);
 }
 
 // The grip: the square at the bar's corner and the stripe left of it in the
