@@ -131,7 +131,8 @@ TEST_F(SkinBarPainters, ATrackBarDrawsItsChannelThumbAndTicksFromTheSkin) {
                           ControlPixel(Bar, (Thumb.Left + Thumb.Right) / 2, (Thumb.Top + Middle) / 2)));
 
     // The focus rectangle goes round the tick area while the bar has the
-    // focus: its top edge is the only drawing on that row.
+    // focus: its top edge is the only drawing on that row. The bar itself
+    // hears of the focus too.
     const TColor Background = Scene.Skinning.Engine->GetFormBackgroundColor();
     EXPECT_EQ(ColumnsOf(Bar, Area.Top, Background, true), None);
     Bar.SetFocus();
@@ -139,8 +140,11 @@ TEST_F(SkinBarPainters, ATrackBarDrawsItsChannelThumbAndTicksFromTheSkin) {
     ASSERT_FALSE(Focused.empty());
     EXPECT_GE(*Focused.begin(), Area.Left);
     EXPECT_LT(*Focused.rbegin(), Area.Right);
+    int Exits = 0;
+    Bar.OnExit = [&](TObject*) { ++Exits; };
     Other.SetFocus();
     EXPECT_EQ(ColumnsOf(Bar, Area.Top, Background, true), None);
+    EXPECT_EQ(Exits, 1);
   }
 }
 
