@@ -4,11 +4,13 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <set>
 
 #include "comctrls.h"
 #include "framework/guitesting.h"
 #include "skin/skinnedcontrols_win32.h"
+#include "stdctrls.h"
 #include "zizizarbars.h"
 #include "zizizarengine.h"
 #include "zizizarupdown.h"
@@ -216,6 +218,32 @@ TEST_F(SkinBarPainters, TheHalfTheMousePressesShowsPressed) {
       EXPECT_EQ(ControlPixel(UpDown, First.X, First.Y), Plain);
     }
   }
+}
+
+// A skin without bitmaps still paints: the backgrounds in its colours, no
+// pictures.
+TEST_F(SkinBarPainters, ASkinWithoutBitmapsPaintsTheBackgroundsAlone) {
+  TControlScene Scene(skinfiles::ColoursOnlySkin());
+  auto& Progress = Scene.Add<TProgressBar>(10, 10, 200, 20);
+  Progress.SetPosition(100);
+  auto& Track = Scene.Add<TTrackBar>(10, 40, 200, 45);
+  auto& Pages = Scene.Add<TPageControl>(10, 100, 200, 100);
+  auto* Sheet = new TTabSheet(&Scene.Form);
+  Sheet->SetCaption(L"Sheet");
+  Sheet->SetPageControl(&Pages);
+  auto& UpDown = Scene.Add<TUpDown>(250, 10, 17, 30);
+  auto& Bar = Scene.Add<TScrollBar>(250, 60, 100, 17);
+  Scene.SkinForm();
+  const TColor Background = Scene.Skinning.Engine->GetFormBackgroundColor();
+  for (TWinControl* Control : std::initializer_list<TWinControl*>{&Progress, &Track, &Pages, &UpDown, &Bar}) {
+    Control->Perform(SKM_REPAINT);
+  }
+  EXPECT_EQ(ControlPixel(Progress, 100, 8), Background);
+  EXPECT_EQ(ControlPixel(Track, 100, 2), Background);
+  EXPECT_EQ(ControlPixel(Pages, 100, 60), Background);
+  EXPECT_EQ(ControlPixel(UpDown, 2, 2), Background);
+  EXPECT_EQ(ControlPixel(Bar, 50, 8, true),
+            static_cast<TColor>(Scene.Skinning.Engine->GetSkinInteger("ScrollBarBackgroundColor")));
 }
 
 }  // namespace
