@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <typeinfo>
 #include <utility>
 
 #include "comctrls.h"
@@ -12,10 +13,14 @@
 #include "imglist.h"
 #include "skin/skinnedcontrols_win32.h"
 #include "stdctrls.h"
+#include "zizizarbars.h"
+#include "zizizarcomboboxlike.h"
 #include "zizizarengine.h"
 #include "zizizarscrollbar.h"
+#include "zizizarscrollcontrol.h"
 #include "zizizarstatusbar.h"
 #include "zizizartabcontrol.h"
+#include "zizizarupdown.h"
 
 namespace {
 
@@ -258,6 +263,37 @@ TEST_F(SkinStripPainters, AScrollBarsArrowsAndThumbAreDrawnFromTheSkin) {
     Scene.Skinning.Engine->SetActive(false);
     EXPECT_TRUE(Bar.TabStop());
   }
+}
+
+// Each framework control gets the skin control of its kind; a tree view
+// its overlay scroll bars, a date picker its drop button.
+TEST_F(SkinStripPainters, EachBarLikeControlGetsTheSkinControlOfItsKind) {
+  TControlScene Scene(skinfiles::LightSkin());
+  auto& Status = Scene.Add<TStatusBar>(0, 0, 100, 20);
+  auto& Picker = Scene.Add<TDateTimePicker>(10, 10, 150, 24);
+  auto& Tree = Scene.Add<TTreeView>(10, 40, 150, 100);
+  auto& UpDown = Scene.Add<TUpDown>(170, 10, 17, 24);
+  auto& Key = Scene.Add<THotKey>(200, 10, 100, 24);
+  auto& Progress = Scene.Add<TProgressBar>(10, 150, 150, 16);
+  auto& Track = Scene.Add<TTrackBar>(10, 170, 150, 45);
+  auto& Pages = Scene.Add<TPageControl>(200, 50, 150, 100);
+  auto& Bar = Scene.Add<TScrollBar>(200, 160, 150, 17);
+  Scene.SkinForm();
+  EXPECT_EQ(Scene.Window->ControlCount(), 9);
+  EXPECT_NE(Scene.SkinOf<TzizIzarStatusBar>(Status), nullptr);
+  ASSERT_NE(Scene.SkinOf<TzizIzarExtComboboxLikeControl>(Picker), nullptr);
+  EXPECT_NE(Scene.SkinOf<TzizIzarExtComboboxLikeControl>(Picker)->ComboButton(), nullptr);
+  ASSERT_NE(Scene.SkinOf<TzizIzarScrollWinControl>(Tree), nullptr);
+  EXPECT_NE(Scene.SkinOf<TzizIzarScrollWinControl>(Tree)->VerticalBar(), nullptr);
+  EXPECT_NE(Scene.SkinOf<TzizIzarUpDown>(UpDown), nullptr);
+  const TzizIzarBorderWinControl* KeySkin = Scene.SkinOf<TzizIzarBorderWinControl>(Key);
+  ASSERT_NE(KeySkin, nullptr);
+  EXPECT_EQ(typeid(*KeySkin), typeid(TzizIzarBorderWinControl));
+  EXPECT_NE(Scene.SkinOf<TzizIzarProgressBar>(Progress), nullptr);
+  EXPECT_NE(Scene.SkinOf<TzizIzarTrackBar>(Track), nullptr);
+  EXPECT_NE(Scene.SkinOf<TzizIzarTabControl>(Pages), nullptr);
+  EXPECT_NE(Scene.SkinOf<TzizIzarScrollBar>(Bar), nullptr);
+  EXPECT_TRUE(Scene.SkinOf<TzizIzarStatusBar>(Status)->FollowsParentColor());
 }
 
 }  // namespace
