@@ -345,7 +345,7 @@ class TTreeView : public TWinControl {
   explicit TTreeView(TComponent* AOwner);
 
   int Count() const { return static_cast<int>(FItems.size()); }
-  const std::wstring& Text(int Index) const { return FItems.at(Index).Text; }
+  const std::wstring& ItemText(int Index) const { return FItems.at(Index).Text; }
   // -1 for an item at the top.
   int ParentOf(int Index) const { return FItems.at(Index).Parent; }
   // Appends an item under Parent (-1: at the top); answers its index.

@@ -353,6 +353,7 @@ TEST_F(CommonControls, ATreeViewHoldsItsItemsAndSelection) {
   const int Stamped = Tree.Add(-1, L"Stamped");
   EXPECT_EQ(SendMessageW(Tree.Handle(), TVM_GETCOUNT, 0, 0), 3);
   EXPECT_EQ(Tree.ParentOf(1), Photos);
+  EXPECT_EQ(Tree.ItemText(Stamped), L"Stamped");
   EXPECT_EQ(CaretText(Tree), L"2024");
 
   int Changes = 0;
