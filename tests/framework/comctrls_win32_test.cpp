@@ -396,6 +396,15 @@ TEST_F(CommonControls, AHotKeyBoxAndADatePickerHoldWhatTheWindowShows) {
   Other.wDay = 14;
   SendMessageW(Picker.Handle(), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&Other));
   EXPECT_EQ(Picker.Date(), (TCalendarDate{2025, 12, 14}));
+  // The window tells its parent of the user's choice.
+  std::vector<TCalendarDate> Chosen;
+  Picker.OnChange = [&](TObject*) { Chosen.push_back(Picker.Date()); };
+  NMDATETIMECHANGE Change{};
+  Change.nmhdr = {Picker.Handle(), 0, DTN_DATETIMECHANGE};
+  Change.dwFlags = GDT_VALID;
+  Change.st = Other;
+  SendMessageW(Form->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&Change));
+  EXPECT_EQ(Chosen, (std::vector<TCalendarDate>{{2025, 12, 14}}));
 }
 
 }  // namespace
