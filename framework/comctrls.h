@@ -1,12 +1,15 @@
 // The platform's common controls as framework controls: progress bar,
-// track bar, up-down, the page control with its tab sheets, and the tool
-// bar with its buttons.
+// track bar, up-down, the page control with its tab sheets, the tool bar
+// with its buttons, the status bar, the tree view, the hot-key box and the
+// date picker.
 #pragma once
 
 #include <vector>
 
 #include "controls.h"
 #include "imglist.h"
+
+enum TProgressBarOrientation : std::uint8_t { pbHorizontal, pbVertical };
 
 class TProgressBar : public TWinControl {
  public:
@@ -19,6 +22,9 @@ class TProgressBar : public TWinControl {
   void SetMax(std::int32_t Value) { SetRange(FMin, Value); }
   // Kept within Min .. Max.
   void SetPosition(std::int32_t Value);
+  // A vertical bar fills from its bottom up.
+  TProgressBarOrientation Orientation() const { return FOrientation; }
+  void SetOrientation(TProgressBarOrientation Value);
 
  protected:
   void CreateParams(TCreateParams& Params) override;
@@ -30,9 +36,16 @@ class TProgressBar : public TWinControl {
   std::int32_t FMin = 0;
   std::int32_t FMax = 100;
   std::int32_t FPosition = 0;
+  TProgressBarOrientation FOrientation = pbHorizontal;
 };
 
 enum TTrackBarOrientation : std::uint8_t { trHorizontal, trVertical };
+// Ticks every Frequency positions (automatic), only where the program sets
+// them, or none.
+enum TTickStyle : std::uint8_t { tsNone, tsAuto, tsManual };
+// The sides the ticks are on: below or right of the channel, above or left
+// of it, or both.
+enum TTickMark : std::uint8_t { tmBottomRight, tmTopLeft, tmBoth };
 
 // A slider; OnChange follows every move of its thumb.
 class TTrackBar : public TWinControl {
@@ -53,6 +66,10 @@ class TTrackBar : public TWinControl {
   // The thumb's length across the bar, in pixels; 0 leaves it to the platform.
   std::int32_t ThumbLength() const { return FThumbLength; }
   void SetThumbLength(std::int32_t Value);
+  TTickStyle TickStyle() const { return FTickStyle; }
+  void SetTickStyle(TTickStyle Value);
+  TTickMark TickMarks() const { return FTickMarks; }
+  void SetTickMarks(TTickMark Value);
 
   TNotifyEvent OnChange;
   void Dispatch(TMessage& Message) override;
@@ -70,9 +87,12 @@ class TTrackBar : public TWinControl {
   std::int32_t FFrequency = 1;
   std::int32_t FThumbLength = 0;
   TTrackBarOrientation FOrientation = trHorizontal;
+  TTickStyle FTickStyle = tsAuto;
+  TTickMark FTickMarks = tmBottomRight;
 };
 
 enum TUDBtnType : std::uint8_t { btNext, btPrev };
+enum TUDOrientation : std::uint8_t { udHorizontal, udVertical };
 using TUDClickEvent = std::function<void(TObject* Sender, TUDBtnType Button)>;
 using TUDChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
 
@@ -92,6 +112,9 @@ class TUpDown : public TWinControl {
   void SetIncrement(std::int32_t Value);
   TWinControl* Associate() const { return FAssociate; }
   void SetAssociate(TWinControl* Value);
+  // Up and down arrows, or left and right ones side by side.
+  TUDOrientation Orientation() const { return FOrientation; }
+  void SetOrientation(TUDOrientation Value);
 
   TUDChangingEvent OnChanging;
   TUDClickEvent OnClick;
@@ -108,6 +131,7 @@ class TUpDown : public TWinControl {
   std::int32_t FPosition = 0;
   std::int32_t FIncrement = 1;
   TWinControl* FAssociate = nullptr;
+  TUDOrientation FOrientation = udVertical;
 };
 
 class TPageControl;
@@ -125,6 +149,9 @@ class TTabSheet : public TWinControl {
   // Whether its tab is shown; a sheet without a tab cannot be chosen.
   bool TabVisible() const { return FTabVisible; }
   void SetTabVisible(bool Value);
+  // The picture of the page control's Images shown on the tab; -1: none.
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value);
 
  protected:
   void SetTextValue(const std::wstring& Value) override;
@@ -132,7 +159,10 @@ class TTabSheet : public TWinControl {
  private:
   TPageControl* FPageControl = nullptr;
   bool FTabVisible = true;
+  int FImageIndex = -1;
 };
+
+enum TTabPosition : std::uint8_t { tpTop, tpBottom, tpLeft, tpRight };
 
 using TTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
 
@@ -152,6 +182,18 @@ class TPageControl : public TWinControl {
   // The tab under the mouse is highlighted.
   bool HotTrack() const { return FHotTrack; }
   void SetHotTrack(bool Value);
+  // The side of the pages the tabs are on.
+  TTabPosition TabPosition() const { return FTabPosition; }
+  void SetTabPosition(TTabPosition Value);
+  // The tabs' height in pixels; 0 leaves it to the platform.
+  std::int32_t TabHeight() const { return FTabHeight; }
+  void SetTabHeight(std::int32_t Value);
+  // The pictures the tabs show by their sheets' ImageIndex.
+  TImageList* Images() const { return FImages; }
+  void SetImages(TImageList* Value);
+  // The sheet of the tab at TabIndex (tabs of hidden sheets not counted);
+  // nullptr when there is none.
+  TTabSheet* SheetOfTab(int TabIndex) const;
   TRect ClientRect() const override;
 
   TTabChangingEvent OnChanging;
@@ -161,6 +203,7 @@ class TPageControl : public TWinControl {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void InitializeWindow() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   friend class TTabSheet;
@@ -168,13 +211,16 @@ class TPageControl : public TWinControl {
   void RemovePage(TTabSheet* Page);
   // Rebuilds the tabs from the sheets whose tabs are visible.
   void UpdateTabs();
-  // The sheet of the tab at TabIndex.
-  TTabSheet* SheetOfTab(int TabIndex) const;
   void ShowActivePage();
+  // A style of the window changed, which only a new window takes.
+  void StyleChanged();
 
   std::vector<TTabSheet*> FPages;
   TTabSheet* FActivePage = nullptr;
   bool FHotTrack = false;
+  TTabPosition FTabPosition = tpTop;
+  std::int32_t FTabHeight = 0;
+  TImageList* FImages = nullptr;
 };
 
 enum TToolButtonStyle : std::uint8_t { tbsButton, tbsCheck, tbsSeparator };
@@ -258,4 +304,123 @@ class TToolBar : public TWinControl {
   bool FFlat = false;
   // Set while AlignControls moves the controls, whose moves ask for it again.
   bool FPlacingControls = false;
+};
+
+// One part of a status bar: its text and width in pixels.
+struct TStatusPanel {
+  std::wstring Text;
+  std::int32_t Width = 50;
+};
+
+// A strip along the bottom of its parent showing texts in panels, with a
+// grip at its right end that sizes the window.
+class TStatusBar : public TWinControl {
+ public:
+  explicit TStatusBar(TComponent* AOwner);
+
+  int PanelCount() const { return static_cast<int>(FPanels.size()); }
+  const TStatusPanel& Panels(int Index) const { return FPanels.at(Index); }
+  // Appends a panel; the last one reaches the bar's right end.
+  void AddPanel(const TStatusPanel& Panel);
+  void SetPanelText(int Index, const std::wstring& Text);
+  void ClearPanels();
+  bool SizeGrip() const { return FSizeGrip; }
+  void SetSizeGrip(bool Value);
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void InitializeWindow() override;
+
+ private:
+  // Gives the window the panels as they are now.
+  void UpdatePanels();
+
+  std::vector<TStatusPanel> FPanels;
+  bool FSizeGrip = true;
+};
+
+// A tree of texts, each item under a parent item or at the top.
+class TTreeView : public TWinControl {
+ public:
+  explicit TTreeView(TComponent* AOwner);
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  const std::wstring& ItemText(int Index) const { return FItems.at(Index).Text; }
+  // -1 for an item at the top.
+  int ParentOf(int Index) const { return FItems.at(Index).Parent; }
+  // Appends an item under Parent (-1: at the top); answers its index.
+  int Add(int Parent, const std::wstring& Text);
+  void Clear();
+  // -1 when no item is selected.
+  int Selected() const { return FSelected; }
+  void SetSelected(int Index);
+
+  // Follows every change of the selection, by the user or the program.
+  TNotifyEvent OnChange;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void InitializeWindow() override;
+  void DestroyWnd() override;
+
+ private:
+  struct TItem {
+    std::wstring Text;
+    int Parent;
+    // The window's item; nullptr while there is no window.
+    HTREEITEM Handle = nullptr;
+  };
+  void InsertIntoWindow(TItem& Item);
+  void SelectInWindow();
+
+  std::vector<TItem> FItems;
+  int FSelected = -1;
+};
+
+// A box that shows and takes a key combination.
+class THotKey : public TWinControl {
+ public:
+  explicit THotKey(TComponent* AOwner);
+
+  // The key's virtual-key code and its modifiers (the platform's HOTKEYF_
+  // flags); 0 and 0 for none.
+  WORD Key() const;
+  BYTE Modifiers() const;
+  void SetHotKey(WORD Key, BYTE Modifiers);
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void InitializeWindow() override;
+
+ private:
+  WORD FKey = 0;
+  BYTE FModifiers = 0;
+};
+
+struct TCalendarDate {
+  std::int32_t Year;
+  std::int32_t Month;
+  std::int32_t Day;
+  bool operator==(const TCalendarDate&) const = default;
+};
+
+// A date field with a drop-down calendar.
+class TDateTimePicker : public TWinControl {
+ public:
+  explicit TDateTimePicker(TComponent* AOwner);
+
+  // The date shown, chosen by the user or set by the program.
+  TCalendarDate Date() const;
+  void SetDate(const TCalendarDate& Value);
+
+  TNotifyEvent OnChange;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void InitializeWindow() override;
+
+ private:
+  TCalendarDate FDate{2000, 1, 1};
 };

@@ -38,6 +38,12 @@ void TTabSheet::SetTabVisible(bool Value) {
   if (FPageControl != nullptr) FPageControl->UpdateTabs();
 }
 
+void TTabSheet::SetImageIndex(int Value) {
+  if (Value == FImageIndex) return;
+  FImageIndex = Value;
+  if (FPageControl != nullptr) FPageControl->UpdateTabs();
+}
+
 void TTabSheet::SetTextValue(const std::wstring& Value) {
   TWinControl::SetTextValue(Value);
   if (FPageControl != nullptr) FPageControl->UpdateTabs();
@@ -55,17 +61,62 @@ void TPageControl::CreateParams(TCreateParams& Params) {
   Params.WinClassName = L"TPageControl";
   Params.SubClassOf = WC_TABCONTROLW;
   Params.Style |= WS_CLIPCHILDREN | (FHotTrack ? TCS_HOTTRACK : 0);
+  switch (FTabPosition) {
+    case tpTop: break;
+    case tpBottom: Params.Style |= TCS_BOTTOM; break;
+    // Tabs at a side come in rows of their own.
+    case tpLeft: Params.Style |= TCS_VERTICAL | TCS_MULTILINE; break;
+    case tpRight: Params.Style |= TCS_VERTICAL | TCS_MULTILINE | TCS_RIGHT; break;
+  }
+}
+
+void TPageControl::StyleChanged() {
+  // A style of the window, which only a new window takes.
+  if (HandleAllocated()) RecreateWnd();
 }
 
 void TPageControl::SetHotTrack(bool Value) {
   if (Value == FHotTrack) return;
   FHotTrack = Value;
-  // A style of the window, which only a new window takes.
-  if (HandleAllocated()) RecreateWnd();
+  StyleChanged();
+}
+
+void TPageControl::SetTabPosition(TTabPosition Value) {
+  if (Value == FTabPosition) return;
+  FTabPosition = Value;
+  StyleChanged();
+}
+
+void TPageControl::SetTabHeight(std::int32_t Value) {
+  if (Value == FTabHeight) return;
+  FTabHeight = Value;
+  // The window keeps a height once given; only a new window has the platform's own again.
+  if (Value == 0) {
+    StyleChanged();
+  } else if (HandleAllocated()) {
+    SendMessageW(Handle(), TCM_SETITEMSIZE, 0, MAKELPARAM(0, Value));
+    Realign();
+  }
+}
+
+void TPageControl::SetImages(TImageList* Value) {
+  if (Value == FImages) return;
+  FImages = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
+  if (!HandleAllocated()) return;
+  SendMessageW(Handle(), TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(Value != nullptr ? Value->Handle() : nullptr));
+  Realign();
+}
+
+void TPageControl::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FImages) SetImages(nullptr);
 }
 
 void TPageControl::InitializeWindow() {
   TWinControl::InitializeWindow();
+  if (FTabHeight > 0) SendMessageW(Handle(), TCM_SETITEMSIZE, 0, MAKELPARAM(0, FTabHeight));
+  if (FImages != nullptr) SendMessageW(Handle(), TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(FImages->Handle()));
   UpdateTabs();
 }
 
@@ -115,8 +166,9 @@ void TPageControl::UpdateTabs() {
     if (!Page->TabVisible()) continue;
     std::wstring Text = Page->Caption();
     TCITEMW Item{};
-    Item.mask = TCIF_TEXT;
+    Item.mask = TCIF_TEXT | TCIF_IMAGE;
     Item.pszText = Text.data();
+    Item.iImage = Page->ImageIndex();
     SendMessageW(Window, TCM_INSERTITEMW, static_cast<WPARAM>(Tab), reinterpret_cast<LPARAM>(&Item));
     if (Page == FActivePage) ActiveTab = Tab;
     ++Tab;

@@ -15,6 +15,14 @@ void TProgressBar::CreateParams(TCreateParams& Params) {
   TWinControl::CreateParams(Params);
   Params.WinClassName = L"TProgressBar";
   Params.SubClassOf = PROGRESS_CLASSW;
+  if (FOrientation == pbVertical) Params.Style |= PBS_VERTICAL;
+}
+
+void TProgressBar::SetOrientation(TProgressBarOrientation Value) {
+  if (Value == FOrientation) return;
+  FOrientation = Value;
+  // A style of the window, which only a new window takes.
+  if (HandleAllocated()) RecreateWnd();
 }
 
 void TProgressBar::InitializeWindow() {

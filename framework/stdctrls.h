@@ -1,6 +1,6 @@
 // The platform's standard controls as framework controls: labels, static
 // texts, edits, buttons, check boxes, radio buttons, group boxes, combo and
-// list boxes.
+// list boxes, scroll bars.
 #pragma once
 
 #include <string>
@@ -296,4 +296,70 @@ class TListBox : public TWinControl {
   TListItems FItems;
   int FItemIndex = -1;
   int FScrollWidth = 0;
+};
+
+enum TScrollBarKind : std::uint8_t { sbHorizontal, sbVertical };
+// What moved a scroll bar's thumb: the arrows, the track beside the thumb,
+// the thumb dragged or let go, the ends, or the end of a move.
+enum TScrollCode : std::uint8_t {
+  scLineUp,
+  scLineDown,
+  scPageUp,
+  scPageDown,
+  scPosition,
+  scTrack,
+  scTop,
+  scBottom,
+  scEndScroll
+};
+using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, std::int32_t& ScrollPos)>;
+
+// A bar with a thumb the user moves between Min and Max - PageSize + 1
+// (Max without a page), by SmallChange at the arrows and LargeChange beside
+// the thumb. OnScroll hears each move and may change where it ends; OnChange
+// follows every change of Position.
+class TScrollBar : public TWinControl {
+ public:
+  explicit TScrollBar(TComponent* AOwner);
+
+  TScrollBarKind Kind() const { return FKind; }
+  void SetKind(TScrollBarKind Value);
+  std::int32_t Min() const { return FMin; }
+  std::int32_t Max() const { return FMax; }
+  std::int32_t Position() const { return FPosition; }
+  std::int32_t PageSize() const { return FPageSize; }
+  // Raises when Max is below Min or the position outside the range; the
+  // values stay as they were.
+  void SetParams(std::int32_t APosition, std::int32_t AMin, std::int32_t AMax);
+  void SetMin(std::int32_t Value) { SetParams(FPosition, Value, FMax); }
+  void SetMax(std::int32_t Value) { SetParams(FPosition, FMin, Value); }
+  void SetPosition(std::int32_t Value) { SetParams(Value, FMin, FMax); }
+  void SetPageSize(std::int32_t Value);
+  std::int32_t SmallChange() const { return FSmallChange; }
+  void SetSmallChange(std::int32_t Value) { FSmallChange = Value; }
+  std::int32_t LargeChange() const { return FLargeChange; }
+  void SetLargeChange(std::int32_t Value) { FLargeChange = Value; }
+
+  TNotifyEvent OnChange;
+  TScrollEvent OnScroll;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void InitializeWindow() override;
+
+ private:
+  // Gives the window the range, page and position.
+  void UpdateScrollInfo();
+  // The highest position the thumb reaches.
+  std::int32_t TopPosition() const;
+  void Scrolled(WORD Code, std::int32_t TrackPosition);
+
+  TScrollBarKind FKind = sbHorizontal;
+  std::int32_t FMin = 0;
+  std::int32_t FMax = 100;
+  std::int32_t FPosition = 0;
+  std::int32_t FPageSize = 0;
+  std::int32_t FSmallChange = 1;
+  std::int32_t FLargeChange = 1;
 };

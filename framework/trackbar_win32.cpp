@@ -17,7 +17,12 @@ void TTrackBar::CreateParams(TCreateParams& Params) {
   TWinControl::CreateParams(Params);
   Params.WinClassName = L"TTrackBar";
   Params.SubClassOf = TRACKBAR_CLASSW;
-  Params.Style |= TBS_AUTOTICKS | (FOrientation == trVertical ? TBS_VERT : TBS_HORZ);
+  Params.Style |= FOrientation == trVertical ? TBS_VERT : TBS_HORZ;
+  if (FTickStyle == tsNone) Params.Style |= TBS_NOTICKS;
+  if (FTickStyle == tsAuto) Params.Style |= TBS_AUTOTICKS;
+  // Below or right of the channel is the window's default side.
+  if (FTickMarks == tmTopLeft) Params.Style |= TBS_TOP;
+  if (FTickMarks == tmBoth) Params.Style |= TBS_BOTH;
   if (FThumbLength > 0) Params.Style |= TBS_FIXEDLENGTH;
 }
 
@@ -52,6 +57,19 @@ void TTrackBar::SetOrientation(TTrackBarOrientation Value) {
   if (Value == FOrientation) return;
   FOrientation = Value;
   RecreateWnd();
+}
+
+void TTrackBar::SetTickStyle(TTickStyle Value) {
+  if (Value == FTickStyle) return;
+  FTickStyle = Value;
+  // A style of the window, which only a new window takes.
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TTrackBar::SetTickMarks(TTickMark Value) {
+  if (Value == FTickMarks) return;
+  FTickMarks = Value;
+  if (HandleAllocated()) RecreateWnd();
 }
 
 void TTrackBar::SetFrequency(std::int32_t Value) {

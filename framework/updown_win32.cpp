@@ -16,6 +16,14 @@ void TUpDown::CreateParams(TCreateParams& Params) {
   Params.WinClassName = L"TUpDown";
   Params.SubClassOf = UPDOWN_CLASSW;
   Params.Style |= UDS_ARROWKEYS | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_NOTHOUSANDS;
+  if (FOrientation == udHorizontal) Params.Style |= UDS_HORZ;
+}
+
+void TUpDown::SetOrientation(TUDOrientation Value) {
+  if (Value == FOrientation) return;
+  FOrientation = Value;
+  // A style of the window, which only a new window takes.
+  if (HandleAllocated()) RecreateWnd();
 }
 
 void TUpDown::InitializeWindow() {

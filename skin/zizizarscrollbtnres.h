@@ -50,3 +50,12 @@ class TzizIzarScrollBtnRes : public TzizIzarRes {
   std::unique_ptr<TBitmap> FSliderImage;
   std::unique_ptr<TBitmap> FTurnedSliderImage;
 };
+
+// The arrow images are this long along a bar.
+constexpr std::int32_t ScrollArrowLength = 16;
+
+// Picture becomes a W x H bar in the Background colour with its arrows
+// stretched across it at its ends: frames 1 and 4 of the set, turned for a
+// horizontal bar (no arrows while the set is empty).
+void DrawScrollBarWithoutThumb(const TzizIzarScrollBtnRes& Images, TColor Background, TBitmap& Picture, std::int32_t W,
+                               std::int32_t H, bool Vertical);

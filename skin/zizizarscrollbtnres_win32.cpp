@@ -44,3 +44,18 @@ void TzizIzarScrollBtnRes::Reload() {
   FTurnedSliderImage->Assign(FSliderImage.get());
   RotateClockwise(*FTurnedSliderImage);
 }
+
+void DrawScrollBarWithoutThumb(const TzizIzarScrollBtnRes& Images, TColor Background, TBitmap& Picture, std::int32_t W,
+                               std::int32_t H, bool Vertical) {
+  Picture.SetSize(W, H);
+  TCanvas& Canvas = Picture.Canvas();
+  Canvas.Brush().SetColor(Background);
+  Canvas.FillRect({0, 0, W, H});
+  if (Vertical) {
+    if (TBitmap* Up = Images.ButtonImage(1)) Canvas.StretchDraw({0, 0, W, ScrollArrowLength}, *Up);
+    if (TBitmap* Down = Images.ButtonImage(4)) Canvas.StretchDraw({0, H - ScrollArrowLength, W, H}, *Down);
+  } else {
+    if (TBitmap* Left = Images.TurnedButtonImage(1)) Canvas.StretchDraw({0, 0, ScrollArrowLength, H}, *Left);
+    if (TBitmap* Right = Images.TurnedButtonImage(4)) Canvas.StretchDraw({W - ScrollArrowLength, 0, W, H}, *Right);
+  }
+}

@@ -7,12 +7,13 @@
 #include <memory>
 
 #include "graphics.h"
+#include "stdctrls.h"
 #include "zizizarbordercontrols.h"
 #include "zizizaroverlaypanel.h"
 
 class TzizIzarScrollWinControl;
 
-enum TzizIzarScrollBarKind : std::uint8_t { sbVertical, sbHorizontal };
+using TzizIzarScrollBarKind = TScrollBarKind;
 
 // One overlay, owned by the engine, parented beside the scrolled control.
 class TzizIzarInternalScrollBar : public TzizIzarOverlayPanel {

@@ -7,14 +7,6 @@
 #include "zizizarslicing.h"
 #include "zizizarwindowvcl.h"
 
-namespace {
-
-// The arrow images are 16 pixels long along the bar, and the thumb at most
-// 16 across it.
-constexpr std::int32_t ArrowLength = 16;
-
-}  // namespace
-
 TzizIzarInternalScrollBar::TzizIzarInternalScrollBar(TComponent* AOwner, TzizIzarScrollWinControl& Skin,
                                                      TzizIzarScrollBarKind Kind)
     : TzizIzarOverlayPanel(AOwner), FSkin(&Skin), FKind(Kind) {}
@@ -116,25 +108,19 @@ void TzizIzarScrollWinControl::DrawScrollBar(TzizIzarInternalScrollBar& Bar) {
   Bar.SetVisible(true);
   Bar.SetBounds(Place.left, Place.top, Place.right - Place.left, Place.bottom - Place.top);
   const std::int32_t W = Bar.Width(), H = Bar.Height();
-  TBitmap& Picture = Bar.Picture();
-  Picture.SetSize(W, H);
-  TCanvas& Canvas = Picture.Canvas();
-  Canvas.Brush().SetColor(Engine().GetSkinInteger("ScrollBarBackgroundColor"));
-  Canvas.FillRect({0, 0, W, H});
   const TzizIzarScrollBtnRes& Images = Engine().ScrollButtons();
+  DrawScrollBarWithoutThumb(Images, Engine().GetSkinInteger("ScrollBarBackgroundColor"), Bar.Picture(), W, H, Vertical);
+  TCanvas& Canvas = Bar.Picture().Canvas();
   const std::int32_t Start = Info.xyThumbTop, End = Info.xyThumbBottom;
   const bool HasThumb = (Info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) == 0;
+  // The thumb is at most as thick as an arrow is long.
   if (Vertical) {
-    if (TBitmap* Up = Images.ButtonImage(1)) Canvas.StretchDraw({0, 0, W, ArrowLength}, *Up);
-    if (TBitmap* Down = Images.ButtonImage(4)) Canvas.StretchDraw({0, H - ArrowLength, W, H}, *Down);
     if (TBitmap* Thumb = Images.TurnedSliderImage(); Thumb != nullptr && HasThumb) {
-      DrawThreeSliceV(*Thumb, Canvas, {0, Start, std::min(Thumb->Width(), ArrowLength), End});
+      DrawThreeSliceV(*Thumb, Canvas, {0, Start, std::min(Thumb->Width(), ScrollArrowLength), End});
     }
   } else {
-    if (TBitmap* Left = Images.TurnedButtonImage(1)) Canvas.StretchDraw({0, 0, ArrowLength, H}, *Left);
-    if (TBitmap* Right = Images.TurnedButtonImage(4)) Canvas.StretchDraw({W - ArrowLength, 0, W, H}, *Right);
     if (TBitmap* Thumb = Images.SliderImage(); Thumb != nullptr && HasThumb) {
-      DrawThreeSliceH(*Thumb, Canvas, {Start, 0, End, std::min(Thumb->Height(), ArrowLength)}, false);
+      DrawThreeSliceH(*Thumb, Canvas, {Start, 0, End, std::min(Thumb->Height(), ScrollArrowLength)}, false);
     }
   }
   Bar.Repaint();

@@ -1,16 +1,24 @@
 #include <memory>
 
 #include "buttons.h"
+#include "comctrls.h"
 #include "extctrls.h"
 #include "stdctrls.h"
+#include "zizizarbars.h"
+#include "zizizarbordercontrols.h"
 #include "zizizarbutton.h"
 #include "zizizarcheckmarks.h"
 #include "zizizarcombobox.h"
+#include "zizizarcomboboxlike.h"
 #include "zizizarcontainers.h"
 #include "zizizarregistry.h"
+#include "zizizarscrollbar.h"
 #include "zizizarscrollcontrol.h"
 #include "zizizarspeedbutton.h"
+#include "zizizarstatusbar.h"
 #include "zizizarstdctrl.h"
+#include "zizizartabcontrol.h"
+#include "zizizarupdown.h"
 
 namespace {
 
@@ -31,9 +39,18 @@ void RegisterFrameworkSkinControls() {
   RegisterSkinControlClasses({
       Serve<TCustomControl, TzizIzarScrollWinControl>(),
       Serve<TScrollBox, TzizIzarScrollWinControl>(),
+      Serve<TStatusBar, TzizIzarStatusBar>(),
+      Serve<TDateTimePicker, TzizIzarExtComboboxLikeControl>(),
+      Serve<TTreeView, TzizIzarScrollWinControl>(),
+      Serve<TUpDown, TzizIzarUpDown>(),
+      Serve<THotKey, TzizIzarBorderWinControl>(),
+      Serve<TProgressBar, TzizIzarProgressBar>(),
+      Serve<TTrackBar, TzizIzarTrackBar>(),
+      Serve<TPageControl, TzizIzarTabControl>(),
       Serve<TSpeedButton, TzizIzarSpeedButton>(),
       Serve<TPanel, TzizIzarPanel>(),
       Serve<TGroupBox, TzizIzarGroupBox>(),
+      Serve<TScrollBar, TzizIzarScrollBar>(),
       Serve<TListBox, TzizIzarScrollWinControl>(),
       Serve<TRadioButton, TzizIzarRadioButton>(),
       Serve<TComboBox, TzizIzarComboBox>(),
