@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "zizizarcontrol.h"
 
@@ -22,6 +23,8 @@ class TzizIzarControlWnd : public TzizIzarControl {
   bool GetEnabled() const override;
   std::int32_t WindowWidth() const;
   std::int32_t WindowHeight() const;
+  // At most 259 characters of it.
+  std::wstring WindowText() const;
 
  protected:
   void CallPrevious(TMessage& Message) override;

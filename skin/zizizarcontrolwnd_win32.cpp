@@ -1,4 +1,5 @@
 #include "zizizarcontrolwnd.h"
+#include "zizizarforms.h"
 
 namespace {
 
@@ -57,3 +58,5 @@ std::int32_t TzizIzarControlWnd::WindowHeight() const {
 TRect TzizIzarControlWnd::GetBounds() const { return {0, 0, WindowWidth(), WindowHeight()}; }
 
 bool TzizIzarControlWnd::GetEnabled() const { return IsWindowEnabled(FChild) != FALSE; }
+
+std::wstring TzizIzarControlWnd::WindowText() const { return WindowTextOf(FChild); }

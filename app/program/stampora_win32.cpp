@@ -15,11 +15,14 @@
 #include "safetyareaform.h"
 #include "screen.h"
 #include "typeform.h"
+#include "zizizarregistry.h"
+#include "zizizarstdwnd.h"
 
 int main() {
   SetX87ExtendedPrecision();
   InstallImagingViews();
   InitImagingLibrary();
+  RegisterPlainWindowSkinControls();
   Application = new TApplication(nullptr);
   Screen = new TScreen(nullptr);
   int Status = 0;
@@ -44,6 +47,7 @@ int main() {
   delete Screen;
   Screen = nullptr;
   UnloadHtmlHelp();
+  ClearSkinClassRegistries();
   DoneImagingLibrary();
   return Status;
 }
