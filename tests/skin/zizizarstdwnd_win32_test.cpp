@@ -8,6 +8,7 @@
 
 #include "framework/guitesting.h"
 #include "graphics.h"
+#include "skin/skinnedcontrolpixels_win32.h"
 #include "skin/skinnedwindows_win32.h"
 #include "zizizarengine.h"
 #include "zizizarregistry.h"
@@ -94,20 +95,6 @@ class TPlainDialog {
   int FChildren = 0;
 };
 
-TColor ClientPixel(HWND Window, int X, int Y) {
-  const HDC DC = GetDC(Window);
-  const auto Color = static_cast<TColor>(GetPixel(DC, X, Y));
-  ReleaseDC(Window, DC);
-  return Color;
-}
-
-TColor WholeWindowPixel(HWND Window, int X, int Y) {
-  const HDC DC = GetWindowDC(Window);
-  const auto Color = static_cast<TColor>(GetPixel(DC, X, Y));
-  ReleaseDC(Window, DC);
-  return Color;
-}
-
 LPARAM At(int X, int Y) { return MAKELPARAM(static_cast<WORD>(X), static_cast<WORD>(Y)); }
 
 // Handles what is queued, the posted commands included.
@@ -167,35 +154,6 @@ TEST_F(PlainWindowSkins, EachWindowClassAndButtonStyleGetsItsSkinControlOrNone) 
   EXPECT_NE(Dialog.SkinOf<TzizIzarWndComboBox>(Embedded), nullptr);
   EXPECT_EQ(Dialog.SkinOf(Extended), nullptr);
   EXPECT_EQ(Dialog.Window().ControlCount(), 13);
-}
-
-// The corner colours of frame Frame (from 1) of the generated button image.
-struct TButtonCorners {
-  TColor TopLeft;
-  TColor BottomRight;
-};
-
-constexpr int ButtonFrameWidth = 15;
-constexpr int ButtonFrameHeight = 21;
-
-TButtonCorners ButtonFrame(const skinfiles::TGeneratedSkin& Skin, int Frame) {
-  const int Left = (Frame - 1) * ButtonFrameWidth;
-  return {SkinColor(Skin, "ButtonImage", Left, 0),
-          SkinColor(Skin, "ButtonImage", Left + ButtonFrameWidth - 1, ButtonFrameHeight - 1)};
-}
-
-TButtonCorners PaintedCorners(HWND Button) {
-  RECT Client;
-  GetClientRect(Button, &Client);
-  return {ClientPixel(Button, 0, 0), ClientPixel(Button, Client.right - 1, Client.bottom - 1)};
-}
-
-bool operator==(const TButtonCorners& A, const TButtonCorners& B) {
-  return A.TopLeft == B.TopLeft && A.BottomRight == B.BottomRight;
-}
-
-void PrintTo(const TButtonCorners& Corners, std::ostream* Out) {
-  *Out << std::hex << Corners.TopLeft << "/" << Corners.BottomRight;
 }
 
 TEST_F(PlainWindowSkins, APushButtonShowsTheSkinsNormalHotAndPressedFrames) {
