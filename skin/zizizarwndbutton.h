@@ -18,6 +18,9 @@ class TzizIzarWndButton : public TzizIzarControlWnd {
   static constexpr std::uint32_t LeaveTimerInterval = 138;
 
   void Init() override;
+  // A press that the skin's end interrupts ends without a click and lets
+  // go of the mouse.
+  void SkinStateChanged() override;
   void Detached() override;
   // Whether a mouse press on the button waits for its release.
   bool ClickPending() const { return FClickPending; }
@@ -34,8 +37,8 @@ class TzizIzarWndButton : public TzizIzarControlWnd {
   void LeaveTimerTick();
   // Whether the point of a mouse message lies in the button.
   bool Contains(LPARAM Position) const;
-  // The press ends without a click: the mouse went elsewhere.
-  void CancelPress();
+  // The press ends without a click, and the button lets go of the mouse.
+  void EndPress();
   void Click() const;
 
   bool FClickPending = false;

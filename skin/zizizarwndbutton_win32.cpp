@@ -24,7 +24,12 @@ void TzizIzarWndButton::Init() {
   FLeaveTimer->SetOnTimer([this](TObject*) { LeaveTimerTick(); });
 }
 
+void TzizIzarWndButton::SkinStateChanged() {
+  if (!Engine().IsSkinning()) EndPress();
+}
+
 void TzizIzarWndButton::Detached() {
+  EndPress();
   FLeaveTimer.reset();
   TzizIzarControlWnd::Detached();
 }
@@ -108,7 +113,10 @@ void TzizIzarWndButton::PostHandler(TMessage& Message) {
     // The second press of a double click presses the button as the first did.
     case WM_LBUTTONDBLCLK: MouseDown(); break;
     case WM_CAPTURECHANGED:
-      if (FClickPending && reinterpret_cast<HWND>(Message.LParam) != GetHandle()) CancelPress();
+      if (FClickPending && reinterpret_cast<HWND>(Message.LParam) != GetHandle()) {
+        EndPress();
+        Repaint();
+      }
       break;
     default: break;
   }
@@ -123,15 +131,16 @@ void TzizIzarWndButton::MouseDown() {
 }
 
 void TzizIzarWndButton::MouseUp() {
-  const bool Clicks = std::exchange(FClickPending, false) && FReleasedInside;
-  if (GetCapture() == GetHandle()) ReleaseCapture();
+  const bool Clicks = FClickPending && FReleasedInside;
+  EndPress();
   if (Clicks) Click();
 }
 
-void TzizIzarWndButton::CancelPress() {
+void TzizIzarWndButton::EndPress() {
   FClickPending = false;
   SetPressed(false);
-  Repaint();
+  const HWND Button = GetHandle();
+  if (Button != nullptr && GetCapture() == Button) ReleaseCapture();
 }
 
 void TzizIzarWndButton::KeyUp(WPARAM Key) {

@@ -239,6 +239,26 @@ TEST_F(PlainWindowSkins, APushButtonClicksOnceForAPressReleasedOnItAndNotForOneR
   }
 }
 
+TEST_F(PlainWindowSkins, APressThatTheSkinsEndInterruptsLetsGoOfTheMouseWithoutAClick) {
+  TPlainDialog Dialog(skinfiles::LightSkin());
+  const HWND Button = Dialog.Add(L"BUTTON", BS_PUSHBUTTON, {20, 20, 100, 44}, L"OK");
+  Dialog.Skin();
+  TzizIzarEngine& Engine = *Dialog.Skinning.Engine;
+  SendMessageW(Button, WM_LBUTTONDOWN, MK_LBUTTON, At(10, 10));
+  ASSERT_EQ(GetCapture(), Button);
+  Engine.SetActive(false);
+  EXPECT_NE(GetCapture(), Button);
+  Engine.SetActive(true);
+  SendMessageW(Button, WM_LBUTTONUP, 0, At(10, 10));
+
+  SendMessageW(Button, WM_LBUTTONDOWN, MK_LBUTTON, At(10, 10));
+  ASSERT_EQ(GetCapture(), Button);
+  Engine.UnskinWindow(Dialog.Parent);
+  EXPECT_NE(GetCapture(), Button);
+  Pump();
+  EXPECT_TRUE(Commands().empty());
+}
+
 TEST_F(PlainWindowSkins, SpaceShowsAFocusedButtonPressedAndClicksOnReleaseAndReturnClicksAtOnce) {
   TPlainDialog Dialog(skinfiles::LightSkin());
   const HWND Button = Dialog.Add(L"BUTTON", BS_PUSHBUTTON, {20, 20, 100, 44}, L"OK");
@@ -290,13 +310,15 @@ TEST_F(PlainWindowSkins, AHotButtonTurnsNormalSoonAfterTheCursorLeavesIt) {
   SetCursorPos(Bounds.right, Bounds.bottom);
   SendMessageW(Button, WM_MOUSEMOVE, 0, At(10, 10));
   ASSERT_TRUE(Skinned->Hot());
-  EXPECT_FALSE(RunUntil([&] { return !Skinned->Hot(); }, std::chrono::milliseconds(3 * 138)));
+  EXPECT_FALSE(
+      RunUntil([&] { return !Skinned->Hot(); }, std::chrono::milliseconds(3 * TzizIzarWndButton::LeaveTimerInterval)));
 
   SetCursorPos(Bounds.right + 1, Bounds.bottom + 40);
   const auto Left = std::chrono::steady_clock::now();
   ASSERT_TRUE(RunUntil([&] { return !Skinned->Hot(); }, std::chrono::seconds(2)));
   // One tick of the timer, with room for a loaded machine.
-  EXPECT_LT(std::chrono::steady_clock::now() - Left, std::chrono::milliseconds(138 + 300));
+  EXPECT_LT(std::chrono::steady_clock::now() - Left,
+            std::chrono::milliseconds(TzizIzarWndButton::LeaveTimerInterval + 300));
   EXPECT_EQ(PaintedCorners(Button), ButtonFrame(Skin, 1));
 }
 
@@ -484,7 +506,7 @@ TEST_F(PlainWindowSkins, EveryPainterLeavesItsWindowsOwnProcedureWhicheverGoesFi
   for (int I = 0; I < Dialog.Window().ControlCount(); ++I)
     EXPECT_EQ(Dialog.Window().SkinControls(I)->GetHandle(), nullptr);
   SetCursorPos(0, 0);
-  RunUntil([] { return false; }, std::chrono::milliseconds(3 * 138));
+  RunUntil([] { return false; }, std::chrono::milliseconds(3 * TzizIzarWndButton::LeaveTimerInterval));
   Dialog.Skinning.Engine->UnskinWindow(Dialog.Parent);
 }
 
