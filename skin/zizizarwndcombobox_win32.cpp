@@ -14,7 +14,6 @@ void TzizIzarWndComboBox::Paint() {
   {
     TCanvas Canvas(DC);
     const RECT& Button = Info.rcButton;
-    // The box's own button shows as enabled or not; the skin's is always drawn enabled.
     DrawComboDropButton(Canvas, {Button.left, Button.top, Button.right, Button.bottom},
                         Engine().GetFormBackgroundColor(), Engine().GetSkinInteger("ControlBorderColor"), true);
   }

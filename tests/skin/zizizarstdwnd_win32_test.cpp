@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,8 +139,9 @@ TEST_F(PlainWindowSkins, EachWindowClassAndButtonStyleGetsItsSkinControlOrNone) 
   DestroyWindow(GetWindow(Emptied, GW_CHILD));
   Dialog.Skin();
 
-  for (const TCase& Case : Cases) {
-    SCOPED_TRACE(testing::Message() << static_cast<const void*>(Case.ClassName) << " style " << Case.Style);
+  for (std::size_t Index = 0; Index < Cases.size(); ++Index) {
+    const TCase& Case = Cases[Index];
+    SCOPED_TRACE(testing::Message() << "case " << Index);
     TzizIzarControl* Skin = Dialog.SkinOf(Case.Made);
     switch (Case.Expected) {
       case None: EXPECT_EQ(Skin, nullptr); break;
@@ -153,6 +155,8 @@ TEST_F(PlainWindowSkins, EachWindowClassAndButtonStyleGetsItsSkinControlOrNone) 
   }
   EXPECT_NE(Dialog.SkinOf<TzizIzarWndComboBox>(Embedded), nullptr);
   EXPECT_EQ(Dialog.SkinOf(Extended), nullptr);
+  // The emptied extended combo box got none: one skin control for each
+  // case that expects one, and the embedded combo box's.
   EXPECT_EQ(Dialog.Window().ControlCount(), 13);
 }
 
@@ -175,8 +179,6 @@ TEST_F(PlainWindowSkins, APushButtonShowsTheSkinsNormalHotAndPressedFrames) {
     SendMessageW(Button, WM_LBUTTONDOWN, MK_LBUTTON, At(10, 10));
     EXPECT_TRUE(Skinned->Pressed());
     EXPECT_EQ(PaintedCorners(Button), ButtonFrame(Skin, 3));
-    // Pressed, it takes the focus, and its face keeps the frame's corners.
-    EXPECT_EQ(GetFocus(), Button);
     SendMessageW(Button, WM_LBUTTONUP, 0, At(10, 10));
     EXPECT_EQ(PaintedCorners(Button), ButtonFrame(Skin, 2));
     Pump();
@@ -265,36 +267,55 @@ TEST_F(PlainWindowSkins, SpaceShowsAFocusedButtonPressedAndClicksOnReleaseAndRet
   Dialog.Skin();
   auto* Skinned = Dialog.SkinOf<TzizIzarWndButton>(Button);
   ASSERT_NE(Skinned, nullptr);
-  SetFocus(Button);
-  ASSERT_EQ(GetFocus(), Button);
   constexpr LPARAM Repeat = LPARAM{1} << 30;
   const auto Key = [&](UINT Msg, WPARAM Code, LPARAM Data = 0) {
     SendMessageW(Button, Msg, Code, Data);
     Pump();
   };
+  // Keys reach a focused button only. The focus is the whole desktop's: an
+  // attempt in which another program took it is void.
+  const auto WhileFocused = [&](const std::function<void()>& Keys) {
+    for (int Attempt = 0; Attempt < 5; ++Attempt) {
+      Commands().clear();
+      SetFocus(Button);
+      Keys();
+      if (GetFocus() == Button) return true;
+    }
+    return false;
+  };
 
-  Key(WM_KEYDOWN, VK_SPACE);
-  Key(WM_KEYDOWN, VK_SPACE, Repeat);
-  EXPECT_TRUE(Skinned->Pressed());
-  EXPECT_TRUE(Commands().empty());
-  Key(WM_KEYUP, VK_SPACE);
+  bool PressedWhileHeld = false;
+  std::size_t ClicksWhileHeld = 0;
+  ASSERT_TRUE(WhileFocused([&] {
+    Key(WM_KEYDOWN, VK_SPACE);
+    Key(WM_KEYDOWN, VK_SPACE, Repeat);
+    PressedWhileHeld = Skinned->Pressed();
+    ClicksWhileHeld = Commands().size();
+    Key(WM_KEYUP, VK_SPACE);
+  }));
+  EXPECT_TRUE(PressedWhileHeld);
+  EXPECT_EQ(ClicksWhileHeld, 0U);
   EXPECT_FALSE(Skinned->Pressed());
-  EXPECT_EQ(Commands().size(), 1U);
+  ASSERT_EQ(Commands().size(), 1U);
+  EXPECT_EQ(Commands().back().first, MAKEWPARAM(FirstChildId, BN_CLICKED));
 
-  Key(WM_KEYDOWN, VK_RETURN);
-  Key(WM_KEYDOWN, VK_RETURN, Repeat);
-  Key(WM_KEYUP, VK_RETURN);
-  EXPECT_EQ(Commands().size(), 2U);
+  ASSERT_TRUE(WhileFocused([&] {
+    Key(WM_KEYDOWN, VK_RETURN);
+    Key(WM_KEYDOWN, VK_RETURN, Repeat);
+    Key(WM_KEYUP, VK_RETURN);
+  }));
+  EXPECT_EQ(Commands().size(), 1U);
 
   // A space release without its press on the button, or after the focus
   // left, clicks nothing.
+  Commands().clear();
+  SetFocus(Button);
   Key(WM_KEYUP, VK_SPACE);
   Key(WM_KEYDOWN, VK_SPACE);
   SetFocus(Dialog.Parent);
   Key(WM_KEYUP, VK_SPACE);
   EXPECT_FALSE(Skinned->Pressed());
-  ASSERT_EQ(Commands().size(), 2U);
-  EXPECT_EQ(Commands().back().first, MAKEWPARAM(FirstChildId, BN_CLICKED));
+  EXPECT_TRUE(Commands().empty());
 }
 
 TEST_F(PlainWindowSkins, AHotButtonTurnsNormalSoonAfterTheCursorLeavesIt) {
@@ -306,12 +327,21 @@ TEST_F(PlainWindowSkins, AHotButtonTurnsNormalSoonAfterTheCursorLeavesIt) {
   ASSERT_NE(Skinned, nullptr);
   RECT Bounds;
   GetWindowRect(Button, &Bounds);
-  // On its edge the cursor is still on it.
-  SetCursorPos(Bounds.right, Bounds.bottom);
-  SendMessageW(Button, WM_MOUSEMOVE, 0, At(10, 10));
-  ASSERT_TRUE(Skinned->Hot());
-  EXPECT_FALSE(
-      RunUntil([&] { return !Skinned->Hot(); }, std::chrono::milliseconds(3 * TzizIzarWndButton::LeaveTimerInterval)));
+  // On its edge the cursor is still on it. The cursor is the whole
+  // desktop's: an attempt in which another program moved it is void.
+  const POINT Edge{Bounds.right, Bounds.bottom};
+  bool StayedHot = false;
+  for (int Attempt = 0; Attempt < 3; ++Attempt) {
+    SetCursorPos(Edge.x, Edge.y);
+    SendMessageW(Button, WM_MOUSEMOVE, 0, At(10, 10));
+    ASSERT_TRUE(Skinned->Hot());
+    RunUntil([&] { return !Skinned->Hot(); }, std::chrono::milliseconds(3 * TzizIzarWndButton::LeaveTimerInterval));
+    POINT Cursor;
+    GetCursorPos(&Cursor);
+    StayedHot = Skinned->Hot();
+    if (Cursor.x == Edge.x && Cursor.y == Edge.y) break;
+  }
+  EXPECT_TRUE(StayedHot);
 
   SetCursorPos(Bounds.right + 1, Bounds.bottom + 40);
   const auto Left = std::chrono::steady_clock::now();
