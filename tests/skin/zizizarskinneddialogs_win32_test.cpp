@@ -113,30 +113,28 @@ TSkin* SkinOfChild(const TzizIzarEngine& Engine, HWND Dialog, HWND Child) {
   return nullptr;
 }
 
-// The procedure of a window of the class made now, as the platform gives it.
-LONG_PTR ProcedureOfClass(const wchar_t* ClassName, DWORD Style) {
-  const HWND Made = CreateWindowExW(0, ClassName, L"", Style, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+// The procedure that a window of Child's class made now gets from the platform.
+LONG_PTR ProcedureOfClassOf(HWND Child) {
+  wchar_t ClassName[64] = {};
+  GetClassNameW(Child, ClassName, 64);
+  const HWND Made = CreateWindowExW(0, ClassName, L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   const LONG_PTR Procedure = GetWindowLongPtrW(Made, GWLP_WNDPROC);
   DestroyWindow(Made);
   return Procedure;
 }
 
-// Whether the dialog's skin is on and its buttons each have a skin control,
-// and then whether unskinning it gives every child the procedure of its class.
-void ExpectSkinnedAndUnskinnedCleanly(TzizIzarEngine& Engine, HWND Dialog, const std::vector<HWND>& Buttons) {
+// Whether the dialog and the children are skinned, and then whether
+// unskinning the dialog gives each child the procedure of its class. The
+// dialog is skinned again afterwards, as the hook skinned it.
+void ExpectSkinnedAndUnskinnedCleanly(TzizIzarEngine& Engine, HWND Dialog, const std::vector<HWND>& Children) {
   EXPECT_EQ(SendMessageW(Dialog, SKM_QUERYSKINNED, 0, 0), 1);
-  for (const HWND Button : Buttons) {
-    EXPECT_EQ(SendMessageW(Button, SKM_QUERYSKINNED, 0, 0), 1);
-    EXPECT_NE(SkinOfChild<TzizIzarWndButton>(Engine, Dialog, Button), nullptr);
-  }
+  for (const HWND Child : Children) EXPECT_EQ(SendMessageW(Child, SKM_QUERYSKINNED, 0, 0), 1);
   Engine.UnskinWindow(Dialog);
-  const LONG_PTR ButtonProcedure = ProcedureOfClass(L"BUTTON", BS_PUSHBUTTON);
   EXPECT_EQ(SendMessageW(Dialog, SKM_QUERYSKINNED, 0, 0), 0);
-  for (const HWND Button : Buttons) {
-    EXPECT_EQ(SendMessageW(Button, SKM_QUERYSKINNED, 0, 0), 0);
-    EXPECT_EQ(GetWindowLongPtrW(Button, GWLP_WNDPROC), ButtonProcedure);
+  for (const HWND Child : Children) {
+    EXPECT_EQ(SendMessageW(Child, SKM_QUERYSKINNED, 0, 0), 0);
+    EXPECT_EQ(GetWindowLongPtrW(Child, GWLP_WNDPROC), ProcedureOfClassOf(Child));
   }
-  // Skinned again, as the hook would, for the rest of the visit.
   Engine.SkinWindow(Dialog, true);
   RedrawWindow(Dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
@@ -153,6 +151,9 @@ TEST_F(SkinnedPlatformDialogs, AMessageBoxsButtonsArePaintedFromTheSkinAndClicke
       ASSERT_NE(Ok, nullptr);
       ASSERT_NE(Cancel, nullptr);
       ExpectSkinnedAndUnskinnedCleanly(*Skinning.Engine, Box, {Ok, Cancel});
+      for (const HWND Button : {Ok, Cancel}) {
+        EXPECT_NE(SkinOfChild<TzizIzarWndButton>(*Skinning.Engine, Box, Button), nullptr);
+      }
       EXPECT_EQ(PaintedCorners(Cancel), ButtonFrame(Skin, 1));
       EXPECT_EQ(PaintedCorners(Ok), ButtonFrame(Skin, 1));
       // The box's own window closes on its OK command.
@@ -176,7 +177,9 @@ TEST_F(SkinnedPlatformDialogs, TheOpenDialogsButtonsCheckBoxAndCombosArePaintedF
     const HWND Types = GetDlgItem(Dialog, cmb1);
     const HWND LookIn = GetDlgItem(Dialog, cmb2);
     for (const HWND Child : {Open, Cancel, ReadOnly, Types, LookIn}) ASSERT_NE(Child, nullptr);
-    ExpectSkinnedAndUnskinnedCleanly(*Skinning.Engine, Dialog, {Open, Cancel});
+    ExpectSkinnedAndUnskinnedCleanly(*Skinning.Engine, Dialog, {Open, Cancel, ReadOnly, Types, LookIn});
+    EXPECT_NE(SkinOfChild<TzizIzarWndButton>(Engine, Dialog, Open), nullptr);
+    EXPECT_NE(SkinOfChild<TzizIzarWndButton>(Engine, Dialog, Cancel), nullptr);
     EXPECT_NE(SkinOfChild<TzizIzarWndCheckBox>(Engine, Dialog, ReadOnly), nullptr);
     EXPECT_NE(SkinOfChild<TzizIzarWndComboBox>(Engine, Dialog, Types), nullptr);
     EXPECT_NE(SkinOfChild<TzizIzarWndComboBox>(Engine, Dialog, LookIn), nullptr);
