@@ -1,7 +1,9 @@
 // The skin control of a plain child window: it replaces the window's
 // procedure while it lives. The window's own procedure is put back when the
 // object is freed while the window exists, and before the window's own
-// WM_DESTROY runs when the window goes first.
+// WM_DESTROY runs when the window goes first. When another procedure was put
+// over the replacement since, the replacement stays in the chain under it and
+// passes every message on to the window's own procedure.
 #pragma once
 
 #include <windows.h>

@@ -540,4 +540,49 @@ TEST_F(PlainWindowSkins, EveryPainterLeavesItsWindowsOwnProcedureWhicheverGoesFi
   Dialog.Skinning.Engine->UnskinWindow(Dialog.Parent);
 }
 
+// A procedure put over a skinned child's after it was skinned: it counts the
+// messages it sees and passes them on.
+struct TOuterProcedure {
+  WNDPROC Below = nullptr;
+  int Seen = 0;
+};
+
+TOuterProcedure& Outer() {
+  static TOuterProcedure Procedure;
+  return Procedure;
+}
+
+LRESULT CALLBACK CountingOuterProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  ++Outer().Seen;
+  return CallWindowProcW(Outer().Below, Window, Msg, WParam, LParam);
+}
+
+TEST_F(PlainWindowSkins, AProcedurePutOverASkinnedChildKeepsWorkingWhenTheSkinGoesFirst) {
+  TPlainDialog Dialog(skinfiles::LightSkin());
+  const HWND Button = Dialog.Add(L"BUTTON", BS_PUSHBUTTON, {20, 20, 100, 44}, L"OK");
+  const LRESULT OwnCode = SendMessageW(Button, WM_GETDLGCODE, 0, 0);
+  const LONG_PTR Own = GetWindowLongPtrW(Button, GWLP_WNDPROC);
+  Dialog.Skin();
+  Outer() = {};
+  Outer().Below = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(Button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingOuterProc)));
+
+  // Unskinned under the outer procedure: it and the button's own still see
+  // every message, and the skin none.
+  Dialog.Skinning.Engine->UnskinWindow(Dialog.Parent);
+  EXPECT_EQ(SendMessageW(Button, WM_GETDLGCODE, 0, 0), OwnCode);
+  EXPECT_EQ(SendMessageW(Button, SKM_QUERYSKINNED, 0, 0), 0);
+  EXPECT_EQ(Outer().Seen, 2);
+  // Skinned again and unskinned: the same chain, one skin at a time.
+  Dialog.Skin();
+  EXPECT_EQ(SendMessageW(Button, SKM_QUERYSKINNED, 0, 0), 1);
+  Dialog.Skinning.Engine->UnskinWindow(Dialog.Parent);
+  EXPECT_EQ(SendMessageW(Button, SKM_QUERYSKINNED, 0, 0), 0);
+  // The outer procedure goes, putting back what it found.
+  SetWindowLongPtrW(Button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Outer().Below));
+  EXPECT_EQ(SendMessageW(Button, WM_GETDLGCODE, 0, 0), OwnCode);
+  EXPECT_NE(GetWindowLongPtrW(Button, GWLP_WNDPROC), Own);
+  DestroyWindow(Button);
+}
+
 }  // namespace
