@@ -540,6 +540,29 @@ TEST_F(PlainWindowSkins, EveryPainterLeavesItsWindowsOwnProcedureWhicheverGoesFi
   Dialog.Skinning.Engine->UnskinWindow(Dialog.Parent);
 }
 
+TEST_F(PlainWindowSkins, WithASkinOfColoursOnlyThePaintersFillWithTheSkinsColours) {
+  TPlainDialog Dialog(skinfiles::ColoursOnlySkin());
+  const HWND Button = Dialog.Add(L"BUTTON", BS_PUSHBUTTON, {20, 20, 100, 44}, L"OK");
+  const HWND Box = Dialog.Add(L"BUTTON", BS_AUTOCHECKBOX, {20, 50, 160, 70}, L"Check");
+  const HWND Radio = Dialog.Add(L"BUTTON", BS_AUTORADIOBUTTON, {20, 80, 160, 100}, L"Radio");
+  const HWND Combo = Dialog.Add(L"COMBOBOX", CBS_DROPDOWNLIST, {20, 110, 180, 300});
+  const HWND Tabs = Dialog.Add(WC_TABCONTROLW, 0, {200, 20, 400, 200});
+  TCITEMW Item{};
+  Item.mask = TCIF_TEXT;
+  Item.pszText = const_cast<wchar_t*>(L"General");
+  SendMessageW(Tabs, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&Item));
+  Dialog.Skin();
+  const TzizIzarEngine& Engine = *Dialog.Skinning.Engine;
+  const TColor Background = Engine.GetFormBackgroundColor();
+  for (const HWND Child : {Button, Box, Radio, Combo, Tabs}) SendMessageW(Child, SKM_REPAINT, 0, 0);
+  EXPECT_EQ(PaintedCorners(Button), (TButtonCorners{Background, Background}));
+  EXPECT_EQ(ClientPixel(Box, 0, 0), Background);
+  EXPECT_EQ(ClientPixel(Radio, 13, 10), Background);
+  EXPECT_EQ(WholeWindowPixel(Combo, 0, 0), Engine.GetSkinInteger("ControlBorderColor"));
+  // Inside the page.
+  EXPECT_EQ(WholeWindowPixel(Tabs, 190, 170), Background);
+}
+
 // A procedure put over a skinned child's after it was skinned: it counts the
 // messages it sees and passes them on.
 struct TOuterProcedure {
