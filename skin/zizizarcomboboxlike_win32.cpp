@@ -22,14 +22,8 @@ TzizIzarInternalComboButton::~TzizIzarInternalComboButton() {
 
 void TzizIzarInternalComboButton::Paint() {
   const TzizIzarEngine& Engine = FSkin->Engine();
-  const TRect Client = ClientRect();
-  TCanvas& Painting = Canvas();
-  FillRectColor(Painting, Client, Engine.GetFormBackgroundColor());
-  Painting.Pen().SetColor(Engine.GetSkinInteger("ControlBorderColor"));
-  Painting.MoveTo(Client.Left, Client.Top - 1);
-  Painting.LineTo(Client.Left, Client.Bottom + 1);
-  DrawArrowDown(Painting, Client.Left + (Client.Right - Client.Left) / 2 - 3, (Client.Bottom - Client.Top) / 2,
-                FSkin->GetEnabled());
+  DrawComboDropButton(Canvas(), ClientRect(), Engine.GetFormBackgroundColor(),
+                      Engine.GetSkinInteger("ControlBorderColor"), FSkin->GetEnabled());
 }
 
 void TzizIzarInternalComboButton::PassPress(UINT Msg) {

@@ -72,9 +72,10 @@ class TzizIzarControl : public TObject {
   void HandleMessage(TMessage& Message);
   // The keys that press a control: space and return.
   static bool IsPressKey(WPARAM Key) { return Key == VK_SPACE || Key == VK_RETURN; }
-  void SetPressed(bool Value) { FPressed = Value; }
   // Paints while the engine skins.
   void Repaint();
+  void SetHot(bool Value) { FHot = Value; }
+  void SetPressed(bool Value) { FPressed = Value; }
   // On the control's client area: the part GetBounds of Bitmap at the same
   // place, then Text on one line centred in Rect, over it, in Font when one
   // is given, grey while the control is disabled, one pixel lower and to the

@@ -22,6 +22,10 @@ void DrawArrowRight(TCanvas& Canvas, std::int32_t X, std::int32_t Y, bool Enable
 // The brush takes Color, then frames or fills Rect.
 void FrameRectColor(TCanvas& Canvas, const TRect& Rect, TColor Color);
 void FillRectColor(TCanvas& Canvas, const TRect& Rect, TColor Color);
+// The drop button of a combo box over Button: filled with Face, a line in
+// Line along its left edge reaching one pixel beyond its top and bottom, and
+// the down arrow in its middle, measured from the top of the drawing.
+void DrawComboDropButton(TCanvas& Canvas, const TRect& Button, TColor Face, TColor Line, bool Enabled);
 // One line two pixels below Rect's top, clear of the gutter of Gutter pixels
 // at the menu's reading start (the left when LeftToRight).
 void DrawMenuSeparatorLine(TCanvas& Canvas, const TRect& Rect, TColor Color, bool LeftToRight, std::int32_t Gutter);

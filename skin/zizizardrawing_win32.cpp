@@ -63,6 +63,14 @@ void FillRectColor(TCanvas& Canvas, const TRect& Rect, TColor Color) {
   Canvas.FillRect(Rect);
 }
 
+void DrawComboDropButton(TCanvas& Canvas, const TRect& Button, TColor Face, TColor Line, bool Enabled) {
+  FillRectColor(Canvas, Button, Face);
+  Canvas.Pen().SetColor(Line);
+  Canvas.MoveTo(Button.Left, Button.Top - 1);
+  Canvas.LineTo(Button.Left, Button.Bottom + 1);
+  DrawArrowDown(Canvas, Button.Left + (Button.Right - Button.Left) / 2 - 3, (Button.Bottom - Button.Top) / 2, Enabled);
+}
+
 void DrawMenuSeparatorLine(TCanvas& Canvas, const TRect& Rect, TColor Color, bool LeftToRight, std::int32_t Gutter) {
   Canvas.Pen().SetColor(Color);
   const std::int32_t Y = Rect.Top + 2;

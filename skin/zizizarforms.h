@@ -25,3 +25,5 @@ TRect GetWorkArea();
 void AssignMenuFont(TFont& Font);
 // The window's class name in upper case, at most 99 characters of it.
 std::string UpperClassName(HWND Window);
+// The window's text, at most 259 characters of it.
+std::wstring WindowTextOf(HWND Window);

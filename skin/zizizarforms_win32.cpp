@@ -66,3 +66,9 @@ std::string UpperClassName(HWND Window) {
                  [](unsigned char C) { return static_cast<char>(std::toupper(C)); });
   return Upper;
 }
+
+std::wstring WindowTextOf(HWND Window) {
+  wchar_t Text[260] = {};
+  const int Length = GetWindowTextW(Window, Text, 260);
+  return std::wstring(Text, static_cast<std::size_t>(std::max(Length, 0)));
+}

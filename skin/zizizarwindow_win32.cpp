@@ -5,6 +5,7 @@
 #include "application.h"
 #include "menus.h"
 #include "zizizarengine.h"
+#include "zizizarforms.h"
 #include "zizizarwindow.h"
 
 TzizIzarWindow::TzizIzarWindow(bool IsDialog, TzizIzarEngine& Engine)
@@ -116,11 +117,7 @@ void TzizIzarWindow::PopupSystemMenu(TPoint ScreenPoint) {
   FEngine.GetSystemMenu()->Popup(ScreenPoint.X, ScreenPoint.Y);
 }
 
-std::wstring TzizIzarWindow::GetCaption() const {
-  wchar_t Text[260] = {};
-  const int Length = GetWindowTextW(WindowHandle(), Text, 260);
-  return std::wstring(Text, static_cast<std::size_t>(std::max(Length, 0)));
-}
+std::wstring TzizIzarWindow::GetCaption() const { return WindowTextOf(WindowHandle()); }
 
 std::int32_t TzizIzarWindow::TitleBarHeight() const { return FHasTitleBar ? FEngine.TitleBarHeight() : 0; }
 

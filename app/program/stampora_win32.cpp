@@ -15,13 +15,16 @@
 #include "safetyareaform.h"
 #include "screen.h"
 #include "typeform.h"
+#include "zizizarregistry.h"
 #include "zizizarstdctrl.h"
+#include "zizizarstdwnd.h"
 
 int main() {
   SetX87ExtendedPrecision();
   InstallImagingViews();
   InitImagingLibrary();
   RegisterFrameworkSkinControls();
+  RegisterPlainWindowSkinControls();
   Application = new TApplication(nullptr);
   Screen = new TScreen(nullptr);
   int Status = 0;
@@ -46,6 +49,7 @@ int main() {
   delete Screen;
   Screen = nullptr;
   UnloadHtmlHelp();
+  ClearSkinClassRegistries();
   DoneImagingLibrary();
   return Status;
 }

@@ -17,6 +17,7 @@
 #include "screen.h"
 #include "timer.h"
 #include "zizizarstdctrl.h"
+#include "zizizarstdwnd.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
   InstallImagingViews();
   InitImagingLibrary();
   RegisterFrameworkSkinControls();
+  RegisterPlainWindowSkinControls();
   Application = new TApplication(nullptr);
   Screen = new TScreen(nullptr);
   int Status = 0;

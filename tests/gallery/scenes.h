@@ -60,3 +60,7 @@ TCustomForm* BuildLightSkinScene(TComponent* Owner);
 TCustomForm* BuildDarkSkinScene(TComponent* Owner);
 TCustomForm* BuildBorderedSkinScene(TComponent* Owner);
 TCustomForm* BuildColoursOnlySkinScene(TComponent* Owner);
+// The platform's message box and open dialog over the light skin's form,
+// skinned with their plain controls.
+TCustomForm* BuildSkinnedMessageBoxScene(TComponent* Owner);
+TCustomForm* BuildSkinnedOpenDialogScene(TComponent* Owner);

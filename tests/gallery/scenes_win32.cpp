@@ -68,6 +68,13 @@ const TScene SceneTable[] = {
      BuildBorderedSkinScene},
     {"skin-colours", "the same with the skin of colours only: no title bar, borders in the border colour",
      BuildColoursOnlySkinScene},
+    {"skin-messagebox",
+     "over the light skin's form, the platform's message box skinned: title bar, borders and push buttons from the "
+     "skin",
+     BuildSkinnedMessageBoxScene},
+    {"skin-opendialog",
+     "the same with the platform's open dialog: its push buttons, read-only check box and combo boxes from the skin",
+     BuildSkinnedOpenDialogScene},
 };
 
 }  // namespace
