@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "application.h"
@@ -106,6 +107,23 @@ void TCustomForm::UpdateMenu() {
   if (!HandleAllocated()) return;
   ::SetMenu(Handle(), FMenu != nullptr ? FMenu->Handle() : nullptr);
   DrawMenuBar(Handle());
+}
+
+bool TCustomForm::IsShortCut(WORD Key, TShiftState Shift) { return FMenu != nullptr && FMenu->IsShortCut(Key, Shift); }
+
+void TCustomForm::SetConstraints(const TSizeConstraints& Value) {
+  FConstraints = Value;
+  if (Width() < Value.MinWidth || Height() < Value.MinHeight) {
+    SetBounds(Left(), Top(), std::max(Width(), Value.MinWidth), std::max(Height(), Value.MinHeight));
+  }
+}
+
+void TCustomForm::WMGetMinMaxInfo(TMessage& Message) {
+  TCustomControl::Dispatch(Message);
+  auto& Info = *reinterpret_cast<MINMAXINFO*>(Message.LParam);
+  if (FConstraints.MinWidth > 0) Info.ptMinTrackSize.x = FConstraints.MinWidth;
+  if (FConstraints.MinHeight > 0) Info.ptMinTrackSize.y = FConstraints.MinHeight;
+  Message.Result = 0;
 }
 
 void TCustomForm::InitializeWindow() {
@@ -305,6 +323,7 @@ void TCustomForm::Dispatch(TMessage& Message) {
       }
       break;
     case CM_DIALOGKEY: CMDialogKey(Message); return;
+    case WM_GETMINMAXINFO: WMGetMinMaxInfo(Message); return;
     case CM_RELEASE: delete this; return;
     case WM_SETFOCUS:
       // The form passes the focus on to its active control.

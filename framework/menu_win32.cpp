@@ -22,7 +22,33 @@ UINT NextCommand() {
   return ++Last;
 }
 
+// Shows Menu at (X, Y) reporting to Window; the command chosen, 0 for none.
+UINT TrackMenu(HMENU Menu, HWND Window, std::int32_t X, std::int32_t Y) {
+  return static_cast<UINT>(
+      TrackPopupMenu(Menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, X, Y, 0, Window, nullptr));
+}
+
+// The item under Item, at any depth, whose shortcut is Key; it and every
+// item above it enabled and visible.
+TMenuItem* FindShortCut(const TMenuItem& Item, TShortCut Key) {
+  for (int I = 0; I < Item.Count(); ++I) {
+    TMenuItem* Child = Item.Items(I);
+    if (!Child->Enabled() || !Child->Visible()) continue;
+    if (Child->ShortCut() == Key) return Child;
+    if (TMenuItem* Found = FindShortCut(*Child, Key)) return Found;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+TShortCut ShortCut(WORD Key, TShiftState Shift) {
+  auto Result = static_cast<TShortCut>(Key & 0xFF);
+  if (HasShift(Shift, ssShift)) Result |= scShift;
+  if (HasShift(Shift, ssCtrl)) Result |= scCtrl;
+  if (HasShift(Shift, ssAlt)) Result |= scAlt;
+  return Result;
+}
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), FCommand(NextCommand()) { Commands()[FCommand] = this; }
 
@@ -88,6 +114,21 @@ TMenuItem* TMenuItem::FindCommand(UINT Command) {
 
 void TMenuItem::Click() {
   if (FEnabled && OnClick) OnClick(this);
+}
+
+void TMenuItem::PopupItems(HWND Window, std::int32_t X, std::int32_t Y) const {
+  const HMENU Menu = CreatePopupMenu();
+  if (Menu == nullptr) throw Exception("Out of system resources");
+  UINT Command = 0;
+  try {
+    Populate(Menu);
+    Command = TrackMenu(Menu, Window, X, Y);
+  } catch (...) {
+    DestroyMenu(Menu);
+    throw;
+  }
+  DestroyMenu(Menu);
+  if (TMenuItem* Chosen = FindCommand(Command)) Chosen->Click();
 }
 
 TMenu* TMenuItem::RootMenu() const {
@@ -209,6 +250,14 @@ bool TMenu::DispatchCommand(UINT Command) {
   return true;
 }
 
+bool TMenu::IsShortCut(WORD Key, TShiftState Shift) {
+  const TShortCut Wanted = ShortCut(Key, Shift);
+  TMenuItem* Item = (Wanted & 0xFF) != 0 ? FindShortCut(*FItems, Wanted) : nullptr;
+  if (Item == nullptr) return false;
+  Item->Click();
+  return true;
+}
+
 void TMainMenu::MenuChanged() {
   // The owning form lets go of the old bar and shows the rebuilt one.
   auto* Form = dynamic_cast<TCustomForm*>(Owner());
@@ -230,7 +279,6 @@ void TPopupMenu::Popup(std::int32_t X, std::int32_t Y) {
     Window = Application->MainForm()->Handle();
   }
   if (Window == nullptr) throw Exception("A pop-up menu needs a window to report to");
-  const auto Command = static_cast<UINT>(TrackPopupMenu(
-      Handle(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, X, Y, 0, Window, nullptr));
+  const UINT Command = TrackMenu(Handle(), Window, X, Y);
   if (Command != 0) DispatchCommand(Command);
 }
