@@ -128,3 +128,21 @@ inline void ChooseInPopupMenu(std::vector<WPARAM> Keys, std::atomic<bool>& Done,
   }
   Done = true;
 }
+
+// Holds Ctrl in the thread's key state, as a real key press does, while it lives.
+class TCtrlHeld {
+ public:
+  TCtrlHeld() {
+    GetKeyboardState(FSaved);
+    BYTE State[256];
+    GetKeyboardState(State);
+    State[VK_CONTROL] = 0x80;
+    SetKeyboardState(State);
+  }
+  ~TCtrlHeld() { SetKeyboardState(FSaved); }
+  TCtrlHeld(const TCtrlHeld&) = delete;
+  TCtrlHeld& operator=(const TCtrlHeld&) = delete;
+
+ private:
+  BYTE FSaved[256];
+};

@@ -88,24 +88,6 @@ TEST_F(Menus, TheMenuBarShowsTheItemsAndItsChoicesReachThem) {
   EXPECT_EQ(TMenuItem::FindCommand(Open->Command()), Open);
 }
 
-// Holds Ctrl in the thread's key state, as a real key press does, while it lives.
-class TCtrlHeld {
- public:
-  TCtrlHeld() {
-    GetKeyboardState(FSaved);
-    BYTE State[256];
-    GetKeyboardState(State);
-    State[VK_CONTROL] = 0x80;
-    SetKeyboardState(State);
-  }
-  ~TCtrlHeld() { SetKeyboardState(FSaved); }
-  TCtrlHeld(const TCtrlHeld&) = delete;
-  TCtrlHeld& operator=(const TCtrlHeld&) = delete;
-
- private:
-  BYTE FSaved[256];
-};
-
 TEST_F(Menus, AShortcutOfTheMenuBarRunsItsItemFromTheFocusedControl) {
   auto* Bar = new TMainMenu(Form);
   TMenuItem* File = Item(Bar->Items(), L"&File");
