@@ -200,7 +200,8 @@ void TzizIzarWindowVCL::ApplyMinimumSize() {
     FMinHeightSet = true;
   }
   if ((Constraints.MinWidth == 0 && !IsDialog()) || FMinWidthSet) {
-    Constraints.MinWidth = Engine().GetSkinInteger("FormMinWidthInt");
+    // A skin without the value (-1) sets none.
+    Constraints.MinWidth = std::max(Engine().GetSkinInteger("FormMinWidthInt"), 0);
     FMinWidthSet = true;
   }
   FForm.SetConstraints(Constraints);

@@ -151,6 +151,32 @@ TEST_F(SkinnedForms, AMinimumSizeOfTheFormsOwnStaysAndADialogTakesNoMinimumWidth
   Dialog.Form.Show();
   Skinning.Engine->SkinWindow(Dialog.Form.Handle(), true);
   EXPECT_EQ(Dialog.Form.Constraints().MinWidth, 0);
+
+  // A skin without a least width sets none, rather than a negative one.
+  TSkinningEngine Unbounded(Without(skinfiles::LightSkin(), {"FormMinWidthInt"}));
+  TMenuForm Plain(Clicked);
+  Plain.Form.Show();
+  Unbounded.Engine->SkinWindow(Plain.Form.Handle(), false);
+  EXPECT_EQ(Plain.Form.Constraints().MinWidth, 0);
+}
+
+TEST_F(SkinnedForms, AMainMenuFreedWhileHiddenLeavesTheBarEmptyAndIsNotPutBack) {
+  TSkinningEngine Skinning(skinfiles::LightSkin());
+  std::vector<std::wstring> Clicked;
+  TMenuForm Made(Clicked);
+  Made.Form.Show();
+  const std::int32_t ClientHeight = Made.Form.ClientHeight();
+  Skinning.Engine->SkinWindow(Made.Form.Handle(), false);
+  TzizIzarMenuBar& Bar = Made.Skinned(*Skinning.Engine).MenuBar();
+  delete Made.Menu;
+  EXPECT_EQ(Bar.ButtonCount(), 0);
+  EXPECT_EQ(Bar.ShownMenu(), nullptr);
+  Skinning.Engine->SetActive(false);
+  EXPECT_EQ(Made.Form.Menu(), nullptr);
+  EXPECT_EQ(GetMenu(Made.Form.Handle()), nullptr);
+  EXPECT_EQ(Made.AtTop->Top(), 0);
+  // The platform's menu bar gone, its room is the client area's.
+  EXPECT_EQ(Made.Form.ClientHeight(), ClientHeight);
 }
 
 TEST_F(SkinnedForms, AShortcutOfTheHiddenMainMenuStillRunsItsItemFromTheMessageLoop) {
