@@ -39,7 +39,8 @@ class TzizIzarWindowVCL : public TzizIzarWindow {
   // active form runs the item of the shown menu whose shortcut it is.
   void HandleShortcut(MSG& Message, bool& Handled);
   // The form's minimum height keeps room for the menu bar, its minimum
-  // width is the skin's, unless the form set its own.
+  // width is the skin's, unless the form set its own; clearing takes away
+  // only what the skin set.
   void ApplyMinimumSize();
   void ClearMinimumSize();
   // Owner-draws every menu the form owns (except those of the disabled

@@ -38,11 +38,7 @@ TzizIzarWindowVCL::TzizIzarWindowVCL(TCustomForm& Form, bool IsDialog, TzizIzarE
   Start(Form.Handle());
 }
 
-TzizIzarWindowVCL::~TzizIzarWindowVCL() {
-  Finish();
-  // The watch stops watching before the menu bar's buttons go.
-  FMenuWatch.reset();
-}
+TzizIzarWindowVCL::~TzizIzarWindowVCL() { Finish(); }
 
 void TzizIzarWindowVCL::Attach(HWND Window) {
   if (FindFormByHandle(Window) == nullptr) throw Exception("ZIZIzar: Skinning form failed!");
@@ -89,14 +85,10 @@ void TzizIzarWindowVCL::ApplySkin() {
   if (!Finishing()) TellControlsSkinChanged();
   if (Skinned() && !SkinApplied()) {
     SkinOn();
-  } else if (!Skinned() && SkinApplied()) {
+  } else if (!Skinned() && SkinApplied() && (FForm.ComponentState() & csDestroying) == 0) {
     // A form that goes needs nothing back.
-    if ((FForm.ComponentState() & csDestroying) != 0) return;
     SkinOff();
-  } else {
-    return;
   }
-  RecomputeFrame();
 }
 
 void TzizIzarWindowVCL::SkinOn() {
@@ -105,17 +97,14 @@ void TzizIzarWindowVCL::SkinOn() {
   SetSystemMenuStyle(false);
   FForm.SetColor(Engine().GetFormBackgroundColor());
   FForm.SetMenu(nullptr);
-  if (FOwnMenu != nullptr) {
-    // Aligned before every other control along the top.
-    FMenuBar->SendToBack();
-    FMenuBar->SetParentColor(false);
-    FMenuBar->SetColor(Engine().GetMenuBarColor());
-    FMenuBar->Show();
-  }
+  // Aligned before every other control along the top.
+  FMenuBar->SendToBack();
+  FMenuBar->SetColor(Engine().GetMenuBarColor());
   RebuildMenuBar(true);
   ApplyMinimumSize();
   SetSkinApplied(true);
   if (FShift == 0) ShiftControls(MenuBarHeight());
+  // The client area keeps its size in the frame computed anew.
   RecomputeFrame();
   SetClientSize(FSavedClientWidth, FSavedClientHeight + MenuBarHeight());
   SkinFormMenus();
@@ -208,7 +197,11 @@ void TzizIzarWindowVCL::ApplyMinimumSize() {
 }
 
 void TzizIzarWindowVCL::ClearMinimumSize() {
-  FForm.SetConstraints({});
+  // Only what the skin set: a minimum of the form's own stays.
+  TSizeConstraints Constraints = FForm.Constraints();
+  if (FMinHeightSet) Constraints.MinHeight = 0;
+  if (FMinWidthSet) Constraints.MinWidth = 0;
+  FForm.SetConstraints(Constraints);
   FMinHeightSet = false;
   FMinWidthSet = false;
 }

@@ -60,3 +60,4 @@ TCustomForm* BuildLightSkinScene(TComponent* Owner);
 TCustomForm* BuildDarkSkinScene(TComponent* Owner);
 TCustomForm* BuildBorderedSkinScene(TComponent* Owner);
 TCustomForm* BuildColoursOnlySkinScene(TComponent* Owner);
+TCustomForm* BuildMenuSkinScene(TComponent* Owner);

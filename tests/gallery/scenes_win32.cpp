@@ -67,6 +67,10 @@ const TScene SceneTable[] = {
      BuildBorderedSkinScene},
     {"skin-colours", "the same with the skin of colours only: no title bar, borders in the border colour",
      BuildColoursOnlySkinScene},
+    {"skin-menu",
+     "a form with a main menu skinned with the light skin: the menu as a bar of its top items in the menu colours, "
+     "the second hot, the controls moved below it, a button anchored to the bottom staying there",
+     BuildMenuSkinScene},
 };
 
 }  // namespace

@@ -2,15 +2,26 @@
 // title bar's ends and stretched middle, the buttons, the caption and the
 // borders show the distinct colours of each bitmap's cells. The controls
 // keep their own looks: no painter of controls is registered.
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <commctrl.h>
+
+#include <functional>
+
 #include "memorystream.h"
+#include "menus.h"
 #include "scenes.h"
 #include "skin/generatedskins_win32.h"
 #include "stdctrls.h"
 #include "zizizarengine.h"
+#include "zizizarmenubar.h"
+#include "zizizarwindowvcl.h"
 
 namespace {
 
-TCustomForm* BuildSkinScene(TComponent* Owner, const wchar_t* Caption, const skinfiles::TGeneratedSkin& Skin) {
+// Builds the form's layout; Extra adds to it before the engine comes.
+TCustomForm* BuildSkinScene(TComponent* Owner, const wchar_t* Caption, const skinfiles::TGeneratedSkin& Skin,
+                            const std::function<void(TForm&)>& Extra = nullptr) {
   auto* Form = new TForm(Owner);
   Form->BeginLoading();
   Form->SetCaption(Caption);
@@ -27,6 +38,7 @@ TCustomForm* BuildSkinScene(TComponent* Owner, const wchar_t* Caption, const ski
   Button->SetParent(Form);
   Button->SetBounds(16, 80, 100, 27);
   Button->SetCaption(L"&Button");
+  if (Extra) Extra(*Form);
   auto* Engine = new TzizIzarEngine(Form);
   // The skin kept with the form: read from memory.
   const skinfiles::TBytes Container = Skin.Container();
@@ -55,4 +67,29 @@ TCustomForm* BuildBorderedSkinScene(TComponent* Owner) {
 
 TCustomForm* BuildColoursOnlySkinScene(TComponent* Owner) {
   return BuildSkinScene(Owner, L"Colours-only skin", skinfiles::ColoursOnlySkin());
+}
+
+TCustomForm* BuildMenuSkinScene(TComponent* Owner) {
+  TCustomForm* Form = BuildSkinScene(Owner, L"Skinned menu bar", skinfiles::LightSkin(), [](TForm& Built) {
+    auto* Menu = new TMainMenu(&Built);
+    for (const wchar_t* Caption : {L"&File", L"&Edit", L"&View", L"&Help"}) {
+      auto* Item = new TMenuItem(&Built);
+      Item->SetCaption(Caption);
+      Menu->Items().Add(Item);
+    }
+    Built.SetMenu(Menu);
+    auto* Bottom = new TButton(&Built);
+    Bottom->SetParent(&Built);
+    Bottom->SetBounds(16, 150, 100, 27);
+    Bottom->SetAnchors(AnchorBit(akLeft) | AnchorBit(akBottom));
+    Bottom->SetCaption(L"At the bottom");
+  });
+  // The second item under the mouse, as the bar shows it.
+  for (int I = 0; I < Form->ComponentCount(); ++I) {
+    if (auto* Engine = dynamic_cast<TzizIzarEngine*>(Form->Components(I))) {
+      auto* Skinned = static_cast<TzizIzarWindowVCL*>(Engine->FindSkinnedWindow(Form->Handle()));
+      SendMessageW(Skinned->MenuBar().Handle(), TB_SETHOTITEM, 1, 0);
+    }
+  }
+  return Form;
 }

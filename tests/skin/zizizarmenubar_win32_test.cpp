@@ -137,7 +137,7 @@ TEST_F(SkinnedForms, TheMainMenuGivesWayToABarOfItsTopItemsAndTheControlsMoveDow
   EXPECT_EQ(Form.ClientHeight(), ClientHeight + H);
 }
 
-TEST_F(SkinnedForms, AMinimumSizeOfTheFormsOwnStaysAndADialogTakesNoMinimumWidth) {
+TEST_F(SkinnedForms, AMinimumSizeOfTheFormsOwnStaysThroughTheSkinAndADialogTakesNoMinimumWidth) {
   TSkinningEngine Skinning(skinfiles::LightSkin());
   std::vector<std::wstring> Clicked;
   TMenuForm Own(Clicked);
@@ -146,6 +146,11 @@ TEST_F(SkinnedForms, AMinimumSizeOfTheFormsOwnStaysAndADialogTakesNoMinimumWidth
   Skinning.Engine->SkinWindow(Own.Form.Handle(), false);
   EXPECT_EQ(Own.Form.Constraints().MinWidth, 300);
   EXPECT_EQ(Own.Form.Constraints().MinHeight, Own.Skinned(*Skinning.Engine).MenuBarHeight() + 6);
+  // Switched off, the form keeps its own minimum and loses the skin's.
+  Skinning.Engine->SetActive(false);
+  EXPECT_EQ(Own.Form.Constraints().MinWidth, 300);
+  EXPECT_EQ(Own.Form.Constraints().MinHeight, 0);
+  Skinning.Engine->SetActive(true);
 
   TMenuForm Dialog(Clicked);
   Dialog.Form.Show();
