@@ -40,7 +40,37 @@ TMenuItem* FindShortCut(const TMenuItem& Item, TShortCut Key) {
   return nullptr;
 }
 
+// The name of a key that is not a letter, a digit or a function key.
+std::wstring KeyName(WORD Key) {
+  static const std::map<WORD, const wchar_t*> Names = {
+      {VK_BACK, L"BkSp"},  {VK_TAB, L"Tab"},     {VK_RETURN, L"Enter"}, {VK_ESCAPE, L"Esc"}, {VK_SPACE, L"Space"},
+      {VK_PRIOR, L"PgUp"}, {VK_NEXT, L"PgDn"},   {VK_END, L"End"},      {VK_HOME, L"Home"},  {VK_LEFT, L"Left"},
+      {VK_UP, L"Up"},      {VK_RIGHT, L"Right"}, {VK_DOWN, L"Down"},    {VK_INSERT, L"Ins"}, {VK_DELETE, L"Del"}};
+  if (const auto Found = Names.find(Key); Found != Names.end()) return Found->second;
+  // Others by the keyboard's own name of the key.
+  wchar_t Name[32] = {};
+  const auto Scan = static_cast<LONG>(MapVirtualKeyW(Key, MAPVK_VK_TO_VSC));
+  return GetKeyNameTextW(Scan << 16, Name, 32) > 0 ? Name : L"";
+}
+
 }  // namespace
+
+std::wstring ShortCutToText(TShortCut Key) {
+  const auto Code = static_cast<WORD>(Key & 0xFF);
+  if (Code == 0) return {};
+  std::wstring Text;
+  if ((Key & scShift) != 0) Text += L"Shift+";
+  if ((Key & scCtrl) != 0) Text += L"Ctrl+";
+  if ((Key & scAlt) != 0) Text += L"Alt+";
+  if ((Code >= '0' && Code <= '9') || (Code >= 'A' && Code <= 'Z')) {
+    Text += static_cast<wchar_t>(Code);
+  } else if (Code >= VK_F1 && Code <= VK_F24) {
+    Text += L"F" + std::to_wstring(Code - VK_F1 + 1);
+  } else {
+    Text += KeyName(Code);
+  }
+  return Text;
+}
 
 TShortCut ShortCut(WORD Key, TShiftState Shift) {
   auto Result = static_cast<TShortCut>(Key & 0xFF);
@@ -169,7 +199,10 @@ void TMenuItem::Populate(HMENU Menu) const {
       Flags |= MF_POPUP;
       Id = reinterpret_cast<UINT_PTR>(Sub);
     }
-    AppendMenuW(Menu, Flags, Id, OwnerDrawn ? Data : Item->FCaption.c_str());
+    // The platform shows the text after a tab at the right of the item.
+    const std::wstring Text =
+        Item->FShortCut != 0 ? Item->FCaption + L"\t" + ShortCutToText(Item->FShortCut) : Item->FCaption;
+    AppendMenuW(Menu, Flags, Id, OwnerDrawn ? Data : Text.c_str());
   }
 }
 

@@ -22,6 +22,9 @@ constexpr TShortCut scShift = 0x2000;
 constexpr TShortCut scCtrl = 0x4000;
 constexpr TShortCut scAlt = 0x8000;
 TShortCut ShortCut(WORD Key, TShiftState Shift);
+// How a shortcut is shown beside its item: "Ctrl+O", "Shift+F5", "Del";
+// empty for none.
+std::wstring ShortCutToText(TShortCut Key);
 
 // Sizes an owner-drawn item: Width and Height come in as the platform's
 // and go out as the item's.

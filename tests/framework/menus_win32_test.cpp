@@ -116,6 +116,22 @@ TEST_F(Menus, AShortcutOfTheMenuBarRunsItsItemFromTheFocusedControl) {
   EXPECT_EQ(Clicked.size(), 1u);
   EXPECT_EQ(Typed, L"SQO");
   EXPECT_EQ(ShortCut('O', ShiftBit(ssCtrl) | ShiftBit(ssShift) | ShiftBit(ssAlt)), 'O' | scCtrl | scShift | scAlt);
+  // The platform's menu shows the shortcut at the right of its item.
+  EXPECT_EQ(MenuText(GetSubMenu(GetMenu(Form->Handle()), 0), 0), L"&Open\tCtrl+O");
+}
+
+TEST(ShortCutTexts, NameTheModifiersThenTheKey) {
+  const struct {
+    TShortCut Key;
+    const wchar_t* Text;
+  } Cases[] = {{0, L""},
+               {'O' | scCtrl, L"Ctrl+O"},
+               {'7' | scAlt, L"Alt+7"},
+               {VK_F5 | scShift, L"Shift+F5"},
+               {VK_F12 | scShift | scCtrl | scAlt, L"Shift+Ctrl+Alt+F12"},
+               {VK_DELETE, L"Del"},
+               {VK_INSERT | scCtrl, L"Ctrl+Ins"}};
+  for (const auto& Case : Cases) EXPECT_EQ(ShortCutToText(Case.Key), Case.Text) << Case.Text;
 }
 
 TEST_F(Menus, APopupMenuOfAControlClicksTheChosenItem) {
