@@ -3,8 +3,10 @@
 // After windows.h, whose types it uses.
 #include <commctrl.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "comctrls.h"
@@ -206,6 +208,33 @@ TEST_F(SkinnedForms, AShortcutOfTheHiddenMainMenuStillRunsItsItemFromTheMessageL
   Skinning.Engine->SetActive(false);
   Press('O');
   EXPECT_EQ(Clicked.size(), 2u);
+}
+
+TEST_F(SkinnedForms, ClickingAnItemOfTheBarDropsItsSkinnedSubmenuDownAndRunsTheChosenItem) {
+  TSkinningEngine Skinning(skinfiles::LightSkin());
+  std::vector<std::wstring> Clicked;
+  TMenuForm Made(Clicked);
+  int Drawn = 0;
+  Made.Form.Show();
+  Skinning.Engine->SkinWindow(Made.Form.Handle(), false);
+  // The skin draws the submenu's items; counted on the way.
+  const TMenuDrawItemEvent Skinned = Made.Open->OnDrawItem;
+  ASSERT_TRUE(Skinned);
+  Made.Open->OnDrawItem = [&](TObject* Sender, TCanvas& Canvas, const TRect& Rect, bool Selected) {
+    ++Drawn;
+    Skinned(Sender, Canvas, Rect, Selected);
+  };
+  TzizIzarMenuBar& Bar = Made.Skinned(*Skinning.Engine).MenuBar();
+  std::atomic<bool> Done{false};
+  RECT Shown{};
+  std::thread Chooser(ChooseInPopupMenu, std::vector<WPARAM>{VK_DOWN, VK_RETURN}, std::ref(Done), &Shown);
+  SendMessageW(Made.Form.Handle(), WM_COMMAND, static_cast<WPARAM>(Bar.Buttons(0)->Command()),
+               reinterpret_cast<LPARAM>(Bar.Handle()));
+  Chooser.join();
+  EXPECT_EQ(Clicked, std::vector<std::wstring>{L"&Open"});
+  EXPECT_GT(Drawn, 0);
+  const TPoint Below = Bar.ClientToScreen({0, Bar.Buttons(0)->BoundsRect().Bottom});
+  EXPECT_EQ(Shown.top, Below.Y);
 }
 
 // The menu bar's pixels of a skin, its second button hot or not.
