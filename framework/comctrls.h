@@ -215,8 +215,6 @@ class TToolButton : public TComponent {
   TToolBar* ToolBar() const { return FToolBar; }
   // Appends the button to a bar (nullptr: takes it off).
   void SetToolBar(TToolBar* Value);
-  // The button's place on its bar, -1 off a bar.
-  int Index() const;
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int Value);
   TToolButtonStyle Style() const { return FStyle; }

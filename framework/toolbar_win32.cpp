@@ -38,12 +38,6 @@ void TToolButton::SetToolBar(TToolBar* Value) {
   }
 }
 
-int TToolButton::Index() const {
-  if (FToolBar == nullptr) return -1;
-  const auto& Buttons = FToolBar->FButtons;
-  return static_cast<int>(std::find(Buttons.begin(), Buttons.end(), this) - Buttons.begin());
-}
-
 void TToolButton::Changed() {
   if (FToolBar != nullptr) FToolBar->UpdateButtons();
 }

@@ -13,7 +13,6 @@ class TzizIzarMenuBar : public TToolBar {
   // Hidden, with no owner, on the form of Window.
   explicit TzizIzarMenuBar(TzizIzarWindowVCL& Window);
 
-  TzizIzarWindowVCL& Window() const { return FWindow; }
   // The menu whose top items the bar shows; nullptr before the first ShowItems.
   TMenu* ShownMenu() const { return FShownMenu; }
   // Makes the bar's buttons the visible top items of Menu, in their order.
