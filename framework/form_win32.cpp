@@ -129,12 +129,20 @@ void TCustomForm::WMGetMinMaxInfo(TMessage& Message) {
 void TCustomForm::InitializeWindow() {
   TCustomControl::InitializeWindow();
   if (FMenu != nullptr) ::SetMenu(Handle(), FMenu->Handle());
-  // Every form shows the program's icon.
-  if (Application != nullptr && Application->Icon() != nullptr) {
-    const auto Icon = reinterpret_cast<LPARAM>(Application->Icon());
-    SendMessageW(Handle(), WM_SETICON, ICON_BIG, Icon);
-    SendMessageW(Handle(), WM_SETICON, ICON_SMALL, Icon);
-  }
+  ShowIcon();
+}
+
+void TCustomForm::SetIcon(HICON Value) {
+  FIcon = Value;
+  if (HandleAllocated()) ShowIcon();
+}
+
+void TCustomForm::ShowIcon() {
+  // Every form shows the program's icon unless it has its own.
+  const HICON Shown = FIcon != nullptr ? FIcon : Application != nullptr ? Application->Icon() : nullptr;
+  if (Shown == nullptr) return;
+  SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Shown));
+  SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Shown));
 }
 
 // The menu is the menu component's: the window must not destroy it with itself.

@@ -61,6 +61,10 @@ class TCustomForm : public TCustomControl {
   void UpdateMenu();
   // Whether the key is a shortcut of the menu bar's items; that item is clicked.
   bool IsShortCut(WORD Key, TShiftState Shift);
+  // The form's own icon, in place of the program's; the caller keeps it
+  // alive while the form shows it. nullptr: the program's.
+  HICON Icon() const { return FIcon; }
+  void SetIcon(HICON Value);
   const TSizeConstraints& Constraints() const { return FConstraints; }
   // A form smaller than the new minimum grows to it.
   void SetConstraints(const TSizeConstraints& Value);
@@ -109,6 +113,8 @@ class TCustomForm : public TCustomControl {
   void WMClose(TMessage& Message);
   void CMDialogKey(TMessage& Message);
   void WMGetMinMaxInfo(TMessage& Message);
+  // Gives the window the form's icon, else the program's.
+  void ShowIcon();
 
   TFormBorderStyle FBorderStyle = bsSizeable;
   TBorderIcons FBorderIcons = BorderIconBit(biSystemMenu) | BorderIconBit(biMinimize) | BorderIconBit(biMaximize);
@@ -119,6 +125,7 @@ class TCustomForm : public TCustomControl {
   TWinControl* FActiveControl = nullptr;
   TMainMenu* FMenu = nullptr;
   TSizeConstraints FConstraints;
+  HICON FIcon = nullptr;
   TModalResult FModalResult = mrNone;
   std::wstring FHelpFile;
 };

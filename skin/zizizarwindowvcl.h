@@ -55,6 +55,7 @@ class TzizIzarWindowVCL : public TzizIzarWindow {
   void AttachChildren() override;
   void DetachChildren() override;
   bool CanHaveRegion() const override;
+  HICON IconHandle() const override { return FForm.Icon(); }
   bool HasHelpButton() const override;
   bool HasSystemIcon() const override;
   bool HasCloseButton() const override;

@@ -272,6 +272,12 @@ TEST_F(Forms, ADialogBorderHasOnlyTheSystemMenuAndClientSizesAreExact) {
   Application->SetIcon(Icon);
   Form.RecreateWnd();
   EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(Form.Handle(), WM_GETICON, ICON_BIG, 0)), Icon);
+  // A form's own icon comes before the program's.
+  const HICON Own = LoadIconW(nullptr, IDI_WARNING);
+  Form.SetIcon(Own);
+  EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(Form.Handle(), WM_GETICON, ICON_SMALL, 0)), Own);
+  Form.RecreateWnd();
+  EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(Form.Handle(), WM_GETICON, ICON_BIG, 0)), Own);
 }
 
 TEST_F(Forms, TheMinimumSizeBoundsTheUsersSizingAndGrowsASmallerForm) {

@@ -237,6 +237,30 @@ TEST_F(SkinnedForms, ClickingAnItemOfTheBarDropsItsSkinnedSubmenuDownAndRunsTheC
   EXPECT_EQ(Shown.top, Below.Y);
 }
 
+TEST_F(SkinnedForms, TheTitleBarShowsTheFormsOwnIcon) {
+  TSkinningEngine Skinning(skinfiles::LightSkin());
+  TForm Form(nullptr);
+  // A red square, which the program's icon is not.
+  TBitmap Color, Mask;
+  Color.SetPixelFormat(pf24bit);
+  Color.SetSize(16, 16);
+  Color.Canvas().Brush().SetColor(clRed);
+  Color.Canvas().FillRect(TRect{0, 0, 16, 16});
+  Mask.SetPixelFormat(pf24bit);
+  Mask.SetSize(16, 16);
+  Mask.Canvas().Brush().SetColor(clBlack);
+  Mask.Canvas().FillRect(TRect{0, 0, 16, 16});
+  ICONINFO Info{TRUE, 0, 0, Mask.Handle(), Color.Handle()};
+  const HICON Icon = CreateIconIndirect(&Info);
+  Form.SetIcon(Icon);
+  Form.Show();
+  Skinning.Engine->SkinWindow(Form.Handle(), false);
+  // At the left of the title bar: 4 beyond the buttons' left offset (2), at their top (5).
+  EXPECT_EQ(WindowPixels(Form.Handle())->Canvas().Pixels(6 + 8, 5 + 8), clRed);
+  Skinning.Engine->UnskinWindow(Form.Handle());
+  DestroyIcon(Icon);
+}
+
 // The menu bar's pixels of a skin, its second button hot or not.
 struct TMenuBarPicture {
   std::unique_ptr<TBitmap> Pixels;
