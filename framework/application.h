@@ -9,12 +9,14 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "component.h"
 #include "controls.h"
 #include "exceptions.h"
 #include "hintwindow.h"
 
+class TApplicationEvents;
 class TCustomForm;
 
 using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
@@ -102,7 +104,11 @@ class TApplication : public TComponent {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  friend class TApplicationEvents;
   bool ProcessMessage();
+  // Whether an application-events component's OnMessage handled the
+  // message, which then is not dispatched.
+  bool HandledByEvents(MSG& Message);
   void Idle();
   void WndProc(TMessage& Message);
   void ShowHintNow();
@@ -120,6 +126,7 @@ class TApplication : public TComponent {
   std::wstring FHint;
   std::wstring FHelpFile;
   HICON FIcon = nullptr;
+  std::vector<TApplicationEvents*> FEvents;
 };
 
 // The program's application object; the program (or a test) creates it,

@@ -2,8 +2,10 @@
 // After windows.h, whose types it uses.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "appevents.h"
 #include "application.h"
 #include "forms.h"
 #include "messagewindow.h"
@@ -73,6 +75,8 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
 
 TApplication::~TApplication() {
   SetMainThreadWakeHook(nullptr);
+  for (TApplicationEvents* Events : FEvents) Events->FApplication = nullptr;
+  FEvents.clear();
   // The forms go while the application's window is still there.
   DestroyComponents();
   DeallocateHWnd(FHandle);
@@ -114,9 +118,25 @@ bool TApplication::ProcessMessage() {
     FTerminated = true;
     return true;
   }
+  if (HandledByEvents(Message)) return true;
   TranslateMessage(&Message);
   DispatchMessageW(&Message);
   return true;
+}
+
+bool TApplication::HandledByEvents(MSG& Message) {
+  // A copy: a handler may free a component of the list.
+  for (TApplicationEvents* Events : std::vector<TApplicationEvents*>(FEvents)) {
+    if (std::find(FEvents.begin(), FEvents.end(), Events) == FEvents.end() || !Events->OnMessage) continue;
+    bool Handled = false;
+    try {
+      Events->OnMessage(Message, Handled);
+    } catch (...) {
+      HandleException(this);
+    }
+    if (Handled) return true;
+  }
+  return false;
 }
 
 void TApplication::ProcessMessages() {

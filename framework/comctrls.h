@@ -223,11 +223,36 @@ class TPageControl : public TWinControl {
   TImageList* FImages = nullptr;
 };
 
-enum TToolButtonStyle : std::uint8_t { tbsButton, tbsCheck, tbsSeparator };
+enum TToolButtonStyle : std::uint8_t { tbsButton, tbsCheck, tbsSeparator, tbsDropDown };
 
+// The states a custom-drawn item is drawn in.
+enum TCustomDrawStateFlag : std::uint8_t {
+  cdsSelected,
+  cdsGrayed,
+  cdsDisabled,
+  cdsChecked,
+  cdsFocused,
+  cdsDefault,
+  cdsHot,
+  cdsMarked,
+  cdsIndeterminate
+};
+using TCustomDrawState = std::uint16_t;
+constexpr TCustomDrawState CustomDrawBit(TCustomDrawStateFlag Flag) {
+  return static_cast<TCustomDrawState>(1u << Flag);
+}
+
+class TMenuItem;
 class TToolBar;
+class TToolButton;
 
-// A button of a tool bar, showing a picture of the bar's image list.
+// Draws a button on the bar's Canvas; clearing DefaultDraw keeps the
+// platform from drawing it.
+using TTBCustomDrawBtnEvent =
+    std::function<void(TToolBar* Sender, TToolButton* Button, TCustomDrawState State, bool& DefaultDraw)>;
+
+// A button of a tool bar, showing a picture of the bar's image list and,
+// while the bar shows captions, its caption.
 class TToolButton : public TComponent {
  public:
   explicit TToolButton(TComponent* AOwner);
@@ -247,20 +272,45 @@ class TToolButton : public TComponent {
   void SetDown(bool Value);
   const std::wstring& Hint() const { return FHint; }
   void SetHint(const std::wstring& Value) { FHint = Value; }
+  const std::wstring& Caption() const { return FCaption; }
+  void SetCaption(const std::wstring& Value);
+  // Among the buttons of a group, of which one at most is down.
+  bool Grouped() const { return FGrouped; }
+  void SetGrouped(bool Value);
+  // As wide as its picture and caption need rather than the bar's button width.
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  // The item the button stands for: its caption and enabled state become
+  // the button's, and a click drops the item's submenu down below the
+  // button, or clicks an item without one.
+  TMenuItem* MenuItem() const { return FMenuItem; }
+  void SetMenuItem(TMenuItem* Value);
+  // Where the bar shows the button, in the bar's client coordinates; empty
+  // while the bar has no window.
+  TRect BoundsRect() const;
   // The number the bar reports the button's clicks with.
   int Command() const { return FCommand; }
 
   virtual void Click();
   TNotifyEvent OnClick;
 
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
  private:
   friend class TToolBar;
+  void Changed();
+
   TToolBar* FToolBar = nullptr;
   int FImageIndex = -1;
   TToolButtonStyle FStyle = tbsButton;
   bool FEnabled = true;
   bool FDown = false;
+  bool FGrouped = false;
+  bool FAutoSize = false;
   std::wstring FHint;
+  std::wstring FCaption;
+  TMenuItem* FMenuItem = nullptr;
   int FCommand;
 };
 
@@ -277,11 +327,34 @@ class TToolBar : public TWinControl {
   TToolButton* Buttons(int Index) const { return FButtons.at(Index); }
   TImageList* Images() const { return FImages; }
   void SetImages(TImageList* Value);
+  // The pictures of the button under the mouse; Images' when none.
+  TImageList* HotImages() const { return FHotImages; }
+  void SetHotImages(TImageList* Value);
   std::int32_t ButtonWidth() const { return FButtonWidth; }
   std::int32_t ButtonHeight() const { return FButtonHeight; }
   void SetButtonSize(std::int32_t AWidth, std::int32_t AHeight);
   bool Flat() const { return FFlat; }
   void SetFlat(bool Value);
+  // Whether the buttons show their captions; without images they then show
+  // the caption alone.
+  bool ShowCaptions() const { return FShowCaptions; }
+  void SetShowCaptions(bool Value);
+  // Captions beside the pictures rather than below them.
+  bool List() const { return FList; }
+  void SetList(bool Value);
+  // The parent shows through the bar around its buttons.
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool Value);
+  // Buttons that do not fit the bar's width go on to the next row.
+  bool Wrapable() const { return FWrapable; }
+  void SetWrapable(bool Value);
+  // The bar's height follows the rows of its buttons.
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  // The context of the button being drawn, during OnCustomDrawButton.
+  TCanvas& Canvas() { return FCanvas; }
+
+  TTBCustomDrawBtnEvent OnCustomDrawButton;
   void Dispatch(TMessage& Message) override;
 
  protected:
@@ -294,16 +367,34 @@ class TToolBar : public TWinControl {
   friend class TToolButton;
   // Gives the window the buttons as they are now.
   void UpdateButtons();
+  void SetImageLists();
+  // A style bit of the window changed: the window is made anew.
+  void SetWindowStyleFlag(bool& Flag, bool Value);
   // Where the buttons end: the right edge of the last one, 0 without any.
   std::int32_t ButtonsRight();
+  // The bottom of the lowest button, 0 without any.
+  std::int32_t ButtonsBottom();
+  void AdjustHeight();
+  TToolButton* FindButton(int Command) const;
+  // Drops the menu item's submenu down below the button and clicks what the
+  // user chooses.
+  void DropDownMenuItem(TToolButton& Button);
+  void CustomDraw(TMessage& Message);
 
   std::vector<TToolButton*> FButtons;
   TImageList* FImages = nullptr;
+  TImageList* FHotImages = nullptr;
   std::int32_t FButtonWidth = 23;
   std::int32_t FButtonHeight = 22;
   bool FFlat = false;
+  bool FShowCaptions = false;
+  bool FList = false;
+  bool FTransparent = false;
+  bool FWrapable = false;
+  bool FAutoSize = false;
   // Set while AlignControls moves the controls, whose moves ask for it again.
   bool FPlacingControls = false;
+  TCanvas FCanvas{nullptr};
 };
 
 // One part of a status bar: its text and width in pixels.

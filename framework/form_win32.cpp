@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "application.h"
@@ -108,15 +109,40 @@ void TCustomForm::UpdateMenu() {
   DrawMenuBar(Handle());
 }
 
+bool TCustomForm::IsShortCut(WORD Key, TShiftState Shift) { return FMenu != nullptr && FMenu->IsShortCut(Key, Shift); }
+
+void TCustomForm::SetConstraints(const TSizeConstraints& Value) {
+  FConstraints = Value;
+  if (Width() < Value.MinWidth || Height() < Value.MinHeight) {
+    SetBounds(Left(), Top(), std::max(Width(), Value.MinWidth), std::max(Height(), Value.MinHeight));
+  }
+}
+
+void TCustomForm::WMGetMinMaxInfo(TMessage& Message) {
+  TCustomControl::Dispatch(Message);
+  auto& Info = *reinterpret_cast<MINMAXINFO*>(Message.LParam);
+  if (FConstraints.MinWidth > 0) Info.ptMinTrackSize.x = FConstraints.MinWidth;
+  if (FConstraints.MinHeight > 0) Info.ptMinTrackSize.y = FConstraints.MinHeight;
+  Message.Result = 0;
+}
+
 void TCustomForm::InitializeWindow() {
   TCustomControl::InitializeWindow();
   if (FMenu != nullptr) ::SetMenu(Handle(), FMenu->Handle());
-  // Every form shows the program's icon.
-  if (Application != nullptr && Application->Icon() != nullptr) {
-    const auto Icon = reinterpret_cast<LPARAM>(Application->Icon());
-    SendMessageW(Handle(), WM_SETICON, ICON_BIG, Icon);
-    SendMessageW(Handle(), WM_SETICON, ICON_SMALL, Icon);
-  }
+  ShowIcon();
+}
+
+void TCustomForm::SetIcon(HICON Value) {
+  FIcon = Value;
+  if (HandleAllocated()) ShowIcon();
+}
+
+void TCustomForm::ShowIcon() {
+  // Every form shows the program's icon unless it has its own.
+  const HICON Shown = FIcon != nullptr ? FIcon : Application != nullptr ? Application->Icon() : nullptr;
+  if (Shown == nullptr) return;
+  SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Shown));
+  SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Shown));
 }
 
 // The menu is the menu component's: the window must not destroy it with itself.
@@ -305,6 +331,7 @@ void TCustomForm::Dispatch(TMessage& Message) {
       }
       break;
     case CM_DIALOGKEY: CMDialogKey(Message); return;
+    case WM_GETMINMAXINFO: WMGetMinMaxInfo(Message); return;
     case CM_RELEASE: delete this; return;
     case WM_SETFOCUS:
       // The form passes the focus on to its active control.

@@ -20,6 +20,12 @@ enum TPosition : std::uint8_t { poDesigned, poDefault, poScreenCenter, poDesktop
 // What closing does: nothing, hide, free the form, or minimise it.
 enum TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
 
+// The smallest size the user can give a form; 0 leaves a side unbounded.
+struct TSizeConstraints {
+  std::int32_t MinWidth = 0;
+  std::int32_t MinHeight = 0;
+};
+
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
@@ -53,6 +59,15 @@ class TCustomForm : public TCustomControl {
   void SetMenu(TMainMenu* Value);
   // Shows the menu's current items in the bar.
   void UpdateMenu();
+  // Whether the key is a shortcut of the menu bar's items; that item is clicked.
+  bool IsShortCut(WORD Key, TShiftState Shift);
+  // The form's own icon, in place of the program's; the caller keeps it
+  // alive while the form shows it. nullptr: the program's.
+  HICON Icon() const { return FIcon; }
+  void SetIcon(HICON Value);
+  const TSizeConstraints& Constraints() const { return FConstraints; }
+  // A form smaller than the new minimum grows to it.
+  void SetConstraints(const TSizeConstraints& Value);
 
   // Shows the form and brings it to the front.
   void Show();
@@ -97,6 +112,9 @@ class TCustomForm : public TCustomControl {
   void CloseModal();
   void WMClose(TMessage& Message);
   void CMDialogKey(TMessage& Message);
+  void WMGetMinMaxInfo(TMessage& Message);
+  // Gives the window the form's icon, else the program's.
+  void ShowIcon();
 
   TFormBorderStyle FBorderStyle = bsSizeable;
   TBorderIcons FBorderIcons = BorderIconBit(biSystemMenu) | BorderIconBit(biMinimize) | BorderIconBit(biMaximize);
@@ -106,6 +124,8 @@ class TCustomForm : public TCustomControl {
   bool FPlaced = false;
   TWinControl* FActiveControl = nullptr;
   TMainMenu* FMenu = nullptr;
+  TSizeConstraints FConstraints;
+  HICON FIcon = nullptr;
   TModalResult FModalResult = mrNone;
   std::wstring FHelpFile;
 };

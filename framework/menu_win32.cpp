@@ -22,7 +22,63 @@ UINT NextCommand() {
   return ++Last;
 }
 
+// Shows Menu at (X, Y) reporting to Window; the command chosen, 0 for none.
+UINT TrackMenu(HMENU Menu, HWND Window, std::int32_t X, std::int32_t Y) {
+  return static_cast<UINT>(
+      TrackPopupMenu(Menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, X, Y, 0, Window, nullptr));
+}
+
+// The item under Item, at any depth, whose shortcut is Key; it and every
+// item above it enabled and visible.
+TMenuItem* FindShortCut(const TMenuItem& Item, TShortCut Key) {
+  for (int I = 0; I < Item.Count(); ++I) {
+    TMenuItem* Child = Item.Items(I);
+    if (!Child->Enabled() || !Child->Visible()) continue;
+    if (Child->ShortCut() == Key) return Child;
+    if (TMenuItem* Found = FindShortCut(*Child, Key)) return Found;
+  }
+  return nullptr;
+}
+
+// The name of a key that is not a letter, a digit or a function key.
+std::wstring KeyName(WORD Key) {
+  static const std::map<WORD, const wchar_t*> Names = {
+      {VK_BACK, L"BkSp"},  {VK_TAB, L"Tab"},     {VK_RETURN, L"Enter"}, {VK_ESCAPE, L"Esc"}, {VK_SPACE, L"Space"},
+      {VK_PRIOR, L"PgUp"}, {VK_NEXT, L"PgDn"},   {VK_END, L"End"},      {VK_HOME, L"Home"},  {VK_LEFT, L"Left"},
+      {VK_UP, L"Up"},      {VK_RIGHT, L"Right"}, {VK_DOWN, L"Down"},    {VK_INSERT, L"Ins"}, {VK_DELETE, L"Del"}};
+  if (const auto Found = Names.find(Key); Found != Names.end()) return Found->second;
+  // Others by the keyboard's own name of the key.
+  wchar_t Name[32] = {};
+  const auto Scan = static_cast<LONG>(MapVirtualKeyW(Key, MAPVK_VK_TO_VSC));
+  return GetKeyNameTextW(Scan << 16, Name, 32) > 0 ? Name : L"";
+}
+
 }  // namespace
+
+std::wstring ShortCutToText(TShortCut Key) {
+  const auto Code = static_cast<WORD>(Key & 0xFF);
+  if (Code == 0) return {};
+  std::wstring Text;
+  if ((Key & scShift) != 0) Text += L"Shift+";
+  if ((Key & scCtrl) != 0) Text += L"Ctrl+";
+  if ((Key & scAlt) != 0) Text += L"Alt+";
+  if ((Code >= '0' && Code <= '9') || (Code >= 'A' && Code <= 'Z')) {
+    Text += static_cast<wchar_t>(Code);
+  } else if (Code >= VK_F1 && Code <= VK_F24) {
+    Text += L"F" + std::to_wstring(Code - VK_F1 + 1);
+  } else {
+    Text += KeyName(Code);
+  }
+  return Text;
+}
+
+TShortCut ShortCut(WORD Key, TShiftState Shift) {
+  auto Result = static_cast<TShortCut>(Key & 0xFF);
+  if (HasShift(Shift, ssShift)) Result |= scShift;
+  if (HasShift(Shift, ssCtrl)) Result |= scCtrl;
+  if (HasShift(Shift, ssAlt)) Result |= scAlt;
+  return Result;
+}
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), FCommand(NextCommand()) { Commands()[FCommand] = this; }
 
@@ -90,6 +146,21 @@ void TMenuItem::Click() {
   if (FEnabled && OnClick) OnClick(this);
 }
 
+void TMenuItem::PopupItems(HWND Window, std::int32_t X, std::int32_t Y) const {
+  const HMENU Menu = CreatePopupMenu();
+  if (Menu == nullptr) throw Exception("Out of system resources");
+  UINT Command = 0;
+  try {
+    Populate(Menu);
+    Command = TrackMenu(Menu, Window, X, Y);
+  } catch (...) {
+    DestroyMenu(Menu);
+    throw;
+  }
+  DestroyMenu(Menu);
+  if (TMenuItem* Chosen = FindCommand(Command)) Chosen->Click();
+}
+
 TMenu* TMenuItem::RootMenu() const {
   const TMenuItem* Item = this;
   while (Item->FParent != nullptr) Item = Item->FParent;
@@ -128,7 +199,10 @@ void TMenuItem::Populate(HMENU Menu) const {
       Flags |= MF_POPUP;
       Id = reinterpret_cast<UINT_PTR>(Sub);
     }
-    AppendMenuW(Menu, Flags, Id, OwnerDrawn ? Data : Item->FCaption.c_str());
+    // The platform shows the text after a tab at the right of the item.
+    const std::wstring Text =
+        Item->FShortCut != 0 ? Item->FCaption + L"\t" + ShortCutToText(Item->FShortCut) : Item->FCaption;
+    AppendMenuW(Menu, Flags, Id, OwnerDrawn ? Data : Text.c_str());
   }
 }
 
@@ -209,6 +283,14 @@ bool TMenu::DispatchCommand(UINT Command) {
   return true;
 }
 
+bool TMenu::IsShortCut(WORD Key, TShiftState Shift) {
+  const TShortCut Wanted = ShortCut(Key, Shift);
+  TMenuItem* Item = (Wanted & 0xFF) != 0 ? FindShortCut(*FItems, Wanted) : nullptr;
+  if (Item == nullptr) return false;
+  Item->Click();
+  return true;
+}
+
 void TMainMenu::MenuChanged() {
   // The owning form lets go of the old bar and shows the rebuilt one.
   auto* Form = dynamic_cast<TCustomForm*>(Owner());
@@ -230,7 +312,6 @@ void TPopupMenu::Popup(std::int32_t X, std::int32_t Y) {
     Window = Application->MainForm()->Handle();
   }
   if (Window == nullptr) throw Exception("A pop-up menu needs a window to report to");
-  const auto Command = static_cast<UINT>(TrackPopupMenu(
-      Handle(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, X, Y, 0, Window, nullptr));
+  const UINT Command = TrackMenu(Handle(), Window, X, Y);
   if (Command != 0) DispatchCommand(Command);
 }

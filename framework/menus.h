@@ -15,6 +15,17 @@
 
 class TMenu;
 
+// A key with the modifiers held with it, as a menu item's shortcut: the
+// virtual key in the low byte, the modifiers' bits above it; 0 is none.
+using TShortCut = std::uint16_t;
+constexpr TShortCut scShift = 0x2000;
+constexpr TShortCut scCtrl = 0x4000;
+constexpr TShortCut scAlt = 0x8000;
+TShortCut ShortCut(WORD Key, TShiftState Shift);
+// How a shortcut is shown beside its item: "Ctrl+O", "Shift+F5", "Del";
+// empty for none.
+std::wstring ShortCutToText(TShortCut Key);
+
 // Sizes an owner-drawn item: Width and Height come in as the platform's
 // and go out as the item's.
 using TMenuMeasureItemEvent =
@@ -38,6 +49,8 @@ class TMenuItem : public TComponent {
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
   bool IsLine() const { return FCaption == L"-"; }
+  TShortCut ShortCut() const { return FShortCut; }
+  void SetShortCut(TShortCut Value) { FShortCut = Value; }
 
   int Count() const { return static_cast<int>(FItems.size()); }
   TMenuItem* Items(int Index) const { return FItems.at(Index); }
@@ -53,6 +66,10 @@ class TMenuItem : public TComponent {
 
   // Runs OnClick, as choosing the item does.
   virtual void Click();
+  // Shows the items under this one as a pop-up menu at a point of the
+  // screen, reporting to Window (which draws owner-drawn items), and clicks
+  // what the user chooses before it returns.
+  void PopupItems(HWND Window, std::int32_t X, std::int32_t Y) const;
   TNotifyEvent OnClick;
   // Used while the item's menu is OwnerDraw, for items with an OnDrawItem,
   // from the next time the menu is built; the platform draws the others, and
@@ -78,6 +95,7 @@ class TMenuItem : public TComponent {
   bool FChecked = false;
   bool FEnabled = true;
   bool FVisible = true;
+  TShortCut FShortCut = 0;
   UINT FCommand;
   TMenuItem* FParent = nullptr;
   TMenu* FMenu = nullptr;
@@ -96,6 +114,9 @@ class TMenu : public TComponent {
   bool HandleAllocated() const { return FHandle != nullptr; }
   // Clicks the item of a command; false when none of this menu has it.
   bool DispatchCommand(UINT Command);
+  // Whether the key is the shortcut of one of the menu's enabled, visible
+  // items; that item is clicked.
+  bool IsShortCut(WORD Key, TShiftState Shift);
   // Items with an OnDrawItem are measured and drawn by their events.
   bool OwnerDraw() const { return FOwnerDraw; }
   void SetOwnerDraw(bool Value);

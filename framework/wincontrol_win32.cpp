@@ -319,6 +319,8 @@ bool TWinControl::HandleKey(TMessage& Message) {
     }
     if (Key == 0) return true;
   }
+  // The menu bar's shortcuts come before the focused control's keys.
+  if (Down && Form != nullptr && Form->IsShortCut(Key, Shift)) return true;
   if (Down && (Key == VK_TAB || Key == VK_RETURN || Key == VK_ESCAPE) && Form != nullptr) {
     // Keys of the form (next control, default and cancel buttons) unless the
     // control takes them itself.

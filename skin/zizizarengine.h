@@ -136,8 +136,9 @@ class TzizIzarEngine : public TComponent {
   void UnskinMenu(TMenu& Menu);
   void SkinMenuItem(TMenuItem& Item);
   void UnskinMenuItem(TMenuItem& Item);
-  // Items are 21 pixels high (a line 5) and as wide as their caption plus
-  // 66; the platform sizes and draws the bar of a main menu itself.
+  // Items are 21 pixels high (a line 5) and as wide as their caption and
+  // shortcut plus 66, the shortcut drawn at the right; the platform sizes
+  // and draws the bar of a main menu itself.
   void MeasureMenuItem(TMenuItem& Item, TCanvas& Canvas, std::int32_t& Width, std::int32_t& Height) const;
   void DrawMenuItem(TMenuItem& Item, TCanvas& Canvas, const TRect& Rect, bool Selected) const;
 

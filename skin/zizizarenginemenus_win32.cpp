@@ -101,7 +101,7 @@ void TzizIzarEngine::MeasureMenuItem(TMenuItem& Item, TCanvas& Canvas, std::int3
     Height = 21;
   }
   AssignMenuFont(Canvas.Font());
-  Width = Canvas.TextWidth(Item.Caption()) + 66;
+  Width = Canvas.TextWidth(Item.Caption()) + Canvas.TextWidth(ShortCutToText(Item.ShortCut())) + 66;
 }
 
 void TzizIzarEngine::DrawMenuItem(TMenuItem& Item, TCanvas& Canvas, const TRect& Rect, bool Selected) const {
@@ -133,5 +133,8 @@ void TzizIzarEngine::DrawMenuItem(TMenuItem& Item, TCanvas& Canvas, const TRect&
   Canvas.Font().SetColor(TextColor);
   Canvas.Brush().SetStyle(bsClear);
   Canvas.TextRect({Rect.Left + 30, Rect.Top + 4, Rect.Right, Rect.Bottom}, Item.Caption(), DT_SINGLELINE);
+  if (const std::wstring Key = ShortCutToText(Item.ShortCut()); !Key.empty()) {
+    Canvas.TextOut(Rect.Right - Canvas.TextWidth(Key) - 16, Rect.Top + 4, Key);
+  }
   if (Item.Checked()) DrawCheckMark(Canvas, Rect.Left + 4, Rect.Top + 3, TextColor);
 }

@@ -1,3 +1,4 @@
+#include "exceptions.h"
 #include "graphics.h"
 #include "memorystream.h"
 #include "zizizarbitmaps.h"

@@ -18,6 +18,7 @@
 #include "zizizarstatusbar.h"
 #include "zizizarstdctrl.h"
 #include "zizizartabcontrol.h"
+#include "zizizartoolbar.h"
 #include "zizizarupdown.h"
 
 namespace {
@@ -39,6 +40,7 @@ void RegisterFrameworkSkinControls() {
   RegisterSkinControlClasses({
       Serve<TCustomControl, TzizIzarScrollWinControl>(),
       Serve<TScrollBox, TzizIzarScrollWinControl>(),
+      Serve<TToolBar, TzizIzarToolBar>(),
       Serve<TStatusBar, TzizIzarStatusBar>(),
       Serve<TDateTimePicker, TzizIzarExtComboboxLikeControl>(),
       Serve<TTreeView, TzizIzarScrollWinControl>(),

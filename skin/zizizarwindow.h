@@ -113,6 +113,7 @@ class TzizIzarWindow : public TObject {
   virtual void AttachChildren() = 0;
   virtual void DetachChildren() = 0;
   virtual bool CanHaveRegion() const { return true; }
+  // The height of a menu bar the skin shows at the top of the client area.
   virtual std::int32_t MenuBarHeight() const { return 0; }
   virtual HICON IconHandle() const { return nullptr; }
   virtual bool HasHelpButton() const { return false; }
@@ -128,6 +129,7 @@ class TzizIzarWindow : public TObject {
   virtual void Detach() = 0;
 
   void SetCaptionHeight(std::int32_t Value) { FCaptionHeight = Value; }
+  bool IsDialog() const { return FIsDialog; }
   // Whether the skin's changes to the window are in place, so that removing
   // the skin undoes only what applying it did.
   bool SkinApplied() const { return FSkinApplied; }

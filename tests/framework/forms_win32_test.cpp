@@ -272,6 +272,32 @@ TEST_F(Forms, ADialogBorderHasOnlyTheSystemMenuAndClientSizesAreExact) {
   Application->SetIcon(Icon);
   Form.RecreateWnd();
   EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(Form.Handle(), WM_GETICON, ICON_BIG, 0)), Icon);
+  // A form's own icon comes before the program's.
+  const HICON Own = LoadIconW(nullptr, IDI_WARNING);
+  Form.SetIcon(Own);
+  EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(Form.Handle(), WM_GETICON, ICON_SMALL, 0)), Own);
+  Form.RecreateWnd();
+  EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(Form.Handle(), WM_GETICON, ICON_BIG, 0)), Own);
+}
+
+TEST_F(Forms, TheMinimumSizeBoundsTheUsersSizingAndGrowsASmallerForm) {
+  TForm Form(nullptr);
+  Form.SetBounds(10, 10, 150, 100);
+  Form.Show();
+  Form.SetConstraints({200, 80});
+  EXPECT_EQ(Form.Width(), 200);
+  EXPECT_EQ(Form.Height(), 100);
+  MINMAXINFO Info{};
+  Info.ptMinTrackSize = {7, 9};
+  SendMessageW(Form.Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&Info));
+  EXPECT_EQ(Info.ptMinTrackSize.x, 200);
+  EXPECT_EQ(Info.ptMinTrackSize.y, 80);
+  // 0 leaves the platform's minimum.
+  Form.SetConstraints({});
+  Info.ptMinTrackSize = {7, 9};
+  SendMessageW(Form.Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&Info));
+  EXPECT_EQ(Info.ptMinTrackSize.x, 7);
+  EXPECT_EQ(Info.ptMinTrackSize.y, 9);
 }
 
 TEST_F(Forms, AThreadsSynchronizeRunsInTheMessageLoop) {

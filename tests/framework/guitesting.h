@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "application.h"
 #include "screen.h"
@@ -106,4 +107,42 @@ class TMessageBoxAnswerer {
   std::wstring FTitle;
   std::function<void(HWND Box)> FInspect;
   std::thread FThread;
+};
+
+// Presses keys in the pop-up menu (window class "#32768") of this process
+// once it shows, from a thread of its own; Shown, when given, gets the
+// menu's place on the screen.
+inline void ChooseInPopupMenu(std::vector<WPARAM> Keys, std::atomic<bool>& Done, RECT* Shown = nullptr) {
+  const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < Limit) {
+    HWND Menu = FindWindowW(L"#32768", nullptr);
+    if (Menu != nullptr && IsWindowVisible(Menu)) {
+      if (Shown != nullptr) GetWindowRect(Menu, Shown);
+      for (const WPARAM Key : Keys) {
+        PostMessageW(Menu, WM_KEYDOWN, Key, 0);
+        PostMessageW(Menu, WM_KEYUP, Key, 0);
+      }
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  Done = true;
+}
+
+// Holds Ctrl in the thread's key state, as a real key press does, while it lives.
+class TCtrlHeld {
+ public:
+  TCtrlHeld() {
+    GetKeyboardState(FSaved);
+    BYTE State[256];
+    GetKeyboardState(State);
+    State[VK_CONTROL] = 0x80;
+    SetKeyboardState(State);
+  }
+  ~TCtrlHeld() { SetKeyboardState(FSaved); }
+  TCtrlHeld(const TCtrlHeld&) = delete;
+  TCtrlHeld& operator=(const TCtrlHeld&) = delete;
+
+ private:
+  BYTE FSaved[256];
 };

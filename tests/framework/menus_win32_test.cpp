@@ -88,22 +88,50 @@ TEST_F(Menus, TheMenuBarShowsTheItemsAndItsChoicesReachThem) {
   EXPECT_EQ(TMenuItem::FindCommand(Open->Command()), Open);
 }
 
-// Presses keys in the pop-up menu (window class "#32768") of this process
-// once it shows, from a thread of its own.
-void ChooseInPopupMenu(std::vector<WPARAM> Keys, std::atomic<bool>& Done) {
-  const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::chrono::steady_clock::now() < Limit) {
-    HWND Menu = FindWindowW(L"#32768", nullptr);
-    if (Menu != nullptr && IsWindowVisible(Menu)) {
-      for (const WPARAM Key : Keys) {
-        PostMessageW(Menu, WM_KEYDOWN, Key, 0);
-        PostMessageW(Menu, WM_KEYUP, Key, 0);
-      }
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+TEST_F(Menus, AShortcutOfTheMenuBarRunsItsItemFromTheFocusedControl) {
+  auto* Bar = new TMainMenu(Form);
+  TMenuItem* File = Item(Bar->Items(), L"&File");
+  Item(*File, L"&Open")->SetShortCut(ShortCut('O', ShiftBit(ssCtrl)));
+  TMenuItem* Save = Item(*File, L"&Save");
+  Save->SetShortCut(ShortCut('S', ShiftBit(ssCtrl)));
+  Save->SetEnabled(false);
+  Form->SetMenu(Bar);
+  auto* Edit = new TEdit(Form);
+  Edit->SetParent(Form);
+  std::wstring Typed;
+  Edit->OnKeyDown = [&](TObject*, WORD& Key, TShiftState) { Typed += static_cast<wchar_t>(Key); };
+  Form->Show();
+  Edit->SetFocus();
+  {
+    const TCtrlHeld Ctrl;
+    // A disabled item's shortcut and a key of no item reach the control.
+    for (const WPARAM Key : {'O', 'S', 'Q'}) PostMessageW(Edit->Handle(), WM_KEYDOWN, Key, 1);
+    Application->ProcessMessages();
   }
-  Done = true;
+  EXPECT_EQ(Clicked, std::vector<std::wstring>{L"&Open"});
+  EXPECT_EQ(Typed, L"SQ");
+  // Without Ctrl the letter is the control's.
+  PostMessageW(Edit->Handle(), WM_KEYDOWN, 'O', 1);
+  Application->ProcessMessages();
+  EXPECT_EQ(Clicked.size(), 1u);
+  EXPECT_EQ(Typed, L"SQO");
+  EXPECT_EQ(ShortCut('O', ShiftBit(ssCtrl) | ShiftBit(ssShift) | ShiftBit(ssAlt)), 'O' | scCtrl | scShift | scAlt);
+  // The platform's menu shows the shortcut at the right of its item.
+  EXPECT_EQ(MenuText(GetSubMenu(GetMenu(Form->Handle()), 0), 0), L"&Open\tCtrl+O");
+}
+
+TEST(ShortCutTexts, NameTheModifiersThenTheKey) {
+  const struct {
+    TShortCut Key;
+    const wchar_t* Text;
+  } Cases[] = {{0, L""},
+               {'O' | scCtrl, L"Ctrl+O"},
+               {'7' | scAlt, L"Alt+7"},
+               {VK_F5 | scShift, L"Shift+F5"},
+               {VK_F12 | scShift | scCtrl | scAlt, L"Shift+Ctrl+Alt+F12"},
+               {VK_DELETE, L"Del"},
+               {VK_INSERT | scCtrl, L"Ctrl+Ins"}};
+  for (const auto& Case : Cases) EXPECT_EQ(ShortCutToText(Case.Key), Case.Text) << Case.Text;
 }
 
 TEST_F(Menus, APopupMenuOfAControlClicksTheChosenItem) {
@@ -117,7 +145,7 @@ TEST_F(Menus, APopupMenuOfAControlClicksTheChosenItem) {
   Form->Show();
   std::atomic<bool> Done{false};
   // Down, Down, Enter: the second item.
-  std::thread Chooser(ChooseInPopupMenu, std::vector<WPARAM>{VK_DOWN, VK_DOWN, VK_RETURN}, std::ref(Done));
+  std::thread Chooser(ChooseInPopupMenu, std::vector<WPARAM>{VK_DOWN, VK_DOWN, VK_RETURN}, std::ref(Done), nullptr);
   SendMessageW(List->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List->Handle()), -1);
   Chooser.join();
   EXPECT_EQ(Popups, 1);
@@ -126,7 +154,7 @@ TEST_F(Menus, APopupMenuOfAControlClicksTheChosenItem) {
   // A control without a menu of its own leaves the request to its parent.
   List->SetPopupMenu(nullptr);
   Form->SetPopupMenu(Popup);
-  std::thread Closer(ChooseInPopupMenu, std::vector<WPARAM>{VK_ESCAPE}, std::ref(Done));
+  std::thread Closer(ChooseInPopupMenu, std::vector<WPARAM>{VK_ESCAPE}, std::ref(Done), nullptr);
   SendMessageW(List->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List->Handle()), MAKELPARAM(5, 5));
   Closer.join();
   EXPECT_EQ(Popups, 2);

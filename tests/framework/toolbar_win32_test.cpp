@@ -3,9 +3,15 @@
 // After windows.h, whose types it uses.
 #include <commctrl.h>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
 #include "comctrls.h"
 #include "forms.h"
 #include "framework/guitesting.h"
+#include "menus.h"
 #include "stdctrls.h"
 
 namespace {
@@ -45,6 +51,36 @@ class ToolBars : public GuiTest {
     Button->SetCaption(Caption);
     Button->SetWidth(Width);
     return Button;
+  }
+
+  // Captions alone: no pictures.
+  void CaptionsOnly() {
+    Bar->SetImages(nullptr);
+    Bar->SetShowCaptions(true);
+    Bar->SetButtonSize(0, 0);
+  }
+
+  TToolButton* AddCaption(const std::wstring& Caption) {
+    TToolButton* Button = AddButton(-1, L"");
+    Button->SetAutoSize(true);
+    Button->SetCaption(Caption);
+    return Button;
+  }
+
+  TBBUTTON ButtonInfo(int Index) {
+    TBBUTTON Info{};
+    SendMessageW(Bar->Handle(), TB_GETBUTTON, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&Info));
+    return Info;
+  }
+
+  // The bar as it paints itself.
+  std::unique_ptr<TBitmap> BarPixels() {
+    auto Picture = std::make_unique<TBitmap>();
+    Picture->SetPixelFormat(pf24bit);
+    Picture->SetSize(Bar->Width(), Bar->Height());
+    SendMessageW(Bar->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(Picture->Canvas().Handle()),
+                 PRF_CLIENT | PRF_ERASEBKGND);
+    return Picture;
   }
 
   RECT ItemRect(int Index) {
@@ -116,6 +152,126 @@ TEST_F(ToolBars, ButtonsOnTheBarFollowItsButtonsInOrderCentredOnItsHeight) {
   // A click on the control reaches it through the bar.
   PostMessageW(About->Handle(), BM_CLICK, 0, 0);
   EXPECT_TRUE(RunUntil([&] { return Clicks == 1; }));
+}
+
+TEST_F(ToolBars, CaptionsSizeTheButtonsAndAnAutoSizedBarFollowsTheirHeight) {
+  CaptionsOnly();
+  Bar->SetWrapable(true);
+  Bar->SetList(true);
+  Bar->SetTransparent(true);
+  Bar->SetAutoSize(true);
+  TToolButton* Short = AddCaption(L"&File");
+  TToolButton* Long = AddCaption(L"A much longer caption");
+  Form->Show();
+  const LONG Style = GetWindowLongW(Bar->Handle(), GWL_STYLE);
+  EXPECT_NE(Style & TBSTYLE_LIST, 0);
+  EXPECT_NE(Style & TBSTYLE_TRANSPARENT, 0);
+  EXPECT_NE(Style & TBSTYLE_WRAPABLE, 0);
+  wchar_t Text[32] = {};
+  SendMessageW(Bar->Handle(), TB_GETBUTTONTEXTW, static_cast<WPARAM>(Short->Command()), reinterpret_cast<LPARAM>(Text));
+  EXPECT_STREQ(Text, L"&File");
+  // Each button as wide as its caption; the bar as high as its one row.
+  const TRect First = Short->BoundsRect(), Second = Long->BoundsRect();
+  EXPECT_LT(First.Right - First.Left, Second.Right - Second.Left);
+  EXPECT_EQ(Second.Top, First.Top);
+  EXPECT_EQ(Bar->Height(), First.Bottom);
+  // A taller button (a second row, where the platform wraps) grows the bar.
+  Bar->SetButtonSize(0, 40);
+  EXPECT_EQ(Bar->Height(), Short->BoundsRect().Bottom);
+  EXPECT_GE(Bar->Height(), 40);
+  // Without captions shown the buttons carry no text.
+  Bar->SetShowCaptions(false);
+  EXPECT_LE(SendMessageW(Bar->Handle(), TB_GETBUTTONTEXTW, static_cast<WPARAM>(Short->Command()), 0), 0);
+}
+
+TEST_F(ToolBars, DropDownAndGroupedStylesAndHotImagesReachTheBar) {
+  auto* Hot = new TImageList(Form);
+  Bar->SetHotImages(Hot);
+  TToolButton* Drop = AddButton(0, L"");
+  Drop->SetStyle(tbsDropDown);
+  TToolButton* Grouped = AddButton(1, L"");
+  Grouped->SetGrouped(true);
+  Form->Show();
+  EXPECT_EQ(ButtonInfo(0).fsStyle & BTNS_DROPDOWN, BTNS_DROPDOWN);
+  EXPECT_EQ(ButtonInfo(1).fsStyle & BTNS_GROUP, BTNS_GROUP);
+  EXPECT_EQ(SendMessageW(Bar->Handle(), TB_GETHOTIMAGELIST, 0, 0), reinterpret_cast<LRESULT>(Hot->Handle()));
+  // A freed list leaves the bar.
+  delete Hot;
+  EXPECT_EQ(Bar->HotImages(), nullptr);
+  EXPECT_EQ(SendMessageW(Bar->Handle(), TB_GETHOTIMAGELIST, 0, 0), 0);
+}
+
+TEST_F(ToolBars, AButtonOfAMenuItemDropsItsSubmenuDownBelowItselfOrClicksTheItem) {
+  CaptionsOnly();
+  auto* Menu = new TMainMenu(Form);
+  std::vector<std::wstring> Clicked;
+  const auto Add = [&](TMenuItem& Parent, const std::wstring& Caption) {
+    auto* Item = new TMenuItem(Form);
+    Item->SetCaption(Caption);
+    Item->OnClick = [&Clicked, Caption](TObject*) { Clicked.push_back(Caption); };
+    Parent.Add(Item);
+    return Item;
+  };
+  TMenuItem* File = Add(Menu->Items(), L"&File");
+  Add(*File, L"&Open");
+  Add(*File, L"&Save");
+  TMenuItem* Help = Add(Menu->Items(), L"&Help");
+  TToolButton* FileButton = AddButton(-1, L"");
+  FileButton->SetMenuItem(File);
+  TToolButton* HelpButton = AddButton(-1, L"");
+  HelpButton->SetMenuItem(Help);
+  Form->Show();
+  EXPECT_EQ(FileButton->Caption(), L"&File");
+
+  // Down, Down, Enter: the second item of the submenu, shown below the button.
+  std::atomic<bool> Done{false};
+  RECT Shown{};
+  std::thread Chooser(ChooseInPopupMenu, std::vector<WPARAM>{VK_DOWN, VK_DOWN, VK_RETURN}, std::ref(Done), &Shown);
+  SendMessageW(Form->Handle(), WM_COMMAND, static_cast<WPARAM>(FileButton->Command()),
+               reinterpret_cast<LPARAM>(Bar->Handle()));
+  Chooser.join();
+  EXPECT_EQ(Clicked, std::vector<std::wstring>{L"&Save"});
+  const TRect Button = FileButton->BoundsRect();
+  const TPoint Below = Bar->ClientToScreen({Button.Left, Button.Bottom});
+  EXPECT_EQ(Shown.left, Below.X);
+  EXPECT_EQ(Shown.top, Below.Y);
+
+  // An item without a submenu is clicked; a freed item leaves its button.
+  SendMessageW(Form->Handle(), WM_COMMAND, static_cast<WPARAM>(HelpButton->Command()),
+               reinterpret_cast<LPARAM>(Bar->Handle()));
+  EXPECT_EQ(Clicked.back(), L"&Help");
+  delete Help;
+  EXPECT_EQ(HelpButton->MenuItem(), nullptr);
+}
+
+TEST_F(ToolBars, TheCustomDrawEventDrawsAButtonInItsStateOrLeavesItToThePlatform) {
+  AddButton(0, L"");
+  TToolButton* Second = AddButton(1, L"");
+  std::vector<std::pair<TToolButton*, TCustomDrawState>> Seen;
+  bool Own = true;
+  Bar->OnCustomDrawButton = [&](TToolBar* Sender, TToolButton* Button, TCustomDrawState State, bool& DefaultDraw) {
+    Seen.emplace_back(Button, State);
+    if (!Own) return;
+    Sender->Canvas().Brush().SetColor(clRed);
+    Sender->Canvas().FillRect(Button->BoundsRect());
+    DefaultDraw = false;
+  };
+  Form->Show();
+  SendMessageW(Bar->Handle(), TB_SETHOTITEM, 1, 0);
+  SendMessageW(Bar->Handle(), TB_CHECKBUTTON, static_cast<WPARAM>(Bar->Buttons(0)->Command()), TRUE);
+  Seen.clear();
+  auto Pixels = BarPixels();
+  ASSERT_EQ(Seen.size(), 2u);
+  EXPECT_EQ(Seen[1].first, Second);
+  EXPECT_NE(Seen[1].second & CustomDrawBit(cdsHot), 0);
+  EXPECT_NE(Seen[0].second & CustomDrawBit(cdsChecked), 0);
+  EXPECT_EQ(Seen[0].second & CustomDrawBit(cdsHot), 0);
+  const TRect R = Second->BoundsRect();
+  EXPECT_EQ(Pixels->Canvas().Pixels((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2), clRed);
+  // Left to the platform: its teal picture shows.
+  Own = false;
+  Pixels = BarPixels();
+  EXPECT_EQ(Pixels->Canvas().Pixels((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2), clTeal);
 }
 
 }  // namespace

@@ -64,3 +64,5 @@ TCustomForm* BuildColoursOnlySkinScene(TComponent* Owner);
 // skinned with their plain controls.
 TCustomForm* BuildSkinnedMessageBoxScene(TComponent* Owner);
 TCustomForm* BuildSkinnedOpenDialogScene(TComponent* Owner);
+// The light skin's form with the second item of its menu bar hot.
+TCustomForm* BuildMenuSkinScene(TComponent* Owner);

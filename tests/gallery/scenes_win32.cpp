@@ -75,6 +75,8 @@ const TScene SceneTable[] = {
     {"skin-opendialog",
      "the same with the platform's open dialog: its push buttons, read-only check box and combo boxes from the skin",
      BuildSkinnedOpenDialogScene},
+    {"skin-menu", "the light skin's form with the second item of its menu bar hot, in the menu's selected colours",
+     BuildMenuSkinScene},
 };
 
 }  // namespace

@@ -2,10 +2,16 @@
 // skins the tests draw: the title bar's ends and stretched middle, the
 // buttons, the caption, the borders and the controls' painters show the
 // distinct colours of each bitmap's cells.
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <commctrl.h>
+
 #include "memorystream.h"
 #include "scenes.h"
 #include "skin/generatedskins_win32.h"
 #include "zizizarengine.h"
+#include "zizizarmenubar.h"
+#include "zizizarwindowvcl.h"
 
 namespace {
 
@@ -43,4 +49,16 @@ TCustomForm* BuildBorderedSkinScene(TComponent* Owner) {
 
 TCustomForm* BuildColoursOnlySkinScene(TComponent* Owner) {
   return BuildSkinScene(Owner, L"Colours-only skin", skinfiles::ColoursOnlySkin());
+}
+
+TCustomForm* BuildMenuSkinScene(TComponent* Owner) {
+  TCustomForm* Form = BuildSkinScene(Owner, L"Skinned menu bar", skinfiles::LightSkin());
+  // The second item under the mouse, as the bar shows it.
+  for (int I = 0; I < Form->ComponentCount(); ++I) {
+    if (auto* Engine = dynamic_cast<TzizIzarEngine*>(Form->Components(I))) {
+      auto* Skinned = static_cast<TzizIzarWindowVCL*>(Engine->FindSkinnedWindow(Form->Handle()));
+      SendMessageW(Skinned->MenuBar().Handle(), TB_SETHOTITEM, 1, 0);
+    }
+  }
+  return Form;
 }

@@ -441,6 +441,19 @@ TEST_F(SkinEngine, MenusAreMeasuredAndDrawnInTheSkinsColours) {
   Engine.MeasureMenuItem(Item, Canvas, Width, Height);
   EXPECT_EQ(Height, 21);
   EXPECT_EQ(Width, Canvas.TextWidth(L"&Open file") + 66);
+  // With a shortcut: room for its text too, which is drawn 16 from the right.
+  Item.SetShortCut(ShortCut('O', ShiftBit(ssCtrl)));
+  Engine.MeasureMenuItem(Item, Canvas, Width, Height);
+  EXPECT_EQ(Height, 21);
+  EXPECT_EQ(Width, Canvas.TextWidth(L"&Open file") + Canvas.TextWidth(L"Ctrl+O") + 66);
+  Engine.DrawMenuItem(Item, Canvas, {0, 2, 180, 23}, false);
+  const std::int32_t KeyLeft = 180 - Canvas.TextWidth(L"Ctrl+O") - 16;
+  int KeyPixels = 0;
+  for (std::int32_t Y = 2; Y < 23; ++Y) {
+    for (std::int32_t X = KeyLeft; X < 164; ++X) KeyPixels += Canvas.Pixels(X, Y) == 0x000000 ? 1 : 0;
+  }
+  EXPECT_GT(KeyPixels, 0);
+  Item.SetShortCut(0);
 
   const TRect Rect{0, 2, 180, 23};
   Engine.DrawMenuItem(Item, Canvas, Rect, false);
