@@ -18,6 +18,7 @@
 #include "zizizarcheckmarks.h"
 #include "zizizarcombobox.h"
 #include "zizizarcontainers.h"
+#include "zizizardrawing.h"
 #include "zizizarengine.h"
 #include "zizizarforms.h"
 #include "zizizarregistry.h"

@@ -194,7 +194,7 @@ TEST_F(SkinStripPainters, AStatusBarsGripIsRedrawnWithDiagonalLines) {
                                {W - 2, H - 2}}) {
       EXPECT_EQ(ControlPixel(Bar, X, Y), Lines) << X - W << "," << Y - H;
     }
-    for (const auto& [X, Y] : {std::pair{W - 15, H - 14}, {W - 13, H - 1}, {W - 18, 5}, {W - 10, 4}}) {
+    for (const auto& [X, Y] : {std::pair{W - 15, H - 14}, {W - 13, H - 2}, {W - 18, 5}, {W - 10, 4}}) {
       EXPECT_EQ(ControlPixel(Bar, X, Y), Face) << X - W << "," << Y - H;
     }
   }
