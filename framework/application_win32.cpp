@@ -114,6 +114,9 @@ bool TApplication::ProcessMessage() {
     FTerminated = true;
     return true;
   }
+  // The keys of an MDI frame's children (Ctrl+F4, Ctrl+F6) go to its client window.
+  const HWND Client = FMainForm != nullptr ? FMainForm->ClientHandle() : nullptr;
+  if (Client != nullptr && TranslateMDISysAccel(Client, &Message)) return true;
   TranslateMessage(&Message);
   DispatchMessageW(&Message);
   return true;
