@@ -7,30 +7,14 @@
 #include "extctrls.h"
 #include "forms.h"
 #include "framework/guitesting.h"
+#include "framework/mditesting.h"
 
 namespace {
 
 class MDIForms : public GuiTest {
  protected:
-  // The main form as an MDI frame, shown, with a client area of 500 x 300.
-  TForm* MakeFrame() {
-    auto* Frame = Application->CreateForm<TForm>();
-    Frame->SetFormStyle(fsMDIForm);
-    Frame->SetBounds(20, 20, 400, 300);
-    Frame->SetClientWidth(500);
-    Frame->SetClientHeight(300);
-    Frame->Show();
-    return Frame;
-  }
-
-  static TForm* AddChild(const wchar_t* Caption) {
-    auto* Child = new TForm(Application);
-    Child->SetFormStyle(fsMDIChild);
-    Child->SetCaption(Caption);
-    Child->SetBounds(10, 10, 200, 150);
-    Child->Show();
-    return Child;
-  }
+  static TForm* MakeFrame() { return mditesting::MakeFrame(500, 300); }
+  static TForm* AddChild(const wchar_t* Caption) { return mditesting::AddChild(Caption); }
 };
 
 // Where a child window lies in its parent's client area.
