@@ -202,17 +202,21 @@ TEST_F(SkinMDI, ClickingAButtonMinimizesRestoresOrClosesTheActiveChild) {
     auto Buttons = std::make_unique<TzizIzarMDIButtons>(*Frame, clBtnFace);
     Buttons->ShowForActiveChild(clBtnFace);
     const HWND Button = Buttons->Button(Case.Kind).Handle();
-    PostMessageW(Button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(9, 9));
-    PostMessageW(Button, WM_LBUTTONUP, 0, MAKELPARAM(9, 9));
+    // The click handles the messages it causes before it returns: a closed
+    // child is gone by then.
+    SendMessageW(Button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(9, 9));
+    SendMessageW(Button, WM_LBUTTONUP, 0, MAKELPARAM(9, 9));
     if (Case.Freed) {
-      ASSERT_TRUE(RunUntil([&] { return Freed; }));
+      EXPECT_TRUE(Freed);
       EXPECT_EQ(Frame->MDIChildCount(), 1);
     } else {
-      ASSERT_TRUE(RunUntil([&] { return Active->WindowState() == Case.State; }));
+      EXPECT_EQ(Active->WindowState(), Case.State);
       EXPECT_FALSE(Freed);
       EXPECT_EQ(Frame->MDIChildCount(), 2);
     }
     Buttons.reset();
+    // Not left to the application: its handler sees this iteration's flag.
+    if (!Freed) delete Active;
     delete Frame;
   }
 }
