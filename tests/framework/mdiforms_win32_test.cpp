@@ -131,7 +131,13 @@ TEST_F(MDIForms, ClosingAChildFreesItAndActivatesAnother) {
   const TCase Cases[] = {
       {"Close", [](TForm& Child) { Child.Close(); }},
       {"system menu", [](TForm& Child) { PostMessageW(Child.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+      // The message loop passes the child's keys to the client window first.
+      {"Ctrl+F4", [](TForm& Child) { PostMessageW(Child.Handle(), WM_KEYDOWN, VK_F4, 0); }},
   };
+  BYTE Keys[256];
+  GetKeyboardState(Keys);
+  Keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(Keys);
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     TForm* Frame = MakeFrame();
@@ -145,6 +151,8 @@ TEST_F(MDIForms, ClosingAChildFreesItAndActivatesAnother) {
     EXPECT_EQ(Frame->ActiveMDIChild(), First);
     delete Frame;
   }
+  Keys[VK_CONTROL] = 0;
+  SetKeyboardState(Keys);
 }
 
 TEST_F(MDIForms, ThePlatformCascadesAndTilesTheChildren) {
