@@ -178,6 +178,14 @@ TEST_F(SkinMDI, TheButtonsSitAtTheFrameRightEdgeWithTheirGlyphsAndTags) {
   EXPECT_EQ(Buttons.Button(TzizIzarMDIButtons::mbClose).BoundsRect(), Box(Right - 26, -20, 18, 18));
   EXPECT_EQ(Buttons.Button(TzizIzarMDIButtons::mbMinimize).BoundsRect(), Box(Right - 62, -20, 18, 18));
   EXPECT_EQ(Buttons.Button(TzizIzarMDIButtons::mbRestore).Color(), clYellow);
+
+  // Owned by nothing on the form, the buttons go with the object that made them.
+  const int Controls = Frame->ControlCount();
+  {
+    const TzizIzarMDIButtons Other(*Frame, clRed);
+    EXPECT_EQ(Frame->ControlCount(), Controls + 3);
+  }
+  EXPECT_EQ(Frame->ControlCount(), Controls);
 }
 
 TEST_F(SkinMDI, ClickingAButtonMinimizesRestoresOrClosesTheActiveChild) {
