@@ -163,13 +163,7 @@ void TWinControl::CreateWnd() {
   }
   FDefWndProc = Registered->second;
   CreatingControl = this;
-  HWND Window = nullptr;
-  try {
-    Window = CreateWindowHandle(Params);
-  } catch (...) {
-    CreatingControl = nullptr;
-    throw;
-  }
+  const HWND Window = CreateWindowHandle(Params);
   CreatingControl = nullptr;
   if (Window == nullptr) throw Exception("Error creating window");
 }
