@@ -119,6 +119,9 @@ bool TApplication::ProcessMessage() {
     return true;
   }
   if (HandledByEvents(Message)) return true;
+  // The keys of an MDI frame's children (Ctrl+F4, Ctrl+F6) go to its client window.
+  const HWND Client = FMainForm != nullptr ? FMainForm->ClientHandle() : nullptr;
+  if (Client != nullptr && TranslateMDISysAccel(Client, &Message)) return true;
   TranslateMessage(&Message);
   DispatchMessageW(&Message);
   return true;

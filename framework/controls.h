@@ -387,6 +387,10 @@ class TWinControl : public TControl {
   virtual bool HasMenuBar() const { return false; }
   virtual void CreateWnd();
   virtual void DestroyWnd();
+  // Makes the window of the registered class that Params name, answering
+  // it; the window binds itself to the control with its first message.
+  virtual HWND CreateWindowHandle(const TCreateParams& Params);
+  virtual void DestroyWindowHandle();
   // The window is made and its children's are.
   virtual void CreateHandle();
   void DestroyHandle();
@@ -395,6 +399,8 @@ class TWinControl : public TControl {
   // Places the aligned children in Rect, each in what those before it left;
   // the others follow their anchors when the client area changed size.
   virtual void AlignControls(TRect Rect);
+  // AlignControls' work; answers the part of Rect the aligned children left.
+  TRect AlignChildren(TRect Rect);
   virtual void KeyDown(WORD& Key, TShiftState Shift);
   virtual void KeyUp(WORD& Key, TShiftState Shift);
   virtual void KeyPress(wchar_t& Key);

@@ -93,6 +93,14 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
   if (FBorderStyle != bsNone && (FBorderIcons & BorderIconBit(biSystemMenu)) != 0) Params.Style |= WS_SYSMENU;
   if (Boxes && (FBorderIcons & BorderIconBit(biMinimize)) != 0) Params.Style |= WS_MINIMIZEBOX;
   if (Boxes && (FBorderIcons & BorderIconBit(biMaximize)) != 0) Params.Style |= WS_MAXIMIZEBOX;
+  if (FFormStyle == fsMDIChild) {
+    // Made inside the frame's client window, visible from the start: the
+    // client window activates a child as it makes it.
+    Params.Style = (Params.Style & ~static_cast<DWORD>(WS_POPUP)) | WS_CHILD;
+    if (Visible()) Params.Style |= WS_VISIBLE;
+    const TCustomForm* Frame = Application != nullptr ? Application->MainForm() : nullptr;
+    Params.WndParent = Frame != nullptr ? Frame->ClientHandle() : nullptr;
+  }
 }
 
 void TCustomForm::SetMenu(TMainMenu* Value) {
@@ -104,7 +112,7 @@ void TCustomForm::SetMenu(TMainMenu* Value) {
 }
 
 void TCustomForm::UpdateMenu() {
-  if (!HandleAllocated()) return;
+  if (!HandleAllocated() || FFormStyle == fsMDIChild) return;
   ::SetMenu(Handle(), FMenu != nullptr ? FMenu->Handle() : nullptr);
   DrawMenuBar(Handle());
 }
@@ -128,7 +136,8 @@ void TCustomForm::WMGetMinMaxInfo(TMessage& Message) {
 
 void TCustomForm::InitializeWindow() {
   TCustomControl::InitializeWindow();
-  if (FMenu != nullptr) ::SetMenu(Handle(), FMenu->Handle());
+  if (HasMenuBar()) ::SetMenu(Handle(), FMenu->Handle());
+  if (FFormStyle == fsMDIForm) CreateClientWindow();
   ShowIcon();
 }
 
@@ -181,19 +190,29 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TCustomForm::Show() {
   SetVisible(true);
-  if (HandleAllocated()) SetForegroundWindow(Handle());
+  if (!HandleAllocated()) return;
+  if (FFormStyle == fsMDIChild) {
+    SendMessageW(GetParent(Handle()), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(Handle()), 0);
+  } else {
+    SetForegroundWindow(Handle());
+  }
 }
 
 void TCustomForm::VisibleChanged() {
   if (!Visible()) {
     if (OnHide && (ComponentState() & csDestroying) == 0) OnHide(this);
-    if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
+    if (HandleAllocated()) {
+      // The state the user left it in comes back with the next showing.
+      FWindowState = WindowState();
+      ShowWindow(Handle(), SW_HIDE);
+    }
     return;
   }
   HandleNeeded();
   if (!FPlaced) PlaceOnFirstShow();
   if (OnShow) OnShow(this);
   ShowWindow(Handle(), SW_SHOW);
+  if (FWindowState != wsNormal) ApplyWindowState();
   if (FActiveControl != nullptr && FActiveControl->CanFocus()) {
     ::SetFocus(FActiveControl->Handle());
   } else {
@@ -280,7 +299,8 @@ void TCustomForm::Close() {
   }
   if (!CloseQuery()) return;
   const bool Main = Application != nullptr && Application->MainForm() == this;
-  TCloseAction Action = Main ? caFree : caHide;
+  // An MDI child cannot be hidden in its frame as a form can: closing frees it.
+  TCloseAction Action = Main || FFormStyle == fsMDIChild ? caFree : caHide;
   if (OnClose) OnClose(this, Action);
   if (Action == caNone) return;
   if (Main) {
@@ -334,11 +354,18 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case WM_GETMINMAXINFO: WMGetMinMaxInfo(Message); return;
     case CM_RELEASE: delete this; return;
     case WM_SETFOCUS:
+      // An MDI child taking the focus becomes the active child.
+      if (FFormStyle == fsMDIChild) DefaultHandler(Message);
       // The form passes the focus on to its active control.
       if (FActiveControl != nullptr && FActiveControl->HandleAllocated() && FActiveControl->CanFocus()) {
         ::SetFocus(FActiveControl->Handle());
         return;
       }
+      if (FFormStyle == fsMDIChild) return;
+      break;
+    case WM_NCDESTROY:
+      // The client window went with the frame's other children.
+      FClientHandle = nullptr;
       break;
     case WM_ACTIVATE:
       TCustomControl::Dispatch(Message);

@@ -26,6 +26,16 @@ struct TSizeConstraints {
   std::int32_t MinHeight = 0;
 };
 
+// A form's part in the platform's multiple-document interface: an ordinary
+// form, a child shown inside the main form's client window, or that main
+// form, a frame whose client window holds the children.
+enum TFormStyle : std::uint8_t { fsNormal, fsMDIChild, fsMDIForm };
+
+enum TWindowState : std::uint8_t { wsNormal, wsMinimized, wsMaximized };
+
+// How Tile lays out an MDI frame's children: one above the other, or side by side.
+enum TTileMode : std::uint8_t { tbHorizontal, tbVertical };
+
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
@@ -69,14 +79,40 @@ class TCustomForm : public TCustomControl {
   // A form smaller than the new minimum grows to it.
   void SetConstraints(const TSizeConstraints& Value);
 
-  // Shows the form and brings it to the front.
+  TFormStyle FormStyle() const { return FFormStyle; }
+  // Set before the form's window exists; raises once it does. An MDI child
+  // is made inside the client window of the application's main form, which
+  // must be an MDI frame by then.
+  void SetFormStyle(TFormStyle Value);
+  // An MDI frame's client window, which holds its children and fills the
+  // client area that its aligned controls leave; nullptr for other forms
+  // and while the frame has no window.
+  HWND ClientHandle() const { return FClientHandle; }
+  // The children in the client window, in the platform's order: the active
+  // (topmost) one first.
+  int MDIChildCount() const;
+  TCustomForm* MDIChildren(int Index) const;
+  TCustomForm* ActiveMDIChild() const;
+  // The platform's arrangements of the children.
+  void Cascade();
+  void Tile();
+  TTileMode TileMode() const { return FTileMode; }
+  void SetTileMode(TTileMode Value) { FTileMode = Value; }
+  // The window's state while it has one (an MDI child is maximized and
+  // restored by its client window); kept for the first showing before.
+  TWindowState WindowState() const;
+  void SetWindowState(TWindowState Value);
+
+  // Shows the form and brings it to the front (an MDI child: makes it the
+  // active child).
   void Show();
   // Shows the form with every other window of the program disabled, runs
   // the message loop until ModalResult is set (Close sets mrCancel) and
   // hides the form again; answers ModalResult.
   TModalResult ShowModal();
   // Asks OnCloseQuery, then does what OnClose decides: a modal form ends
-  // with mrCancel, a main form ends the program.
+  // with mrCancel, a main form ends the program. OnClose is offered caHide,
+  // and caFree for the main form and MDI children.
   void Close();
   bool CloseQuery();
   // Frees the form once the messages already queued for it are handled.
@@ -85,6 +121,9 @@ class TCustomForm : public TCustomControl {
   // The focused control moves.
   void FocusChanged(TWinControl* Control);
   void Dispatch(TMessage& Message) override;
+  // MDI frames and children leave what they do not handle to the platform's
+  // frame and child procedures.
+  void DefaultHandler(TMessage& Message) override;
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnShow;
@@ -97,9 +136,14 @@ class TCustomForm : public TCustomControl {
 
  protected:
   void CreateParams(TCreateParams& Params) override;
-  bool HasMenuBar() const override { return FMenu != nullptr; }
+  // A child window carries no menu bar.
+  bool HasMenuBar() const override { return FMenu != nullptr && FFormStyle != fsMDIChild; }
   void InitializeWindow() override;
+  void CreateWnd() override;
   void DestroyWnd() override;
+  HWND CreateWindowHandle(const TCreateParams& Params) override;
+  void DestroyWindowHandle() override;
+  void AlignControls(TRect Rect) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Paint() override;
   void VisibleChanged() override;
@@ -116,6 +160,10 @@ class TCustomForm : public TCustomControl {
   // Gives the window the form's icon, else the program's.
   void ShowIcon();
 
+  void CreateClientWindow();
+  // Puts the window into WindowState.
+  void ApplyWindowState();
+
   TFormBorderStyle FBorderStyle = bsSizeable;
   TBorderIcons FBorderIcons = BorderIconBit(biSystemMenu) | BorderIconBit(biMinimize) | BorderIconBit(biMaximize);
   TPosition FPosition = poDesigned;
@@ -126,6 +174,11 @@ class TCustomForm : public TCustomControl {
   TMainMenu* FMenu = nullptr;
   TSizeConstraints FConstraints;
   HICON FIcon = nullptr;
+
+  TFormStyle FFormStyle = fsNormal;
+  TTileMode FTileMode = tbHorizontal;
+  TWindowState FWindowState = wsNormal;
+  HWND FClientHandle = nullptr;
   TModalResult FModalResult = mrNone;
   std::wstring FHelpFile;
 };

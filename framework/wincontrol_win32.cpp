@@ -163,19 +163,24 @@ void TWinControl::CreateWnd() {
   }
   FDefWndProc = Registered->second;
   CreatingControl = this;
-  const HWND Window =
-      CreateWindowExW(Params.ExStyle, Params.WinClassName.c_str(), Params.Caption.c_str(), Params.Style, Params.X,
-                      Params.Y, Params.Width, Params.Height, Params.WndParent, nullptr, Instance(), nullptr);
+  const HWND Window = CreateWindowHandle(Params);
   CreatingControl = nullptr;
   if (Window == nullptr) throw Exception("Error creating window");
+}
+
+HWND TWinControl::CreateWindowHandle(const TCreateParams& Params) {
+  return CreateWindowExW(Params.ExStyle, Params.WinClassName.c_str(), Params.Caption.c_str(), Params.Style, Params.X,
+                         Params.Y, Params.Width, Params.Height, Params.WndParent, nullptr, Instance(), nullptr);
 }
 
 void TWinControl::DestroyWnd() {
   if (FHandle == nullptr) return;
   // The text the user may have edited outlives the window.
   FText = GetText();
-  DestroyWindow(FHandle);
+  DestroyWindowHandle();
 }
+
+void TWinControl::DestroyWindowHandle() { DestroyWindow(FHandle); }
 
 void TWinControl::CreateHandle() {
   if (FHandle != nullptr) return;
@@ -623,7 +628,9 @@ void TWinControl::Realign() {
   AlignControls(ClientRect());
 }
 
-void TWinControl::AlignControls(TRect Rect) {
+void TWinControl::AlignControls(TRect Rect) { AlignChildren(Rect); }
+
+TRect TWinControl::AlignChildren(TRect Rect) {
   const TSize Client{Rect.Right - Rect.Left, Rect.Bottom - Rect.Top};
   const TSize Old = FAlignedClient;
   FAlignedClient = Client;
@@ -690,6 +697,7 @@ void TWinControl::AlignControls(TRect Rect) {
       Child->BoundsChanged();
     }
   }
+  return Rect;
 }
 
 void TWinControl::Invalidate() {

@@ -98,10 +98,51 @@ def ok_check():
     return GlyphCanvas().outlined(sorted(set(mark)), (52, 178, 72), (22, 96, 36))
 
 
+MDI_GLYPHS = {
+    "minimize": [
+        "########",
+        "########",
+    ],
+    "restore": [
+        "...#######",
+        "...#######",
+        "...#.....#",
+        "#######..#",
+        "#######..#",
+        "#.....#..#",
+        "#.....####",
+        "#.....#...",
+        "#.....#...",
+        "#######...",
+    ],
+    "close": [
+        "##....##",
+        ".##..##.",
+        "..####..",
+        "...##...",
+        "..####..",
+        ".##..##.",
+        "##....##",
+    ],
+}
+
+
+def mdi_buttons():
+    """Minimize, restore and close of a maximized MDI child, dark signs side by side, centred in their glyphs."""
+    glyphs = []
+    for name in ("minimize", "restore", "close"):
+        rows = MDI_GLYPHS[name]
+        # The minimize bar lies low, where the platform's does.
+        top = 10 if name == "minimize" else (SIZE - len(rows)) // 2
+        glyphs.append(GlyphCanvas().art((SIZE - len(rows[0])) // 2, top, rows, {"#": (24, 24, 32)}))
+    return GlyphCanvas.side_by_side(glyphs)
+
+
 # (resource name, file name, drawing)
 GLYPHS = [
     ("IDB_PREVIEW", "preview", preview),
     ("IDB_PLAY", "play", play),
     ("WHATSTHIS", "whats-this", whats_this),
     ("OKCHECK", "ok-check", ok_check),
+    ("ZIZIZAR_MDI_CONTROLER", "mdi-buttons", mdi_buttons),
 ]
