@@ -1,8 +1,9 @@
 // The platform's message box and open dialog over a form skinned with the
 // tests' light skin: the engine's hook skins each dialog as it shows, and the
 // painters of plain windows paint its buttons, check box and combo boxes.
-#include <commdlg.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <commdlg.h>
 
 #include <string>
 

@@ -1,7 +1,8 @@
-#include <commdlg.h>
-#include <dlgs.h>
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, whose types they use.
+#include <commdlg.h>
+#include <dlgs.h>
 
 #include <functional>
 #include <string>
