@@ -74,6 +74,10 @@ class TzizIzarControl : public TObject {
   static bool IsPressKey(WPARAM Key) { return Key == VK_SPACE || Key == VK_RETURN; }
   // Paints while the engine skins.
   void Repaint();
+  // For painters that draw the whole control: leaves erasing out and, for a
+  // paint, validates the window and calls Paint. Whether the message goes on
+  // to the control.
+  bool PassesOwnPainting(TMessage& Message);
   void SetHot(bool Value) { FHot = Value; }
   void SetPressed(bool Value) { FPressed = Value; }
   // On the control's client area: the part GetBounds of Bitmap at the same

@@ -1,5 +1,6 @@
 #include "application.h"
 #include "graphics.h"
+#include "windowpaint.h"
 #include "zizizarcontrol.h"
 #include "zizizarengine.h"
 #include "zizizarwindow.h"
@@ -109,5 +110,18 @@ void TzizIzarControl::PostHandler(TMessage& Message) {
       MouseLeave();
       break;
     default: break;
+  }
+}
+
+bool TzizIzarControl::PassesOwnPainting(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_ERASEBKGND: Message.Result = 1; return false;
+    case WM_PAINT: {
+      const TWindowPaint Painting(GetHandle());
+      Paint();
+      Message.Result = 0;
+      return false;
+    }
+    default: return true;
   }
 }

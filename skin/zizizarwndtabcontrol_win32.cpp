@@ -1,7 +1,6 @@
 #include <commctrl.h>
 
 #include "graphics.h"
-#include "windowpaint.h"
 #include "zizizardrawing.h"
 #include "zizizarengine.h"
 #include "zizizarforms.h"
@@ -57,18 +56,7 @@ void TzizIzarWndTabControl::Detached() {
   TzizIzarControlWnd::Detached();
 }
 
-bool TzizIzarWndTabControl::PreHandler(TMessage& Message) {
-  switch (Message.Msg) {
-    case WM_ERASEBKGND: Message.Result = 1; return false;
-    case WM_PAINT: {
-      const TWindowPaint Painting(GetHandle());
-      Paint();
-      Message.Result = 0;
-      return false;
-    }
-    default: return true;
-  }
-}
+bool TzizIzarWndTabControl::PreHandler(TMessage& Message) { return PassesOwnPainting(Message); }
 
 void TzizIzarWndTabControl::Paint() {
   const HWND Tabs = GetHandle();

@@ -196,10 +196,25 @@ TEST_F(SkinnedForms, AShortcutOfTheHiddenMainMenuStillRunsItsItemFromTheMessageL
   Skinning.Engine->SkinWindow(Made.Form.Handle(), false);
   ASSERT_EQ(Made.Form.Menu(), nullptr);
   ASSERT_EQ(GetActiveWindow(), Made.Form.Handle());
+  // Another program on the same desktop may take the activation for a
+  // moment: a press made while the form was not active throughout is made
+  // again.
+  const HWND Shown = Made.Form.Handle();
   const auto Press = [&](WPARAM Key) {
-    const TCtrlHeld Ctrl;
-    PostMessageW(Made.AtTop->Handle(), WM_KEYDOWN, Key, 1);
-    Application->ProcessMessages();
+    for (int Attempt = 0; Attempt < 5; ++Attempt) {
+      SetForegroundWindow(Shown);
+      Application->ProcessMessages();
+      if (GetActiveWindow() != Shown) continue;
+      const std::size_t Before = Clicked.size();
+      {
+        const TCtrlHeld Ctrl;
+        PostMessageW(Made.AtTop->Handle(), WM_KEYDOWN, Key, 1);
+        Application->ProcessMessages();
+      }
+      if (GetActiveWindow() == Shown) return;
+      Clicked.resize(Before);
+    }
+    ADD_FAILURE() << "the form never stayed active for a press";
   };
   Press('O');
   EXPECT_EQ(Clicked, std::vector<std::wstring>{L"&Open"});
