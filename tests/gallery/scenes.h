@@ -66,3 +66,5 @@ TCustomForm* BuildSkinnedMessageBoxScene(TComponent* Owner);
 TCustomForm* BuildSkinnedOpenDialogScene(TComponent* Owner);
 // The light skin's form with the second item of its menu bar hot.
 TCustomForm* BuildMenuSkinScene(TComponent* Owner);
+// The program's about box with its engine switched on and the light skin.
+TCustomForm* BuildSkinnedAboutScene(TComponent* Owner);

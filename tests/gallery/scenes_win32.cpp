@@ -77,6 +77,7 @@ const TScene SceneTable[] = {
      BuildSkinnedOpenDialogScene},
     {"skin-menu", "the light skin's form with the second item of its menu bar hot, in the menu's selected colours",
      BuildMenuSkinScene},
+    {"skin-about", "the program's about box with its engine switched on with the light skin", BuildSkinnedAboutScene},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 // After windows.h, whose types it uses.
 #include <commctrl.h>
 
+#include "aboutform.h"
 #include "memorystream.h"
 #include "scenes.h"
 #include "skin/generatedskins_win32.h"
@@ -15,6 +16,15 @@
 
 namespace {
 
+// The skin kept with a form: read from memory.
+void ReadSkin(TzizIzarEngine& Engine, const skinfiles::TGeneratedSkin& Skin) {
+  const skinfiles::TBytes Container = Skin.Container();
+  TMemoryStream Kept;
+  Kept.WriteBuffer(Container.data(), static_cast<std::int32_t>(Container.size()));
+  Kept.SetPosition(0);
+  Engine.ReadSkinData(Kept);
+}
+
 TCustomForm* BuildSkinScene(TComponent* Owner, const wchar_t* Caption, const skinfiles::TGeneratedSkin& Skin) {
   TCustomForm* Form = BuildControlsScene(Owner);
   Form->SetCaption(Caption);
@@ -22,12 +32,7 @@ TCustomForm* BuildSkinScene(TComponent* Owner, const wchar_t* Caption, const ski
   // was placed on the form with the form's other components.
   Form->BeginLoading();
   auto* Engine = new TzizIzarEngine(Form);
-  // The skin kept with the form: read from memory.
-  const skinfiles::TBytes Container = Skin.Container();
-  TMemoryStream Kept;
-  Kept.WriteBuffer(Container.data(), static_cast<std::int32_t>(Container.size()));
-  Kept.SetPosition(0);
-  Engine->ReadSkinData(Kept);
+  ReadSkin(*Engine, Skin);
   Engine->SetActive(true);
   Form->EndLoading();
   return Form;
@@ -61,4 +66,13 @@ TCustomForm* BuildMenuSkinScene(TComponent* Owner) {
     }
   }
   return Form;
+}
+
+TCustomForm* BuildSkinnedAboutScene(TComponent* Owner) {
+  // The program's about box carries its engine switched off; here it is
+  // switched on with the light skin.
+  auto* About = new TAboutForm(Owner);
+  ReadSkin(*About->zizIzarEngine1, skinfiles::LightSkin());
+  About->zizIzarEngine1->SetActive(true);
+  return About;
 }
