@@ -122,6 +122,8 @@ class TzizIzarWindow : public TObject {
   virtual bool HasMaximizeButton() const { return false; }
   virtual bool HasMinimizeButton() const { return false; }
   virtual bool IsFrameworkForm() const { return false; }
+  virtual bool IsMDIFrame() const { return false; }
+  virtual bool IsMDIChild() const { return false; }
   // False consumes the message.
   virtual bool BeforeMessage(TMessage& /*Message*/) { return true; }
   virtual void AfterMessage(TMessage& /*Message*/) {}
@@ -134,6 +136,7 @@ class TzizIzarWindow : public TObject {
   // the skin undoes only what applying it did.
   bool SkinApplied() const { return FSkinApplied; }
   void SetSkinApplied(bool Value) { FSkinApplied = Value; }
+  void SetFrameActive(bool Value) { FFrameActive = Value; }
   // Makes the platform compute the frame again, leaving the window where it is.
   void RecomputeFrame() const;
   void TellControlsSkinChanged();

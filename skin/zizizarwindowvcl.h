@@ -16,6 +16,8 @@
 
 class TApplicationEvents;
 class TMenu;
+class TzizIzarMDIButtons;
+class TzizIzarMDIClientHook;
 class TzizIzarMenuBar;
 
 class TzizIzarWindowVCL : public TzizIzarWindow {
@@ -26,6 +28,9 @@ class TzizIzarWindowVCL : public TzizIzarWindow {
   HWND WindowHandle() const override { return FWindow; }
   TCustomForm& Form() const { return FForm; }
   TzizIzarMenuBar& MenuBar() const { return *FMenuBar; }
+  // The buttons of a maximized child in the menu bar row of an MDI frame;
+  // nullptr for other forms.
+  TzizIzarMDIButtons* MDIButtons() const { return FMDIButtons.get(); }
   // The menu bar's height while it is shown, else 0.
   std::int32_t MenuBarHeight() const override;
 
@@ -62,6 +67,8 @@ class TzizIzarWindowVCL : public TzizIzarWindow {
   bool HasMaximizeButton() const override;
   bool HasMinimizeButton() const override;
   bool IsFrameworkForm() const override { return true; }
+  bool IsMDIFrame() const override { return FForm.FormStyle() == fsMDIForm; }
+  bool IsMDIChild() const override { return FForm.FormStyle() == fsMDIChild; }
   void AfterMessage(TMessage& Message) override;
   void Attach(HWND Window) override;
   void Detach() override;
@@ -78,6 +85,13 @@ class TzizIzarWindowVCL : public TzizIzarWindow {
   void ShiftControls(std::int32_t Delta);
   void SetClientSize(std::int32_t Width, std::int32_t Height);
   void MaximizeOntoWorkArea();
+  // An MDI child tells the main form when it is maximized and when it is
+  // restored after that, so that a skinned frame shows or hides the
+  // child's buttons in its menu bar row.
+  void TellFrameChildSize();
+  // Once the last child of the main form is skinned, every child learns
+  // which one is active, and the active one's menu shows in the frame.
+  void TellChildrenActiveChild() const;
   // The window's style without, or with, the system menu.
   void SetSystemMenuStyle(bool Present) const;
   // The menu is being freed: nothing keeps pointing at it.
@@ -88,6 +102,8 @@ class TzizIzarWindowVCL : public TzizIzarWindow {
   TWndMethod FPrevious;
   std::unique_ptr<TzizIzarMenuBar> FMenuBar;
   std::unique_ptr<TApplicationEvents> FApplicationEvents;
+  std::unique_ptr<TzizIzarMDIButtons> FMDIButtons;
+  std::unique_ptr<TzizIzarMDIClientHook> FClientHook;
   std::unique_ptr<TMenuWatch> FMenuWatch;
   TMainMenu* FOwnMenu = nullptr;
   TMenu* FChildMenu = nullptr;
@@ -97,6 +113,8 @@ class TzizIzarWindowVCL : public TzizIzarWindow {
   // How far the controls were moved down for the menu bar; 0 when not.
   std::int32_t FShift = 0;
   bool FAllFormsSkinned = false;
+  // This MDI child told the main form that it was maximized.
+  bool FChildMaximized = false;
   bool FMinHeightSet = false;
   bool FMinWidthSet = false;
 };

@@ -7,6 +7,8 @@
 #include "menus.h"
 #include "zizizarengine.h"
 #include "zizizarforms.h"
+#include "zizizarmdibuttons.h"
+#include "zizizarmdiclient.h"
 #include "zizizarmenubar.h"
 #include "zizizarregistry.h"
 #include "zizizarwindowvcl.h"
@@ -44,8 +46,18 @@ void TzizIzarWindowVCL::Attach(HWND Window) {
   if (FindFormByHandle(Window) == nullptr) throw Exception("ZIZIzar: Skinning form failed!");
   FWindow = Window;
   FMenuBar = std::make_unique<TzizIzarMenuBar>(*this);
-  FApplicationEvents = std::make_unique<TApplicationEvents>(nullptr);
-  FApplicationEvents->OnMessage = [this](MSG& Message, bool& Handled) { HandleShortcut(Message, Handled); };
+  if (IsMDIFrame()) {
+    FMDIButtons = std::make_unique<TzizIzarMDIButtons>(FForm, FMenuBar->Color());
+    if (FForm.ClientHandle() != nullptr) {
+      FClientHook = std::make_unique<TzizIzarMDIClientHook>(
+          FForm, [this] { return Engine().IsSkinning(); }, [this] { FMDIButtons->Hide(); });
+    }
+  }
+  // A child's menu shows in its frame's bar, whose shortcuts are the frame's.
+  if (!IsMDIChild()) {
+    FApplicationEvents = std::make_unique<TApplicationEvents>(nullptr);
+    FApplicationEvents->OnMessage = [this](MSG& Message, bool& Handled) { HandleShortcut(Message, Handled); };
+  }
   FPrevious = FForm.WindowProc();
   FForm.SetWindowProc([this](TMessage& Message) { Deliver(*this, Message); });
   SetHasTitleBar(FForm.Parent() == nullptr && FForm.BorderStyle() != bsNone);
@@ -54,6 +66,8 @@ void TzizIzarWindowVCL::Attach(HWND Window) {
 
 void TzizIzarWindowVCL::Detach() {
   FForm.SetWindowProc(FPrevious);
+  FClientHook.reset();
+  FMDIButtons.reset();
   FApplicationEvents.reset();
   if (Engine().Removing() && IsWindow(FWindow)) RecomputeFrame();
 }
@@ -65,8 +79,8 @@ void TzizIzarWindowVCL::Measure() {
   FSavedClientHeight = FForm.ClientHeight();
   FOwnMenu = FForm.Menu();
   if (FOwnMenu != nullptr) FOwnMenu->FreeNotification(FMenuWatch.get());
-  // The platform's menu bar is no part of the caption.
-  const std::int32_t PlatformMenuBar = FOwnMenu != nullptr ? 20 : 0;
+  // The platform's menu bar is no part of the caption; a child has none.
+  const std::int32_t PlatformMenuBar = FOwnMenu != nullptr && !IsMDIChild() ? 20 : 0;
   SetCaptionHeight(std::max(FForm.Height() - FForm.ClientHeight() - PlatformMenuBar - 4, 23));
   FSavedColor = FForm.Color();
 }
@@ -100,7 +114,9 @@ void TzizIzarWindowVCL::SkinOn() {
   // Aligned before every other control along the top.
   FMenuBar->SendToBack();
   FMenuBar->SetColor(Engine().GetMenuBarColor());
+  if (IsMDIChild()) TellChildrenActiveChild();
   RebuildMenuBar(true);
+  if (FMDIButtons != nullptr) FMDIButtons->Place(MenuBarHeight());
   ApplyMinimumSize();
   SetSkinApplied(true);
   if (FShift == 0) ShiftControls(MenuBarHeight());
@@ -121,6 +137,8 @@ void TzizIzarWindowVCL::SkinOff() {
   if (FShift != 0) ShiftControls(-FShift);
   UnskinFormMenus();
   FMenuBar->Hide();
+  // Their row went with the bar.
+  if (FMDIButtons != nullptr) FMDIButtons->Hide();
   SetWindowRgn(FWindow, nullptr, TRUE);
 }
 
@@ -157,7 +175,7 @@ void TzizIzarWindowVCL::ShiftControls(std::int32_t Delta) {
 }
 
 void TzizIzarWindowVCL::RebuildMenuBar(bool Force) {
-  TMenu* Menu = FChildMenu != nullptr ? FChildMenu : FOwnMenu;
+  TMenu* Menu = FChildMenu != nullptr && IsMDIFrame() ? FChildMenu : FOwnMenu;
   if (Menu == nullptr) {
     FMenuBar->Hide();
     return;
@@ -165,7 +183,7 @@ void TzizIzarWindowVCL::RebuildMenuBar(bool Force) {
   if (!Force && FMenuBar->ShownMenu() == Menu) return;
   Menu->FreeNotification(FMenuWatch.get());
   FMenuBar->ShowItems(*Menu);
-  FMenuBar->Show();
+  if (!IsMDIChild()) FMenuBar->Show();
 }
 
 void TzizIzarWindowVCL::SetChildMenu(TMenu* Menu) {
@@ -290,10 +308,39 @@ void TzizIzarWindowVCL::MaximizeOntoWorkArea() {
   }
 }
 
+void TzizIzarWindowVCL::TellFrameChildSize() {
+  TCustomForm* Main = Application != nullptr ? Application->MainForm() : nullptr;
+  const HWND Frame = Main != nullptr && Main->HandleAllocated() ? Main->Handle() : nullptr;
+  if (IsZoomed(FWindow)) {
+    if (FChildMaximized) return;
+    FChildMaximized = true;
+    if (Frame != nullptr) SendMessageW(Frame, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(FWindow), 0);
+    return;
+  }
+  FForm.Invalidate();
+  if (!FChildMaximized) return;
+  FChildMaximized = false;
+  if (Frame != nullptr) SendMessageW(Frame, WM_MDIRESTORE, 0, 0);
+}
+
+void TzizIzarWindowVCL::TellChildrenActiveChild() const {
+  TCustomForm* Main = Application != nullptr ? Application->MainForm() : nullptr;
+  if (Main == nullptr) return;
+  const int Count = Main->MDIChildCount();
+  if (Count <= 1 || Main->MDIChildren(Count - 1) != &FForm) return;
+  TCustomForm* Active = Main->ActiveMDIChild();
+  const LPARAM ActiveWindow = Active != nullptr ? reinterpret_cast<LPARAM>(Active->Handle()) : 0;
+  for (int I = 0; I < Count; ++I) SendMessageW(Main->MDIChildren(I)->Handle(), WM_MDIACTIVATE, 0, ActiveWindow);
+}
+
 void TzizIzarWindowVCL::AfterMessage(TMessage& Message) {
   switch (Message.Msg) {
     case WM_SIZE:
-      if (IsZoomed(FWindow)) MaximizeOntoWorkArea();
+      if (IsMDIChild()) {
+        TellFrameChildSize();
+      } else if (IsZoomed(FWindow)) {
+        MaximizeOntoWorkArea();
+      }
       UpdateRegion();
       break;
     case WM_SHOWWINDOW:
@@ -302,6 +349,20 @@ void TzizIzarWindowVCL::AfterMessage(TMessage& Message) {
         FAllFormsSkinned = true;
         Engine().SkinAllOpenForms();
       }
+      break;
+    case WM_MDIACTIVATE: {
+      const bool Activated = reinterpret_cast<HWND>(Message.LParam) == FWindow;
+      if (Activated) SendChildMenu(FForm, FOwnMenu);
+      SetFrameActive(Activated);
+      PaintFrame();
+      break;
+    }
+    case WM_MDIREFRESHMENU: PaintFrame(); break;
+    case WM_MDIRESTORE:
+      if (FMDIButtons != nullptr) FMDIButtons->Hide();
+      break;
+    case WM_MDIMAXIMIZE:
+      if (FMDIButtons != nullptr) FMDIButtons->ShowForActiveChild(FMenuBar->Color());
       break;
     case SKM_SETCHILDMENU: SetChildMenu(reinterpret_cast<TMenu*>(Message.LParam)); break;
     default: break;
