@@ -92,6 +92,9 @@ class TzizIzarWindowVCL : public TzizIzarWindow {
   // Once the last child of the main form is skinned, every child learns
   // which one is active, and the active one's menu shows in the frame.
   void TellChildrenActiveChild() const;
+  // A frame whose skin comes on shows the buttons of its active child if
+  // that one is maximized, else none.
+  void ShowButtonsOfMaximizedChild() const;
   // The window's style without, or with, the system menu.
   void SetSystemMenuStyle(bool Present) const;
   // The menu is being freed: nothing keeps pointing at it.

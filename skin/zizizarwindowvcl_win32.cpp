@@ -116,7 +116,10 @@ void TzizIzarWindowVCL::SkinOn() {
   FMenuBar->SetColor(Engine().GetMenuBarColor());
   if (IsMDIChild()) TellChildrenActiveChild();
   RebuildMenuBar(true);
-  if (FMDIButtons != nullptr) FMDIButtons->Place(MenuBarHeight());
+  if (FMDIButtons != nullptr) {
+    FMDIButtons->Place(MenuBarHeight());
+    ShowButtonsOfMaximizedChild();
+  }
   ApplyMinimumSize();
   SetSkinApplied(true);
   if (FShift == 0) ShiftControls(MenuBarHeight());
@@ -321,6 +324,15 @@ void TzizIzarWindowVCL::TellFrameChildSize() {
   if (!FChildMaximized) return;
   FChildMaximized = false;
   if (Frame != nullptr) SendMessageW(Frame, WM_MDIRESTORE, 0, 0);
+}
+
+void TzizIzarWindowVCL::ShowButtonsOfMaximizedChild() const {
+  TCustomForm* Active = FForm.ActiveMDIChild();
+  if (Active != nullptr && IsZoomed(Active->Handle())) {
+    FMDIButtons->ShowForActiveChild(FMenuBar->Color());
+  } else {
+    FMDIButtons->Hide();
+  }
 }
 
 void TzizIzarWindowVCL::TellChildrenActiveChild() const {

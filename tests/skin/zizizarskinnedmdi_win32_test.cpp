@@ -193,7 +193,7 @@ TEST_F(SkinnedMDIForms, CascadeIsTheSkinsWhileSkinnedAndUnskinningGivesEverythin
   delete Frame;
 }
 
-TEST_F(SkinnedMDIForms, SwitchingTheSkinOffGivesTheFrameItsMenuBackAndHidesTheChildsButtons) {
+TEST_F(SkinnedMDIForms, SwitchingTheSkinOffAndOnHidesAndShowsTheButtonsOfTheChildMaximizedThen) {
   TSkinningEngine Skinning(skinfiles::LightSkin());
   TForm* Frame = mditesting::MakeFrame(500, 300);
   TMainMenu* Menu = GiveMenu(*Frame, FrameItems);
@@ -210,9 +210,21 @@ TEST_F(SkinnedMDIForms, SwitchingTheSkinOffGivesTheFrameItsMenuBackAndHidesTheCh
   EXPECT_EQ(Frame->Menu(), Menu);
   EXPECT_NE(Child->Menu(), nullptr);
   EXPECT_FALSE(FrameSkin.MenuBar().Visible());
+  const TzizIzarMenuBarControlButton& Close = FrameSkin.MDIButtons()->Button(TzizIzarMDIButtons::mbClose);
   for (const auto Kind : {TzizIzarMDIButtons::mbClose, TzizIzarMDIButtons::mbRestore, TzizIzarMDIButtons::mbMinimize}) {
     EXPECT_FALSE(FrameSkin.MDIButtons()->Button(Kind).Visible());
   }
+  // Back on with the child still maximized: its buttons are back.
+  Skinning.Engine->SetActive(true);
+  EXPECT_TRUE(Close.Visible());
+  EXPECT_EQ(Close.Top(), 0);
+  // Restored while the skin was off: none, until it is maximized again.
+  Skinning.Engine->SetActive(false);
+  Child->SetWindowState(wsNormal);
+  Skinning.Engine->SetActive(true);
+  EXPECT_FALSE(Close.Visible());
+  Child->SetWindowState(wsMaximized);
+  EXPECT_TRUE(Close.Visible());
   delete Frame;
 }
 
