@@ -90,7 +90,8 @@ class TzizIzarWindowVCL : public TzizIzarWindow {
   // child's buttons in its menu bar row.
   void TellFrameChildSize();
   // Once the last child of the main form is skinned, every child learns
-  // which one is active, and the active one's menu shows in the frame.
+  // which one is active, and the active one's menu shows in the frame; the
+  // active child skinned after that shows its menu itself.
   void TellChildrenActiveChild() const;
   // A frame whose skin comes on shows the buttons of its active child if
   // that one is maximized, else none.

@@ -339,10 +339,15 @@ void TzizIzarWindowVCL::TellChildrenActiveChild() const {
   TCustomForm* Main = Application != nullptr ? Application->MainForm() : nullptr;
   if (Main == nullptr) return;
   const int Count = Main->MDIChildCount();
-  if (Count <= 1 || Main->MDIChildren(Count - 1) != &FForm) return;
   TCustomForm* Active = Main->ActiveMDIChild();
-  const LPARAM ActiveWindow = Active != nullptr ? reinterpret_cast<LPARAM>(Active->Handle()) : 0;
-  for (int I = 0; I < Count; ++I) SendMessageW(Main->MDIChildren(I)->Handle(), WM_MDIACTIVATE, 0, ActiveWindow);
+  if (Count > 1 && Main->MDIChildren(Count - 1) == &FForm) {
+    const LPARAM ActiveWindow = Active != nullptr ? reinterpret_cast<LPARAM>(Active->Handle()) : 0;
+    for (int I = 0; I < Count; ++I) SendMessageW(Main->MDIChildren(I)->Handle(), WM_MDIACTIVATE, 0, ActiveWindow);
+  } else if (Active == &FForm) {
+    // Skinned after the last child, or the only one: nothing else would
+    // show its menu in the frame.
+    SendChildMenu(FForm, FOwnMenu);
+  }
 }
 
 void TzizIzarWindowVCL::AfterMessage(TMessage& Message) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,10 +82,10 @@ TEST_F(SkinnedMDIForms, TheActiveChildsMenuShowsInTheFramesBarAndTheFramesOwnCom
   Skinning.Engine->SkinWindow(Frame->Handle(), false);
   const TzizIzarWindowVCL& FrameSkin = Skinned(*Skinning.Engine, *Frame);
   EXPECT_EQ(BarItems(FrameSkin), FrameItems);
-  // The active child is skinned first; once the last one is, every child
-  // learns which is active, and its menu shows in the frame.
+  // The active child's menu shows as soon as it is skinned; once the last
+  // child is, every child learns which one is active.
   Skinning.Engine->SkinWindow(Second->Handle(), false);
-  EXPECT_EQ(BarItems(FrameSkin), FrameItems);
+  EXPECT_EQ(BarItems(FrameSkin), SecondItems);
   Skinning.Engine->SkinWindow(First->Handle(), false);
   EXPECT_EQ(BarItems(FrameSkin), SecondItems);
   const TzizIzarWindowVCL& FirstSkin = Skinned(*Skinning.Engine, *First);
@@ -111,6 +112,33 @@ TEST_F(SkinnedMDIForms, TheActiveChildsMenuShowsInTheFramesBarAndTheFramesOwnCom
   delete First;
   EXPECT_EQ(BarItems(FrameSkin), FrameItems);
   delete Frame;
+}
+
+TEST_F(SkinnedMDIForms, TheActiveChildsMenuShowsWhicheverChildIsSkinnedLast) {
+  struct TCase {
+    const char* Name;
+    int Children;
+    // Whether the active child is skinned before the others or after them.
+    bool ActiveFirst;
+  };
+  const TCase Cases[] = {
+      {"an only child", 1, true}, {"the active child first", 2, true}, {"the active child last", 2, false}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TSkinningEngine Skinning(skinfiles::LightSkin());
+    TForm* Frame = mditesting::MakeFrame(500, 300);
+    GiveMenu(*Frame, FrameItems);
+    std::vector<TForm*> Children;
+    for (int I = 0; I < Case.Children; ++I) {
+      Children.push_back(mditesting::AddChild(L"child"));
+      GiveMenu(*Children.back(), I + 1 == Case.Children ? SecondItems : FirstItems);
+    }
+    Skinning.Engine->SkinWindow(Frame->Handle(), false);
+    if (Case.ActiveFirst) std::reverse(Children.begin(), Children.end());
+    for (TForm* Child : Children) Skinning.Engine->SkinWindow(Child->Handle(), false);
+    EXPECT_EQ(BarItems(Skinned(*Skinning.Engine, *Frame)), SecondItems);
+    delete Frame;
+  }
 }
 
 TEST_F(SkinnedMDIForms, AMaximizedChildsButtonsShowInTheBarRowUntilItIsRestoredAndTheCloseButtonClosesIt) {
