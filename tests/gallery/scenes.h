@@ -68,3 +68,6 @@ TCustomForm* BuildSkinnedOpenDialogScene(TComponent* Owner);
 TCustomForm* BuildMenuSkinScene(TComponent* Owner);
 // The program's about box with its engine switched on and the light skin.
 TCustomForm* BuildSkinnedAboutScene(TComponent* Owner);
+// An MDI frame with a menu and two children with menus of their own, the
+// second maximized, skinned with the light skin.
+TCustomForm* BuildMDISkinScene(TComponent* Owner);

@@ -78,6 +78,10 @@ const TScene SceneTable[] = {
     {"skin-menu", "the light skin's form with the second item of its menu bar hot, in the menu's selected colours",
      BuildMenuSkinScene},
     {"skin-about", "the program's about box with its engine switched on with the light skin", BuildSkinnedAboutScene},
+    {"skin-mdi",
+     "an MDI frame with a menu and two children with menus of their own skinned with the light skin: the maximized "
+     "child's menu in the frame's bar, its minimize, restore and close buttons at the bar's right end",
+     BuildMDISkinScene},
 };
 
 }  // namespace

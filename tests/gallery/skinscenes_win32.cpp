@@ -6,8 +6,12 @@
 // After windows.h, whose types it uses.
 #include <commctrl.h>
 
+#include <initializer_list>
+
 #include "aboutform.h"
+#include "application.h"
 #include "memorystream.h"
+#include "menus.h"
 #include "scenes.h"
 #include "skin/generatedskins_win32.h"
 #include "zizizarengine.h"
@@ -25,17 +29,45 @@ void ReadSkin(TzizIzarEngine& Engine, const skinfiles::TGeneratedSkin& Skin) {
   Engine.ReadSkinData(Kept);
 }
 
+// An engine on Form, with Skin, active.
+TzizIzarEngine& GiveSkin(TCustomForm& Form, const skinfiles::TGeneratedSkin& Skin) {
+  // The engine skins its form when the form finishes loading, as when it
+  // was placed on the form with the form's other components.
+  Form.BeginLoading();
+  auto* Engine = new TzizIzarEngine(&Form);
+  ReadSkin(*Engine, Skin);
+  Engine->SetActive(true);
+  Form.EndLoading();
+  return *Engine;
+}
+
 TCustomForm* BuildSkinScene(TComponent* Owner, const wchar_t* Caption, const skinfiles::TGeneratedSkin& Skin) {
   TCustomForm* Form = BuildControlsScene(Owner);
   Form->SetCaption(Caption);
-  // The engine skins its form when the form finishes loading, as when it
-  // was placed on the form with the form's other components.
-  Form->BeginLoading();
-  auto* Engine = new TzizIzarEngine(Form);
-  ReadSkin(*Engine, Skin);
-  Engine->SetActive(true);
-  Form->EndLoading();
+  GiveSkin(*Form, Skin);
   return Form;
+}
+
+// A main menu of top items with these captions on Form.
+void GiveMenu(TForm& Form, std::initializer_list<const wchar_t*> Captions) {
+  auto* Menu = new TMainMenu(&Form);
+  for (const wchar_t* Caption : Captions) {
+    auto* Item = new TMenuItem(&Form);
+    Item->SetCaption(Caption);
+    Menu->Items().Add(Item);
+  }
+  Form.SetMenu(Menu);
+}
+
+TForm* AddMDIChild(TComponent* Owner, const wchar_t* Caption, std::initializer_list<const wchar_t*> Menu,
+                   std::int32_t Offset) {
+  auto* Child = new TForm(Owner);
+  Child->SetFormStyle(fsMDIChild);
+  Child->SetCaption(Caption);
+  GiveMenu(*Child, Menu);
+  Child->SetBounds(Offset, Offset, 320, 200);
+  Child->Show();
+  return Child;
 }
 
 }  // namespace
@@ -75,4 +107,24 @@ TCustomForm* BuildSkinnedAboutScene(TComponent* Owner) {
   ReadSkin(*About->zizIzarEngine1, skinfiles::LightSkin());
   About->zizIzarEngine1->SetActive(true);
   return About;
+}
+
+TCustomForm* BuildMDISkinScene(TComponent* Owner) {
+  auto* Frame = new TForm(Owner);
+  // The children tell the main form about their menus and their size.
+  Application->SetMainForm(Frame);
+  Frame->SetFormStyle(fsMDIForm);
+  Frame->SetCaption(L"Skinned MDI frame");
+  Frame->SetBounds(40, 30, 640, 440);
+  GiveMenu(*Frame, {L"&File", L"&Window", L"&Help"});
+  TzizIzarEngine& Engine = GiveSkin(*Frame, skinfiles::LightSkin());
+  TForm* Restored = AddMDIChild(Owner, L"Restored child", {L"&Edit", L"&Image"}, 10);
+  TForm* Maximized = AddMDIChild(Owner, L"Maximized child", {L"&Stamp", L"&View", L"&Colours"}, 40);
+  // Skinned now rather than when the frame shows, so that the maximized
+  // child tells the skinned frame.
+  for (TForm* Child : {Restored, Maximized}) Engine.SkinWindow(Child->Handle(), false);
+  // Through the client: the form keeps a state asked for while its frame is
+  // hidden until it shows itself again.
+  SendMessageW(Frame->ClientHandle(), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(Maximized->Handle()), 0);
+  return Frame;
 }
