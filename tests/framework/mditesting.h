@@ -2,6 +2,8 @@
 // children shown in it.
 #pragma once
 
+#include <vector>
+
 #include "application.h"
 #include "forms.h"
 
@@ -30,6 +32,16 @@ inline TForm* AddChild(const std::wstring& Caption, TBorderIcons Icons = BorderI
   Child->SetBounds(10, 10, 200, 150);
   Child->Show();
   return Child;
+}
+
+// The rectangle of W x H at (X, Y).
+inline TRect Box(std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H) { return {X, Y, X + W, Y + H}; }
+
+// The children's bounds, from the bottom one up.
+inline std::vector<TRect> BottomUp(const TCustomForm& Frame) {
+  std::vector<TRect> Places;
+  for (int I = Frame.MDIChildCount() - 1; I >= 0; --I) Places.push_back(Frame.MDIChildren(I)->BoundsRect());
+  return Places;
 }
 
 }  // namespace mditesting

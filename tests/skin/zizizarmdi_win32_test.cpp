@@ -17,6 +17,9 @@
 
 namespace {
 
+using mditesting::BottomUp;
+using mditesting::Box;
+
 class SkinMDI : public GuiTest {
  protected:
   // The main form as an MDI frame with a client area of 500 x 300 and
@@ -28,16 +31,7 @@ class SkinMDI : public GuiTest {
   }
 
   static TForm* AddChild(TBorderIcons Icons) { return mditesting::AddChild(L"child", Icons); }
-
-  // The children's bounds, from the bottom one up.
-  static std::vector<TRect> BottomUp(const TCustomForm& Frame) {
-    std::vector<TRect> Places;
-    for (int I = Frame.MDIChildCount() - 1; I >= 0; --I) Places.push_back(Frame.MDIChildren(I)->BoundsRect());
-    return Places;
-  }
 };
-
-TRect Box(std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H) { return {X, Y, X + W, Y + H}; }
 
 TEST_F(SkinMDI, CascadeSizesTheChildrenToTheClientAreaAndStepsThemFromTheBottomOneSkippingMinimizedOnes) {
   TForm* Frame = MakeFrame(4);

@@ -20,6 +20,8 @@
 namespace {
 
 using namespace skinnedwindows;
+using mditesting::BottomUp;
+using mditesting::Box;
 
 class SkinnedMDIForms : public GuiTest {
  protected:
@@ -54,16 +56,7 @@ class SkinnedMDIForms : public GuiTest {
   static void Activate(const TForm& Frame, TForm& Child) {
     SendMessageW(Frame.ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(Child.Handle()), 0);
   }
-
-  // The children's bounds, from the bottom one up.
-  static std::vector<TRect> BottomUp(const TCustomForm& Frame) {
-    std::vector<TRect> Places;
-    for (int I = Frame.MDIChildCount() - 1; I >= 0; --I) Places.push_back(Frame.MDIChildren(I)->BoundsRect());
-    return Places;
-  }
 };
-
-TRect Box(std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H) { return {X, Y, X + W, Y + H}; }
 
 const std::vector<std::wstring> FrameItems{L"&File", L"&Window"};
 const std::vector<std::wstring> FirstItems{L"&Edit", L"&View"};
