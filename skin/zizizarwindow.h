@@ -100,6 +100,9 @@ class TzizIzarWindow : public TObject {
   // derived destructors call it, and plain windows when they are destroyed.
   void Finish();
   bool Finishing() const { return FFinishing; }
+  // The platform is destroying the window: it gets no new frame, size or
+  // region on its way out.
+  bool WindowGoing() const { return FWindowGoing; }
 
   // Where the hooks of derived classes send every message of the window:
   // WndProc, then the object is freed when it was released meanwhile. No
@@ -137,7 +140,8 @@ class TzizIzarWindow : public TObject {
   bool SkinApplied() const { return FSkinApplied; }
   void SetSkinApplied(bool Value) { FSkinApplied = Value; }
   void SetFrameActive(bool Value) { FFrameActive = Value; }
-  // Makes the platform compute the frame again, leaving the window where it is.
+  // Makes the platform compute the frame again, leaving the window where it is;
+  // not for a window being destroyed.
   void RecomputeFrame() const;
   void TellControlsSkinChanged();
   std::vector<std::unique_ptr<TzizIzarControl>>& Controls() { return FControls; }
@@ -161,6 +165,7 @@ class TzizIzarWindow : public TObject {
   bool FInitialized = false;
   bool FSkinApplied = false;
   bool FFinishing = false;
+  bool FWindowGoing = false;
   // Messages of the window being handled, and whether the object was
   // released meanwhile and frees itself when they are done.
   int FDepth = 0;

@@ -76,6 +76,7 @@ void TzizIzarWindow::SetHasBorder(bool Value) {
 }
 
 void TzizIzarWindow::RecomputeFrame() const {
+  if (FWindowGoing) return;
   SetWindowPos(WindowHandle(), nullptr, 0, 0, 0, 0,
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -128,6 +129,7 @@ void TzizIzarWindow::WndProc(TMessage& Message) {
     // The window takes off the skin, and goes back to its own procedure,
     // before its own handling of its end runs; the object goes once this
     // message is done.
+    FWindowGoing = true;
     FEngine.UnskinWindow(WindowHandle());
     CallPrevious(Message);
     return;

@@ -130,19 +130,23 @@ void TzizIzarWindowVCL::SkinOn() {
 }
 
 void TzizIzarWindowVCL::SkinOff() {
+  // A window being destroyed keeps its frame and size: an MDI child resized
+  // then would be placed in a client window already taken apart. Its form,
+  // which may outlive it, still gets its own state back.
+  const bool Going = WindowGoing();
   SetSystemMenuStyle(true);
   FForm.SetMenu(FOwnMenu);
   FForm.SetColor(FSavedColor);
   ClearMinimumSize();
   SetSkinApplied(false);
   RecomputeFrame();
-  SetClientSize(FSavedClientWidth, FSavedClientHeight);
+  if (!Going) SetClientSize(FSavedClientWidth, FSavedClientHeight);
   if (FShift != 0) ShiftControls(-FShift);
   UnskinFormMenus();
   FMenuBar->Hide();
   // Their row went with the bar.
   if (FMDIButtons != nullptr) FMDIButtons->Hide();
-  SetWindowRgn(FWindow, nullptr, TRUE);
+  if (!Going) SetWindowRgn(FWindow, nullptr, TRUE);
 }
 
 void TzizIzarWindowVCL::SetSystemMenuStyle(bool Present) const {

@@ -249,4 +249,19 @@ TEST_F(SkinnedMDIForms, SwitchingTheSkinOffAndOnHidesAndShowsTheButtonsOfTheChil
   delete Frame;
 }
 
+// A skinned child whose window goes with its frame gets no new frame or size
+// on its way out: the platform has already taken the frame's client window
+// apart, and placing a maximized child in it then wrote to freed memory.
+TEST_F(SkinnedMDIForms, AFrameDestroyedWithAMaximizedChildLeavesTheHeapWhole) {
+  TSkinningEngine Skinning(skinfiles::LightSkin());
+  TForm* Frame = mditesting::MakeFrame(500, 300);
+  GiveMenu(*Frame, FrameItems);
+  TForm* Child = mditesting::AddChild(L"child");
+  GiveMenu(*Child, FirstItems);
+  for (TForm* Form : {Frame, Child}) Skinning.Engine->SkinWindow(Form->Handle(), false);
+  Child->SetWindowState(wsMaximized);
+  delete Frame;
+  EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
+}
+
 }  // namespace
