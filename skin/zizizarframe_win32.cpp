@@ -85,7 +85,7 @@ void TzizIzarWindow::PaintFrame(HDC DC) {
   const TzizIzarFrameRes& Images = FEngine.FrameImages();
   bool MinimizedPicture = false;
 
-  if (FHasTitleBar) {
+  if (FHasTitleBar && !IsMaximizedMDIChild()) {
     TBitmap Title;
     Title.SetPixelFormat(pf24bit);
     Title.SetSize(FEngine.RightBorderImage() != nullptr ? WW : WW - 2 * BW, std::max(TitleBarHeight(), FCaptionHeight));

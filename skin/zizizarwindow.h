@@ -127,6 +127,8 @@ class TzizIzarWindow : public TObject {
   virtual bool IsFrameworkForm() const { return false; }
   virtual bool IsMDIFrame() const { return false; }
   virtual bool IsMDIChild() const { return false; }
+  // Its frame shows in place of its title bar: none of its own.
+  bool IsMaximizedMDIChild() const;
   // False consumes the message.
   virtual bool BeforeMessage(TMessage& /*Message*/) { return true; }
   virtual void AfterMessage(TMessage& /*Message*/) {}

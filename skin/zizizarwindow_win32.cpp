@@ -120,6 +120,8 @@ void TzizIzarWindow::PopupSystemMenu(TPoint ScreenPoint) {
 
 std::wstring TzizIzarWindow::GetCaption() const { return WindowTextOf(WindowHandle()); }
 
+bool TzizIzarWindow::IsMaximizedMDIChild() const { return IsMDIChild() && IsZoomed(WindowHandle()) != FALSE; }
+
 std::int32_t TzizIzarWindow::TitleBarHeight() const { return FHasTitleBar ? FEngine.TitleBarHeight() : 0; }
 
 void TzizIzarWindow::WndProc(TMessage& Message) {
@@ -243,7 +245,10 @@ void TzizIzarWindow::NonClientCalcSize(TMessage& Message) const {
   const WINDOWPOS& Position = *Params->lppos;
   const int X = Position.x, Y = Position.y, CX = Position.cx, CY = Position.cy;
   RECT& Client = Params->rgrc[0];
-  if (TitleBarHeight() == 0) {
+  if (IsMaximizedMDIChild()) {
+    // The top of its frame's client window.
+    Client.top = 0;
+  } else if (TitleBarHeight() == 0) {
     Client.top = Y;
   } else if (FCaptionHeight > 0) {
     Client.top = Y + std::max(TitleBarHeight(), FCaptionHeight);

@@ -249,6 +249,33 @@ TEST_F(SkinnedMDIForms, SwitchingTheSkinOffAndOnHidesAndShowsTheButtonsOfTheChil
   delete Frame;
 }
 
+// A maximized child shows no title bar of its own: its client area starts
+// at the top of the frame's client window; restored, below its title bar.
+TEST_F(SkinnedMDIForms, AMaximizedChildsClientAreaStartsAtTheTopOfTheFramesClientWindow) {
+  TSkinningEngine Skinning(skinfiles::LightSkin());
+  TForm* Frame = mditesting::MakeFrame(500, 300);
+  TForm* Child = mditesting::AddChild(L"child");
+  for (TForm* Form : {Frame, Child}) Skinning.Engine->SkinWindow(Form->Handle(), false);
+  const auto ClientTop = [](HWND Window) {
+    POINT Origin{0, 0};
+    ClientToScreen(Window, &Origin);
+    return Origin.y;
+  };
+  const auto WindowTop = [](HWND Window) {
+    RECT Bounds;
+    GetWindowRect(Window, &Bounds);
+    return Bounds.top;
+  };
+  const std::int32_t TitleHeight = Skinned(*Skinning.Engine, *Child).TitleBarHeight();
+  ASSERT_GT(TitleHeight, 0);
+  EXPECT_EQ(ClientTop(Child->Handle()) - WindowTop(Child->Handle()), TitleHeight);
+  Child->SetWindowState(wsMaximized);
+  EXPECT_EQ(ClientTop(Child->Handle()), ClientTop(Frame->ClientHandle()));
+  Child->SetWindowState(wsNormal);
+  EXPECT_EQ(ClientTop(Child->Handle()) - WindowTop(Child->Handle()), TitleHeight);
+  delete Frame;
+}
+
 // A skinned child whose window goes with its frame gets no new frame or size
 // on its way out: the platform has already taken the frame's client window
 // apart, and placing a maximized child in it then wrote to freed memory.
