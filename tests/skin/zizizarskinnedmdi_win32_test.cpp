@@ -53,6 +53,15 @@ class SkinnedMDIForms : public GuiTest {
     return Items;
   }
 
+  struct TFrameAndChild {
+    TForm* Frame;
+    TMainMenu* FrameMenu;
+    TForm* Child;
+  };
+  // A frame with a menu of FrameItems and a child with one of FirstItems,
+  // both skinned by Engine.
+  static TFrameAndChild SkinnedFrameAndChild(TzizIzarEngine& Engine);
+
   static void Activate(const TForm& Frame, TForm& Child) {
     SendMessageW(Frame.ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(Child.Handle()), 0);
   }
@@ -61,6 +70,15 @@ class SkinnedMDIForms : public GuiTest {
 const std::vector<std::wstring> FrameItems{L"&File", L"&Window"};
 const std::vector<std::wstring> FirstItems{L"&Edit", L"&View"};
 const std::vector<std::wstring> SecondItems{L"&Image", L"&Colours", L"&Help"};
+
+SkinnedMDIForms::TFrameAndChild SkinnedMDIForms::SkinnedFrameAndChild(TzizIzarEngine& Engine) {
+  TForm* Frame = mditesting::MakeFrame(500, 300);
+  TMainMenu* FrameMenu = GiveMenu(*Frame, FrameItems);
+  TForm* Child = mditesting::AddChild(L"child");
+  GiveMenu(*Child, FirstItems);
+  for (TForm* Form : {Frame, Child}) Engine.SkinWindow(Form->Handle(), false);
+  return {Frame, FrameMenu, Child};
+}
 
 TEST_F(SkinnedMDIForms, TheActiveChildsMenuShowsInTheFramesBarAndTheFramesOwnComesBackWithTheLastChild) {
   TSkinningEngine Skinning(skinfiles::LightSkin());
@@ -216,11 +234,7 @@ TEST_F(SkinnedMDIForms, CascadeIsTheSkinsWhileSkinnedAndUnskinningGivesEverythin
 
 TEST_F(SkinnedMDIForms, SwitchingTheSkinOffAndOnHidesAndShowsTheButtonsOfTheChildMaximizedThen) {
   TSkinningEngine Skinning(skinfiles::LightSkin());
-  TForm* Frame = mditesting::MakeFrame(500, 300);
-  TMainMenu* Menu = GiveMenu(*Frame, FrameItems);
-  TForm* Child = mditesting::AddChild(L"child");
-  GiveMenu(*Child, FirstItems);
-  for (TForm* Form : {Frame, Child}) Skinning.Engine->SkinWindow(Form->Handle(), false);
+  const auto [Frame, Menu, Child] = SkinnedFrameAndChild(*Skinning.Engine);
   const TzizIzarWindowVCL& FrameSkin = Skinned(*Skinning.Engine, *Frame);
   Activate(*Frame, *Child);
   Child->SetWindowState(wsMaximized);
@@ -281,11 +295,7 @@ TEST_F(SkinnedMDIForms, AMaximizedChildsClientAreaStartsAtTheTopOfTheFramesClien
 // apart, and placing a maximized child in it then wrote to freed memory.
 TEST_F(SkinnedMDIForms, AFrameDestroyedWithAMaximizedChildLeavesTheHeapWhole) {
   TSkinningEngine Skinning(skinfiles::LightSkin());
-  TForm* Frame = mditesting::MakeFrame(500, 300);
-  GiveMenu(*Frame, FrameItems);
-  TForm* Child = mditesting::AddChild(L"child");
-  GiveMenu(*Child, FirstItems);
-  for (TForm* Form : {Frame, Child}) Skinning.Engine->SkinWindow(Form->Handle(), false);
+  const auto [Frame, Menu, Child] = SkinnedFrameAndChild(*Skinning.Engine);
   Child->SetWindowState(wsMaximized);
   delete Frame;
   EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
