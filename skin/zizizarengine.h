@@ -14,6 +14,7 @@
 #include "controls.h"
 #include "graphics.h"
 #include "menus.h"
+#include "zizizarbitmapcache.h"
 #include "zizizarframeres.h"
 #include "zizizarreader.h"
 #include "zizizarscrollbtnres.h"
@@ -189,4 +190,5 @@ class TzizIzarEngine : public TComponent {
   HBRUSH FBackgroundBrush = nullptr;
   TzizIzarScrollBtnRes FScrollButtons;
   TzizIzarFrameRes FFrameImages;
+  mutable TzizIzarBitmapCache FBitmaps;
 };

@@ -294,8 +294,7 @@ void TzizIzarEngine::UnskinOtherForms() {
 
 bool TzizIzarEngine::GetSkinBitmap(const std::string& Name, TBitmap& Bitmap, std::int32_t Index,
                                    std::int32_t Count) const {
-  if (Index != 0 && Count != 0) return FReader->GetBitmapFrame(Name, Bitmap, Index, Count);
-  return FReader->GetBitmap(Name, Bitmap);
+  return FBitmaps.Get(*FReader, Name, Bitmap, Index, Count);
 }
 
 TColor TzizIzarEngine::GetFormBackgroundColor() const { return GetSkinInteger("FormBackgroundColor"); }
@@ -324,6 +323,7 @@ TColor TzizIzarEngine::GetTitleBarFontColor() const {
 }
 
 void TzizIzarEngine::ReloadSkin() {
+  FBitmaps.Clear();
   FFrameImages.SetReader(FReader.get());
   const TBitmap* Title = FFrameImages.Image(fpTitleLeft);
   FTitleBarHeight = Title != nullptr ? Title->Height() : 0;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "forms.h"
 #include "framework/guitesting.h"
@@ -420,6 +421,37 @@ TEST_F(SkinEngine, EachLoadDerivesTheFramesValuesFromTheSkin) {
       EXPECT_EQ(Engine.RightBorderImage()->Canvas().Pixels(0, 0), Left.Canvas().Pixels(4, 32));
     }
   }
+}
+
+// The engine keeps the bitmaps it decoded for the painters until another
+// skin loads: then they are the new skin's.
+TEST_F(SkinEngine, TheBitmapsForThePaintersAreThoseOfTheSkinLoadedLast) {
+  TForm Form(nullptr);
+  TzizIzarEngine Engine(&Form);
+  std::vector<TColor> Shown;
+  for (const skinfiles::TGeneratedSkin& Skin : {skinfiles::LightSkin(), skinfiles::DarkSkin()}) {
+    const skinfiles::TBytes Container = Skin.Container();
+    TMemoryStream Kept;
+    Kept.WriteBuffer(Container.data(), static_cast<std::int32_t>(Container.size()));
+    Kept.SetPosition(0);
+    Engine.ReadSkinData(Kept);
+    TBitmap Expected;
+    ASSERT_TRUE(Engine.Reader().GetBitmapFrame("ButtonImage", Expected, 2, 3));
+    // Asked twice: the second answer comes from what the first decoded.
+    for (int Ask = 0; Ask < 2; ++Ask) {
+      TBitmap Frame;
+      ASSERT_TRUE(Engine.GetSkinBitmap("ButtonImage", Frame, 2, 3));
+      ASSERT_EQ(Frame.Width(), Expected.Width());
+      EXPECT_EQ(Frame.Canvas().Pixels(1, 1), Expected.Canvas().Pixels(1, 1));
+    }
+    // A missing bitmap leaves the one asked for as it was.
+    TBitmap Untouched;
+    Untouched.SetSize(3, 2);
+    EXPECT_FALSE(Engine.GetSkinBitmap("NoSuchImage", Untouched));
+    EXPECT_EQ(Untouched.Width(), 3);
+    Shown.push_back(Expected.Canvas().Pixels(1, 1));
+  }
+  EXPECT_NE(Shown[0], Shown[1]);
 }
 
 TEST_F(SkinEngine, MenusAreMeasuredAndDrawnInTheSkinsColours) {
