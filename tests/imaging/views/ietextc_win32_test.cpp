@@ -309,15 +309,24 @@ TEST_F(TextControlTest, APaintWithoutTheFocusLeavesTheCaretWhereTheUserTypes) {
   auto* Edit = new TEdit(Form);
   Edit->SetParent(Form);
   Edit->SetBounds(10, 220, 100, 20);
-  Edit->SetFocus();
-  Application->ProcessMessages();
-  GUITHREADINFO Info{};
-  Info.cbSize = sizeof Info;
-  ASSERT_TRUE(GetGUIThreadInfo(GetCurrentThreadId(), &Info));
-  ASSERT_EQ(Info.hwndCaret, Edit->Handle());
-  Text->Repaint();
-  ASSERT_TRUE(GetGUIThreadInfo(GetCurrentThreadId(), &Info));
-  EXPECT_EQ(Info.hwndCaret, Edit->Handle());
+  const auto CaretWindow = [] {
+    GUITHREADINFO Info{};
+    Info.cbSize = sizeof Info;
+    return GetGUIThreadInfo(GetCurrentThreadId(), &Info) ? Info.hwndCaret : nullptr;
+  };
+  // The focus is the whole desktop's, and the caret goes with it: an attempt
+  // in which another program took the focus is void.
+  for (int Attempt = 0; Attempt < 5; ++Attempt) {
+    Edit->SetFocus();
+    Application->ProcessMessages();
+    if (CaretWindow() != Edit->Handle()) continue;
+    Text->Repaint();
+    const HWND Caret = CaretWindow();
+    if (GetFocus() != Edit->Handle()) continue;
+    EXPECT_EQ(Caret, Edit->Handle());
+    return;
+  }
+  FAIL() << "the edit never kept the focus";
 }
 
 TEST_F(TextControlTest, TheEditorsKeepTabAndTheCaretKeysAndTheSingleLineOneTypesNoTab) {
