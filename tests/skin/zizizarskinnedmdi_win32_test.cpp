@@ -10,6 +10,7 @@
 #include "framework/guitesting.h"
 #include "framework/mditesting.h"
 #include "menus.h"
+#include "skin/skinnedcontrolpixels_win32.h"
 #include "skin/skinnedwindows_win32.h"
 #include "zizizarengine.h"
 #include "zizizarmdibuttons.h"
@@ -261,6 +262,36 @@ TEST_F(SkinnedMDIForms, SwitchingTheSkinOffAndOnHidesAndShowsTheButtonsOfTheChil
   Child->SetWindowState(wsMaximized);
   EXPECT_TRUE(Close.Visible());
   delete Frame;
+}
+
+// Read back from the screen with each generated skin: the child's menu in
+// the frame's bar, and the close button at the bar row's right end showing
+// its glyph's sign on the bar's colour.
+TEST_F(SkinnedMDIForms, WithEachSkinTheMaximizedChildsCloseButtonShowsItsSignOnTheBarsColour) {
+  const struct {
+    const char* Name;
+    skinfiles::TGeneratedSkin Skin;
+  } Skins[] = {{"light", skinfiles::LightSkin()},
+               {"dark", skinfiles::DarkSkin()},
+               {"bordered", skinfiles::BorderedSkin()},
+               {"colours only", skinfiles::ColoursOnlySkin()}};
+  for (const auto& [Name, Skin] : Skins) {
+    SCOPED_TRACE(Name);
+    TSkinningEngine Skinning(Skin);
+    const auto [Frame, Menu, Child] = SkinnedFrameAndChild(*Skinning.Engine);
+    Child->SetWindowState(wsMaximized);
+    const TzizIzarWindowVCL& FrameSkin = Skinned(*Skinning.Engine, *Frame);
+    EXPECT_EQ(BarItems(FrameSkin), FirstItems);
+    const TColor Bar = ColorToRGB(Skinning.Engine->GetMenuBarColor());
+    const HWND Close = FrameSkin.MDIButtons()->Button(TzizIzarMDIButtons::mbClose).Handle();
+    ASSERT_TRUE(IsWindowVisible(Close));
+    UpdateWindow(Close);
+    // The glyph lies one pixel in from the button's corner.
+    EXPECT_EQ(ClientPixel(Close, 0, 0), Bar);
+    EXPECT_EQ(ClientPixel(Close, 8, 4), Bar);
+    EXPECT_EQ(ClientPixel(Close, 8, 8), static_cast<TColor>(RGB(24, 24, 32)));
+    delete Frame;
+  }
 }
 
 // A maximized child shows no title bar of its own: its client area starts
