@@ -45,6 +45,7 @@ struct TControlScene {
     Window = Skinning.Engine->FindSkinnedWindow(Form.Handle());
     Application->ProcessMessages();
   }
+  TColor SkinInteger(const char* Name) const { return Skinning.Engine->GetSkinInteger(Name); }
   // The skin control of Control; nullptr when it has none.
   template <typename TSkin>
   TSkin* SkinOf(const TControl& Control) const {

@@ -12,6 +12,8 @@
 #include "framework/guitesting.h"
 #include "glyphlayout.h"
 #include "graphics.h"
+#include "skin/skinnedcontrolpixels_win32.h"
+#include "skin/skinnedcontrols_win32.h"
 #include "skin/skinnedwindows_win32.h"
 #include "stdctrls.h"
 #include "zizizarbutton.h"
@@ -30,6 +32,7 @@
 namespace {
 
 using namespace skinnedwindows;
+using skinnedcontrols::TControlScene;
 
 class FrameworkPainters : public GuiTest {
  protected:
@@ -38,52 +41,6 @@ class FrameworkPainters : public GuiTest {
     GuiTest::TearDown();
   }
 };
-
-// A form whose controls are placed by the test and then skinned, with the
-// framework's painters registered.
-struct TPaintedForm {
-  explicit TPaintedForm(const skinfiles::TGeneratedSkin& Skin) : Skinning(Skin), Form(nullptr) {
-    RegisterFrameworkSkinControls();
-    Form.SetClientWidth(320);
-    Form.SetClientHeight(240);
-  }
-  ~TPaintedForm() { Skinning.Engine->UnskinWindow(Form.Handle()); }
-  TPaintedForm(const TPaintedForm&) = delete;
-  TPaintedForm& operator=(const TPaintedForm&) = delete;
-
-  template <typename TControlClass>
-  TControlClass* Place(std::int32_t Left, std::int32_t Top, std::int32_t Width, std::int32_t Height) {
-    auto* Control = new TControlClass(&Form);
-    Control->SetParent(&Form);
-    Control->SetBounds(Left, Top, Width, Height);
-    return Control;
-  }
-  void SkinForm() {
-    Form.Show();
-    Skinning.Engine->SkinWindow(Form.Handle(), false);
-    Window = Skinning.Engine->FindSkinnedWindow(Form.Handle());
-  }
-  // The skin control of Control; nullptr when it has none.
-  TzizIzarControlVCL* SkinOf(const TControl* Control) const {
-    for (int I = 0; I < Window->ControlCount(); ++I) {
-      auto* Skin = dynamic_cast<TzizIzarControlVCL*>(Window->SkinControls(I));
-      if (Skin != nullptr && Skin->Control() == Control) return Skin;
-    }
-    return nullptr;
-  }
-  TColor SkinInteger(const char* Name) const { return Skinning.Engine->GetSkinInteger(Name); }
-
-  TSkinningEngine Skinning;
-  TForm Form;
-  TzizIzarWindow* Window = nullptr;
-};
-
-TColor PixelOf(HWND Window, std::int32_t X, std::int32_t Y) {
-  const HDC DC = GetDC(Window);
-  const auto Color = static_cast<TColor>(GetPixel(DC, X, Y));
-  ReleaseDC(Window, DC);
-  return Color;
-}
 
 // A frame of a generated skin bitmap: the colour of its cell (0 to 8, row
 // by row) of frame Frame (from 1) of FrameWidth x Height frames.
@@ -94,22 +51,22 @@ TColor CellColor(const skinfiles::TGeneratedSkin& Skin, const std::string& Name,
 }
 
 TEST_F(FrameworkPainters, EachStandardControlGetsItsPainterAndADisabledTagNone) {
-  TPaintedForm Painted(skinfiles::LightSkin());
-  auto* Plain = Painted.Place<TButton>(10, 10, 75, 25);
-  auto* Glyphed = Painted.Place<TBitBtn>(90, 10, 75, 25);
-  auto* Check = Painted.Place<TCheckBox>(10, 40, 97, 17);
-  auto* Radio = Painted.Place<TRadioButton>(10, 60, 97, 17);
-  auto* Combo = Painted.Place<TComboBox>(10, 80, 120, 24);
-  auto* Group = Painted.Place<TGroupBox>(170, 40, 100, 60);
-  auto* Panel = Painted.Place<TPanel>(170, 110, 100, 40);
-  auto* Memo = Painted.Place<TMemo>(10, 110, 100, 50);
-  auto* List = Painted.Place<TListBox>(10, 170, 100, 50);
-  auto* Box = Painted.Place<TScrollBox>(120, 170, 60, 50);
-  auto* Speed = Painted.Place<TSpeedButton>(190, 170, 23, 22);
-  auto* Unskinned = Painted.Place<TCheckBox>(220, 170, 97, 17);
-  Unskinned->SetTag(Painted.Skinning.Engine->DisabledTag());
-  auto* Static = Painted.Place<TStaticText>(220, 200, 60, 17);
-  Painted.SkinForm();
+  TControlScene Scene(skinfiles::LightSkin());
+  auto* Plain = &Scene.Add<TButton>(10, 10, 75, 25);
+  auto* Glyphed = &Scene.Add<TBitBtn>(90, 10, 75, 25);
+  auto* Check = &Scene.Add<TCheckBox>(10, 40, 97, 17);
+  auto* Radio = &Scene.Add<TRadioButton>(10, 60, 97, 17);
+  auto* Combo = &Scene.Add<TComboBox>(10, 80, 120, 24);
+  auto* Group = &Scene.Add<TGroupBox>(170, 40, 100, 60);
+  auto* Panel = &Scene.Add<TPanel>(170, 110, 100, 40);
+  auto* Memo = &Scene.Add<TMemo>(10, 110, 100, 50);
+  auto* List = &Scene.Add<TListBox>(10, 170, 100, 50);
+  auto* Box = &Scene.Add<TScrollBox>(120, 170, 60, 50);
+  auto* Speed = &Scene.Add<TSpeedButton>(190, 170, 23, 22);
+  auto* Unskinned = &Scene.Add<TCheckBox>(220, 170, 97, 17);
+  Unskinned->SetTag(Scene.Skinning.Engine->DisabledTag());
+  auto* Static = &Scene.Add<TStaticText>(220, 200, 60, 17);
+  Scene.SkinForm();
 
   const std::vector<std::pair<TControl*, const std::type_info*>> Expected{
       {Plain, &typeid(TzizIzarButton)},          {Glyphed, &typeid(TzizIzarButton)},
@@ -120,16 +77,16 @@ TEST_F(FrameworkPainters, EachStandardControlGetsItsPainterAndADisabledTagNone) 
       {Speed, &typeid(TzizIzarSpeedButton)},
   };
   for (const auto& [Control, Type] : Expected) {
-    const TzizIzarControlVCL* Skin = Painted.SkinOf(Control);
+    const TzizIzarControlVCL* Skin = Scene.SkinOf<TzizIzarControlVCL>(*Control);
     ASSERT_NE(Skin, nullptr) << Type->name();
     EXPECT_EQ(typeid(*Skin), *Type);
   }
-  EXPECT_EQ(Painted.SkinOf(Unskinned), nullptr);
-  EXPECT_EQ(Painted.SkinOf(Static), nullptr);
+  EXPECT_EQ(Scene.SkinOf<TzizIzarControlVCL>(*Unskinned), nullptr);
+  EXPECT_EQ(Scene.SkinOf<TzizIzarControlVCL>(*Static), nullptr);
   // Group boxes and panels take their parent's colour; buttons do not.
-  EXPECT_TRUE(Painted.SkinOf(Group)->FollowsParentColor());
-  EXPECT_TRUE(Painted.SkinOf(Panel)->FollowsParentColor());
-  EXPECT_FALSE(Painted.SkinOf(Plain)->FollowsParentColor());
+  EXPECT_TRUE(Scene.SkinOf<TzizIzarControlVCL>(*Group)->FollowsParentColor());
+  EXPECT_TRUE(Scene.SkinOf<TzizIzarControlVCL>(*Panel)->FollowsParentColor());
+  EXPECT_FALSE(Scene.SkinOf<TzizIzarControlVCL>(*Plain)->FollowsParentColor());
 }
 
 // The button's face is frame 1 (normal), 2 (hot) or 3 (pressed) of
@@ -138,9 +95,9 @@ TEST_F(FrameworkPainters, EachStandardControlGetsItsPainterAndADisabledTagNone) 
 TEST_F(FrameworkPainters, AButtonShowsTheNormalHotAndPressedFramesOfItsImage) {
   for (const bool Dark : {false, true}) {
     const skinfiles::TGeneratedSkin Skin = Dark ? skinfiles::DarkSkin() : skinfiles::LightSkin();
-    TPaintedForm Painted(Skin);
-    auto* Button = Painted.Place<TButton>(20, 20, 75, 25);
-    Painted.SkinForm();
+    TControlScene Scene(Skin);
+    auto* Button = &Scene.Add<TButton>(20, 20, 75, 25);
+    Scene.SkinForm();
     const HWND Window = Button->Handle();
     const auto Face = [&](std::int32_t Frame) {
       return std::vector<TColor>{CellColor(Skin, "ButtonImage", 15, 21, Frame, 0),
@@ -148,7 +105,7 @@ TEST_F(FrameworkPainters, AButtonShowsTheNormalHotAndPressedFramesOfItsImage) {
                                  CellColor(Skin, "ButtonImage", 15, 21, Frame, 8)};
     };
     const auto Shown = [&] {
-      return std::vector<TColor>{PixelOf(Window, 1, 1), PixelOf(Window, 37, 12), PixelOf(Window, 73, 23)};
+      return std::vector<TColor>{ClientPixel(Window, 1, 1), ClientPixel(Window, 37, 12), ClientPixel(Window, 73, 23)};
     };
     Button->Perform(SKM_REPAINT);
     EXPECT_EQ(Shown(), Face(1));
@@ -168,13 +125,13 @@ TEST_F(FrameworkPainters, AButtonShowsTheNormalHotAndPressedFramesOfItsImage) {
 // released, the button showing pressed while it is held.
 TEST_F(FrameworkPainters, AButtonClicksOncePerPressReleasedOverItOrPerKey) {
   const skinfiles::TGeneratedSkin Skin = skinfiles::LightSkin();
-  TPaintedForm Painted(Skin);
-  auto* Button = Painted.Place<TButton>(20, 20, 75, 25);
+  TControlScene Scene(Skin);
+  auto* Button = &Scene.Add<TButton>(20, 20, 75, 25);
   int Clicks = 0;
   Button->OnClick = [&](TObject*) { ++Clicks; };
-  Painted.SkinForm();
+  Scene.SkinForm();
   const HWND Window = Button->Handle();
-  const TzizIzarControlVCL& Skinned = *Painted.SkinOf(Button);
+  const TzizIzarControlVCL& Skinned = *Scene.SkinOf<TzizIzarControlVCL>(*Button);
   struct TRelease {
     std::int32_t X, Y;
     int Clicks;
@@ -201,7 +158,7 @@ TEST_F(FrameworkPainters, AButtonClicksOncePerPressReleasedOverItOrPerKey) {
   SendMessageW(Window, WM_KEYDOWN, VK_SPACE, 0);
   SendMessageW(Window, WM_CHAR, L' ', 0);
   EXPECT_TRUE(Skinned.Pressed());
-  EXPECT_EQ(PixelOf(Window, 37, 12), CellColor(Skin, "ButtonImage", 15, 21, 3, 4));
+  EXPECT_EQ(ClientPixel(Window, 37, 12), CellColor(Skin, "ButtonImage", 15, 21, 3, 4));
   EXPECT_EQ(Clicks, 1);
   SendMessageW(Window, WM_KEYUP, VK_SPACE, 0);
   EXPECT_EQ(Clicks, 2);
@@ -209,7 +166,7 @@ TEST_F(FrameworkPainters, AButtonClicksOncePerPressReleasedOverItOrPerKey) {
 
   // Switching the skin off during a press lets the mouse go.
   SendMessageW(Window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 10));
-  Painted.Skinning.Engine->SetActive(false);
+  Scene.Skinning.Engine->SetActive(false);
   EXPECT_NE(GetCapture(), Window);
   EXPECT_FALSE(Skinned.Pressed());
 }
@@ -218,16 +175,16 @@ TEST_F(FrameworkPainters, AButtonClicksOncePerPressReleasedOverItOrPerKey) {
 // the right while the button is pressed; leaving the button removes it and
 // still reaches the button's own OnExit.
 TEST_F(FrameworkPainters, AFocusedButtonShowsItsFocusRectangleAndHearsWhenItLosesIt) {
-  TPaintedForm Painted(skinfiles::LightSkin());
-  auto* Button = Painted.Place<TButton>(20, 20, 75, 25);
-  auto* Other = Painted.Place<TButton>(120, 20, 75, 25);
+  TControlScene Scene(skinfiles::LightSkin());
+  auto* Button = &Scene.Add<TButton>(20, 20, 75, 25);
+  auto* Other = &Scene.Add<TButton>(120, 20, 75, 25);
   int Exits = 0;
   Button->OnExit = [&](TObject*) { ++Exits; };
-  Painted.SkinForm();
+  Scene.SkinForm();
   const HWND Window = Button->Handle();
   const auto Row = [&](std::int32_t Y) {
     std::vector<TColor> Pixels;
-    for (std::int32_t X = 8; X < 67; ++X) Pixels.push_back(PixelOf(Window, X, Y));
+    for (std::int32_t X = 8; X < 67; ++X) Pixels.push_back(ClientPixel(Window, X, Y));
     return Pixels;
   };
   Other->SetFocus();
@@ -248,15 +205,15 @@ TEST_F(FrameworkPainters, AFocusedButtonShowsItsFocusRectangleAndHearsWhenItLose
 // A glyph button shows its glyph's first picture while enabled and its
 // second while disabled, the first when it has no second.
 TEST_F(FrameworkPainters, AGlyphButtonShowsTheGlyphPictureOfItsState) {
-  TPaintedForm Painted(skinfiles::LightSkin());
-  auto* Button = Painted.Place<TBitBtn>(20, 20, 75, 25);
+  TControlScene Scene(skinfiles::LightSkin());
+  auto* Button = &Scene.Add<TBitBtn>(20, 20, 75, 25);
   TBitmap& Glyph = Button->Glyph();
   Glyph.SetPixelFormat(pf24bit);
   Glyph.SetSize(16, 8);
   FillRectColor(Glyph.Canvas(), {0, 0, 8, 8}, clRed);
   FillRectColor(Glyph.Canvas(), {8, 0, 16, 8}, clBlue);
   FillRectColor(Glyph.Canvas(), {0, 0, 1, 8}, clFuchsia);
-  Painted.SkinForm();
+  Scene.SkinForm();
   struct TGlyphState {
     std::int32_t NumGlyphs;
     bool Enabled;
@@ -270,23 +227,23 @@ TEST_F(FrameworkPainters, AGlyphButtonShowsTheGlyphPictureOfItsState) {
     Button->Perform(SKM_REPAINT);
     // One glyph of 16 pixels when the strip holds one picture.
     const std::int32_t Left = (75 - 16 / State.NumGlyphs + 1) / 2;
-    EXPECT_EQ(PixelOf(Button->Handle(), Left + 4, 12), State.Shown) << State.NumGlyphs << State.Enabled;
-    EXPECT_NE(PixelOf(Button->Handle(), Left, 12), clFuchsia) << "the transparent colour is left out";
+    EXPECT_EQ(ClientPixel(Button->Handle(), Left + 4, 12), State.Shown) << State.NumGlyphs << State.Enabled;
+    EXPECT_NE(ClientPixel(Button->Handle(), Left, 12), clFuchsia) << "the transparent colour is left out";
   }
 }
 
 // The caption is measured in the button's own font: a wide caption in the
 // context's default font would push the glyph off its place.
 TEST_F(FrameworkPainters, AGlyphButtonPlacesItsGlyphByItsCaptionInItsOwnFont) {
-  TPaintedForm Painted(skinfiles::LightSkin());
-  auto* Button = Painted.Place<TBitBtn>(20, 20, 120, 25);
+  TControlScene Scene(skinfiles::LightSkin());
+  auto* Button = &Scene.Add<TBitBtn>(20, 20, 120, 25);
   Button->SetCaption(L"What's this?");
   TBitmap& Glyph = Button->Glyph();
   Glyph.SetPixelFormat(pf24bit);
   Glyph.SetSize(16, 16);
   FillRectColor(Glyph.Canvas(), {0, 0, 16, 16}, clRed);
   FillRectColor(Glyph.Canvas(), {0, 15, 1, 16}, clFuchsia);
-  Painted.SkinForm();
+  Scene.SkinForm();
   Button->Perform(SKM_REPAINT);
   TBitmap Measuring;
   Measuring.SetSize(1, 1);
@@ -297,7 +254,7 @@ TEST_F(FrameworkPainters, AGlyphButtonPlacesItsGlyphByItsCaptionInItsOwnFont) {
   ASSERT_GT(Expected.Glyph.X, 0);
   std::int32_t RedLeft = -1;
   for (std::int32_t X = 0; X < 120 && RedLeft < 0; ++X) {
-    if (PixelOf(Button->Handle(), X, Expected.Glyph.Y + 4) == clRed) RedLeft = X;
+    if (ClientPixel(Button->Handle(), X, Expected.Glyph.Y + 4) == clRed) RedLeft = X;
   }
   EXPECT_EQ(RedLeft, Expected.Glyph.X);
 }
@@ -305,8 +262,8 @@ TEST_F(FrameworkPainters, AGlyphButtonPlacesItsGlyphByItsCaptionInItsOwnFont) {
 // A right-to-left glyph button has its glyph at the right, and painting it
 // again changes nothing.
 TEST_F(FrameworkPainters, ARightToLeftGlyphButtonPaintsTheSamePictureEveryTime) {
-  TPaintedForm Painted(skinfiles::LightSkin());
-  auto* Button = Painted.Place<TBitBtn>(20, 20, 100, 30);
+  TControlScene Scene(skinfiles::LightSkin());
+  auto* Button = &Scene.Add<TBitBtn>(20, 20, 100, 30);
   Button->SetCaption(L"Go");
   TBitmap& Glyph = Button->Glyph();
   Glyph.SetPixelFormat(pf24bit);
@@ -314,12 +271,12 @@ TEST_F(FrameworkPainters, ARightToLeftGlyphButtonPaintsTheSamePictureEveryTime) 
   FillRectColor(Glyph.Canvas(), {0, 0, 10, 10}, clRed);
   FillRectColor(Glyph.Canvas(), {0, 0, 1, 10}, clFuchsia);
   Button->SetBiDiMode(bdRightToLeft);
-  Painted.SkinForm();
+  Scene.SkinForm();
   const HWND Window = Button->Handle();
   const auto Picture = [&] {
     std::vector<TColor> Pixels;
     for (std::int32_t Y = 0; Y < 30; ++Y) {
-      for (std::int32_t X = 0; X < 100; ++X) Pixels.push_back(PixelOf(Window, X, Y));
+      for (std::int32_t X = 0; X < 100; ++X) Pixels.push_back(ClientPixel(Window, X, Y));
     }
     return Pixels;
   };
@@ -341,14 +298,14 @@ TEST_F(FrameworkPainters, ARightToLeftGlyphButtonPaintsTheSamePictureEveryTime) 
 // Frames: 1 enabled and checked, 2 enabled, 3 disabled and checked, 4 disabled.
 TEST_F(FrameworkPainters, CheckMarksShowTheFrameOfTheirStateWhereTheAlignmentPutsThem) {
   const skinfiles::TGeneratedSkin Skin = skinfiles::LightSkin();
-  TPaintedForm Painted(Skin);
-  auto* Check = Painted.Place<TCheckBox>(10, 10, 97, 17);
-  auto* Radio = Painted.Place<TRadioButton>(10, 40, 97, 17);
-  auto* LeftText = Painted.Place<TCheckBox>(10, 70, 97, 17);
+  TControlScene Scene(Skin);
+  auto* Check = &Scene.Add<TCheckBox>(10, 10, 97, 17);
+  auto* Radio = &Scene.Add<TRadioButton>(10, 40, 97, 17);
+  auto* LeftText = &Scene.Add<TCheckBox>(10, 70, 97, 17);
   LeftText->SetAlignment(taLeftJustify);
-  auto* Reversed = Painted.Place<TCheckBox>(10, 100, 97, 17);
+  auto* Reversed = &Scene.Add<TCheckBox>(10, 100, 97, 17);
   Reversed->SetBiDiMode(bdRightToLeft);
-  Painted.SkinForm();
+  Scene.SkinForm();
   struct TState {
     bool Enabled, Checked;
     std::int32_t Frame;
@@ -361,11 +318,11 @@ TEST_F(FrameworkPainters, CheckMarksShowTheFrameOfTheirStateWhereTheAlignmentPut
       Mark->SetChecked(State.Checked);
       Mark->Perform(SKM_REPAINT);
       // The 13 x 13 mark at the left, centred down the 17 pixels.
-      EXPECT_EQ(PixelOf(Mark->Handle(), 6, 8), CellColor(Skin, Image, 13, 13, State.Frame, 4))
+      EXPECT_EQ(ClientPixel(Mark->Handle(), 6, 8), CellColor(Skin, Image, 13, 13, State.Frame, 4))
           << Image << " frame " << State.Frame;
       // The radio image leaves out its bottom-left colour: the control's shows.
       const TColor BottomLeft = Mark == Check ? CellColor(Skin, Image, 13, 13, State.Frame, 6) : Mark->Color();
-      EXPECT_EQ(PixelOf(Mark->Handle(), 1, 13), BottomLeft) << Image << " frame " << State.Frame;
+      EXPECT_EQ(ClientPixel(Mark->Handle(), 1, 13), BottomLeft) << Image << " frame " << State.Frame;
     }
   }
   // A double click on a radio button is its OnDblClick alone: it checks nothing.
@@ -379,19 +336,19 @@ TEST_F(FrameworkPainters, CheckMarksShowTheFrameOfTheirStateWhereTheAlignmentPut
   // Caption first: the box at the right edge, one pixel in.
   for (TCheckBox* AtRight : {LeftText, Reversed}) {
     AtRight->Perform(SKM_REPAINT);
-    EXPECT_EQ(PixelOf(AtRight->Handle(), 97 - 14 + 6, 8), CellColor(Skin, "CheckBoxImage", 13, 13, 2, 4));
+    EXPECT_EQ(ClientPixel(AtRight->Handle(), 97 - 14 + 6, 8), CellColor(Skin, "CheckBoxImage", 13, 13, 2, 4));
   }
 }
 
 TEST_F(FrameworkPainters, AGroupBoxFrameRunsThroughItsCaptionLineWithTheCaptionOverIt) {
-  TPaintedForm Painted(skinfiles::DarkSkin());
-  auto* Group = Painted.Place<TGroupBox>(10, 10, 150, 80);
+  TControlScene Scene(skinfiles::DarkSkin());
+  auto* Group = &Scene.Add<TGroupBox>(10, 10, 150, 80);
   Group->SetCaption(L"Group");
-  auto* Reversed = Painted.Place<TGroupBox>(10, 100, 150, 80);
+  auto* Reversed = &Scene.Add<TGroupBox>(10, 100, 150, 80);
   Reversed->SetCaption(L"Group");
   Reversed->SetBiDiMode(bdRightToLeft);
-  Painted.SkinForm();
-  const TColor Border = Painted.SkinInteger("ControlBorderColor");
+  Scene.SkinForm();
+  const TColor Border = Scene.SkinInteger("ControlBorderColor");
   TBitmap Measure;
   Measure.Canvas().Font().Assign(&Group->Font());
   const std::int32_t Line = Measure.Canvas().TextHeight(L"0") / 2 - 1;
@@ -400,22 +357,22 @@ TEST_F(FrameworkPainters, AGroupBoxFrameRunsThroughItsCaptionLineWithTheCaptionO
     Box->Perform(SKM_REPAINT);
     const HWND Window = Box->Handle();
     for (const auto& [X, Y] : std::vector<std::pair<int, int>>{{0, 40}, {148, 40}, {75, 78}, {0, Line}, {148, Line}}) {
-      EXPECT_EQ(PixelOf(Window, X, Y), Border) << X << "," << Y;
+      EXPECT_EQ(ClientPixel(Window, X, Y), Border) << X << "," << Y;
     }
     // The caption, on the box's colour, covers the line from 8 pixels in.
     const std::int32_t CaptionLeft = Box == Group ? 8 : 150 - 1 - CaptionWidth - 8;
     const std::int32_t Covered = Box == Group ? CaptionLeft + 1 : CaptionLeft + CaptionWidth - 2;
     const std::int32_t Open = Box == Group ? CaptionLeft + CaptionWidth + 2 : CaptionLeft - 2;
-    EXPECT_NE(PixelOf(Window, Covered, Line), Border);
-    EXPECT_EQ(PixelOf(Window, Open, Line), Border);
+    EXPECT_NE(ClientPixel(Window, Covered, Line), Border);
+    EXPECT_EQ(ClientPixel(Window, Open, Line), Border);
   }
 }
 
 TEST_F(FrameworkPainters, AComboBoxHasTheSkinsBorderAndDropButton) {
-  TPaintedForm Painted(skinfiles::LightSkin());
-  auto* Combo = Painted.Place<TComboBox>(10, 10, 150, 24);
+  TControlScene Scene(skinfiles::LightSkin());
+  auto* Combo = &Scene.Add<TComboBox>(10, 10, 150, 24);
   Combo->SetStyle(csDropDownList);
-  Painted.SkinForm();
+  Scene.SkinForm();
   Combo->Perform(SKM_REPAINT);
   const HWND Window = Combo->Handle();
   COMBOBOXINFO Info{};
@@ -423,44 +380,44 @@ TEST_F(FrameworkPainters, AComboBoxHasTheSkinsBorderAndDropButton) {
   ASSERT_TRUE(GetComboBoxInfo(Window, &Info));
   const RECT Button = Info.rcButton;
   const std::int32_t Middle = (Button.bottom - Button.top) / 2;
-  EXPECT_EQ(PixelOf(Window, 0, 0), Painted.SkinInteger("ControlBorderColor"));
-  EXPECT_EQ(PixelOf(Window, 1, 1), Painted.SkinInteger("ControlBackgroundColor"));
-  EXPECT_EQ(PixelOf(Window, Button.left, Middle), Painted.SkinInteger("ControlBorderColor"));
-  EXPECT_EQ(PixelOf(Window, Button.right - 2, Button.top + 1), Painted.SkinInteger("FormBackgroundColor"));
+  EXPECT_EQ(ClientPixel(Window, 0, 0), Scene.SkinInteger("ControlBorderColor"));
+  EXPECT_EQ(ClientPixel(Window, 1, 1), Scene.SkinInteger("ControlBackgroundColor"));
+  EXPECT_EQ(ClientPixel(Window, Button.left, Middle), Scene.SkinInteger("ControlBorderColor"));
+  EXPECT_EQ(ClientPixel(Window, Button.right - 2, Button.top + 1), Scene.SkinInteger("FormBackgroundColor"));
   const std::int32_t ArrowLeft = Button.left + (Button.right - Button.left) / 2 - 3;
-  EXPECT_EQ(PixelOf(Window, ArrowLeft + 3, Middle + 1), clBlack);
+  EXPECT_EQ(ClientPixel(Window, ArrowLeft + 3, Middle + 1), clBlack);
 }
 
 // Normal on the form's background; hot and pressed or down as framed
 // rectangles in the tool bar colours. The button still clicks only when
 // released over it.
 TEST_F(FrameworkPainters, ASpeedButtonShowsItsStateInTheToolBarColours) {
-  TPaintedForm Painted(skinfiles::LightSkin());
-  auto* Button = Painted.Place<TSpeedButton>(20, 20, 30, 24);
+  TControlScene Scene(skinfiles::LightSkin());
+  auto* Button = &Scene.Add<TSpeedButton>(20, 20, 30, 24);
   int Clicks = 0;
   Button->OnClick = [&](TObject*) { ++Clicks; };
-  Painted.SkinForm();
-  const HWND Form = Painted.Form.Handle();
+  Scene.SkinForm();
+  const HWND Form = Scene.Form.Handle();
   const auto Shown = [&](std::int32_t X, std::int32_t Y) {
     UpdateWindow(Form);
-    return PixelOf(Form, 20 + X, 20 + Y);
+    return ClientPixel(Form, 20 + X, 20 + Y);
   };
-  const TColor Border = Painted.SkinInteger("ControlBorderColor");
+  const TColor Border = Scene.SkinInteger("ControlBorderColor");
   Button->Invalidate();
-  EXPECT_EQ(Shown(0, 0), Painted.SkinInteger("FormBackgroundColor"));
-  EXPECT_EQ(Shown(15, 12), Painted.SkinInteger("FormBackgroundColor"));
+  EXPECT_EQ(Shown(0, 0), Scene.SkinInteger("FormBackgroundColor"));
+  EXPECT_EQ(Shown(15, 12), Scene.SkinInteger("FormBackgroundColor"));
   SendMessageW(Form, WM_MOUSEMOVE, 0, MAKELPARAM(30, 30));
   EXPECT_EQ(Shown(0, 0), Border);
-  EXPECT_EQ(Shown(15, 12), Painted.SkinInteger("ToolBarButtonBackgroundColor"));
+  EXPECT_EQ(Shown(15, 12), Scene.SkinInteger("ToolBarButtonBackgroundColor"));
   SendMessageW(Form, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 30));
-  EXPECT_EQ(Shown(15, 12), Painted.SkinInteger("ToolBarButtonDownBackgroundColor"));
+  EXPECT_EQ(Shown(15, 12), Scene.SkinInteger("ToolBarButtonDownBackgroundColor"));
   SendMessageW(Form, WM_LBUTTONUP, 0, MAKELPARAM(200, 200));
   EXPECT_EQ(Clicks, 0);
-  EXPECT_EQ(Shown(15, 12), Painted.SkinInteger("ToolBarButtonBackgroundColor"));
+  EXPECT_EQ(Shown(15, 12), Scene.SkinInteger("ToolBarButtonBackgroundColor"));
   Button->SetGroupIndex(1);
   Button->SetDown(true);
   Button->Perform(CM_MOUSELEAVE);
-  EXPECT_EQ(Shown(15, 12), Painted.SkinInteger("ToolBarButtonDownBackgroundColor"));
+  EXPECT_EQ(Shown(15, 12), Scene.SkinInteger("ToolBarButtonDownBackgroundColor"));
 }
 
 // A skinned form is active as its frame is drawn; another form as the
