@@ -138,6 +138,10 @@ extern TApplication* Application;
 // raised while it is reported leaves.
 void HandleApplicationException(TObject* Sender) noexcept;
 
+// Application's main form; nullptr without an application object or before
+// the program has a main form.
+TCustomForm* ApplicationMainForm();
+
 // The program file's full path, however long.
 std::wstring ProgramFilePath();
 // The program file's name without its folder and extension: the

@@ -50,6 +50,8 @@ void PostWake() {
 
 }  // namespace
 
+TCustomForm* ApplicationMainForm() { return Application != nullptr ? Application->MainForm() : nullptr; }
+
 std::wstring ProgramFilePath() {
   std::vector<wchar_t> Buffer(MAX_PATH);
   for (;;) {

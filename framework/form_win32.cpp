@@ -98,7 +98,7 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
     // client window activates a child as it makes it.
     Params.Style = (Params.Style & ~static_cast<DWORD>(WS_POPUP)) | WS_CHILD;
     if (Visible()) Params.Style |= WS_VISIBLE;
-    const TCustomForm* Frame = Application != nullptr ? Application->MainForm() : nullptr;
+    const TCustomForm* Frame = ApplicationMainForm();
     Params.WndParent = Frame != nullptr ? Frame->ClientHandle() : nullptr;
   }
 }

@@ -7,7 +7,7 @@ namespace {
 
 // The application's main form when it is an MDI frame.
 TCustomForm* MDIFrame() {
-  TCustomForm* Main = Application != nullptr ? Application->MainForm() : nullptr;
+  TCustomForm* Main = ApplicationMainForm();
   return Main != nullptr && Main->FormStyle() == fsMDIForm ? Main : nullptr;
 }
 

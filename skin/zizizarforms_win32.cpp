@@ -22,7 +22,7 @@ bool IsFormActive(TCustomForm& Form) {
   const LRESULT Answer = SendMessageW(Form.Handle(), SKM_QUERYACTIVE, 0, 0);
   if (Answer > 0) return Answer == 1;
   const HWND Active = GetActiveWindow();
-  TCustomForm* Main = Application != nullptr ? Application->MainForm() : nullptr;
+  TCustomForm* Main = ApplicationMainForm();
   if (Main == nullptr) return Active == Form.Handle();
   // Without an active window of its own the program is not active.
   if (Active == nullptr) return false;
@@ -31,7 +31,7 @@ bool IsFormActive(TCustomForm& Form) {
 
 TRect GetWorkArea() {
   RECT Area{};
-  TCustomForm* Main = Application != nullptr ? Application->MainForm() : nullptr;
+  TCustomForm* Main = ApplicationMainForm();
   MONITORINFO Monitor{};
   Monitor.cbSize = sizeof Monitor;
   if (Main != nullptr && Main->HandleAllocated() &&

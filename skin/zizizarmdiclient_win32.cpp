@@ -17,7 +17,7 @@ struct TzizIzarMDIClientHook::TLink {
 };
 
 void SendChildMenu(TCustomForm& Form, TMainMenu* Menu) {
-  TCustomForm* Main = Application != nullptr ? Application->MainForm() : nullptr;
+  TCustomForm* Main = ApplicationMainForm();
   if (Main == nullptr || !Main->HandleAllocated()) return;
   SendMessageW(Main->Handle(), SKM_SETCHILDMENU, reinterpret_cast<WPARAM>(&Form), reinterpret_cast<LPARAM>(Menu));
 }

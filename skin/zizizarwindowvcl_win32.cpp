@@ -316,7 +316,7 @@ void TzizIzarWindowVCL::MaximizeOntoWorkArea() {
 }
 
 void TzizIzarWindowVCL::TellFrameChildSize() {
-  TCustomForm* Main = Application != nullptr ? Application->MainForm() : nullptr;
+  TCustomForm* Main = ApplicationMainForm();
   const HWND Frame = Main != nullptr && Main->HandleAllocated() ? Main->Handle() : nullptr;
   if (IsZoomed(FWindow)) {
     if (FChildMaximized) return;
@@ -340,7 +340,7 @@ void TzizIzarWindowVCL::ShowButtonsOfMaximizedChild() const {
 }
 
 void TzizIzarWindowVCL::TellChildrenActiveChild() const {
-  TCustomForm* Main = Application != nullptr ? Application->MainForm() : nullptr;
+  TCustomForm* Main = ApplicationMainForm();
   if (Main == nullptr) return;
   const int Count = Main->MDIChildCount();
   TCustomForm* Active = Main->ActiveMDIChild();

@@ -337,7 +337,7 @@ void TImagingMView::PaintCell(TCellTarget& Target, TIEMViewEntry& Entry, std::in
 }
 
 void TImagingMView::RealizeDrawDibPalette() {
-  TCustomForm* MainForm = Application != nullptr ? Application->MainForm() : nullptr;
+  TCustomForm* MainForm = ApplicationMainForm();
   if (MainForm == nullptr || !MainForm->HandleAllocated()) {
     Invalidate();
     return;
