@@ -10,6 +10,7 @@
 
 #include "application.h"
 #include "forms.h"
+#include "skin/skinnedcontrolpixels_win32.h"
 #include "skin/skinnedwindows_win32.h"
 #include "zizizarregistry.h"
 #include "zizizarstdctrl.h"
@@ -64,10 +65,8 @@ struct TControlScene {
 // The colour at X, Y of the control's client area (of its whole window
 // when Whole), as its skin control left it.
 inline TColor ControlPixel(TWinControl& Control, std::int32_t X, std::int32_t Y, bool Whole = false) {
-  const HDC DC = Whole ? GetWindowDC(Control.Handle()) : GetDC(Control.Handle());
-  const auto Color = static_cast<TColor>(GetPixel(DC, X, Y));
-  ReleaseDC(Control.Handle(), DC);
-  return Color;
+  return Whole ? skinnedwindows::WholeWindowPixel(Control.Handle(), X, Y)
+               : skinnedwindows::ClientPixel(Control.Handle(), X, Y);
 }
 
 // Whether Color is the colour of some pixel of the named bitmap of Skin.
