@@ -74,9 +74,11 @@ bool TzizIzarWndButton::PreHandler(TMessage& Message) {
       // While a press holds the mouse, moves off the button reach it too:
       // it looks pressed only while the mouse is on it.
       const bool Inside = Contains(Message.LParam);
+      const bool WasHot = Hot(), WasPressed = Pressed();
       SetHot(Inside);
       if (FClickPending) SetPressed(Inside);
-      Repaint();
+      // The mouse moves often: the button is painted again only when its look changes.
+      if (Hot() != WasHot || Pressed() != WasPressed) Repaint();
       // The button's own handling never saw the press.
       return !FClickPending;
     }
