@@ -138,8 +138,17 @@ TEST_F(FrameworkPainters, AButtonClicksOncePerPressReleasedOverItOrPerKey) {
   };
   for (const TRelease& Release :
        {TRelease{30, 10, 1}, TRelease{74, 24, 1}, TRelease{120, 10, 0}, TRelease{-5, 10, 0}, TRelease{30, 40, 0}}) {
-    Clicks = 0;
-    SendMessageW(Window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 10));
+    // The platform gives the capture to the program in front only: a press
+    // made while another program had taken the activation is let go and
+    // made again.
+    for (int Attempt = 0; Attempt < 5; ++Attempt) {
+      SetForegroundWindow(Scene.Form.Handle());
+      Application->ProcessMessages();
+      Clicks = 0;
+      SendMessageW(Window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 10));
+      if (GetCapture() == Window) break;
+      SendMessageW(Window, WM_LBUTTONUP, 0, MAKELPARAM(-100, -100));
+    }
     EXPECT_TRUE(Skinned.Pressed());
     EXPECT_EQ(GetCapture(), Window) << "the release elsewhere is the button's to hear";
     SendMessageW(Window, WM_LBUTTONUP, 0, MAKELPARAM(Release.X, Release.Y));

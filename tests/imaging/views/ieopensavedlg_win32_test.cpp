@@ -97,9 +97,15 @@ class TDialogSteps {
 
 class TPhotoFolder {
  public:
+  // A folder of its own for each test: the platform's dialog may still hold
+  // the last one's folder for a moment after it closed, so that it cannot
+  // be removed yet.
   TPhotoFolder() {
-    FPath = fs::temp_directory_path() / ("opendlg-" + std::to_string(GetCurrentProcessId()));
-    fs::remove_all(FPath);
+    static int Made = 0;
+    FPath =
+        fs::temp_directory_path() / ("opendlg-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++Made));
+    std::error_code Ignored;
+    fs::remove_all(FPath, Ignored);
     fs::create_directories(FPath);
   }
   ~TPhotoFolder() {
