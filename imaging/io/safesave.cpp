@@ -1,9 +1,8 @@
 #include "safesave.h"
 
-#include <random>
-
 #include "bufferedwritestream.h"
 #include "exceptions.h"
+#include "filenamenumbers.h"
 #include "numtext.h"
 #include "platform.h"
 #include "stream.h"
@@ -24,9 +23,8 @@ constexpr int NameAttempts = 16;
 class TFileBeside {
  public:
   explicit TFileBeside(const std::wstring& Target) {
-    std::random_device Random;
     for (int Attempt = 0; Attempt < NameAttempts; ++Attempt) {
-      FName = Target + L".~" + platform::AnsiToWide(IntToHex(Random(), 8)) + L".tmp";
+      FName = Target + L".~" + platform::AnsiToWide(IntToHex(NextFileNameNumber(), 8)) + L".tmp";
       FHandle = platform::FileCreateNew(FName);
       if (FHandle != platform::InvalidHandle) return;
       const std::string Reason = platform::LastErrorMessage();

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <limits>
 #include <new>
-#include <random>
 
 #include "exceptions.h"
+#include "filenamenumbers.h"
 #include "numtext.h"
 #include "platform.h"
 
@@ -61,13 +61,9 @@ TIETemporaryFileStream::~TIETemporaryFileStream() {
 }
 
 std::wstring MakeTempFileName(const std::string& Prefix, const std::wstring& Directory) {
-  // One generator per thread: the loaders of the thumbnail view allocate
-  // file-backed bitmaps at the same time.
-  thread_local std::mt19937 Generator{std::random_device{}()};
-  std::uniform_int_distribution<std::int32_t> Numbers(0, 2147483646);
   const std::wstring Stem = Directory + platform::AnsiToWide(Prefix) + L"-";
   for (;;) {
-    std::wstring Name = Stem + platform::AnsiToWide(IntToHex(Numbers(Generator), 8)) + L".tmp";
+    std::wstring Name = Stem + platform::AnsiToWide(IntToHex(NextFileNameNumber(), 8)) + L".tmp";
     if (!platform::FileExists(Name)) return Name;
   }
 }
