@@ -1,12 +1,16 @@
 // The extra transitions: the table's names, the start picture at 0 %, the
-// end picture at 100 %, the middle frames of the plain geometries checked
-// and those of the others pinned.
+// end picture at 100 %, the middle frames of the plain geometries exactly
+// and the geometry of the others where the platform's drawing decides
+// their pixels.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "ietransitionframe.h"
 #include "ietransitionregions.h"
@@ -16,16 +20,22 @@
 
 namespace {
 
+// The frame of Value at Percent after the one at 0, as a transition draws
+// them, from a fixed seed for the shredded and speckled effects.
+TBitmap& DrawTransitionAt(TIETransitionFrame& Frame, const TBitmap& Start, const TBitmap& End, std::int32_t Value,
+                          std::int32_t Percent) {
+  SetRandSeed(11);
+  Frame.Prepare(Start, End, Start.Width(), Start.Height(), 0);
+  const auto Transition = static_cast<TIETransitionType>(Value);
+  Frame.Draw(Transition, 0, 0, TIEPanZoom{});
+  Frame.Draw(Transition, Percent * 1024 / 100, 0, TIEPanZoom{});
+  return Frame.FrameBitmap();
+}
+
 class ExtraTransitionFrames : public TransitionPicturesTest {
  protected:
-  // The frame of Value at Percent after the one at 0, as a transition draws them.
   TBitmap& DrawAt(std::int32_t Value, std::int32_t Percent) {
-    SetRandSeed(11);
-    Frame.Prepare(*Start, *End, W, H, 0);
-    const auto Transition = static_cast<TIETransitionType>(Value);
-    Frame.Draw(Transition, 0, 0, TIEPanZoom{});
-    Frame.Draw(Transition, Percent * 1024 / 100, 0, TIEPanZoom{});
-    return Frame.FrameBitmap();
+    return DrawTransitionAt(Frame, *Start, *End, Value, Percent);
   }
 };
 
@@ -122,36 +132,221 @@ TEST_F(ExtraTransitionFrames, PlainMiddleFramesShowTheirGeometry) {
   }
 }
 
-// Pinned on this platform's drawing of regions and halftone stretching; the
-// shredded and speckled ones with the generator's seed.
-TEST_F(ExtraTransitionFrames, OtherMiddleFramesStayAsPinned) {
-  const std::map<std::int32_t, std::uint32_t> Pinned = {
-      {31, 0x2B2672FDu},  {32, 0x9B0AC0D3u},  {33, 0xB7BFE9BDu},  {34, 0xC0BA59EFu},  {35, 0x6C2F8685u},
-      {36, 0xA3796C6Du},  {37, 0x51C0CEA3u},  {38, 0xDB0D3C63u},  {39, 0x04DA2140u},  {40, 0x2704D427u},
-      {41, 0x2ED16998u},  {42, 0x6EC297D8u},  {43, 0xBC46DD0Bu},  {44, 0x11166C3Bu},  {45, 0xAC3DC5E3u},
-      {46, 0x1EEA8188u},  {47, 0x148F0DF7u},  {48, 0x7B81761Eu},  {56, 0x33E5AF17u},  {57, 0x33E5AF17u},
-      {58, 0x33E5AF17u},  {59, 0x33E5AF17u},  {60, 0x2625656Eu},  {61, 0xEBDA1E71u},  {62, 0xCC9D893Eu},
-      {63, 0xA5F64AC3u},  {69, 0xF5FA82CCu},  {70, 0xE1719B69u},  {71, 0xBFC98069u},  {72, 0x301384C2u},
-      {73, 0x01A57077u},  {74, 0x44B40D52u},  {75, 0xDAA7A297u},  {76, 0x5B494C3Cu},  {77, 0x927BB1F2u},
-      {78, 0x87FCBBE3u},  {79, 0x1FED6D0Fu},  {80, 0x0BC35D8Au},  {81, 0xEFFABB0Fu},  {82, 0x0FAF908Fu},
-      {83, 0x6C8A47A7u},  {84, 0x39FE11F7u},  {85, 0x0FAF908Fu},  {86, 0xEFFABB0Fu},  {87, 0x39FE11F7u},
-      {88, 0x6C8A47A7u},  {89, 0x79769513u},  {90, 0x0E73B51Eu},  {91, 0xDF95B5B2u},  {92, 0x26E8B346u},
-      {93, 0x02387B2Eu},  {94, 0xFA94B02Au},  {95, 0x479641D2u},  {96, 0xC4F6EB4Bu},  {97, 0xA5FA68DBu},
-      {98, 0x7CE66827u},  {99, 0x22B7D376u},  {100, 0x21CE3ADAu}, {101, 0x9C7B231Fu}, {102, 0x59ABE19Au},
-      {103, 0x272DA08Au}, {104, 0xD28BCCC3u}, {105, 0xDDD11277u}, {106, 0xC0BEF66Au}, {107, 0x0838FC9Fu},
-      {108, 0xEFE0863Fu}, {109, 0x33E5AF17u}, {110, 0x629CB9EBu}, {111, 0x4E104A96u}, {112, 0x97575063u},
-      {113, 0xD1509E43u}, {114, 0xBC7717FBu}, {115, 0x0327FC8Fu}, {116, 0x8797F587u}, {117, 0x774F0567u},
-      {118, 0x2A0F9507u}, {119, 0x774F0567u}, {120, 0x2A0F9507u}, {121, 0x2A0F9507u}, {122, 0x774F0567u},
-      {123, 0x2A0F9507u}, {124, 0x774F0567u}, {125, 0xA9F13213u}, {126, 0x8DF2EC5Bu}, {127, 0x9742D61Au},
-      {128, 0xD6682633u}, {129, 0x50058BB2u}, {130, 0x774F0567u}, {131, 0x4BCD825Bu}, {132, 0x5F2E07A6u},
-      {133, 0xF06B9ADEu}, {134, 0x3C1476EEu}, {135, 0x490E908Eu}, {136, 0x3B3FD32Fu}, {137, 0x26E74E2Eu},
-      {138, 0x32457682u}, {139, 0x5CB44F4Bu}, {140, 0xB13637D6u}, {141, 0xAC2064A7u}, {142, 0xD465E577u},
-      {143, 0xE2CC7657u}, {144, 0xC3F5CA6Au}, {145, 0x3FE7710Au}, {150, 0x93CCEB74u}, {151, 0xB90081C2u},
-      {152, 0x4AFEB67Eu}, {153, 0xAFB9F5CEu}, {158, 0xB634046Au}, {159, 0xE21A2E02u}, {160, 0xCA27C96Au},
-      {161, 0x1D227322u}, {162, 0xD6C9529Au}, {163, 0x93B5840Au},
+// A picture whose bytes differ with place, all below 128 or all from 128:
+// no blend or stretch of one such picture can pass for the other.
+std::unique_ptr<TBitmap> PictureOfHalfTheBytes(std::int32_t Width, std::int32_t Height, bool Upper) {
+  auto Bitmap = std::make_unique<TBitmap>();
+  Bitmap->SetPixelFormat(pf24bit);
+  Bitmap->SetSize(Width, Height);
+  for (std::int32_t Y = 0; Y < Height; ++Y) {
+    auto* Row = static_cast<std::uint8_t*>(Bitmap->ScanLine(Y));
+    for (std::int32_t I = 0; I < Width * 3; ++I)
+      Row[I] = static_cast<std::uint8_t>((Upper ? 128 : 0) + ((Y * 29 + I * 13) & 127));
+  }
+  return Bitmap;
+}
+
+// Frames of even sides whose larger one reaches 45 pixels: each effect's
+// rows and bands take their own sizes there (below it the unit of the
+// geometry is 0), and the centred effects are symmetric.
+class ExtraTransitionGeometry : public testing::Test {
+ protected:
+  static constexpr std::int32_t W = 96;
+  static constexpr std::int32_t H = 64;
+
+  // Where each pixel of a frame comes from.
+  enum TOrigin : std::uint8_t { StartInPlace, EndInPlace, Elsewhere };
+  using TOrigins = std::vector<TOrigin>;
+
+  TOrigins OriginsAt(std::int32_t Value, std::int32_t Percent) {
+    TBitmap& Bitmap = DrawTransitionAt(Frame, *Start, *End, Value, Percent);
+    TOrigins Origins(W * H);
+    for (std::int32_t Y = 0; Y < H; ++Y) {
+      for (std::int32_t X = 0; X < W; ++X) {
+        const TBGR Pixel = PixelOf(Bitmap, X, Y);
+        Origins[Y * W + X] = Pixel == E(X, Y) ? EndInPlace : Pixel == S(X, Y) ? StartInPlace : Elsewhere;
+      }
+    }
+    return Origins;
+  }
+  TBGR S(std::int32_t X, std::int32_t Y) { return PixelOf(*Start, X, Y); }
+  TBGR E(std::int32_t X, std::int32_t Y) { return PixelOf(*End, X, Y); }
+
+  std::unique_ptr<TBitmap> Start = PictureOfHalfTheBytes(W, H, false);
+  std::unique_ptr<TBitmap> End = PictureOfHalfTheBytes(W, H, true);
+  TIETransitionFrame Frame;
+};
+
+// The value and name of a transition, for a failure's message.
+testing::Message Described(std::int32_t Value) {
+  return testing::Message() << Value << " " << ExtraTransitions[Value - 1].Name;
+}
+
+// The effects that clip the end picture to a region: whatever the region's
+// shape, each pixel shows one of the two pictures in its place, and more of
+// the end picture as the transition goes on (a region may cover nothing
+// early, or everything before the end).
+TEST_F(ExtraTransitionGeometry, ClippedEffectsShowMoreOfTheEndPictureInPlaceAsTheyGoOn) {
+  std::vector<std::int32_t> Clipped;
+  for (std::int32_t Value = 77; Value <= 145; ++Value) Clipped.push_back(Value);
+  for (std::int32_t Value = 154; Value <= 163; ++Value) Clipped.push_back(Value);
+  for (const std::int32_t Value : Clipped) {
+    std::vector<std::int32_t> Shown;
+    for (const std::int32_t Percent : {25, 50, 75}) {
+      const TOrigins Origins = OriginsAt(Value, Percent);
+      EXPECT_EQ(std::count(Origins.begin(), Origins.end(), Elsewhere), 0) << Described(Value) << " at " << Percent;
+      Shown.push_back(static_cast<std::int32_t>(std::count(Origins.begin(), Origins.end(), EndInPlace)));
+    }
+    EXPECT_TRUE(std::is_sorted(Shown.begin(), Shown.end())) << Described(Value);
+    EXPECT_LT(Shown.front(), Shown.back()) << Described(Value);
+  }
+}
+
+// Effects that are one another's mirror image, or their own, show mirrored
+// halves of the end picture; the edges of curved regions may fall a pixel
+// apart on either side, two columns or rows of pixels at most.
+TEST_F(ExtraTransitionGeometry, MirroredEffectsRevealMirroredRegions) {
+  struct TPair {
+    std::int32_t Value, Mirror;
+    bool LeftToRight;
   };
-  for (const auto& [Value, Hash] : Pinned) {
-    EXPECT_EQ(FrameHash(DrawAt(Value, 50)), Hash) << Value << " " << ExtraTransitions[Value - 1].Name;
+  const TPair Pairs[] = {
+      {77, 78, true},    {79, 80, false},   {111, 112, true},  {111, 113, false}, {131, 132, true},
+      {131, 133, false}, {133, 134, true},  {81, 82, true},    {83, 84, false},   {85, 86, true},
+      {87, 88, false},   {156, 157, true},  {158, 159, false}, {160, 161, true},  {162, 163, false},
+      {115, 115, true},  {115, 115, false}, {116, 116, true},  {116, 116, false},
+  };
+  for (const TPair& Pair : Pairs) {
+    const TOrigins First = OriginsAt(Pair.Value, 50);
+    const TOrigins Second = OriginsAt(Pair.Mirror, 50);
+    std::int32_t Differing = 0;
+    for (std::int32_t Y = 0; Y < H; ++Y) {
+      for (std::int32_t X = 0; X < W; ++X) {
+        const std::int32_t MirrorX = Pair.LeftToRight ? W - 1 - X : X;
+        const std::int32_t MirrorY = Pair.LeftToRight ? Y : H - 1 - Y;
+        Differing += (First[Y * W + X] == EndInPlace) != (Second[MirrorY * W + MirrorX] == EndInPlace);
+      }
+    }
+    EXPECT_LE(Differing, 2 * (Pair.LeftToRight ? H : W))
+        << Described(Pair.Value) << " against " << Described(Pair.Mirror) << (Pair.LeftToRight ? " left to right" : "");
+  }
+}
+
+// The effects that copy the end picture into rectangles, stretched or not,
+// halfway: a rectangle copied at its own size shows the end picture in
+// place (or where a push moves it); a stretched one shows anything but the
+// start picture within it (the platform's halftone stretching decides the
+// pixels, and an edge may fall a pixel either way); the start picture stays
+// outside every rectangle, unless the effect pushes it along.
+TEST_F(ExtraTransitionGeometry, CopiedEffectsDrawTheEndPictureIntoTheirRectangles) {
+  // A rectangle of the end picture at its own size, moved by DX, DY, or a
+  // stretched one.
+  struct TArea {
+    TRect Rect;
+    bool OwnSize;
+    std::int32_t DX = 0, DY = 0;
+  };
+  struct TLayout {
+    std::vector<TArea> Areas;
+    bool Pushes = false;
+  };
+  const TTransitionMeasures M = TransitionMeasures(TRect{0, 0, W, H}, 1, 50);
+  const std::int32_t Wp = M.Wp, Hp = M.Hp;
+  const auto h = [](std::int32_t Value) { return Value / 2; };
+  const auto Stretched = [](std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B) {
+    return TArea{{L, T, R, B}, false};
+  };
+  const auto Copied = [](std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B, std::int32_t DX = 0,
+                         std::int32_t DY = 0) {
+    return TArea{{L, T, R, B}, true, DX, DY};
+  };
+  // The mirrored part of the unrolls ends where the plain part's size says;
+  // mirroring moves its far edge out by a pixel.
+  const auto UnrollEnd = [](std::int32_t Side, std::int32_t Part) {
+    if (Part < Side / 5) return Part + Part / 2;
+    if (Side < Part + Side / 5) return Part + (Side - Part) / 2;
+    return Part + Side / 10;
+  };
+  const auto UnrollStart = [](std::int32_t Side, std::int32_t Part) {
+    const std::int32_t Rest = Side - Part;
+    if (Part < Side / 5) return Rest - Part / 2;
+    if (Rest < Side / 5) return Rest - Rest / 2;
+    return Rest - Side / 10;
+  };
+  const std::map<std::int32_t, TLayout> Layouts = {
+      {31, {{Stretched(0, 0, Wp, H)}}},
+      {32, {{Stretched(W - Wp, 0, W, H)}}},
+      {33, {{Stretched(0, 0, W, Hp)}}},
+      {34, {{Stretched(0, H - Hp, W, H)}}},
+      {35, {{Stretched(0, 0, Wp, Hp)}}},
+      {36, {{Stretched(W - Wp, 0, W, Hp)}}},
+      {37, {{Stretched(0, H - Hp, Wp, H)}}},
+      {38, {{Stretched(W - Wp, H - Hp, W, H)}}},
+      {39, {{Stretched(Wp - W, 0, W, H)}}},
+      {40, {{Stretched(0, 0, 2 * W - Wp, H)}}},
+      {41, {{Stretched(0, Hp - H, W, H)}}},
+      {42, {{Stretched(0, 0, W, 2 * H - Hp)}}},
+      {43, {{Stretched(Wp - W, 0, 2 * W - Wp, H)}}},
+      {44, {{Stretched(0, Hp - H, W, 2 * H - Hp)}}},
+      {45, {{Stretched(0, 0, h(Wp) + 1, H), Stretched(W - h(Wp) - 1, 0, W, H)}}},
+      {46, {{Stretched(0, 0, W, h(Hp) + 1), Stretched(0, H - h(Hp) - 1, W, H)}}},
+      {47, {{Stretched(0, h(H - Hp), W, h(H + Hp))}}},
+      {48, {{Stretched(h(W - Wp), 0, h(W + Wp), H)}}},
+      {56, {{Copied(W - Wp, 0, W, H), Stretched(0, 0, W - Wp, H)}}},
+      {57, {{Copied(0, 0, Wp, H), Stretched(Wp, 0, W, H)}}},
+      {58, {{Copied(0, H - Hp, W, H), Stretched(0, 0, W, H - Hp)}}},
+      {59, {{Copied(0, 0, W, Hp), Stretched(0, Hp, W, H)}}},
+      {60, {{Copied(0, 0, Wp, H), Stretched(Wp, 0, UnrollEnd(W, Wp) + 2, H)}}},
+      {61, {{Copied(W - Wp, 0, W, H), Stretched(UnrollStart(W, Wp), 0, W - Wp, H)}}},
+      {62, {{Copied(0, 0, W, Hp), Stretched(0, Hp, W, UnrollEnd(H, Hp) + 2)}}},
+      {63, {{Copied(0, H - Hp, W, H), Stretched(0, UnrollStart(H, Hp), W, H - Hp)}}},
+      {69, {{Stretched(0, 0, 2 * W - Wp, 2 * H - Hp)}}},
+      {70, {{Stretched(Wp - W, 0, W, 2 * H - Hp)}}},
+      {71, {{Stretched(0, Hp - H, 2 * W - Wp, H)}}},
+      {72, {{Stretched(Wp - W, Hp - H, W, H)}}},
+      {73, {{Stretched(Wp - W, Hp - H, 2 * W - Wp, 2 * H - Hp)}}},
+      {74,
+       {{Copied(0, 0, h(Wp) + 1, h(Hp) + 1), Copied(0, H - h(Hp) - 1, h(Wp) + 1, H),
+         Copied(W - h(Wp) - 1, H - h(Hp) - 1, W, H), Copied(W - h(Wp) - 1, 0, W, h(Hp) + 1)}}},
+      {75,
+       {{Stretched(0, 0, h(Wp) + 1, h(Hp) + 1), Stretched(0, H - h(Hp), h(Wp) + 1, H),
+         Stretched(W - h(Wp), H - h(Hp), W, H), Stretched(W - h(Wp), 0, W, h(Hp) + 1)}}},
+      {76,
+       {{Stretched(h(Wp - W), 0, h(Wp) + 1, h(H) + 1), Stretched(h(W) - 1, h(Hp - H), W, h(Hp) + 1),
+         Stretched(W - h(Wp), h(H) - 1, W + h(W - Wp), H), Stretched(0, H - h(Hp), h(W) + 1, H + h(H - Hp))}}},
+      {150, {{Copied(W - Wp, 0, W, H, W - Wp, 0)}, true}},
+      {151, {{Copied(0, 0, Wp, H, Wp - W, 0)}, true}},
+      {152, {{Copied(0, H - Hp, W, H, 0, H - Hp)}, true}},
+      {153, {{Copied(0, 0, W, Hp, 0, Hp - H)}, true}},
+  };
+  const auto Within = [](const TRect& Rect, std::int32_t X, std::int32_t Y, std::int32_t Margin) {
+    return X >= Rect.Left - Margin && X < Rect.Right + Margin && Y >= Rect.Top - Margin && Y < Rect.Bottom + Margin;
+  };
+  for (const auto& [Value, Layout] : Layouts) {
+    TBitmap& Bitmap = DrawTransitionAt(Frame, *Start, *End, Value, 50);
+    std::int32_t StretchedStart = 0;
+    std::string Fault;
+    for (std::int32_t Y = 0; Y < H && Fault.empty(); ++Y) {
+      for (std::int32_t X = 0; X < W && Fault.empty(); ++X) {
+        const TBGR Pixel = PixelOf(Bitmap, X, Y);
+        const std::string At = " at " + std::to_string(X) + "," + std::to_string(Y);
+        const TArea* Inner = nullptr;
+        bool Near = false;
+        for (const TArea& Area : Layout.Areas) {
+          if (Within(Area.Rect, X, Y, Area.OwnSize ? 0 : -1) && (Inner == nullptr || Area.OwnSize)) Inner = &Area;
+          Near = Near || Within(Area.Rect, X, Y, Area.OwnSize ? 0 : 1);
+        }
+        if (Inner != nullptr && Inner->OwnSize) {
+          if (Pixel != E(X - Inner->DX, Y - Inner->DY)) Fault = "not the end picture" + At;
+        } else if (Inner != nullptr) {
+          StretchedStart += Pixel == S(X, Y);
+        } else if (!Near && !Layout.Pushes && Pixel != S(X, Y)) {
+          Fault = "not the start picture" + At;
+        }
+      }
+    }
+    EXPECT_EQ(Fault, "") << Described(Value);
+    EXPECT_EQ(StretchedStart, 0) << Described(Value);
   }
 }
 

@@ -53,17 +53,6 @@ std::string FirstDifference(TBitmap& Bitmap, TExpected Expected) {
   return {};
 }
 
-// FNV-1a over the pixels (without the rows' padding), to pin a frame.
-inline std::uint32_t FrameHash(TBitmap& Bitmap) {
-  GdiFlush();
-  std::uint32_t Hash = 2166136261u;
-  for (std::int32_t Y = 0; Y < Bitmap.Height(); ++Y) {
-    const auto* Row = static_cast<const std::uint8_t*>(Bitmap.ScanLine(Y));
-    for (std::int32_t I = 0; I < Bitmap.Width() * 3; ++I) Hash = (Hash ^ Row[I]) * 16777619u;
-  }
-  return Hash;
-}
-
 // Two pictures of an odd size and a transition frame over them.
 class TransitionPicturesTest : public testing::Test {
  public:
