@@ -21,9 +21,6 @@
 
 namespace {
 
-j_common_ptr Common(j_decompress_ptr Info) { return reinterpret_cast<j_common_ptr>(Info); }
-j_common_ptr Common(j_compress_ptr Info) { return reinterpret_cast<j_common_ptr>(Info); }
-
 // The library's decompressor and compressor with their managers, released on
 // every path.
 class TJpegCodecPair {
