@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   SetX87ExtendedPrecision();
   InstallImagingIO();
   InitImagingLibrary();
-  // 4 megapixels and 64 MB a pixel block.
-  SetIELimits({IEDefaultLimits.MaxSide, std::int64_t{1} << 22, std::int64_t{64} << 20});
+  // 4 megapixels, 64 MB a pixel block and 16 MB of vector objects.
+  SetIELimits({IEDefaultLimits.MaxSide, std::int64_t{1} << 22, std::int64_t{64} << 20, std::int64_t{16} << 20});
   return 0;
 }

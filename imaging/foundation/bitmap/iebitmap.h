@@ -166,6 +166,8 @@ class TIEBitmap : public TIEBaseBitmap {
   // Installs Alpha; a previous channel must have been dropped by the caller.
   void SetAlphaBitmap(std::unique_ptr<TIEBitmap> Alpha);
   bool HasAlpha() const { return FAlphaBitmap != nullptr; }
+  // The bytes of its pixel rows and of its alpha plane's: what it holds.
+  std::int64_t HeldBytes() const;
   void DropAlpha(bool Merge, std::int32_t Background);
   std::uint8_t GetAlphaAt(std::int32_t X, std::int32_t Y);
   void SetAlphaAt(std::int32_t X, std::int32_t Y, std::uint8_t Value);

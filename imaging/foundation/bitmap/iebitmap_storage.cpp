@@ -66,6 +66,11 @@ TIEBitmapPixelFormat TIEBitmap::GetPixelFormat() const { return Synced().FPixelF
 std::int32_t TIEBitmap::GetRowLength() const { return Synced().FRowLength; }
 std::int32_t TIEBitmap::GetChannelCount() const { return Synced().FChannelCount; }
 
+std::int64_t TIEBitmap::HeldBytes() const {
+  const std::int64_t Rows = std::int64_t{GetRowLength()} * GetHeight();
+  return FAlphaBitmap ? Rows + FAlphaBitmap->HeldBytes() : Rows;
+}
+
 bool TIEBitmap::IsVoid() const { return FWidth == 0 || FHeight == 0 || FRowLength == 0 || FBitCount == 0; }
 
 bool TIEBitmap::AllocatePixels(std::int32_t Width, std::int32_t Height, TIEBitmapPixelFormat PixelFormat) {

@@ -105,7 +105,17 @@ const std::uint8_t* TIEByteReader::TakeFromStream(std::size_t Count) {
 bool TIEByteReader::FillBuffer(std::int64_t At, std::size_t Least) {
   const auto Wanted =
       static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(FBuffer.size()), FSize - At));
-  const std::size_t Got = ReadStreamAt(At, FBuffer.data(), Wanted);
+  // The bytes from At that the buffer holds already are kept and only the
+  // rest is read: a window read forward reads each byte of its stream once,
+  // in order, so that streams that only go forward (inflating ones) serve.
+  std::size_t Kept = 0;
+  const std::int64_t HeldEnd = FBufferPosition + (FEnd - FBegin);
+  if (FBegin != nullptr && At >= FBufferPosition && At < HeldEnd) {
+    Kept = std::min(static_cast<std::size_t>(HeldEnd - At), Wanted);
+    std::memmove(FBuffer.data(), FBegin + (At - FBufferPosition), Kept);
+  }
+  const std::size_t Got =
+      Kept + ReadStreamAt(At + static_cast<std::int64_t>(Kept), FBuffer.data() + Kept, Wanted - Kept);
   EmptyBufferAt(At);
   FEnd = FBegin + Got;
   return Got >= Least;

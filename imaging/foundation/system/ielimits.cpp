@@ -19,6 +19,9 @@ TIELimits LimitsInForce = IEDefaultLimits;
 
 std::atomic<std::int64_t> LargestAdmitted{0};
 
+// The innermost charge ceiling in force on this thread, if any.
+thread_local const TIEChargeCeiling* Ceiling = nullptr;
+
 void NoteAdmitted(std::int64_t Bytes) {
   std::int64_t Seen = LargestAdmitted.load(std::memory_order_relaxed);
   while (Bytes > Seen && !LargestAdmitted.compare_exchange_weak(Seen, Bytes, std::memory_order_relaxed)) {
@@ -40,7 +43,8 @@ TIELimits IELimits() {
 
 void SetIELimits(const TIELimits& Limits) {
   const TIELimits Kept{std::clamp(Limits.MaxSide, 1, IEMaxImageSide), std::max<std::int64_t>(Limits.MaxPixels, 1),
-                       std::max<std::int64_t>(Limits.MaxImageBytes, 1)};
+                       std::max<std::int64_t>(Limits.MaxImageBytes, 1),
+                       std::max<std::int64_t>(Limits.MaxObjectBytes, 1)};
   const std::lock_guard<std::mutex> Guard(LimitsLock());
   LimitsInForce = Kept;
 }
@@ -54,7 +58,8 @@ std::int32_t IERowLengthOrZero(std::int32_t Width, std::int32_t BitCount, std::i
 }
 
 bool IEPixelCountAllowed(std::int32_t Width, std::int32_t Height) {
-  return PixelCountWithin(IELimits(), Width, Height);
+  if (!PixelCountWithin(IELimits(), Width, Height)) return false;
+  return Ceiling == nullptr || Ceiling->Admits(std::int64_t{Width} * Height, 0);
 }
 
 bool IEImageSizeAllowed(std::int32_t Width, std::int32_t Height, std::int32_t BitCount, std::int32_t AlignmentBits) {
@@ -63,6 +68,7 @@ bool IEImageSizeAllowed(std::int32_t Width, std::int32_t Height, std::int32_t Bi
   const std::int32_t RowLength = IERowLengthOrZero(Width, BitCount, AlignmentBits);
   const std::int64_t Bytes = std::int64_t{RowLength} * Height;
   if (RowLength <= 0 || Bytes > Limits.MaxImageBytes) return false;
+  if (Ceiling != nullptr && !Ceiling->Admits(std::int64_t{Width} * Height, Bytes)) return false;
   NoteAdmitted(Bytes);
   return true;
 }
@@ -70,6 +76,27 @@ bool IEImageSizeAllowed(std::int32_t Width, std::int32_t Height, std::int32_t Bi
 std::int64_t IELargestAdmittedBytes() { return LargestAdmitted.load(std::memory_order_relaxed); }
 
 void ResetIELargestAdmittedBytes() { LargestAdmitted.store(0, std::memory_order_relaxed); }
+
+bool TIEMemoryCharge::Charge(std::uint64_t Bytes, std::uint64_t Pixels) {
+  if (Bytes > static_cast<std::uint64_t>(std::max<std::int64_t>(FBytesLeft, 0)) ||
+      Pixels > static_cast<std::uint64_t>(std::max<std::int64_t>(FPixelsLeft, 0)))
+    return false;
+  FBytesLeft -= static_cast<std::int64_t>(Bytes);
+  FPixelsLeft -= static_cast<std::int64_t>(Pixels);
+  FCharged += static_cast<std::int64_t>(Bytes);
+  NoteAdmitted(FCharged);
+  return true;
+}
+
+TIEChargeCeiling::TIEChargeCeiling(const TIEMemoryCharge& Charge) : FCharge(Charge), FOuter(Ceiling) { Ceiling = this; }
+
+TIEChargeCeiling::~TIEChargeCeiling() { Ceiling = FOuter; }
+
+bool TIEChargeCeiling::Admits(std::int64_t Pixels, std::int64_t Bytes) const {
+  for (const TIEChargeCeiling* Scope = this; Scope != nullptr; Scope = Scope->FOuter)
+    if (Pixels > Scope->FCharge.PixelsLeft() || Bytes > Scope->FCharge.BytesLeft()) return false;
+  return true;
+}
 
 std::uint64_t IELeastCodedBytes(std::uint64_t DecodedBytes, TIECodingDensity Density) {
   if (Density.Decoded == 0) return 0;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 // The longest side that any settings may allow: arithmetic on sides, rows and
 // scale steps stays inside 32 bits whatever the settings say.
@@ -19,6 +20,9 @@ struct TIELimits {
   std::int64_t MaxPixels;
   // Bytes of one pixel block, its rows' padding included.
   std::int64_t MaxImageBytes;
+  // Bytes that the vector objects read from one stream take in memory, their
+  // texts, points and pictures included (see IEDefaultLimits).
+  std::int64_t MaxObjectBytes = std::int64_t{1} << 28;
 
   bool operator==(const TIELimits&) const = default;
 };
@@ -32,8 +36,11 @@ struct TIELimits {
 // - at most 2^28 pixels (16,384 x 16,384), so that images of few bits per
 //   pixel (1-bit scans) stay within what a conversion to 24 bits can hold;
 // - at most 131,072 pixels a side, room for long panoramas, so that a row of
-//   the widest samples stays a few megabytes.
-constexpr TIELimits IEDefaultLimits{1 << 17, std::int64_t{1} << 28, std::int64_t{1} << 30};
+//   the widest samples stays a few megabytes;
+// - at most 256 MiB of vector objects, a quarter of the largest pixel block,
+//   so that the objects over an image of the largest size still fit beside
+//   it: some 400,000 boxes, or a polyline of 30 million points.
+constexpr TIELimits IEDefaultLimits{1 << 17, std::int64_t{1} << 28, std::int64_t{1} << 30, std::int64_t{1} << 28};
 
 // The limits in force.
 TIELimits IELimits();
@@ -48,19 +55,61 @@ void ResetIELimits();
 std::int32_t IERowLengthOrZero(std::int32_t Width, std::int32_t BitCount, std::int32_t AlignmentBits);
 
 // Whether a size passes the limits in force on sides (each from 1 to MaxSide)
-// and pixels (at most MaxPixels), whatever the depth: for sizes that a file
-// declares before it is known how they will be held.
+// and pixels (at most MaxPixels, and what the thread's charge ceilings leave),
+// whatever the depth: for sizes that a file declares before it is known how
+// they will be held.
 bool IEPixelCountAllowed(std::int32_t Width, std::int32_t Height);
 
 // Whether an image of that size and depth may be allocated under the limits
-// in force: IEPixelCountAllowed, and at most MaxImageBytes bytes of rows.
+// in force: IEPixelCountAllowed, and at most MaxImageBytes bytes of rows (and
+// what the thread's charge ceilings leave).
 bool IEImageSizeAllowed(std::int32_t Width, std::int32_t Height, std::int32_t BitCount, std::int32_t AlignmentBits);
 
-// The largest pixel block, in bytes, that IEImageSizeAllowed admitted since
-// the last ResetIELargestAdmittedBytes (0 for none): what a piece of work
-// asked the gate for, whichever thread asked.
+// The largest pixel block, in bytes, that IEImageSizeAllowed admitted, or
+// the largest total that a TIEMemoryCharge reached, since the last
+// ResetIELargestAdmittedBytes (0 for none): what a piece of work asked the
+// gate for, whichever thread asked.
 std::int64_t IELargestAdmittedBytes();
 void ResetIELargestAdmittedBytes();
+
+// Memory that a reader builds piece by piece and holds all at once (the
+// objects of a vector stream with their pictures, the layers of a view):
+// every piece is charged, and the total stays within a limit of bytes and
+// one of pixels.
+class TIEMemoryCharge {
+ public:
+  explicit TIEMemoryCharge(std::int64_t MaxBytes, std::int64_t MaxPixels = std::numeric_limits<std::int64_t>::max())
+      : FBytesLeft(MaxBytes), FPixelsLeft(MaxPixels) {}
+  // Adds a piece; false, charging nothing, when the total would pass a limit.
+  bool Charge(std::uint64_t Bytes, std::uint64_t Pixels = 0);
+  std::int64_t Charged() const { return FCharged; }
+  std::int64_t BytesLeft() const { return FBytesLeft; }
+  std::int64_t PixelsLeft() const { return FPixelsLeft; }
+
+ private:
+  std::int64_t FBytesLeft;
+  std::int64_t FPixelsLeft;
+  std::int64_t FCharged = 0;
+};
+
+// While one lives, the gate admits on its thread only images that also fit
+// in what is left of a charge: a codec that reads one piece of the whole is
+// refused before it allocates what the whole could not hold. Scopes nest;
+// each lives on the stack of the thread that made it.
+class TIEChargeCeiling {
+ public:
+  explicit TIEChargeCeiling(const TIEMemoryCharge& Charge);
+  ~TIEChargeCeiling();
+  TIEChargeCeiling(const TIEChargeCeiling&) = delete;
+  TIEChargeCeiling& operator=(const TIEChargeCeiling&) = delete;
+
+  // Whether Pixels and Bytes fit under this ceiling and every one outside it.
+  bool Admits(std::int64_t Pixels, std::int64_t Bytes) const;
+
+ private:
+  const TIEMemoryCharge& FCharge;
+  const TIEChargeCeiling* FOuter;
+};
 
 // The densest that a coding packs pixel data: at most Decoded bytes from
 // every Coded bytes of coded data.

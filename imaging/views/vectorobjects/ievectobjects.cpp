@@ -41,8 +41,9 @@ const TVectShapeRec* TIEVectObjects::GetShape(std::int32_t hobj) const {
   return const_cast<TIEVectObjects*>(this)->GetShape(hobj);
 }
 
-std::int32_t TIEVectObjects::AddShape(const TVectShapeRec& Source) {
-  auto Copy = std::make_unique<TVectShapeRec>(Source);
+std::int32_t TIEVectObjects::AddShape(TVectShapeRec Source) {
+  const std::int32_t SourcePicture = Source.PictureIndex;
+  auto Copy = std::make_unique<TVectShapeRec>(std::move(Source));
   TVectShapeRec& Record = *Copy;
   const std::int32_t Handle = ShapesCount();
   FShapes.push_back(std::move(Copy));
@@ -68,7 +69,7 @@ std::int32_t TIEVectObjects::AddShape(const TVectShapeRec& Source) {
     Record.CustomPart.Reset();
   }
   if (!Record.KeepsCornerOrder()) Record.OrderCorners();
-  if (HasPicture(Record)) SetShapePictureIndex(Handle, Source.PictureIndex);
+  if (HasPicture(Record)) SetShapePictureIndex(Handle, SourcePicture);
   return Handle;
 }
 

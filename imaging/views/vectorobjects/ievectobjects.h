@@ -30,11 +30,12 @@ class TIEVectObjects {
   // Handles in drawing order, first drawn first.
   const std::vector<std::int32_t>& ZOrder() const { return FZOrder; }
 
-  // Adds a copy of Source at the end of the drawing order and answers its
-  // handle. The copy owns its own data, and takes of Source's what its kind
-  // uses: texts and fonts of text kinds, points of polylines, the picture
-  // (one more user of its entry), a clone of a custom part.
-  std::int32_t AddShape(const TVectShapeRec& Source);
+  // Adds Source (a copy, unless it is moved in) at the end of the drawing
+  // order and answers its handle. The object owns its own data, and keeps of
+  // Source's what its kind uses: texts and fonts of text kinds, points of
+  // polylines, the picture (one more user of its entry), the custom part
+  // (cloned in a copy).
+  std::int32_t AddShape(TVectShapeRec Source);
   // Releases what a record holds (its picture entry, texts, font, points,
   // user data, custom part) and clears those fields.
   void FreeShapeData(TVectShapeRec& Record);

@@ -7,6 +7,7 @@
 #include "exceptions.h"
 #include "iebytereader.h"
 #include "iefieldwriter.h"
+#include "ielimits.h"
 #include "iestreams.h"
 #include "ievectcustomparts.h"
 
@@ -107,14 +108,26 @@ bool AtLeast(const TVectRecordReadContext& Context, char Version) { return Conte
 bool ReadBool(TIEByteReader& In) { return In.ReadUInt8() != 0; }
 double ReadDouble(TIEByteReader& In) { return std::bit_cast<double>(In.ReadUInt64LE()); }
 
-// A count of elements of ElementSize bytes that must all be present.
-std::size_t ReadCount(TIEByteReader& In, std::uint64_t ElementSize) {
+// Count elements of ElementSize bytes, about to be read into memory of the
+// same size: they must all be present, and fit in the charge.
+void ChargeElements(TIEByteReader& In, const TVectRecordReadContext& Context, std::uint64_t Count,
+                    std::uint64_t ElementSize) {
+  if (!In.CanRead(Count, ElementSize)) RaiseVectStreamDamaged();
+  // Count * ElementSize is at most what the window holds.
+  if (Context.Charge != nullptr && !Context.Charge->Charge(Count * ElementSize)) RaiseVectStreamDamaged();
+}
+
+// A count of elements of ElementSize bytes, checked and charged.
+std::size_t ReadCount(TIEByteReader& In, const TVectRecordReadContext& Context, std::uint64_t ElementSize) {
   const std::int32_t Count = In.ReadInt32LE();
-  if (In.Failed() || Count < 0 || !In.CanRead(static_cast<std::uint64_t>(Count), ElementSize)) RaiseVectStreamDamaged();
+  if (In.Failed() || Count < 0) RaiseVectStreamDamaged();
+  ChargeElements(In, Context, static_cast<std::uint64_t>(Count), ElementSize);
   return static_cast<std::size_t>(Count);
 }
 
-std::string ReadText(TIEByteReader& In) { return In.ReadString(ReadCount(In, 1)); }
+std::string ReadText(TIEByteReader& In, const TVectRecordReadContext& Context) {
+  return In.ReadString(ReadCount(In, Context, 1));
+}
 
 template <typename TEnum>
 TEnum ReadEnum(TIEByteReader& In, TEnum Last) {
@@ -169,12 +182,12 @@ TIELogFontA ReadFont(TIEByteReader& In, const TVectRecordReadContext& Context) {
 void ReadSingleLineText(TIEByteReader& In, const TVectRecordReadContext& Context, TVectShapeRec& R) {
   if (AtLeast(Context, '4')) R.TextAlign = In.ReadUInt8();
   if (AtLeast(Context, '9')) R.AutoSize = ReadBool(In);
-  R.Text = ReadText(In);
+  R.Text = ReadText(In, Context);
   R.Font = ReadFont(In, Context);
   if (!AtLeast(Context, '?')) return;
   const std::int32_t Count = In.ReadInt32LE();
   if (Count <= 0) return;
-  if (!In.CanRead(static_cast<std::uint64_t>(Count), PathPointSize)) RaiseVectStreamDamaged();
+  ChargeElements(In, Context, static_cast<std::uint64_t>(Count), PathPointSize);
   R.TextPath.resize(static_cast<std::size_t>(Count));
   for (TIEDoublePoint& Point : R.TextPath) {
     Point.X = ReadDouble(In);
@@ -184,14 +197,14 @@ void ReadSingleLineText(TIEByteReader& In, const TVectRecordReadContext& Context
 }
 
 void ReadMemo(TIEByteReader& In, const TVectRecordReadContext& Context, TVectShapeRec& R) {
-  R.Text = ReadText(In);
+  R.Text = ReadText(In, Context);
   R.Font = ReadFont(In, Context);
   if (!AtLeast(Context, 'C') || ReadBool(In)) {
-    if (!In.CanRead(R.Text.size(), CharFormatIndexSize)) RaiseVectStreamDamaged();
+    ChargeElements(In, Context, R.Text.size(), CharFormatIndexSize);
     R.MemoCharFormats.resize(R.Text.size());
     for (std::int32_t& Index : R.MemoCharFormats) Index = In.ReadInt32LE();
   }
-  R.MemoFormats.resize(ReadCount(In, sizeof(TVectMemoFormat)));
+  R.MemoFormats.resize(ReadCount(In, Context, sizeof(TVectMemoFormat)));
   for (TVectMemoFormat& Format : R.MemoFormats) In.ReadBytes(Format.data(), Format.size());
   // Every character names one of the formats.
   for (const std::int32_t Index : R.MemoCharFormats)
@@ -223,7 +236,7 @@ void ReadRuler(TIEByteReader& In, const TVectRecordReadContext& Context, TVectSh
 
 void ReadPolyline(TIEByteReader& In, const TVectRecordReadContext& Context, TVectShapeRec& R) {
   if (!AtLeast(Context, '8')) return;
-  R.PolyPoints.resize(ReadCount(In, PolyPointSize));
+  R.PolyPoints.resize(ReadCount(In, Context, PolyPointSize));
   for (TPoint& Point : R.PolyPoints) {
     Point.X = In.ReadInt32LE();
     Point.Y = In.ReadInt32LE();
@@ -242,21 +255,43 @@ void ReadAngle(TIEByteReader& In, const TVectRecordReadContext& Context, TVectSh
   R.Font = AtLeast(Context, 'K') ? ReadFont(In, Context) : OldArialFont(Context, OldAngleFontHeight);
 }
 
+// The rest of a reader's window as a stream, from the reader's position: what
+// a custom part reads of its own data moves the reader on. Reading past the
+// window's end gives fewer bytes.
+class TRestOfWindowStream : public TStream {
+ public:
+  explicit TRestOfWindowStream(TIEByteReader& In) : FIn(In), FStart(In.Position()) {}
+  std::int32_t Read(void* Buffer, std::int32_t Count) override {
+    return Count > 0 ? static_cast<std::int32_t>(FIn.ReadAvailable(Buffer, static_cast<std::size_t>(Count))) : 0;
+  }
+  std::int32_t Write(const void* /*Buffer*/, std::int32_t /*Count*/) override { return 0; }
+  using TStream::Seek;
+  // A position outside the window fails the reader, and the record with it.
+  std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override {
+    const std::int64_t Base = Origin == soBeginning ? FStart : Origin == soCurrent ? FIn.Position() : FIn.Size();
+    if (Offset != 0 || Origin != soCurrent) FIn.Seek(Base + Offset);
+    return FIn.Position() - FStart;
+  }
+  // Without seeking: the window may be over a stream that only goes forward.
+  std::int64_t Size() override { return FIn.Size() - FStart; }
+
+ private:
+  TIEByteReader& FIn;
+  std::int64_t FStart;
+};
+
 // The class name, then the part's own data, which it reads from the same bytes.
 void ReadCustomPart(TIEByteReader& In, const TVectRecordReadContext& Context, TVectShapeRec& R) {
   if (!AtLeast(Context, 'N') || !ReadBool(In)) return;
-  const std::string ClassName = ReadText(In);
+  const std::string ClassName = ReadText(In, Context);
   std::unique_ptr<TVectCustomPart> Part = CreateCustomPartByName(ClassName);
   // An object of a class this program does not know cannot be read: its
   // data has no known length, and nothing could draw it.
   if (In.Failed() || Part == nullptr) RaiseVectStreamDamaged();
   Part->OwnerView = Context.OwnerView;
   Part->Initialise(ClassName);
-  const auto Start = static_cast<std::size_t>(In.Position());
-  if (Start > Context.Bytes.size()) RaiseVectStreamDamaged();
-  TIEMemStream Data(Context.Bytes.data() + Start, static_cast<std::int64_t>(Context.Bytes.size() - Start));
+  TRestOfWindowStream Data(In);
   Part->ReadFromStream(Data);
-  if (!In.Skip(static_cast<std::uint64_t>(Data.Position()))) RaiseVectStreamDamaged();
   R.CustomPart.Reset(std::move(Part));
 }
 
@@ -362,7 +397,7 @@ void ReadVectShapeRecord(TIEByteReader& In, const TVectRecordReadContext& Contex
     R.Shadow.Strength = In.ReadInt32LE();
     R.Shadow.ShadowColor = ReadColorBGR(In);
   }
-  R.Name = ReadText(In);
+  R.Name = ReadText(In, Context);
   R.UserTag = In.ReadInt32LE();
   R.LineColor = In.ReadInt32LE();
   R.LineStyle = ReadPenStyle(In);
@@ -374,7 +409,7 @@ void ReadVectShapeRecord(TIEByteReader& In, const TVectRecordReadContext& Contex
   if (AtLeast(Context, '@')) R.MaskFill = ReadBool(In);
   if (AtLeast(Context, 'Q')) R.TextQuality = ReadEnum(In, static_cast<std::uint8_t>(TextQualityCount - 1));
   if (AtLeast(Context, 'I')) {
-    const std::size_t Size = ReadCount(In, 1);
+    const std::size_t Size = ReadCount(In, Context, 1);
     if (Size > 0) {
       const std::vector<std::uint8_t> Bytes = In.ReadBytes(Size);
       R.UserData.SetPointer(const_cast<std::uint8_t*>(Bytes.data()));
@@ -404,7 +439,7 @@ void ReadVectShapeRecord(TIEByteReader& In, const TVectRecordReadContext& Contex
   if (R.Kind == vskPicture) {
     R.PictureIndex = In.ReadInt32LE();
     if (AtLeast(Context, 'B')) R.PictureFrame = ReadBool(In);
-    if (AtLeast(Context, 'F')) R.Text = ReadText(In);
+    if (AtLeast(Context, 'F')) R.Text = ReadText(In, Context);
   }
   if (HasSingleLineText(R.Kind)) ReadSingleLineText(In, Context, R);
   if (R.Kind == vskMemo) ReadMemo(In, Context, R);

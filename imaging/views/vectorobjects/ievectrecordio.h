@@ -8,11 +8,11 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include "ievectshape.h"
 
 class TIEByteReader;
+class TIEMemoryCharge;
 class TStream;
 
 // The version letters of the objects stream.
@@ -29,14 +29,17 @@ struct TVectRecordReadContext {
   const TVectShapeRec* Template = nullptr;
   // Given to the custom parts read.
   TImagingVect* OwnerView = nullptr;
-  // The bytes the reader is a window over, from its window's start: a custom
-  // part reads its own data from them as a stream.
-  std::span<const std::uint8_t> Bytes;
+  // Charged with the texts, points, formats and user data that the reader
+  // allocates, before it allocates them; nil charges nothing.
+  TIEMemoryCharge* Charge = nullptr;
 };
 
 // Reads one record into Record, which starts as a fresh record. A record of
 // kind vskNone heads a group: GroupCount then holds the number of records
 // that follow and belong to it (0 for other kinds); it is not an object.
+// Every count is checked against what In has left, and charged, before
+// anything is allocated for it: past the charge's limit raises EReadError.
+// A custom part reads its own data from In, through a stream over it.
 void ReadVectShapeRecord(TIEByteReader& In, const TVectRecordReadContext& Context, TVectShapeRec& Record,
                          std::int32_t& GroupCount);
 

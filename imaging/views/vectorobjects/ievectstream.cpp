@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -24,10 +25,14 @@
 namespace {
 
 constexpr std::string_view Signature = "IEV";
-// Bytes of the object records inflated at a time.
-constexpr std::int32_t InflateChunk = 65536;
 // zlib's default level, as the library counts levels.
 constexpr int ObjectsCompressionLevel = 2;
+// What one object takes in memory besides its texts, points and formats:
+// its record, and its places in the store's lists.
+constexpr std::uint64_t ObjectBytes =
+    sizeof(TVectShapeRec) + sizeof(std::unique_ptr<TVectShapeRec>) + sizeof(std::int32_t);
+// The inflated records are read through a buffer of this many bytes.
+constexpr std::size_t RecordsBufferSize = 65536;
 
 // Fields read straight from the stream, between the pictures that the codecs
 // read from it.
@@ -61,7 +66,9 @@ void ReadSeparateAlpha(TStream& Stream, TIEBitmap& Picture) {
   for (std::int32_t Y = Alpha.GetHeight() - 1; Y >= 0; --Y) Rows.ReadBuffer(Alpha.GetRow(Y), Alpha.GetRowLength());
 }
 
-std::unique_ptr<TIEBitmap> ReadPicture(TStream& Stream, char Version) {
+std::unique_ptr<TIEBitmap> ReadPicture(TStream& Stream, char Version, TIEMemoryCharge& Charge) {
+  // The codec is refused a picture larger than what is left of the charge.
+  const TIEChargeCeiling Ceiling(Charge);
   auto Picture = std::make_unique<TIEBitmap>();
   TIOParamsVals Params(nullptr);
   TIEAbortFlag Aborting{false};
@@ -75,53 +82,72 @@ std::unique_ptr<TIEBitmap> ReadPicture(TStream& Stream, char Version) {
   }
   if (Aborting) RaiseVectStreamDamaged();
   if (HasSeparateAlpha(Version)) ReadSeparateAlpha(Stream, *Picture);
+  if (!Charge.Charge(static_cast<std::uint64_t>(Picture->HeldBytes()))) RaiseVectStreamDamaged();
   return Picture;
 }
 
-void ReadPictures(TStream& Stream, char Version, TIEVectPictureTable& Pictures) {
+void ReadPictures(TStream& Stream, char Version, TIEVectPictureTable& Pictures, TIEMemoryCharge& Charge) {
   const std::int32_t Count = ReadStreamInt32(Stream);
   // Every entry takes at least its use count.
   if (Count < 0 || Count > Remaining(Stream) / 4) RaiseVectStreamDamaged();
   Pictures.ResetToFreeEntries(Count);
   for (std::int32_t Index = 0; Index < Count; ++Index)
-    if (ReadStreamInt32(Stream) > 0) Pictures.PlaceBitmap(Index, ReadPicture(Stream, Version));
+    if (ReadStreamInt32(Stream) > 0) Pictures.PlaceBitmap(Index, ReadPicture(Stream, Version, Charge));
 }
 
-// The records are inflated whole, so that every count in them is checked
-// against the bytes they really hold; the library's largest block bounds
-// what hostile data can make of a few bytes.
-std::vector<std::uint8_t> InflateRecords(TStream& Stream) {
-  TZDecompressionStream Inflater(Stream);
-  const auto Limit = static_cast<std::uint64_t>(IELimits().MaxImageBytes);
-  std::vector<std::uint8_t> Bytes;
-  for (;;) {
-    const std::size_t Had = Bytes.size();
-    if (Had > Limit) RaiseVectStreamDamaged();
-    // Grown by doubling, but never reserved beyond the limit and a chunk.
-    if (Had + InflateChunk > Bytes.capacity())
-      Bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
-          std::max<std::uint64_t>(2 * Bytes.capacity(), Had + InflateChunk), Limit + InflateChunk)));
-    Bytes.resize(Had + InflateChunk);
-    const std::int32_t Got = Inflater.Read(Bytes.data() + Had, InflateChunk);
-    Bytes.resize(Had + static_cast<std::size_t>(Got));
-    if (Got == 0) return Bytes;
-  }
+// The most bytes that the object records may inflate to from the compressed
+// bytes left: what those could hold at deflate's densest, and no more than
+// the objects limit, which larger records would pass anyway, every object
+// taking more memory than its record.
+std::int64_t MostRecordBytes(TStream& Compressed) {
+  const auto Limit = static_cast<std::uint64_t>(IELimits().MaxObjectBytes);
+  const auto Left = static_cast<std::uint64_t>(std::max<std::int64_t>(Remaining(Compressed), 0));
+  if (Left > Limit / IEDeflateCoding.Decoded) return static_cast<std::int64_t>(Limit);
+  return static_cast<std::int64_t>(std::min(Limit, Left * IEDeflateCoding.Decoded / IEDeflateCoding.Coded));
 }
+
+// The object records as they inflate, as a stream that only goes forward,
+// whose size is MostRecordBytes: counts are checked against it, and reading
+// stops there.
+class TInflatedRecords : public TStream {
+ public:
+  explicit TInflatedRecords(TStream& Compressed) : FMostBytes(MostRecordBytes(Compressed)), FInflater(Compressed) {}
+  std::int32_t Read(void* Buffer, std::int32_t Count) override { return FInflater.Read(Buffer, Count); }
+  std::int32_t Write(const void* /*Buffer*/, std::int32_t /*Count*/) override { return 0; }
+  using TStream::Seek;
+  std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override { return FInflater.Seek(Offset, Origin); }
+  std::int64_t Size() override { return FMostBytes; }
+
+  // Inflates what the records leave, so that the compressed stream stands
+  // right behind its data; data beyond the most the records may hold is
+  // refused.
+  void ReadToEnd() {
+    std::array<std::uint8_t, 8192> Discard{};
+    while (FInflater.Read(Discard.data(), static_cast<std::int32_t>(Discard.size())) > 0)
+      if (FInflater.Position() > FMostBytes) RaiseVectStreamDamaged();
+  }
+
+ private:
+  std::int64_t FMostBytes;
+  TZDecompressionStream FInflater;
+};
 
 // Adds the object of Record to Objects, with the data the record stores for
-// the caller.
-void AddReadObject(TIEVectObjects& Objects, const TVectShapeRec& Record) {
-  const std::int32_t Handle = Objects.AddShape(Record);
-  if (Record.UserData.Size() > 0) {
-    TVectUserData& UserData = Objects.GetShape(Handle)->UserData;
-    UserData.SetPointer(Record.UserData.Data());
-    UserData.SetSize(Record.UserData.Size());
+// the caller; the record is left empty.
+void AddReadObject(TIEVectObjects& Objects, TVectShapeRec& Record, TIEMemoryCharge& Charge) {
+  if (!Charge.Charge(ObjectBytes)) RaiseVectStreamDamaged();
+  TVectUserData UserData = std::move(Record.UserData);
+  const std::int32_t Handle = Objects.AddShape(std::move(Record));
+  if (UserData.Size() > 0) {
+    TVectUserData& Kept = Objects.GetShape(Handle)->UserData;
+    Kept.SetPointer(UserData.Data());
+    Kept.SetSize(UserData.Size());
   }
 }
 
-void ReadRecords(const std::vector<std::uint8_t>& Bytes, const TVectRecordReadContext& Context,
-                 TIEVectObjects& Objects) {
-  TIEByteReader In(Bytes);
+void ReadRecords(TStream& Stream, const TVectRecordReadContext& Context, TIEVectObjects& Objects) {
+  TInflatedRecords Records(Stream);
+  TIEByteReader In(Records, 0, -1, true, RecordsBufferSize);
   const std::uint64_t RecordSize = MinimumVectShapeRecordSize(Context.Version);
   const std::int32_t Count = In.ReadInt32LE();
   if (In.Failed() || Count < 0 || !In.CanRead(static_cast<std::uint64_t>(Count), RecordSize)) RaiseVectStreamDamaged();
@@ -137,9 +163,10 @@ void ReadRecords(const std::vector<std::uint8_t>& Bytes, const TVectRecordReadCo
       Pending += static_cast<std::uint64_t>(GroupCount);
       if (!In.CanRead(Pending, RecordSize)) RaiseVectStreamDamaged();
     } else {
-      AddReadObject(Objects, Record);
+      AddReadObject(Objects, Record, *Context.Charge);
     }
   }
+  Records.ReadToEnd();
 }
 
 }  // namespace
@@ -192,20 +219,25 @@ bool ReadVectObjectsStream(TStream& Stream, TIEVectObjects& Loaded, double& Unit
   const char Version = Head[3];
   if (std::string_view(Head.data(), 3) != Signature || Version < IEVectFirstVersion || Version > IEVectCurrentVersion)
     return false;
-  ReadStreamInt32(Stream);  // the length, which the data itself bounds
-  UnitScale = Version == '1' ? ReadStreamInt32(Stream) : ReadStreamDouble(Stream);
-  TIEVectPictureTable& Pictures = Loaded.SharedBitmaps();
-  ReadPictures(Stream, Version, Pictures);
-  TVectRecordReadContext RecordContext = Context;
-  RecordContext.Version = Version;
-  const std::vector<std::uint8_t> Records = InflateRecords(Stream);
-  RecordContext.Bytes = Records;
-  // Each object that refers to a picture counts as one of its users.
-  const bool Sharing = Loaded.ShareBitmaps;
-  Loaded.ShareBitmaps = true;
-  ReadRecords(Records, RecordContext, Loaded);
-  Loaded.ShareBitmaps = Sharing;
-  Pictures.ReleaseUnused();
+  // Memory running out is one more way for the stream to be unreadable.
+  try {
+    ReadStreamInt32(Stream);  // the length, which the data itself bounds
+    UnitScale = Version == '1' ? ReadStreamInt32(Stream) : ReadStreamDouble(Stream);
+    TIEMemoryCharge Charge(IELimits().MaxObjectBytes);
+    TIEVectPictureTable& Pictures = Loaded.SharedBitmaps();
+    ReadPictures(Stream, Version, Pictures, Charge);
+    TVectRecordReadContext RecordContext = Context;
+    RecordContext.Version = Version;
+    RecordContext.Charge = &Charge;
+    // Each object that refers to a picture counts as one of its users.
+    const bool Sharing = Loaded.ShareBitmaps;
+    Loaded.ShareBitmaps = true;
+    ReadRecords(Stream, RecordContext, Loaded);
+    Loaded.ShareBitmaps = Sharing;
+    Pictures.ReleaseUnused();
+  } catch (const std::bad_alloc&) {
+    RaiseVectStreamDamaged();
+  }
   return true;
 }
 

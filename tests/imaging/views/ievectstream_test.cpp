@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <string_view>
 
 #include "bmpfilt.h"
 #include "codecprogress.h"
 #include "exceptions.h"
 #include "iebytereader.h"
+#include "ielimits.h"
 #include "imaging/limitsscope.h"
 #include "ioparams.h"
 #include "pngfilt.h"
@@ -383,16 +385,118 @@ TEST(VectStream, HostileStreamsFailCleanly) {
   }
 }
 
-TEST(VectStream, ObjectsThatInflateBeyondTheLimitsAreRefused) {
-  // Four megabytes of zeros deflate to a few kilobytes.
+// Count records of Kind, each ending with the fields that Fill writes, in a
+// stream of version 'Q' without pictures.
+std::vector<std::uint8_t> StreamOfRecords(std::int32_t Count, TVectShapeKind Kind,
+                                          const std::function<void(TLayout&)>& Fill = {}) {
   TLayout Records;
-  Records.Int32(0).Raw(std::vector<std::uint8_t>(4 << 20, 0));
-  const std::vector<std::uint8_t> Bytes = HandMadeStream('Q', TLayout().Int32(0), Records);
-  TLimitsScope Small({4096, 1 << 20, 1 << 20});
+  Records.Int32(Count);
+  for (std::int32_t I = 0; I < Count; ++I) {
+    CommonFields(Records, 'Q', Kind, {0, 0, 5, 5}).Byte(1);  // TextEditable
+    if (Fill) Fill(Records);
+  }
+  return HandMadeStream('Q', TLayout().Int32(0), Records);
+}
+
+// The points of a polyline, its bounds and its closing flag.
+std::function<void(TLayout&)> PolylinePoints(std::int32_t Count) {
+  return [Count](TLayout& L) {
+    L.Int32(Count).Raw(std::vector<std::uint8_t>(8 * static_cast<std::size_t>(Count), 1));
+    L.Raw(std::vector<std::uint8_t>(17, 0));
+  };
+}
+
+// Reads Bytes under an objects limit of ObjectBytes; answers whether they
+// read, and the most that the reading charged.
+std::pair<bool, std::int64_t> ReadUnderObjectsLimit(const std::vector<std::uint8_t>& Bytes, std::int64_t ObjectBytes) {
+  const TLimitsScope Limits(
+      {IEDefaultLimits.MaxSide, IEDefaultLimits.MaxPixels, IEDefaultLimits.MaxImageBytes, ObjectBytes});
+  TIEMemStream In(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
+  TIEVectObjects Loaded;
+  double Scale = 0;
+  ResetIELargestAdmittedBytes();
+  try {
+    ReadVectObjectsStream(In, Loaded, Scale, {});
+  } catch (const EReadError&) {
+    return {false, IELargestAdmittedBytes()};
+  }
+  return {true, IELargestAdmittedBytes()};
+}
+
+TEST(VectStream, ObjectsAreChargedAgainstTheObjectsLimitAsTheyAreRead) {
+  constexpr std::int64_t Limit = 1 << 20;
+  const struct {
+    const char* Name;
+    std::vector<std::uint8_t> Bytes;
+    bool ReadUnderLimit;
+  } Cases[] = {
+      {"a few boxes", StreamOfRecords(100, vskBox), true},
+      // Each box takes some hundred bytes in memory: 20,000 take megabytes.
+      {"many boxes", StreamOfRecords(20000, vskBox), false},
+      {"a polyline of a few points", StreamOfRecords(1, vskPolyline, PolylinePoints(1000)), true},
+      // Its points are charged before they are allocated, and pass the limit.
+      {"a polyline of many points", StreamOfRecords(1, vskPolyline, PolylinePoints(200000)), false},
+      // Records of zeros are groups of no records (84 bytes each): they make
+      // no object, but take their bytes, which pass the limit.
+      {"megabytes of empty groups",
+       HandMadeStream('Q', TLayout().Int32(0),
+                      [] {
+                        TLayout Records;
+                        Records.Int32(60000).Raw(std::vector<std::uint8_t>(84 * 60000, 0));
+                        return Records;
+                      }()),
+       false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const auto [Read, Charged] = ReadUnderObjectsLimit(Case.Bytes, Limit);
+    EXPECT_EQ(Read, Case.ReadUnderLimit);
+    EXPECT_LE(Charged, Limit);
+    // The limit alone refused them: each reads under the default limits.
+    EXPECT_TRUE(ReadUnderObjectsLimit(Case.Bytes, IEDefaultLimits.MaxObjectBytes).first);
+  }
+}
+
+TEST(VectStream, PicturesAreChargedWithTheObjects) {
+  TIEVectObjects Objects;
+  auto Add = [&](std::int32_t Width) {
+    TVectShapeRec Picture = Decorated(vskPicture, 0);
+    Objects.AddShape(Picture);
+    Objects.SetShapePicture(IEVectLastAdded, SolidPicture(Width, 40 + Width % 200).get());
+  };
+  // Two pictures of 600 x 3 pixels, 5,400 bytes each.
+  Add(600);
+  Add(601);
+  const std::vector<std::uint8_t> Bytes = Written(Objects, 1.0);
+  EXPECT_TRUE(ReadUnderObjectsLimit(Bytes, 20000).first);
+  // The second picture is refused before its codec allocates it.
+  const auto [Read, Charged] = ReadUnderObjectsLimit(Bytes, 8000);
+  EXPECT_FALSE(Read);
+  EXPECT_LT(Charged, 8000);
+}
+
+// A custom object whose data the memory cannot hold.
+class TOutOfMemoryPart : public TTaggedPart {
+ public:
+  void ReadFromStream(TStream& /*Stream*/) override { throw std::bad_alloc(); }
+  std::unique_ptr<TVectCustomPart> Clone() const override { return std::make_unique<TOutOfMemoryPart>(*this); }
+};
+
+TEST(VectStream, MemoryRunningOutIsAReadError) {
+  std::vector<std::uint8_t> Bytes;
+  {
+    TTaggedPartRegistration Registration;
+    TIEVectObjects Objects;
+    AddEveryKind(Objects);
+    Bytes = Written(Objects, 1.0);
+  }
+  CreateCustomPartRegistry();
+  RegisterVectCustomPartClass<TOutOfMemoryPart>(TaggedPartName);
   TIEMemStream In(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
   TIEVectObjects Loaded;
   double Scale = 0;
   EXPECT_THROW(ReadVectObjectsStream(In, Loaded, Scale, {}), EReadError);
+  CreateCustomPartRegistry();
 }
 
 TEST(VectStream, AWrongSignatureOrVersionReadsFourBytesAndNothingElse) {
