@@ -1,5 +1,6 @@
 #include "memorystream.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -65,7 +66,10 @@ std::int32_t TMemoryStream::Write(const void* Buffer, std::int32_t Count) {
   if (Count <= 0 || FPosition < 0) return 0;
   const std::int64_t End = FPosition + Count;
   if (End > FSize) {
-    if (End > FCapacity) SetCapacity(End);
+    // Grown by half again at least, so that a stream written a few bytes at a
+    // time copies each byte a bounded number of times; by no more, so that a
+    // large stream in a 32-bit process asks for little beyond its size.
+    if (End > FCapacity) SetCapacity(std::max(End, FCapacity + FCapacity / 2));
     FSize = End;
   }
   std::memcpy(static_cast<char*>(FMemory) + FPosition, Buffer, Count);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "exceptions.h"
@@ -27,6 +28,30 @@ TEST(MemoryStream, GrowsReadsSeeksAndShrinks) {
   Stream.Clear();
   EXPECT_EQ(Stream.Size(), 0);
   EXPECT_EQ(Stream.Memory(), nullptr);
+}
+
+TEST(MemoryStream, ManySmallWritesGrowTheCapacityByAFactor) {
+  TMemoryStream Stream;
+  std::int32_t Growths = 0;
+  std::int64_t Capacity = Stream.Capacity();
+  for (std::int32_t Written = 0; Written < 4000000; ++Written) {
+    const auto Byte = static_cast<std::uint8_t>(Written * 7);
+    Stream.WriteBuffer(&Byte, 1);
+    if (Stream.Capacity() != Capacity) ++Growths;
+    Capacity = Stream.Capacity();
+  }
+  // A step of a fixed size would grow it hundreds of times.
+  EXPECT_LT(Growths, 40);
+  EXPECT_EQ(Stream.Size(), 4000000);
+  EXPECT_EQ(Stream.Position(), 4000000);
+  EXPECT_LT(Stream.Capacity(), 2 * Stream.Size());
+  const auto* Bytes = static_cast<const std::uint8_t*>(Stream.Memory());
+  bool Kept = true;
+  for (std::int32_t At = 0; At < 4000000; ++At) Kept = Kept && Bytes[At] == static_cast<std::uint8_t>(At * 7);
+  EXPECT_TRUE(Kept);
+  // A size set is taken as it is asked.
+  Stream.SetSize(100);
+  EXPECT_EQ(Stream.Capacity(), 0x2000);
 }
 
 TEST(MemoryStream, CopyFromAndLoadFromStream) {

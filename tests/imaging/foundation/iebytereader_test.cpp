@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "exceptions.h"
 #include "memorystream.h"
 
 namespace {
@@ -276,6 +277,39 @@ TEST(ByteReader, AStreamWindowReadsOnlyInsideItself) {
   TIEByteReader Tail(Stream);
   EXPECT_EQ(Tail.Size(), 1000);
   EXPECT_EQ(Tail.ReadUInt8(), Bytes[4000]);
+}
+
+// A stream that only goes forward, as an inflating one does: a move back raises.
+class TForwardOnlyStream : public TWatchedStream {
+ public:
+  using TWatchedStream::Seek;
+  using TWatchedStream::TWatchedStream;
+  std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override {
+    const std::int64_t Here = TWatchedStream::Seek(std::int64_t{0}, soCurrent);
+    const std::int64_t There = TWatchedStream::Seek(Offset, Origin);
+    if (There < Here) throw Exception("backward");
+    return There;
+  }
+};
+
+TEST(ByteReader, AStreamWindowReadForwardReadsItsStreamForwardOnly) {
+  TBytes Bytes(3000);
+  for (std::size_t I = 0; I < Bytes.size(); ++I) Bytes[I] = static_cast<std::uint8_t>(I * 13 + (I >> 8));
+  for (const std::size_t BufferSize : {std::size_t{16}, std::size_t{100}, std::size_t{1000}}) {
+    TForwardOnlyStream Stream(Bytes);
+    TIEByteReader Reader(Stream, 0, -1, true, BufferSize);
+    // Numbers that straddle the buffer's refills, short and long runs of bytes.
+    std::size_t At = 1;
+    EXPECT_EQ(Reader.ReadUInt8(), Bytes[0]);
+    for (std::size_t Run = 1; At + Run + 4 <= Bytes.size(); Run = Run * 3 % 250 + 1) {
+      EXPECT_EQ(Reader.ReadUInt32LE(), GetLE32(&Bytes[At])) << BufferSize;
+      const TBytes Read = Reader.ReadBytes(Run);
+      ASSERT_EQ(Read.size(), Run) << BufferSize;
+      EXPECT_TRUE(std::equal(Read.begin(), Read.end(), Bytes.begin() + static_cast<std::ptrdiff_t>(At + 4)));
+      At += 4 + Run;
+    }
+    EXPECT_FALSE(Reader.Failed()) << BufferSize;
+  }
 }
 
 TEST(ByteReader, AStreamThatEndsBeforeItsSizeGivesACleanFailure) {

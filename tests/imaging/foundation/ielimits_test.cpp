@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -77,6 +78,43 @@ TEST(IELimits, TheGateNotesTheLargestBlockItAdmitted) {
   EXPECT_TRUE(IEImageSizeAllowed(10, 10, 24, 32));
   EXPECT_FALSE(IEImageSizeAllowed(16384, 16384, 48, 32));
   EXPECT_EQ(IELargestAdmittedBytes(), 30000);
+}
+
+TEST(IELimits, AChargeHoldsItsTotalsWithinItsLimitsAndTheGateNotesThem) {
+  ResetIELargestAdmittedBytes();
+  TIEMemoryCharge Charge(1000, 50);
+  EXPECT_TRUE(Charge.Charge(600, 20));
+  EXPECT_FALSE(Charge.Charge(401));
+  EXPECT_FALSE(Charge.Charge(1, 31));
+  EXPECT_FALSE(Charge.Charge(UINT64_MAX, UINT64_MAX));
+  EXPECT_TRUE(Charge.Charge(400, 30));
+  EXPECT_EQ(Charge.Charged(), 1000);
+  EXPECT_EQ(Charge.BytesLeft(), 0);
+  EXPECT_EQ(Charge.PixelsLeft(), 0);
+  EXPECT_EQ(IELargestAdmittedBytes(), 1000);
+}
+
+TEST(IELimits, AChargesCeilingBoundsTheGateOnItsOwnThreadWhileItLives) {
+  TIEMemoryCharge Outer(1 << 20, 100000);
+  ASSERT_TRUE(Outer.Charge(0, 60000));
+  {
+    const TIEChargeCeiling Ceiling(Outer);
+    EXPECT_TRUE(IEImageSizeAllowed(200, 200, 24, 32));
+    EXPECT_FALSE(IEImageSizeAllowed(201, 200, 8, 32));  // pixels left
+    EXPECT_FALSE(IEPixelCountAllowed(201, 200));
+    TIEMemoryCharge Inner(100000);
+    {
+      const TIEChargeCeiling Nested(Inner);
+      EXPECT_FALSE(IEImageSizeAllowed(200, 200, 24, 32));  // the inner bytes
+      EXPECT_TRUE(IEImageSizeAllowed(200, 200, 8, 32));
+      EXPECT_FALSE(IEImageSizeAllowed(201, 200, 8, 32));  // the outer pixels
+    }
+    // Another thread is not bound.
+    bool Elsewhere = false;
+    std::thread([&] { Elsewhere = IEImageSizeAllowed(1000, 1000, 24, 32); }).join();
+    EXPECT_TRUE(Elsewhere);
+  }
+  EXPECT_TRUE(IEImageSizeAllowed(1000, 1000, 24, 32));
 }
 
 TEST(IELimits, CodedDataMustBeAbleToFillHalfOfALargeImage) {
