@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (Contents.Header.Codec == IELayersRawDumpCodec) {
       for (const TIELayerEntry& Entry : Contents.Layers) {
         TIEBitmap Bitmap;
-        ReadCompressedRawDump(Stream, Entry.BitmapOffset, Bitmap);
+        ReadCompressedRawDump(Stream, Entry, Bitmap);
       }
     }
     Stream.SetPosition(ObjectsStart);

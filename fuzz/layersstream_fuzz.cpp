@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (ReadLayersContents(Stream, Contents) && Contents.Header.Codec == IELayersRawDumpCodec) {
       for (const TIELayerEntry& Entry : Contents.Layers) {
         TIEBitmap Bitmap;
-        ReadCompressedRawDump(Stream, Entry.BitmapOffset, Bitmap);
+        ReadCompressedRawDump(Stream, Entry, Bitmap);
       }
     }
   } catch (const Exception&) {

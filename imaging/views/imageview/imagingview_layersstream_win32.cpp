@@ -3,12 +3,16 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include "exceptions.h"
 #include "iebitmap.h"
 #include "ielayer.h"
 #include "ielayerrecord.h"
 #include "ielayersstream.h"
+#include "ielimits.h"
 #include "iestreams.h"
 #include "imagingio.h"
 #include "imagingview.h"
@@ -22,7 +26,7 @@ constexpr std::int32_t PngFileType = 8;
 // Reads one layer's bitmap into Bitmap, by the stream's codec.
 void ReadLayerBitmap(TStream& Stream, std::int32_t Codec, const TIELayerEntry& Entry, TIEBitmap& Bitmap) {
   if (Codec == IELayersRawDumpCodec) {
-    ReadCompressedRawDump(Stream, Entry.BitmapOffset, Bitmap);
+    ReadCompressedRawDump(Stream, Entry, Bitmap);
     return;
   }
   TImagingIO Loader(nullptr);
@@ -33,6 +37,35 @@ void ReadLayerBitmap(TStream& Stream, std::int32_t Codec, const TIELayerEntry& E
   Stream.SetPosition(Entry.BitmapOffset);
   Loader.LoadImageStreamAs(Stream, Codec);
   if (Loader.Aborting()) throw EReadError("Stream read error");
+}
+
+// Reads every layer of Contents into Loaded, each of the storage kind of
+// Kind, as a layer the view adds. The view holds them all at once: together
+// they stay within the pixels and the bytes that one image may take, each
+// refused before it is allocated when it would pass them.
+void ReadLayersAside(TImagingView& View, TIEBitmap* Kind, TStream& Stream, const TIELayersContents& Contents,
+                     std::vector<std::unique_ptr<TIELayer>>& Loaded) {
+  const TIELimits Limits = IELimits();
+  TIEMemoryCharge Charge(Limits.MaxImageBytes, Limits.MaxPixels);
+  for (const TIELayerEntry& Entry : Contents.Layers) {
+    auto Layer = std::make_unique<TIELayer>(&View, false, Kind);
+    ApplyLayerSettings(*Layer, Entry.Fields);
+    if (!Entry.Fields.UserBlock.empty()) {
+      Layer->UserBlock = std::malloc(Entry.Fields.UserBlock.size());
+      if (Layer->UserBlock == nullptr) throw EOutOfMemory("Out of memory");
+      std::memcpy(Layer->UserBlock, Entry.Fields.UserBlock.data(), Entry.Fields.UserBlock.size());
+      Layer->UserBlockSize = static_cast<std::int32_t>(Entry.Fields.UserBlock.size());
+    }
+    TIEBitmap& Bitmap = *Layer->LayerBitmap;
+    {
+      const TIEChargeCeiling Ceiling(Charge);
+      ReadLayerBitmap(Stream, Contents.Header.Codec, Entry, Bitmap);
+    }
+    const std::int64_t Pixels = std::int64_t{Bitmap.GetWidth()} * Bitmap.GetHeight();
+    if (!Charge.Charge(static_cast<std::uint64_t>(Bitmap.HeldBytes()), static_cast<std::uint64_t>(Pixels)))
+      throw EReadError("Stream read error");
+    Loaded.push_back(std::move(Layer));
+  }
 }
 
 }  // namespace
@@ -81,18 +114,11 @@ bool TImagingView::ReadLayersStream(TStream& Stream) {
     // The layers are read aside and take the place of the view's only when
     // all of them were read: a damaged stream leaves the view as it was.
     std::vector<std::unique_ptr<TIELayer>> Loaded;
-    for (const TIELayerEntry& Entry : Contents.Layers) {
-      // Of the current bitmap's storage kind, as a layer the view adds.
-      auto Layer = std::make_unique<TIELayer>(this, false, FCurrentBitmap);
-      ApplyLayerSettings(*Layer, Entry.Fields);
-      if (!Entry.Fields.UserBlock.empty()) {
-        Layer->UserBlock = std::malloc(Entry.Fields.UserBlock.size());
-        if (Layer->UserBlock == nullptr) throw EOutOfMemory("Out of memory");
-        std::memcpy(Layer->UserBlock, Entry.Fields.UserBlock.data(), Entry.Fields.UserBlock.size());
-        Layer->UserBlockSize = static_cast<std::int32_t>(Entry.Fields.UserBlock.size());
-      }
-      ReadLayerBitmap(Stream, Contents.Header.Codec, Entry, *Layer->LayerBitmap);
-      Loaded.push_back(std::move(Layer));
+    try {
+      ReadLayersAside(*this, FCurrentBitmap, Stream, Contents, Loaded);
+    } catch (const std::bad_alloc&) {
+      // Memory running out is one more way for the stream to be unreadable.
+      throw EReadError("Stream read error");
     }
     if (Loaded.empty()) {
       while (GetLayerCount() > 1) RemoveLayer(GetLayerCount() - 1);

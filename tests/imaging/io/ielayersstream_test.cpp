@@ -90,7 +90,7 @@ void ReadWhole(const std::vector<std::uint8_t>& Data) {
   if (!ReadLayersContents(Stream, Contents)) return;
   for (const TIELayerEntry& Entry : Contents.Layers) {
     TIEBitmap Bitmap;
-    ReadCompressedRawDump(Stream, Entry.BitmapOffset, Bitmap);
+    ReadCompressedRawDump(Stream, Entry, Bitmap);
   }
 }
 
@@ -153,7 +153,7 @@ TEST(LayersStream, RoundTripKeepsEveryFieldAndPixel) {
     EXPECT_EQ(Expected.MasksLayerBelow, Got.MasksLayerBelow);
     EXPECT_EQ(Expected.ShadeOutside, Got.ShadeOutside);
     TIEBitmap Bitmap;
-    ReadCompressedRawDump(In, Contents.Layers[static_cast<std::size_t>(I)].BitmapOffset, Bitmap);
+    ReadCompressedRawDump(In, Contents.Layers[static_cast<std::size_t>(I)], Bitmap);
     ExpectSamePixels(Bitmaps[static_cast<std::size_t>(I)], Bitmap);
   }
 }
@@ -240,6 +240,24 @@ TEST(LayersStream, DamagedStreamsAreRefused) {
     }
     EXPECT_THROW(ReadWhole(Bad), Exception) << Damage.What;
   }
+  // The bitmaps follow one another, as they are written: a second layer whose
+  // bitmap is the first one's, or lies before it, and a first bitmap whose
+  // data runs into the second's are refused.
+  TIEMemStream GoodStream(Good.data(), static_cast<std::int64_t>(Good.size()));
+  TIELayersContents Contents;
+  ASSERT_TRUE(ReadLayersContents(GoodStream, Contents));
+  const std::size_t SecondBitmap = static_cast<std::size_t>(Contents.Layers[1].BitmapOffset);
+  // The second record's offset field, the last of the records.
+  const std::size_t SecondOffsetField = static_cast<std::size_t>(Contents.RecordsEnd) - 8;
+  ASSERT_EQ(GetLE32(&Good[SecondOffsetField]), SecondBitmap);
+  for (const std::size_t SecondAt : {FirstBitmap, FirstBitmap - 1}) {
+    std::vector<std::uint8_t> Shared = Good;
+    Put32(Shared, SecondOffsetField, static_cast<std::uint32_t>(SecondAt));
+    EXPECT_THROW(ReadWhole(Shared), EReadError) << "second bitmap at " << SecondAt;
+  }
+  std::vector<std::uint8_t> Overlapping = Good;
+  Put32(Overlapping, FirstBitmap, static_cast<std::uint32_t>(SecondBitmap - FirstBitmap - 4 + 1));
+  EXPECT_THROW(ReadWhole(Overlapping), EReadError);
   // Every truncation past the signature fails; none reads out of bounds.
   for (std::size_t Length = 25; Length < Good.size(); ++Length) {
     const std::vector<std::uint8_t> Cut(Good.begin(), Good.begin() + static_cast<std::ptrdiff_t>(Length));

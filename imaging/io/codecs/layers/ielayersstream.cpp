@@ -177,14 +177,19 @@ bool ReadLayersContents(TStream& Stream, TIELayersContents& Contents) {
     Contents.Layers.resize(static_cast<std::size_t>(Count));
     for (TIELayerEntry& Entry : Contents.Layers) ReadLayerProperties(In, Version, Entry);
     Contents.RecordsEnd = In.Position();
+    std::int64_t Limit = In.Size();
+    for (auto Entry = Contents.Layers.rbegin(); Entry != Contents.Layers.rend(); ++Entry) {
+      if (Entry->BitmapOffset >= Limit) RaiseDamaged();
+      Entry->BitmapLimit = Limit;
+      Limit = Entry->BitmapOffset;
+    }
   }
   Stream.SetPosition(Contents.RecordsEnd);
   return true;
 }
 
-void ReadCompressedRawDump(TStream& Stream, std::int64_t Offset, TIEBitmap& Bitmap) {
-  TIEByteReader In(Stream, 0, -1);
-  if (!In.Seek(Offset)) RaiseDamaged();
+void ReadCompressedRawDump(TStream& Stream, const TIELayerEntry& Entry, TIEBitmap& Bitmap) {
+  TIEByteReader In(Stream, Entry.BitmapOffset, Entry.BitmapLimit - Entry.BitmapOffset);
   const std::int32_t Length = In.ReadInt32LE();
   if (In.Failed() || Length < 0 || !In.CanRead(static_cast<std::uint64_t>(Length))) RaiseDamaged();
   const std::vector<std::uint8_t> Bytes = In.ReadBytes(static_cast<std::size_t>(Length));

@@ -72,6 +72,8 @@ struct TIELayerEntry {
   TIELayerFields Fields;
   // Absolute position of the layer's bitmap data in the stream.
   std::int64_t BitmapOffset = 0;
+  // Where that data must end: the next layer's offset, or the stream's end.
+  std::int64_t BitmapLimit = 0;
 };
 
 struct TIELayersContents {
@@ -94,11 +96,13 @@ void WriteCompressedRawDump(TStream& Stream, TIEBitmap& Bitmap);
 // Reads the header and every property record from the stream's position.
 // False, with the stream after the header, when the signature is not there;
 // a version of 0 or below answers true with no layers. Each bitmap offset is
-// checked to lie in the stream. The stream ends after the records.
+// checked to lie in the stream and beyond the layer before's: the layers'
+// bitmaps follow one another in layer order, as they are written, so that no
+// data is read for two layers. The stream ends after the records.
 bool ReadLayersContents(TStream& Stream, TIELayersContents& Contents);
-// Inflates the raw dump stored at Offset (as WriteCompressedRawDump wrote it)
-// into Bitmap.
-void ReadCompressedRawDump(TStream& Stream, std::int64_t Offset, TIEBitmap& Bitmap);
+// Inflates the raw dump of a layer (as WriteCompressedRawDump wrote it),
+// which must lie within the layer's bitmap data, into Bitmap.
+void ReadCompressedRawDump(TStream& Stream, const TIELayerEntry& Entry, TIEBitmap& Bitmap);
 
 // The layer record: written from the stream's position, which ends after it;
 // Bitmap nil stores no bitmap.
