@@ -1,0 +1,112 @@
+// Hostile files at the program's own limits, one row per class: each is
+// loaded by the reader that the program loads it with, and is either refused
+// (a clean error) or read, with the library's accounting under 100 MB beyond
+// what its data can fill, and in a time far below what a hang would take.
+// A row is a name, a maker of the file, the reader and what it must do.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "exceptions.h"
+#include "hostilestreams.h"
+#include "ielimits.h"
+#include "iestreams.h"
+#include "ietextclipboard.h"
+#include "ievect.h"
+#include "skin/skincontainerbuilder.h"
+#include "zizizarreader.h"
+
+namespace {
+
+using namespace hostilestreams;
+
+enum class TOutcome : std::uint8_t { Refused, Read };
+
+struct THostileFile {
+  const char* Name;
+  std::function<TBytes()> Make;
+  // Answers whether the file was read; a refusal answers false or raises an
+  // Exception, and nothing else.
+  std::function<bool(TStream&)> Load;
+  TOutcome Expected;
+};
+
+bool ReadObjects(TStream& Stream) { return std::make_unique<TImagingVect>(nullptr)->ReadObjectsStream(Stream); }
+
+bool ReadLayers(TStream& Stream) { return std::make_unique<TImagingVect>(nullptr)->ReadLayersStream(Stream); }
+
+bool LoadSkin(TStream& Stream) {
+  TzizIzarReader Reader;
+  Reader.LoadFromStream(Stream);
+  return Reader.Loaded();
+}
+
+bool DecodeMemo(TStream& Stream) {
+  TBytes Block(static_cast<std::size_t>(Stream.Size()));
+  Stream.ReadBuffer(Block.data(), static_cast<std::int32_t>(Block.size()));
+  return DecodeTextMemo(Block).has_value();
+}
+
+// 65,536 bitmap records, each naming the same megabyte of data.
+TBytes SkinOfOneSharedBitmap() {
+  constexpr std::uint32_t Count = MaxSkinContainerRecords;
+  TBytes Container = skinfiles::BuildSkinContainer(std::vector<skinfiles::TSkinEntry>(Count, {"b", 0, {}}));
+  const auto Data = static_cast<std::uint32_t>(Container.size());
+  Container.resize(Container.size() + (1 << 20), 0x42);
+  for (std::uint32_t Record = 0; Record < Count; ++Record) {
+    skinfiles::Put32(Container, skinfiles::RecordOffset(Record) + skinfiles::DataOffsetField, Data);
+    skinfiles::Put32(Container, skinfiles::RecordOffset(Record) + skinfiles::DataSizeField, 1 << 20);
+  }
+  return Container;
+}
+
+// The text control's form of 4 million characters, without their formats.
+TBytes MemoWithoutFormats() {
+  TBytes Block(4 << 20, 'a');
+  Block.push_back(0);
+  return Block;
+}
+
+const THostileFile HostileFiles[] = {
+    {"ObjectsOf13MBoxes", [] { return ManyBoxes(1300); }, ReadObjects, TOutcome::Refused},
+    {"ObjectsOfAGigabyteOfZeros", [] { return ZerosOfRecords(1025); }, ReadObjects, TOutcome::Refused},
+    {"ObjectsOf1MBoxes", [] { return ManyBoxes(100); }, ReadObjects, TOutcome::Refused},
+    {"ObjectsOfAPolylineOf16MPoints", [] { return LongPolyline(256); }, ReadObjects, TOutcome::Read},
+    {"ObjectsInGroupsNested1MDeep", [] { return NestedGroups(1000); }, ReadObjects, TOutcome::Read},
+    {"LayersNamingOneBitmap", [] { return LayersOfOneBitmap(500, 4096); }, ReadLayers, TOutcome::Refused},
+    {"SkinOfOneSharedBitmap", SkinOfOneSharedBitmap, LoadSkin, TOutcome::Read},
+    {"TextMemoWithoutFormats", MemoWithoutFormats, DecodeMemo, TOutcome::Refused},
+};
+
+class HostileStreams : public testing::TestWithParam<THostileFile> {};
+
+TEST_P(HostileStreams, AreRefusedOrReadAtTheCostOfTheirData) {
+  const THostileFile& File = GetParam();
+  const TBytes Bytes = File.Make();
+  ASSERT_EQ(IELimits(), IEDefaultLimits);
+  TIEMemStream Stream(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
+  ResetIELargestAdmittedBytes();
+  const auto Start = std::chrono::steady_clock::now();
+  bool Read = false;
+  try {
+    Read = File.Load(Stream);
+  } catch (const Exception&) {
+  }
+  const auto Took = std::chrono::steady_clock::now() - Start;
+  EXPECT_EQ(Read, File.Expected == TOutcome::Read);
+  // What deflated data of the file's size could fill at the most.
+  const std::int64_t Fillable = static_cast<std::int64_t>(Bytes.size()) * IEDeflateCoding.Decoded;
+  EXPECT_LT(IELargestAdmittedBytes(), Fillable + (std::int64_t{100} << 20));
+  // A ceiling against hangs only: far above what a reading takes under an
+  // emulator on a busy machine, far below a hang.
+  EXPECT_LT(Took, std::chrono::seconds(10));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachClass, HostileStreams, testing::ValuesIn(HostileFiles),
+                         [](const testing::TestParamInfo<THostileFile>& Info) { return Info.param.Name; });
+
+}  // namespace
