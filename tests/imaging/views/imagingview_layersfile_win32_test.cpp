@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "exceptions.h"
 #include "formatregistry.h"
 #include "ielayer.h"
+#include "ielayersstream.h"
+#include "ielimits.h"
+#include "imaging/limitsscope.h"
 #include "imagingio.h"
 #include "ioparams.h"
 #include "memorystream.h"
@@ -221,6 +225,30 @@ TEST_F(ViewLayersFile, WithoutAViewTheLayersAreFlattenedIntoTheBitmap) {
   IO.SaveImageStreamAs(Out, ioLYR);
   EXPECT_TRUE(IO.Aborting());
   EXPECT_EQ(Out.Size(), 0);
+}
+
+TEST_F(ViewLayersFile, TheLayersTogetherStayWithinThePixelsOfOneImage) {
+  BuildThreeLayers();
+  // 40 x 30, 12 x 9 and 6 x 4 pixels.
+  constexpr std::int64_t AllPixels = 1200 + 108 + 24;
+  for (const std::int32_t Codec : {IELayersRawDumpCodec, ioPNG}) {
+    SCOPED_TRACE(Codec);
+    TMemoryStream Stream;
+    View->WriteLayersStream(Stream, Codec);
+    for (const std::int64_t MaxPixels : {AllPixels, AllPixels - 1}) {
+      ShowOtherImage();
+      const TLimitsScope Limits({IEDefaultLimits.MaxSide, MaxPixels, IEDefaultLimits.MaxImageBytes});
+      Stream.SetPosition(0);
+      if (MaxPixels == AllPixels) {
+        EXPECT_TRUE(Other->ReadLayersStream(Stream));
+        EXPECT_EQ(Other->GetLayerCount(), 3);
+      } else {
+        // Each layer alone is within the limits; the last one is refused.
+        EXPECT_THROW(Other->ReadLayersStream(Stream), EReadError);
+        EXPECT_EQ(Other->GetLayerCount(), 3) << "the view keeps the layers it had";
+      }
+    }
+  }
 }
 
 TEST_F(ViewLayersFile, ReadingAStreamReplacesTheLayersSelectionAndCurrentBitmap) {
