@@ -1,9 +1,12 @@
 // The objects stream of a vector view ("IEV", a version letter, the length,
 // the measuring scale, the shared pictures, then the deflated object
 // records), and the offset that heads the layers-and-objects stream. The
-// readers treat the bytes as hostile: counts and lengths are checked against
-// the bytes present and the library's limits before anything is allocated,
-// pictures and alpha planes go through the bounded codecs, and damage raises
+// readers treat the bytes as hostile: the records are read as they inflate,
+// counts and lengths are checked against what the data can still hold, and
+// the objects with their texts, points and pictures are charged against the
+// library's objects limit (TIELimits::MaxObjectBytes) before anything is
+// allocated for them; pictures and alpha planes go through the bounded
+// codecs. Damage, objects beyond the limit and memory running out raise
 // (EReadError, or the error of the picture codec or of decompression).
 #pragma once
 
