@@ -73,6 +73,13 @@ bool IEImageSizeAllowed(std::int32_t Width, std::int32_t Height, std::int32_t Bi
   return true;
 }
 
+bool IEHeldBytesAllowed(std::int64_t Bytes) {
+  if (Bytes < 0 || Bytes > IELimits().MaxImageBytes) return false;
+  if (Ceiling != nullptr && !Ceiling->Admits(0, Bytes)) return false;
+  NoteAdmitted(Bytes);
+  return true;
+}
+
 std::int64_t IELargestAdmittedBytes() { return LargestAdmitted.load(std::memory_order_relaxed); }
 
 void ResetIELargestAdmittedBytes() { LargestAdmitted.store(0, std::memory_order_relaxed); }

@@ -65,10 +65,16 @@ bool IEPixelCountAllowed(std::int32_t Width, std::int32_t Height);
 // what the thread's charge ceilings leave).
 bool IEImageSizeAllowed(std::int32_t Width, std::int32_t Height, std::int32_t BitCount, std::int32_t AlignmentBits);
 
-// The largest pixel block, in bytes, that IEImageSizeAllowed admitted, or
-// the largest total that a TIEMemoryCharge reached, since the last
-// ResetIELargestAdmittedBytes (0 for none): what a piece of work asked the
-// gate for, whichever thread asked.
+// Whether pixel blocks that are held at once, Bytes bytes together, may be
+// allocated under the limits in force: at most MaxImageBytes, as for one
+// block (and what the thread's charge ceilings leave). Admitted as one block
+// of that size.
+bool IEHeldBytesAllowed(std::int64_t Bytes);
+
+// The largest pixel block, in bytes, that IEImageSizeAllowed or
+// IEHeldBytesAllowed admitted, or the largest total that a TIEMemoryCharge
+// reached, since the last ResetIELargestAdmittedBytes (0 for none): what a
+// piece of work asked the gate for, whichever thread asked.
 std::int64_t IELargestAdmittedBytes();
 void ResetIELargestAdmittedBytes();
 

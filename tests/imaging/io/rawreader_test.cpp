@@ -13,6 +13,7 @@
 #include "formatregistry.h"
 #include "formatregistryscope.h"
 #include "hostilefiles.h"
+#include "hostileraw.h"
 #include "iebitmap.h"
 #include "iedefs.h"
 #include "ielimits.h"
@@ -189,8 +190,11 @@ TEST(CameraRawReader, CamerasWithoutKnownDecoderTablesAreDescribedAndRefused) {
     TIEBitmap Bitmap(5, 4, ie24RGB);
     EXPECT_FALSE(ReadRawFile(Case.File, Bitmap, Params, true).Aborting);
     EXPECT_EQ(Params.CameraRawCameraName, Case.Camera);
+    ResetIELargestAdmittedBytes();
     EXPECT_TRUE(ReadRawFile(Case.File, Bitmap, Params, false).Aborting);
     EXPECT_EQ(Bitmap.GetWidth(), 5);
+    // Refused before a sensor image was asked for.
+    EXPECT_EQ(IELargestAdmittedBytes(), 0);
   }
 }
 
@@ -364,19 +368,6 @@ TBytes FanOutHeapFile(int Depth) {
   return File;
 }
 
-// A Leaf back's TIFF: sensor data of 16 bits a sample, of which the file
-// holds DataBytes.
-TBytes LeafTiff(std::uint32_t Width, std::uint32_t Height, std::size_t DataBytes) {
-  return hostilefiles::TiffWithData(
-      [&](TTiffBuilder& Tiff, std::uint32_t DataStart) {
-        Tiff.Ascii(0, 271, "Leaf");
-        Tiff.Long(0, 256, Width);
-        Tiff.Long(0, 257, Height);
-        Tiff.Long(0, 324, DataStart);
-      },
-      TBytes(DataBytes, 0x5A), false);
-}
-
 // A TIFF whose first directory names 16 sub-IFDs that are all one directory
 // of 65535 entries: a million entries for identification to read, each a
 // record of its own.
@@ -415,7 +406,7 @@ TEST(CameraRawReader, HostileFilesFailAtOnceWithinTheLimits) {
     const char* Name;
     TBytes File;
   } Cases[] = {
-      {"sensor data cut short", LeafTiff(6000, 4000, 4096)},
+      {"sensor data cut short", hostileraw::LeafTiff(6000, 4000, 4096)},
       {"a sensor as large as the limits", NikonTiff(16384, 16384)},
       {"a sensor beyond the limits", NikonTiff(0x7FFFFFFF, 0x7FFFFFFF)},
       {"a heap that holds itself", SelfReferencingHeapFile()},

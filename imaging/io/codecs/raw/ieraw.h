@@ -139,6 +139,9 @@ struct TCameraRawContext {
   std::int32_t ImageHeight = 0;
   std::int32_t ImageWidth = 0;
   std::vector<TCameraRawPixel> Image;
+  // Whether a decoder stored a sample in the picture since AllocateImage: a
+  // file whose samples all land outside it has no picture to develop.
+  bool PictureReached = false;
 
   // The decoders' bit reader: up to 32 bits not yet taken, and whether a
   // 0x00 byte after each 0xFF byte is dropped (JPEG byte stuffing).
@@ -183,12 +186,14 @@ struct TCameraRawContext {
     ImageHeight = (Height + Shrink) >> Shrink;
     ImageWidth = (Width + Shrink) >> Shrink;
     Image.assign(static_cast<std::size_t>(ImageHeight) * static_cast<std::size_t>(ImageWidth), TCameraRawPixel{});
+    PictureReached = false;
   }
   // Stores a decoded sample in the channel of its pattern colour of the
   // image pixel that holds its sensor position; positions outside the
   // picture (rows 0..Height-1, columns 0..Width-1) are dropped.
   void StoreSample(std::int32_t Row, std::int32_t Column, std::uint16_t Value) {
     if (Row < 0 || Row >= Height || Column < 0 || Column >= Width) return;
+    PictureReached = true;
     Image[static_cast<std::size_t>(Row >> Shrink) * static_cast<std::size_t>(ImageWidth) +
           static_cast<std::size_t>(Column >> Shrink)][static_cast<std::size_t>(PatternColor(Row, Column))] = Value;
   }

@@ -11,6 +11,7 @@
 // picture.
 inline TCameraRawPixel* FullColorPixel(TCameraRawContext& Context, std::int32_t Row, std::int32_t Column) {
   if (Row < 0 || Row >= Context.Height || Column < 0 || Column >= Context.Width) return nullptr;
+  Context.PictureReached = true;
   return &Context.Image[static_cast<std::size_t>(Row >> Context.Shrink) * static_cast<std::size_t>(Context.ImageWidth) +
                         static_cast<std::size_t>(Column >> Context.Shrink)];
 }

@@ -4,6 +4,10 @@
 #include "ieraw_kodakcurve.h"
 #include "ieraw_packed.h"
 
+bool CameraRawLoaderDecodes(TCameraRawLoader Loader) {
+  return Loader != TCameraRawLoader::canon_compressed && Loader != TCameraRawLoader::kodak_dc40;
+}
+
 void LoadCameraRawSensorData(TCameraRawContext& Context) {
   // The decoders of compressed Kodak data and the lossless-JPEG decoder
   // build the Kodak tone curve themselves; Kodak's 8-bit data is mapped

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "ieraw.h"
 
@@ -36,11 +37,29 @@ void fuji_diagonal_load_raw(TCameraRawContext& Context, std::int32_t WordsPerRow
 // Fuji F700 and S20Pro: two pixels per site, the second set with UseSecondary.
 void fuji_dual_load_raw(TCameraRawContext& Context);
 
+// What a Fuji decoder reads and fills, whatever sizes the file names:
+// HeaderBytes skipped from the data offset, then Rows rows of RowWords
+// 16-bit words, whose samples land in a picture of PictureHeight x
+// PictureWidth. A larger picture has rows or columns that no sample reaches.
+struct TFujiLayout {
+  std::int64_t HeaderBytes;
+  std::int32_t Rows;
+  std::int32_t RowWords;
+  std::int32_t PictureHeight;
+  std::int32_t PictureWidth;
+};
+// The layout of a Fuji decoder; none for the other decoders.
+std::optional<TFujiLayout> FujiLayout(TCameraRawLoader Loader);
+
 // Rollei d530flex: the high 8 bits of every pixel first, their low bits after.
 void rollei_packed10_load_raw(TCameraRawContext& Context);
 // Phase One backs: 16-bit words whose bits are masked with two keys.
 void phase_one_masked_load_raw(TCameraRawContext& Context);
-// Imacon Ixpress: little-endian words, rows bottom up and mirrored.
+// Imacon Ixpress: little-endian words, rows bottom up and mirrored. The rows
+// start at ImaconDataStart, each ImaconRowWords words long whatever the
+// picture's width.
+constexpr std::int64_t ImaconDataStart = 49384;
+constexpr std::int32_t ImaconRowWords = 4090;
 void imacon_reversed_load_raw(TCameraRawContext& Context);
 // 12-bit rows through the bit reader, padded to RawWidth bytes.
 void bits12_load_raw(TCameraRawContext& Context);

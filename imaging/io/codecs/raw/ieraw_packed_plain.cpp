@@ -63,8 +63,6 @@ void nucore_load_raw(TCameraRawContext& Context) {
 }
 
 void imacon_reversed_load_raw(TCameraRawContext& Context) {
-  constexpr std::int64_t ImaconDataStart = 49384;
-  constexpr std::int32_t ImaconRowWords = 4090;
   std::array<std::uint8_t, ImaconRowWords * 2> Bytes{};
   Context.SeekTo(ImaconDataStart);
   // Rows are stored bottom up, each from right to left; a picture wider than

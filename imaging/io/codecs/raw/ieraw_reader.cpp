@@ -133,15 +133,20 @@ void DevelopSensorImage(TCameraRawContext& Context, TIEBitmap& Bitmap, TIOParams
 }
 
 // The sensor data decoded into an image of the context's size (halved at
-// half size) and developed into Bitmap. False when the limits refuse the
-// image or the load was stopped while decoding: Bitmap is then as it was.
+// half size) and developed into Bitmap. False when the decoder cannot decode
+// the file, the limits refuse the image, the load was stopped while decoding
+// or no sample reached the picture: Bitmap is then as it was.
 bool DecodeSensorData(TCameraRawContext& Context, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress) {
   Context.Shrink = Context.HalfSize && (Context.Filters & 0xFF) != 0 ? 1 : 0;
-  if (!CameraRawImageAllowed(Context)) return false;
+  const TIEBitmapPixelFormat Output = Params.NativePixelFormat ? ieRGB48 : ie24RGB;
+  if (!CameraRawLoaderDecodes(Context.Loader) ||
+      !CameraRawImageAllowed(Context, IEBitmapBitCount[Output], Bitmap.RowAlignment())) {
+    return false;
+  }
   Context.AllocateImage();
   BuildCameraMatrix(Context);
   LoadCameraRawSensorData(Context);
-  if (*Progress.Aborting) return false;
+  if (*Progress.Aborting || !Context.PictureReached) return false;
   DevelopSensorImage(Context, Bitmap, Params, Progress);
   return true;
 }
