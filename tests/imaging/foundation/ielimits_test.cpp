@@ -57,6 +57,9 @@ TEST(IELimits, SettingsMoveTheGateButNeverOpenIt) {
     EXPECT_FALSE(IEImageSizeAllowed(1000, 5, 8, 32));   // pixels
     EXPECT_FALSE(IEImageSizeAllowed(100, 40, 64, 32));  // 32,000 bytes
     EXPECT_TRUE(IEImageSizeAllowed(100, 37, 64, 32));   // 29,600 bytes
+    // Blocks held at once count together as one.
+    EXPECT_TRUE(IEHeldBytesAllowed(30000));
+    EXPECT_FALSE(IEHeldBytesAllowed(30001));
   }
   EXPECT_EQ(IELimits(), IEDefaultLimits);
 
@@ -78,6 +81,8 @@ TEST(IELimits, TheGateNotesTheLargestBlockItAdmitted) {
   EXPECT_TRUE(IEImageSizeAllowed(10, 10, 24, 32));
   EXPECT_FALSE(IEImageSizeAllowed(16384, 16384, 48, 32));
   EXPECT_EQ(IELargestAdmittedBytes(), 30000);
+  EXPECT_TRUE(IEHeldBytesAllowed(40000));
+  EXPECT_EQ(IELargestAdmittedBytes(), 40000);
 }
 
 TEST(IELimits, AChargeHoldsItsTotalsWithinItsLimitsAndTheGateNotesThem) {
