@@ -88,6 +88,25 @@ inline TBytes FujiRaf(const std::string& Model, std::uint32_t Height, std::uint3
   return File;
 }
 
+// An Imacon Ixpress's TIFF (known by its 680 x 680 directory) whose raw
+// directory names a Width x Height picture, with Rows rows of sensor data:
+// the camera's rows are 4090 words long whatever the picture.
+inline TBytes ImaconIxpress(std::uint32_t Height, std::uint32_t Width, std::size_t Rows) {
+  constexpr std::size_t DataStart = 49384;
+  TTiffBuilder Tiff;
+  Tiff.Long(0, 256, 680);
+  Tiff.Long(0, 257, 680);
+  const int Raw = Tiff.NewIfd();
+  Tiff.Long(Raw, 256, Width);
+  Tiff.Long(Raw, 257, Height);
+  Tiff.SubIfd(0, Raw);
+  TBytes File = Tiff.Build();
+  File.resize(DataStart, 0);
+  const TBytes Data = NoiseBytes(Rows * 4090 * 2);
+  File.insert(File.end(), Data.begin(), Data.end());
+  return File;
+}
+
 // A Canon heap file of a camera without a row of its own, whose sensor
 // (RawWidth x RawHeight, compressed) is followed by DataBytes of data.
 inline TBytes CanonHeapRaw(std::uint16_t RawWidth, std::uint16_t RawHeight, std::size_t DataBytes) {
@@ -97,7 +116,7 @@ inline TBytes CanonHeapRaw(std::uint16_t RawWidth, std::uint16_t RawHeight, std:
 
 // A Phase One back whose raw height (4128) names the H20, whose row fixes
 // a picture of 4098 x 4098 from column 26 and row 20 of the stored rows;
-// the file's rows hold RawWidth words, all of them that the file holds.
+// the file's 4128 rows hold RawWidth words each.
 inline TBytes PhaseOneH20(std::uint32_t RawWidth) {
   constexpr std::uint32_t RawHeight = 4128;
   // The sizes lie 136 bytes past an empty header, the decoder's two keys
@@ -138,16 +157,18 @@ struct THostileRawFile {
 // The files above at the sizes that reach the library's default limits
 // (2^28 pixels, 1 GiB a block), each a few kilobytes to a few megabytes.
 inline std::vector<THostileRawFile> FullSizedHostileRawFiles() {
-  // The largest square whose sensor image (8 bytes a pixel) is within 1 GiB.
+  // The largest square whose sensor image alone (8 bytes a pixel) is within
+  // 1 GiB.
   constexpr std::uint16_t Square = 11584;
   return {
       // 4024 x 33354 pixels of 8 bytes: just within 1 GiB.
       {"a Nikon D1X's compressed rows of one value", NikonD1xNef(1, 33354, true)},
       {"a Nikon D1X's packed rows of one value", NikonD1xNef(1, 33354, false)},
-      // Half of the S5000's rows, as much as a file cut short may hold.
+      // Half of the S5000's rows: the data check reads a file cut short to
+      // half its data.
       {"a Fuji S5000 picture far beyond its layout", FujiRaf("FinePix S5000", Square, Square, 11824 + 1076 * 2944)},
-      // The bytes that the data of the heap's sensor, compressed at its
-      // densest, would take.
+      // Half the bytes that the sensor's data take at their densest, as the
+      // data check asks of a file cut short.
       {"a Canon heap's compressed sensor", CanonHeapRaw(Square, Square, std::size_t{Square} * Square / 512 + 1024)},
       {"a Phase One H20's rows of one word", PhaseOneH20(1)},
   };

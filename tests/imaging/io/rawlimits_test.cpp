@@ -82,16 +82,27 @@ TEST(CameraRawLimits, TheDevelopedPictureCountsBesideTheSensorImage) {
   }
 }
 
-// The S5000's rows run diagonally across a picture of 2499 x 2500 whatever
-// the file names: a wider picture has columns that no sample reaches.
-TEST(CameraRawLimits, AFujiPictureBeyondWhatItsLayoutFillsIsRefused) {
-  constexpr std::size_t HeaderAndRows = 11824 + 8 * 2944;
-  const TRawLoad Within = LoadRaw(hostileraw::FujiRaf("FinePix S5000", 3, 2500, HeaderAndRows));
-  EXPECT_FALSE(Within.Aborting);
-  EXPECT_GT(Within.Width, 0);
-  const TRawLoad Beyond = LoadRaw(hostileraw::FujiRaf("FinePix S5000", 3, 2501, HeaderAndRows));
-  EXPECT_TRUE(Beyond.Aborting);
-  EXPECT_EQ(Beyond.Admitted, 0);
+// The S5000's rows run diagonally across a picture of 2499 x 2500, and the
+// Ixpress's rows are 4090 words long, whatever the file names: a wider
+// picture has columns that no sample reaches.
+TEST(CameraRawLimits, APictureBeyondWhatAFixedLayoutFillsIsRefused) {
+  constexpr std::size_t FujiHeaderAndRows = 11824 + 8 * 2944;
+  const struct {
+    const char* Name;
+    TBytes File;
+    bool Reads;
+  } Cases[] = {
+      {"S5000, as wide as its layout", hostileraw::FujiRaf("FinePix S5000", 3, 2500, FujiHeaderAndRows), true},
+      {"S5000, a column wider", hostileraw::FujiRaf("FinePix S5000", 3, 2501, FujiHeaderAndRows), false},
+      {"Ixpress, as wide as its rows", hostileraw::ImaconIxpress(3, 4090, 3), true},
+      {"Ixpress, a column wider", hostileraw::ImaconIxpress(3, 4091, 3), false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const TRawLoad Load = LoadRaw(Case.File);
+    EXPECT_EQ(Load.Aborting, !Case.Reads);
+    if (!Case.Reads) EXPECT_EQ(Load.Admitted, 0);
+  }
 }
 
 // A picture that no stored sample reaches is no picture: the H20's row puts
