@@ -2,8 +2,8 @@
 // the data they hold: sizes that a camera's row fixes over a stored row of
 // one value, a Fuji picture far beyond what its sensor layout fills, a
 // Canon heap whose data no decoder reads. Each maker takes the measure of
-// its file, so that tests build small ones and FullSizedHostileRawFiles the
-// ones that reach the library's default limits.
+// its file, so that tests build small ones and the table of hostile files
+// the ones that reach the library's default limits.
 #pragma once
 
 #include <cstdint>
@@ -147,31 +147,6 @@ inline TBytes LeafTiff(std::uint32_t Width, std::uint32_t Height, std::size_t Da
         Tiff.Long(0, 324, DataStart);
       },
       TBytes(DataBytes, 0x5A), false);
-}
-
-struct THostileRawFile {
-  const char* Name;
-  TBytes File;
-};
-
-// The files above at the sizes that reach the library's default limits
-// (2^28 pixels, 1 GiB a block), each a few kilobytes to a few megabytes.
-inline std::vector<THostileRawFile> FullSizedHostileRawFiles() {
-  // The largest square whose sensor image alone (8 bytes a pixel) is within
-  // 1 GiB.
-  constexpr std::uint16_t Square = 11584;
-  return {
-      // 4024 x 33354 pixels of 8 bytes: just within 1 GiB.
-      {"a Nikon D1X's compressed rows of one value", NikonD1xNef(1, 33354, true)},
-      {"a Nikon D1X's packed rows of one value", NikonD1xNef(1, 33354, false)},
-      // Half of the S5000's rows: the data check reads a file cut short to
-      // half its data.
-      {"a Fuji S5000 picture far beyond its layout", FujiRaf("FinePix S5000", Square, Square, 11824 + 1076 * 2944)},
-      // Half the bytes that the sensor's data take at their densest, as the
-      // data check asks of a file cut short.
-      {"a Canon heap's compressed sensor", CanonHeapRaw(Square, Square, std::size_t{Square} * Square / 512 + 1024)},
-      {"a Phase One H20's rows of one word", PhaseOneH20(1)},
-  };
 }
 
 }  // namespace hostileraw

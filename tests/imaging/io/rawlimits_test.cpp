@@ -5,7 +5,6 @@
 // while the sensor image is held.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -116,21 +115,6 @@ TEST(CameraRawLimits, APictureThatNoStoredSampleReachesIsRefused) {
   const TRawLoad OneRow = LoadRaw(hostileraw::LeafTiff(64, 48, 64 * 2));
   EXPECT_FALSE(OneRow.Aborting);
   EXPECT_EQ(OneRow.Width, 62);
-}
-
-// Each full-sized file, at the library's default limits, is refused before
-// anything is allocated for it. Each fails in milliseconds; the ceiling is far
-// above that, so that a busy machine under a sanitizer or an emulator never
-// trips it, and far below what developing one in full takes (seconds).
-TEST(CameraRawLimits, FullSizedHostileFilesAreRefusedWithoutAllocating) {
-  for (const hostileraw::THostileRawFile& Hostile : hostileraw::FullSizedHostileRawFiles()) {
-    SCOPED_TRACE(Hostile.Name);
-    const auto Start = std::chrono::steady_clock::now();
-    const TRawLoad Load = LoadRaw(Hostile.File);
-    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(10));
-    EXPECT_TRUE(Load.Aborting);
-    EXPECT_EQ(Load.Admitted, 0);
-  }
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "iestreams.h"
 #include "ietextclipboard.h"
 #include "ievect.h"
+#include "imaging/io/hostileraw.h"
+#include "imagingio.h"
 #include "skin/skincontainerbuilder.h"
 #include "zizizarreader.h"
 
@@ -38,6 +40,12 @@ struct THostileFile {
 bool ReadObjects(TStream& Stream) { return std::make_unique<TImagingVect>(nullptr)->ReadObjectsStream(Stream); }
 
 bool ReadLayers(TStream& Stream) { return std::make_unique<TImagingVect>(nullptr)->ReadLayersStream(Stream); }
+
+bool LoadCameraRaw(TStream& Stream) {
+  TImagingIO IO(nullptr);
+  IO.LoadRawStream(Stream);
+  return !IO.Aborting();
+}
 
 bool LoadSkin(TStream& Stream) {
   TzizIzarReader Reader;
@@ -71,6 +79,10 @@ TBytes MemoWithoutFormats() {
   return Block;
 }
 
+// The largest square whose camera raw sensor image alone (8 bytes a pixel)
+// is within 1 GiB.
+constexpr std::uint16_t RawSquare = 11584;
+
 const THostileFile HostileFiles[] = {
     {"ObjectsOf13MBoxes", [] { return ManyBoxes(1300); }, ReadObjects, TOutcome::Refused},
     {"ObjectsOfAGigabyteOfZeros", [] { return ZerosOfRecords(1025); }, ReadObjects, TOutcome::Refused},
@@ -80,6 +92,21 @@ const THostileFile HostileFiles[] = {
     {"LayersNamingOneBitmap", [] { return LayersOfOneBitmap(500, 4096); }, ReadLayers, TOutcome::Refused},
     {"SkinOfOneSharedBitmap", SkinOfOneSharedBitmap, LoadSkin, TOutcome::Read},
     {"TextMemoWithoutFormats", MemoWithoutFormats, DecodeMemo, TOutcome::Refused},
+    // A camera whose row fixes the picture at 4024 x 33354 pixels of 8 bytes
+    // (just within 1 GiB), over stored rows of one value.
+    {"RawOfCompressedRowsOfOneValue", [] { return hostileraw::NikonD1xNef(1, 33354, true); }, LoadCameraRaw,
+     TOutcome::Refused},
+    {"RawOfPackedRowsOfOneValue", [] { return hostileraw::NikonD1xNef(1, 33354, false); }, LoadCameraRaw,
+     TOutcome::Refused},
+    // Half of the layout's rows: what the data check reads of a file cut short.
+    {"RawPictureFarBeyondItsLayout",
+     [] { return hostileraw::FujiRaf("FinePix S5000", RawSquare, RawSquare, 11824 + 1076 * 2944); }, LoadCameraRaw,
+     TOutcome::Refused},
+    // Half the bytes of the sensor's data at their densest.
+    {"RawOfAHeapNoDecoderReads",
+     [] { return hostileraw::CanonHeapRaw(RawSquare, RawSquare, std::size_t{RawSquare} * RawSquare / 512 + 1024); },
+     LoadCameraRaw, TOutcome::Refused},
+    {"RawOfRowsOfOneWord", [] { return hostileraw::PhaseOneH20(1); }, LoadCameraRaw, TOutcome::Refused},
 };
 
 class HostileStreams : public testing::TestWithParam<THostileFile> {};
