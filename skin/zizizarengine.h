@@ -22,6 +22,11 @@
 class TStream;
 class TzizIzarWindow;
 
+// The widest border a skin's "FormBorderWidthInt" gives: windows stay within
+// the platform's 16-bit coordinates, and a wider border would only overflow
+// the sums that frame a window.
+constexpr std::int32_t MaxFormBorderWidth = 0x7FFF;
+
 class TzizIzarEngine : public TComponent {
  public:
   // Raises when AOwner is not a form or already carries an engine. The first
@@ -106,9 +111,10 @@ class TzizIzarEngine : public TComponent {
 
   // The values the frames are drawn with, derived from the skin at each load.
   // The title bar is as high as "TitleBarLeftImage"; the borders are as wide
-  // as "FormLeftBorderImage", else "FormBorderWidthInt", and 0 when the skin
-  // has neither; the right border is the left one turned round (none without
-  // it); the bottom one as high as "FormBottomBorderImage", else 0.
+  // as "FormLeftBorderImage", else "FormBorderWidthInt" (0 to
+  // MaxFormBorderWidth), and 0 when the skin has neither; the right border is
+  // the left one turned round (none without it); the bottom one as high as
+  // "FormBottomBorderImage", else 0.
   std::int32_t TitleBarHeight() const { return FTitleBarHeight; }
   std::int32_t BorderWidth() const { return FBorderWidth; }
   TBitmap* RightBorderImage() const { return FFrameImages.Image(fpRightBorder); }

@@ -332,7 +332,7 @@ void TzizIzarEngine::ReloadSkin() {
   } else {
     // A skin without the width has no border, where a missing value's -1
     // would shrink every skinned window.
-    FBorderWidth = std::max(GetSkinInteger("FormBorderWidthInt"), 0);
+    FBorderWidth = std::clamp(GetSkinInteger("FormBorderWidthInt"), 0, MaxFormBorderWidth);
   }
   const TBitmap* Bottom = FFrameImages.Image(fpBottomBorder);
   FBottomBorderHeight = Bottom != nullptr ? Bottom->Height() : 0;

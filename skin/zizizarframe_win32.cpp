@@ -88,7 +88,9 @@ void TzizIzarWindow::PaintFrame(HDC DC) {
   if (FHasTitleBar && !IsMaximizedMDIChild()) {
     TBitmap Title;
     Title.SetPixelFormat(pf24bit);
-    Title.SetSize(FEngine.RightBorderImage() != nullptr ? WW : WW - 2 * BW, std::max(TitleBarHeight(), FCaptionHeight));
+    // A window narrower than its two borders has no title between them.
+    Title.SetSize(FEngine.RightBorderImage() != nullptr ? WW : std::max(WW - 2 * BW, 0),
+                  std::max(TitleBarHeight(), FCaptionHeight));
     TCanvas& P = Title.Canvas();
     const std::int32_t PW = Title.Width(), PH = Title.Height();
     const auto Whole = [](const TBitmap& Image) { return TRect{0, 0, Image.Width(), Image.Height()}; };

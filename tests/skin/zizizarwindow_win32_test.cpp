@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -375,6 +376,31 @@ TEST_F(SkinnedWindowFaults, ASkinWithoutABorderWidthHasNoBorderRatherThanANegati
   Skinning.Engine->SkinWindow(Window, false);
   const TRect After = WindowBounds(Window);
   EXPECT_EQ(After.Right - After.Left, Before.Right - Before.Left);
+  DestroyWindow(Window);
+}
+
+TEST_F(SkinnedWindowFaults, ABorderWiderThanHalfTheWindowPaintsTheWholeWindowAsBorderAndRaisesNothing) {
+  skinfiles::TGeneratedSkin Skin = Without(skinfiles::LightSkin(), {"FormLeftBorderImage", "FormBorderWidthInt"});
+  Skin.Entries.push_back(skinfiles::IntegerEntry("FormBorderWidthInt", std::numeric_limits<std::int32_t>::max()));
+  TSkinningEngine Skinning(Skin);
+  EXPECT_EQ(Skinning.Engine->BorderWidth(), MaxFormBorderWidth);
+  int Raised = 0;
+  Application->OnException = [&](TObject*, const Exception&) { ++Raised; };
+  const HWND Window = MakePlainWindow(60, 40);
+  Skinning.Engine->SkinWindow(Window, false);
+  // However wide the platform lets it grow, the window is narrower than its
+  // two borders, and narrower still once sized down.
+  for (const std::int32_t Width : {0, 50}) {
+    SCOPED_TRACE(Width);
+    if (Width != 0) SetWindowPos(Window, nullptr, 0, 0, Width, 120, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RedrawWindow(Window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    const TRect Bounds = WindowBounds(Window);
+    ASSERT_LT(Bounds.Right - Bounds.Left, 2 * MaxFormBorderWidth);
+    const auto Pixels = WindowPixels(Window);
+    EXPECT_EQ(Raised, 0);
+    // No title between the borders: the top row is border.
+    EXPECT_EQ(Pixels->Canvas().Pixels(Pixels->Width() / 2, 2), static_cast<TColor>(0x907060));
+  }
   DestroyWindow(Window);
 }
 
