@@ -474,27 +474,31 @@ std::int32_t TImagingView::ClientToBitmapY(std::int32_t Y) const {
 }
 
 std::int32_t TImagingView::BitmapToClientX(std::int32_t X) const {
-  const std::int32_t D = X - FSourceX;
+  // The point may lie anywhere in the 32-bit range (a file places objects
+  // where it likes): the sums are wider.
+  const std::int64_t D = std::int64_t{X} - FSourceX;
   std::int32_t Result = 0;
   if (D >= 0 && D < TruncLimited(static_cast<long double>(FDestWidth) * FInverseFactorX) &&
-      FTablesX.BitmapToClient(D, Result)) {
+      FTablesX.BitmapToClient(static_cast<std::int32_t>(D), Result)) {
     return Result + FOffsetX;
   }
   const std::int32_t S = FTablesX.Snap(FOriginX, FZoomedWidth);
-  return RoundLimited((RoundLimited(-S * static_cast<long double>(FInverseFactorX)) + X) *
+  return RoundLimited((RoundLimited(-S * static_cast<long double>(FInverseFactorX)) + static_cast<long double>(X)) *
                           static_cast<long double>(FZoomFactorX) +
                       FOffsetX);
 }
 
 std::int32_t TImagingView::BitmapToClientY(std::int32_t Y) const {
-  const std::int32_t D = Y - FSourceY;
+  // The point may lie anywhere in the 32-bit range (a file places objects
+  // where it likes): the sums are wider.
+  const std::int64_t D = std::int64_t{Y} - FSourceY;
   std::int32_t Result = 0;
   if (D >= 0 && D < TruncLimited(static_cast<long double>(FDestHeight) * FInverseFactorY) &&
-      FTablesY.BitmapToClient(D, Result)) {
+      FTablesY.BitmapToClient(static_cast<std::int32_t>(D), Result)) {
     return Result + FOffsetY;
   }
   const std::int32_t S = FTablesY.Snap(FOriginY, FZoomedHeight);
-  return RoundLimited((RoundLimited(-S * static_cast<long double>(FInverseFactorY)) + Y) *
+  return RoundLimited((RoundLimited(-S * static_cast<long double>(FInverseFactorY)) + static_cast<long double>(Y)) *
                           static_cast<long double>(FZoomFactorY) +
                       FOffsetY);
 }

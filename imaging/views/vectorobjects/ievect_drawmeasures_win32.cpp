@@ -16,7 +16,7 @@ namespace {
 // the object's face at least 3 pixels high, in the line colour.
 LOGFONTA MeasureFont(const TVectDrawing& Drawing, const TIELogFontA& Face) {
   const std::int32_t Height =
-      std::max<std::int32_t>(3, RoundToInt(std::abs(static_cast<long double>(Face.Height)) * Drawing.ScaleY));
+      std::max<std::int32_t>(3, RoundToInt32(std::abs(static_cast<long double>(Face.Height)) * Drawing.ScaleY));
   LOGFONTA Font = DrawnFont(Face, Drawing.Record.TextQuality, -Height);
   Font.lfCharSet = UserCharset(Font.lfCharSet);
   Font.lfEscapement = 0;
@@ -70,8 +70,8 @@ void TImagingVect::DrawRuler(TVectDrawing& Drawing, TPoint Start, TPoint End, do
   const HDC DC = Canvas.GetHandle();
   TVectTextFont Font(DC, MeasureFont(Drawing, FontOf(Record)), Record.LineColor);
   const auto Tick = [&](long double FootX, long double FootY, long double Size) {
-    Canvas.DrawLine(RoundToInt(FootX), RoundToInt(FootY), RoundToInt(FootX + AcrossX * Size),
-                    RoundToInt(FootY + AcrossY * Size));
+    Canvas.DrawLine(LimitVectDrawn(FootX), LimitVectDrawn(FootY), LimitVectDrawn(FootX + AcrossX * Size),
+                    LimitVectDrawn(FootY + AcrossY * Size));
   };
   if (Record.RulerStyle == 0) {
     const long double Spacing = Drawn / (static_cast<long double>(Length) * 10);
@@ -81,19 +81,27 @@ void TImagingVect::DrawRuler(TVectDrawing& Drawing, TPoint Start, TPoint End, do
     // ruler's pixels however small the unit.
     std::int64_t Stride = 1;
     while (Spacing * Stride < 1) Stride *= 10;
+    // Only the ticks whose mark or number can reach the bitmap are drawn: a
+    // ruler may run far beyond it.
+    const SIZE Widest = Font.Extent(std::to_string(TruncToInt64(Drawn / Spacing) / 10));
+    const long double Reach = WholeTick * Drawing.ScaleY + Widest.cx + Widest.cy + 1;
+    const TVectLineSpan Shown =
+        VectLinePartWithin(Start.X, Start.Y, AlongX, AlongY, Drawn,
+                           TRect{0, 0, Drawing.Dest.Width() - 1, Drawing.Dest.Height() - 1}, Reach);
+    const std::int64_t FirstIndex = TruncToInt64(std::ceil(Shown.First / (Spacing * Stride))) * Stride;
     const UINT PreviousAlign = SetTextAlign(DC, TA_CENTER | TA_BASELINE);
-    for (std::int64_t Index = 0; Spacing * Index <= Drawn; Index += Stride) {
+    for (std::int64_t Index = FirstIndex; Spacing * Index <= Shown.Last; Index += Stride) {
       const long double FootX = Start.X + AlongX * Spacing * Index, FootY = Start.Y + AlongY * Spacing * Index;
       const bool Whole = Index % 10 == 0;
       const long double Size = (Whole ? WholeTick : Index % 5 == 0 ? HalfTick : TenthTick) * Drawing.ScaleY;
       Tick(FootX, FootY, Size);
-      Drawing.Extend(RoundToInt(FootX + AcrossX * Size), RoundToInt(FootY + AcrossY * Size));
+      Drawing.Extend(LimitVectDrawn(FootX + AcrossX * Size), LimitVectDrawn(FootY + AcrossY * Size));
       if (!Whole) continue;
       const std::string Number = std::to_string(Index / 10);
       const SIZE Extent = Font.Extent(Number);
       const long double Out = Size + Extent.cy / 2.0L + 1;
-      WriteAt(Drawing, Font, RoundToInt(FootX + AcrossX * Out), RoundToInt(FootY + AcrossY * Out + Extent.cy / 2.0L),
-              Number);
+      WriteAt(Drawing, Font, LimitVectDrawn(FootX + AcrossX * Out),
+              LimitVectDrawn(FootY + AcrossY * Out + Extent.cy / 2.0L), Number);
     }
     SetTextAlign(DC, PreviousAlign);
     return;
@@ -101,8 +109,8 @@ void TImagingVect::DrawRuler(TVectDrawing& Drawing, TPoint Start, TPoint End, do
   const long double Mark = 9 * Drawing.ScaleY / 2;
   for (const TPoint& P : {Start, End}) {
     Tick(P.X - AcrossX * Mark, P.Y - AcrossY * Mark, 2 * Mark);
-    Drawing.Extend(
-        TRect{RoundToInt(P.X - Mark), RoundToInt(P.Y - Mark), RoundToInt(P.X + Mark), RoundToInt(P.Y + Mark)});
+    Drawing.Extend(TRect{LimitVectDrawn(P.X - Mark), LimitVectDrawn(P.Y - Mark), LimitVectDrawn(P.X + Mark),
+                         LimitVectDrawn(P.Y + Mark)});
   }
   const std::string Label = FormatMeasure(Length, FloatPrecision, FloatDigits) + " " + UnitName(Record.RulerUnit);
   // The letters run along the line; turned upright, they run from the end.
@@ -110,7 +118,7 @@ void TImagingVect::DrawRuler(TVectDrawing& Drawing, TPoint Start, TPoint End, do
   if (Degrees < 0) Degrees += 360;
   const bool Upright = RulerLabelUpright && Degrees > 90 && Degrees < 270;
   if (Upright) Degrees -= 180;
-  Font.SetEscapement(RoundToInt(Degrees * 10));
+  Font.SetEscapement(RoundToInt32(Degrees * 10));
   UINT Align = TA_CENTER;
   TPoint Anchor{(Start.X + End.X) / 2, (Start.Y + End.Y) / 2};
   std::string Text = Label;
@@ -147,7 +155,7 @@ void TImagingVect::DrawAngle(TVectDrawing& Drawing) {
   if (AngleReflex && Degrees >= 180) Degrees = 360 - Degrees;
   const TPoint Vertex = Placed[1];
   const auto ArmLength = [&](const TPoint& P) {
-    return RoundToInt(std::hypot(static_cast<long double>(P.X - Vertex.X), P.Y - Vertex.Y)) / 4;
+    return RoundToInt32(std::hypot(static_cast<long double>(P.X - Vertex.X), P.Y - Vertex.Y)) / 4;
   };
   const std::int32_t Radius = std::min(ArmLength(Placed[0]), ArmLength(Placed[2]));
   // Of the two arcs between the arms, the one whose sweep is the angle shown.
@@ -159,7 +167,8 @@ void TImagingVect::DrawAngle(TVectDrawing& Drawing) {
   const long double From = FromFirst ? First : Second, To = FromFirst ? Second : First;
   if (Radius > 0) {
     const auto OnCircle = [&](long double Angle) {
-      return TPoint{Vertex.X + RoundToInt(Radius * std::cos(Angle)), Vertex.Y - RoundToInt(Radius * std::sin(Angle))};
+      return TPoint{Vertex.X + RoundToInt32(Radius * std::cos(Angle)),
+                    Vertex.Y - RoundToInt32(Radius * std::sin(Angle))};
     };
     const TPoint ArcStart = OnCircle(From), ArcEnd = OnCircle(To);
     Canvas.Arc(Vertex.X - Radius, Vertex.Y - Radius, Vertex.X + Radius + 1, Vertex.Y + Radius + 1, ArcStart.X,
@@ -174,7 +183,7 @@ void TImagingVect::DrawAngle(TVectDrawing& Drawing) {
   const SIZE Extent = Font.Extent(Text);
   const long double Out = Radius + (Extent.cx + Extent.cy) / 2.0L;
   const UINT PreviousAlign = SetTextAlign(DC, TA_CENTER | TA_BASELINE);
-  WriteAt(Drawing, Font, Vertex.X + RoundToInt(Out * std::cos(Middle)),
-          Vertex.Y - RoundToInt(Out * std::sin(Middle)) + Extent.cy / 2, Text);
+  WriteAt(Drawing, Font, Vertex.X + RoundToInt32(Out * std::cos(Middle)),
+          Vertex.Y - RoundToInt32(Out * std::sin(Middle)) + Extent.cy / 2, Text);
   SetTextAlign(DC, PreviousAlign);
 }

@@ -79,10 +79,8 @@ bool TImagingVect::DrawShape(TVectShapeRec& Record, std::int32_t hobj, bool Draw
   const long double ScaleX = (Mapping ? HorzZoom() / 100.0L : 1.0L) * Factor;
   const long double ScaleY = (Mapping ? VertZoom() / 100.0L : 1.0L) * Factor;
   if (Record.MaskFill) Record.LineWidth = 1;
-  const std::int32_t PenWidth =
-      FZoomObjectsWidth
-          ? static_cast<std::int32_t>(std::ceil(std::max(std::min(ScaleX, ScaleY) * Record.LineWidth, 1.0L)))
-          : Record.LineWidth;
+  const std::int32_t PenWidth = LimitVectDrawn(
+      FZoomObjectsWidth ? std::ceil(std::max(std::min(ScaleX, ScaleY) * Record.LineWidth, 1.0L)) : Record.LineWidth);
   TIECanvas Canvas(Dest.Canvas(), FObjAntialias && !Fast, !DrawingAlpha);
   TVectDrawing Drawing{*this,  Record, hobj, Canvas, Dest, DrawingAlpha, Mapping, Factor, ScaleX,
                        ScaleY, 0,      0,    0,      0,    PenWidth};
@@ -91,8 +89,8 @@ bool TImagingVect::DrawShape(TVectShapeRec& Record, std::int32_t hobj, bool Draw
   Drawing.X2 = Drawing.MapX(Record.X2);
   Drawing.Y2 = Drawing.MapY(Record.Y2);
   // A stretched picture covers its last pixel.
-  if (Record.Kind == vskPicture && ScaleX != 1) Drawing.X2 = Drawing.MapX(Record.X2 + 1) - 1;
-  if (Record.Kind == vskPicture && ScaleY != 1) Drawing.Y2 = Drawing.MapY(Record.Y2 + 1) - 1;
+  if (Record.Kind == vskPicture && ScaleX != 1) Drawing.X2 = Drawing.MapX(SaturateToInt32(Record.X2 + 1.0L)) - 1;
+  if (Record.Kind == vskPicture && ScaleY != 1) Drawing.Y2 = Drawing.MapY(SaturateToInt32(Record.Y2 + 1.0L)) - 1;
   Canvas.Pen().SetStyle(Record.LineStyle);
   Canvas.Pen().SetWidth(static_cast<float>(PenWidth));
   Canvas.Pen().SetMode(pmCopy);
@@ -136,8 +134,8 @@ void TImagingVect::DrawShapeKind(TVectDrawing& Drawing) {
       if (Drawing.PenWidth > 1) UseRoundEndedPen(Canvas, Record, Drawing.PenWidth);
       Canvas.DrawLine(X1, Y1, X2, Y2);
       UseFillBrush(Canvas, Record);
-      const std::int32_t HeadWidth = RoundToInt(Record.HeadWidth * Drawing.ScaleX);
-      const std::int32_t HeadLength = RoundToInt(Record.HeadLength * Drawing.ScaleY);
+      const std::int32_t HeadWidth = RoundToInt32(Record.HeadWidth * Drawing.ScaleX);
+      const std::int32_t HeadLength = RoundToInt32(Record.HeadLength * Drawing.ScaleY);
       DrawLineHead(Drawing, HeadLength, HeadWidth, Record.StartHead, TPoint{X1, Y1}, TPoint{X2, Y2});
       DrawLineHead(Drawing, HeadLength, HeadWidth, Record.EndHead, TPoint{X2, Y2}, TPoint{X1, Y1});
       if (Record.Kind == vskLabelLine && !Record.Text.empty()) {
@@ -163,8 +161,8 @@ void TImagingVect::DrawShapeKind(TVectDrawing& Drawing) {
       UseFillBrush(Canvas, Record);
       const long double RadiusX = (X2 - X1) / 2.0L, RadiusY = (Y2 - Y1) / 2.0L;
       const auto PointAt = [&](long double Angle) {
-        return TPoint{X1 + RoundToInt(RadiusX + RadiusX * std::cos(Angle)),
-                      Y1 + RoundToInt(RadiusY + RadiusY * std::sin(Angle))};
+        return TPoint{X1 + RoundToInt32(RadiusX + RadiusX * std::cos(Angle)),
+                      Y1 + RoundToInt32(RadiusY + RadiusY * std::sin(Angle))};
       };
       // A whole turn closes the ellipse: its two ends, rounded apart, would
       // otherwise leave a sliver.
@@ -196,18 +194,11 @@ void TImagingVect::DrawShapeKind(TVectDrawing& Drawing) {
       const TRect& Bounds = Record.PolyBounds;
       const bool Spans = Bounds.Left != Bounds.Right || Bounds.Top != Bounds.Bottom;
       if (!Spans || Record.PolyPoints.empty()) break;
-      const long double StretchX = Bounds.Right != Bounds.Left
-                                       ? static_cast<long double>(Record.X2 - Record.X1) / (Bounds.Right - Bounds.Left)
-                                       : 1.0L;
-      const long double StretchY = Bounds.Bottom != Bounds.Top
-                                       ? static_cast<long double>(Record.Y2 - Record.Y1) / (Bounds.Bottom - Bounds.Top)
-                                       : 1.0L;
       std::vector<TPoint>& Points = Record.PolyClientPoints;
       Points.resize(Record.PolyPoints.size());
       for (std::size_t I = 0; I < Points.size(); ++I) {
-        const TPoint& P = Record.PolyPoints[I];
-        Points[I] = TPoint{Drawing.MapX(Record.X1 + RoundToInt((P.X - Bounds.Left) * StretchX)),
-                           Drawing.MapY(Record.Y1 + RoundToInt((P.Y - Bounds.Top) * StretchY))};
+        const TPoint InBox = VectPolylinePointInBox(Record, Record.PolyPoints[I]);
+        Points[I] = TPoint{Drawing.MapX(InBox.X), Drawing.MapY(InBox.Y)};
         Drawing.Extend(Points[I].X, Points[I].Y);
       }
       if (Record.PolyClosed) {
@@ -248,9 +239,9 @@ void TImagingVect::DrawLineHead(TVectDrawing& Drawing, std::int32_t Length, std:
   // Shape 1 sets its base on the end point, shape 2 its tip.
   const long double BaseX = Shape == 1 ? End.X : TipX, BaseY = Shape == 1 ? End.Y : TipY;
   const long double PointX = Shape == 1 ? TipX : End.X, PointY = Shape == 1 ? TipY : End.Y;
-  const TPoint Triangle[3] = {{RoundToInt(BaseX + NX), RoundToInt(BaseY + NY)},
-                              {RoundToInt(BaseX - NX), RoundToInt(BaseY - NY)},
-                              {RoundToInt(PointX), RoundToInt(PointY)}};
+  const TPoint Triangle[3] = {{LimitVectDrawn(BaseX + NX), LimitVectDrawn(BaseY + NY)},
+                              {LimitVectDrawn(BaseX - NX), LimitVectDrawn(BaseY - NY)},
+                              {LimitVectDrawn(PointX), LimitVectDrawn(PointY)}};
   Drawing.Canvas.Polygon(Triangle);
   for (const TPoint& Corner : Triangle) Drawing.Extend(Corner.X, Corner.Y);
 }

@@ -27,7 +27,7 @@ TPoint TextOffset(std::int32_t Align, long double Angle, SIZE Text, std::int32_t
     default: X = (BoxWidth - Cos * Text.cx - Sin * Text.cy) / 2; break;
   }
   const long double Y = (BoxHeight - Cos * Text.cy + Sin * Text.cx) / 2;
-  return TPoint{static_cast<std::int32_t>(X), static_cast<std::int32_t>(Y)};
+  return TPoint{TruncLimited(X, -VectDrawnLimit, VectDrawnLimit), TruncLimited(Y, -VectDrawnLimit, VectDrawnLimit)};
 }
 
 TRect BoxOf(const TVectDrawing& Drawing) {
@@ -42,7 +42,7 @@ std::int32_t SegmentEscapement(long double DX, long double DY) {
   long double Degrees = std::atan(-DY / DX) * 180 / VectPi;
   if (DX < 0) Degrees += 180;
   if (Degrees < 0) Degrees += 360;
-  return RoundToInt(Degrees * 10);
+  return RoundToInt32(Degrees * 10);
 }
 
 }  // namespace
@@ -58,8 +58,8 @@ void TImagingVect::DrawShapeLabel(TVectDrawing& Drawing, TPoint LabelPoint, TPoi
   TVectShapeRec& Record = Drawing.Record;
   TIECanvas& Canvas = Drawing.Canvas;
   const TIELogFontA& Font = FontOf(Record);
-  TVectTextFont Text(Canvas.GetHandle(), DrawnFont(Font, Record.TextQuality, RoundToInt(Font.Height * Drawing.ScaleY)),
-                     Record.LineColor);
+  TVectTextFont Text(Canvas.GetHandle(),
+                     DrawnFont(Font, Record.TextQuality, RoundToInt32(Font.Height * Drawing.ScaleY)), Record.LineColor);
   const long double Angle = Font.Escapement / 10.0L * VectPi / 180;
   const SIZE Size = Text.Extent(Record.Text);
   const std::int32_t Left = LabelPoint.X < OtherEnd.X ? LabelPoint.X - Size.cx : LabelPoint.X;
@@ -106,11 +106,11 @@ void TImagingVect::DrawShapeText(TVectDrawing& Drawing) {
     return;
   }
   const std::int32_t BoxWidth = Box.Right - Box.Left, BoxHeight = Box.Bottom - Box.Top;
-  const std::int32_t Height = Font.Height != 0 ? RoundToInt(Font.Height * Drawing.ScaleY) : BoxHeight;
+  const std::int32_t Height = Font.Height != 0 ? RoundToInt32(Font.Height * Drawing.ScaleY) : BoxHeight;
   Canvas.Rectangle(Box.Left, Box.Top, Box.Right + 1, Box.Bottom + 1);
   TVectTextFont Text(Canvas.GetHandle(), DrawnFont(Font, Record.TextQuality, Height), Record.LineColor);
   const long double Angle = Font.Escapement / 10.0L * VectPi / 180;
-  const long double Indent = Record.LineStyle != psClear ? (Record.LineWidth + 1) * Drawing.ScaleX : 0;
+  const long double Indent = Record.LineStyle != psClear ? (Record.LineWidth + 1.0L) * Drawing.ScaleX : 0;
   const TPoint Offset = TextOffset(Record.TextAlign, Angle, Text.Extent(Record.Text), BoxWidth, BoxHeight, Indent);
   const RECT Clip{Box.Left, Box.Top, Box.Right + 1, Box.Bottom + 1};
   Text.Write(Box.Left + Offset.X, Box.Top + Offset.Y, Record.Text, &Clip);
@@ -131,7 +131,7 @@ void TImagingVect::DrawTextAlongPath(TVectDrawing& Drawing, const TIELogFontA& F
   for (std::size_t I = 1; I < Path.size(); ++I)
     PathLength += std::hypot(Path[I].X - Path[I - 1].X, Path[I].Y - Path[I - 1].Y);
   const long double Step = std::nearbyint(PathLength / static_cast<long double>(Record.Text.size()));
-  const std::int32_t Height = Font.Height != 0 ? RoundToInt(Font.Height * Drawing.ScaleY) : BoxHeight;
+  const std::int32_t Height = Font.Height != 0 ? RoundToInt32(Font.Height * Drawing.ScaleY) : BoxHeight;
   const HDC DC = Drawing.Canvas.GetHandle();
   TVectTextFont Text(DC, DrawnFont(Font, Record.TextQuality, Height), Record.LineColor);
   const UINT PreviousAlign = SetTextAlign(DC, TA_BASELINE | TA_CENTER);
@@ -150,8 +150,8 @@ void TImagingVect::DrawTextAlongPath(TVectDrawing& Drawing, const TIELogFontA& F
       if (Distance <= SegmentStart + Length || Segment + 2 == Path.size()) break;
     }
     const long double Along = Length > 0 ? (Distance - SegmentStart) / Length : 0;
-    const std::int32_t X = RoundToInt(Path[Segment].X + DX * Along);
-    const std::int32_t Y = RoundToInt(Path[Segment].Y + DY * Along);
+    const std::int32_t X = LimitVectDrawn(Path[Segment].X + DX * Along);
+    const std::int32_t Y = LimitVectDrawn(Path[Segment].Y + DY * Along);
     Text.SetEscapement(Record.TextPathAngle == -10 ? SegmentEscapement(DX, DY) : Record.TextPathAngle);
     const std::string Character(1, Record.Text[Index]);
     Text.Write(X, Y, Character);
@@ -175,8 +175,8 @@ void TImagingVect::DrawMemo(TVectDrawing& Drawing) {
   Control.SetSuppressColors(Drawing.DrawingAlpha);
   Control.BeginEdit();
   const TRect Box = BoxOf(Drawing);
-  Control.LayoutAndDraw(Drawing.Canvas, Box.Left, Box.Top, std::abs(Record.X2 - Record.X1) + 1,
-                        std::abs(Record.Y2 - Record.Y1) + 1);
+  Control.LayoutAndDraw(Drawing.Canvas, Box.Left, Box.Top, VectSpanPixels(Record.X1, Record.X2),
+                        VectSpanPixels(Record.Y1, Record.Y2));
   // The control may have replaced what it was given.
   Record.Text = std::move(Control.TextBuffer());
   Record.MemoCharFormats = std::move(Control.CharFormats());

@@ -110,7 +110,7 @@ void TImagingVect::PositionTextEdit(const TVectShapeRec& Record) {
   EditorFont.SetName(FaceNameOf(Face));
   EditorFont.SetStyle(FontStylesOf(Face));
   EditorFont.SetColor(Record.LineColor);
-  EditorFont.SetHeight(Face.Height != 0 ? RoundToInt(Face.Height * VertZoom() / 100) : Bottom - Top);
+  EditorFont.SetHeight(Face.Height != 0 ? RoundToInt32(Face.Height * VertZoom() / 100) : Bottom - Top);
 }
 
 void TImagingVect::PositionMemoEdit(const TVectShapeRec& Record) {
@@ -133,7 +133,7 @@ void TImagingVect::TextEditChanged(TObject*) {
   if (Record == nullptr || !Record->AutoSize) return;
   const std::int32_t Width = EditorTextWidth(FTextEditor->Text());
   FTextEditor->SetWidth(Width);
-  Record->X2 = Record->X1 + RoundToInt((Width + EditorTextWidth(L"M")) / (HorzZoom() / 100));
+  Record->X2 = Record->X1 + RoundToInt32((Width + EditorTextWidth(L"M")) / (HorzZoom() / 100));
   Update();
 }
 
@@ -163,7 +163,7 @@ void TImagingVect::EndTextEdit() {
     if (Text != Record->Text) SaveShapesUndo();
     Record->Text = std::move(Text);
     if (!Destroying && Record->AutoSize)
-      Record->X2 = Record->X1 + RoundToInt(EditorTextWidth(Editor.Text()) / (HorzZoom() / 100));
+      Record->X2 = Record->X1 + RoundToInt32(EditorTextWidth(Editor.Text()) / (HorzZoom() / 100));
     Editor.OnChange = nullptr;
     Editor.Hide();
   } else if (Record->Kind == vskMemo && FMemoEditor) {
@@ -174,7 +174,7 @@ void TImagingVect::EndTextEdit() {
         Formats != Record->MemoFormats)
       SaveShapesUndo();
     if (!Destroying && Record->AutoSize)
-      Record->Y2 = Record->Y1 + RoundToInt(Editor.ClientHeight() / (VertZoom() / 100));
+      Record->Y2 = Record->Y1 + RoundToInt32(Editor.ClientHeight() / (VertZoom() / 100));
     Record->Text = std::move(Editor.TextBuffer());
     Record->MemoCharFormats = std::move(Editor.CharFormats());
     Record->MemoFormats = std::move(Formats);

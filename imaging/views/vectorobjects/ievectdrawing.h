@@ -6,10 +6,11 @@
 
 #include <windows.h>
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 
+#include "iesaturatingmath.h"
+#include "ievectgeometry.h"
 #include "ievectshape.h"
 #include "types.h"
 
@@ -30,13 +31,14 @@ struct TVectDrawing {
   std::int32_t Factor;
   long double ScaleX;
   long double ScaleY;
-  // The corners mapped.
+  // The corners mapped, within VectDrawnLimit.
   std::int32_t X1;
   std::int32_t Y1;
   std::int32_t X2;
   std::int32_t Y2;
   std::int32_t PenWidth;
 
+  // Within VectDrawnLimit.
   std::int32_t MapX(std::int32_t X) const;
   std::int32_t MapY(std::int32_t Y) const;
   // A drawn point back in bitmap coordinates.
@@ -48,9 +50,6 @@ struct TVectDrawing {
 };
 
 inline constexpr long double VectPi = 3.14159265358979323851L;
-
-// Halves to even, as the drawing's coordinates are rounded.
-inline std::int32_t RoundToInt(long double Value) { return static_cast<std::int32_t>(std::nearbyint(Value)); }
 
 // The empty bounds that the first extension replaces.
 constexpr TRect EmptyDrawnBounds{2000000000, 2000000000, -2000000000, -2000000000};

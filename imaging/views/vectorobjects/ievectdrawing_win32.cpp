@@ -13,9 +13,13 @@ constexpr LANGID GreekLanguage = 8;
 
 }  // namespace
 
-std::int32_t TVectDrawing::MapX(std::int32_t X) const { return (Mapping ? View.BitmapToClientX(X) : X) * Factor; }
+std::int32_t TVectDrawing::MapX(std::int32_t X) const {
+  return LimitVectDrawn(static_cast<long double>(Mapping ? View.BitmapToClientX(X) : X) * Factor);
+}
 
-std::int32_t TVectDrawing::MapY(std::int32_t Y) const { return (Mapping ? View.BitmapToClientY(Y) : Y) * Factor; }
+std::int32_t TVectDrawing::MapY(std::int32_t Y) const {
+  return LimitVectDrawn(static_cast<long double>(Mapping ? View.BitmapToClientY(Y) : Y) * Factor);
+}
 
 std::int32_t TVectDrawing::UnmapX(std::int32_t X) const {
   return Mapping ? View.ClientToBitmapX(X / Factor) : X / Factor;

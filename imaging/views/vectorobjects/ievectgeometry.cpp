@@ -1,6 +1,7 @@
 #include "ievectgeometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -163,6 +164,19 @@ void AddVectPolylinePoint(TVectShapeRec& Record, std::int32_t X, std::int32_t Y)
   Record.PolyBounds = {Record.X1, Record.Y1, Record.X2, Record.Y2};
 }
 
+TPoint VectPolylinePointInBox(const TVectShapeRec& Record, const TPoint& Point) {
+  const TRect& Source = Record.PolyBounds;
+  // Start + (Value - From) x (End - Start) / (To - From), 1 for the factor
+  // where the points have no extent.
+  const auto Mapped = [](std::int32_t Start, std::int32_t End, std::int32_t From, std::int32_t To, std::int32_t Value) {
+    const long double Stretch =
+        To != From ? (static_cast<long double>(End) - Start) / (static_cast<long double>(To) - From) : 1.0L;
+    return SaturateToInt32(Start + std::nearbyint((static_cast<long double>(Value) - From) * Stretch));
+  };
+  return {Mapped(Record.X1, Record.X2, Source.Left, Source.Right, Point.X),
+          Mapped(Record.Y1, Record.Y2, Source.Top, Source.Bottom, Point.Y)};
+}
+
 TPoint VectPolylinePointFromBitmap(const TVectShapeRec& Record, std::int32_t X, std::int32_t Y) {
   double SX = 1;
   double SY = 1;
@@ -185,4 +199,28 @@ TRect AngleBounds(const std::array<TPoint, 3>& Points) {
   const std::int64_t DY = std::llabs(std::int64_t{Vertex.Y} - std::max(Points[0].Y, Points[2].Y));
   return {SaturateToInt32(Vertex.X - DX), SaturateToInt32(Vertex.Y - DY), SaturateToInt32(Vertex.X + DX),
           SaturateToInt32(Vertex.Y + DY)};
+}
+
+std::int32_t LimitVectDrawn(long double Value) { return RoundLimited(Value, -VectDrawnLimit, VectDrawnLimit); }
+
+std::int32_t VectSpanPixels(std::int32_t A, std::int32_t B) {
+  return SaturateToInt32(std::llabs(std::int64_t{B} - A) + 1);
+}
+
+TVectLineSpan VectLinePartWithin(long double StartX, long double StartY, long double DirX, long double DirY,
+                                 long double Length, const TRect& Area, long double Margin) {
+  TVectLineSpan Span{0, Length};
+  // Each axis keeps the distances whose coordinate lies between Low and High.
+  const auto Keep = [&](long double Start, long double Direction, long double Low, long double High) {
+    if (Direction == 0) {
+      if (Start < Low || Start > High) Span = {1, 0};
+      return;
+    }
+    const long double A = (Low - Start) / Direction, B = (High - Start) / Direction;
+    Span.First = std::max(Span.First, std::min(A, B));
+    Span.Last = std::min(Span.Last, std::max(A, B));
+  };
+  Keep(StartX, DirX, Area.Left - Margin, Area.Right + Margin);
+  Keep(StartY, DirY, Area.Top - Margin, Area.Bottom + Margin);
+  return Span;
 }

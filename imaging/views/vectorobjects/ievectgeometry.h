@@ -52,6 +52,9 @@ void UpdateVectPolylineBounds(TVectShapeRec& Record);
 // Appends a point (bitmap pixels) to a polyline being built, growing its box
 // and PolyBounds to hold it; a point equal to the last one is ignored.
 void AddVectPolylinePoint(TVectShapeRec& Record, std::int32_t X, std::int32_t Y);
+// A point of a polyline (in PolyBounds space) mapped onto its box, in bitmap
+// pixels; beyond the 32-bit range it saturates.
+TPoint VectPolylinePointInBox(const TVectShapeRec& Record, const TPoint& Point);
 // A bitmap point given in the box's space taken into PolyBounds space.
 TPoint VectPolylinePointFromBitmap(const TVectShapeRec& Record, std::int32_t X, std::int32_t Y);
 
@@ -60,3 +63,28 @@ std::int32_t CountSetAnglePoints(const std::array<TPoint, 3>& Points);
 // A box centred on the vertex, reaching as far as the farther arm end
 // reaches on each axis.
 TRect AngleBounds(const std::array<TPoint, 3>& Points);
+
+// Drawn coordinates and the pen widths added to them stay within
+// -VectDrawnLimit .. VectDrawnLimit, however far a file places an object:
+// four times the widest bitmap, so that a supersampled flattening keeps
+// every shape that touches the bitmap, and near enough for the platform to
+// draw a shape that spans it (larger ellipses crash Wine's GDI); the sum or
+// difference of two such values, or of one and a text's extent, stays within
+// 32 bits.
+inline constexpr std::int32_t VectDrawnLimit = (1 << 19) - 1;
+// Value rounded (halves to even) into that range.
+std::int32_t LimitVectDrawn(long double Value);
+// The pixels from A to B, both included; beyond the 32-bit range it
+// saturates.
+std::int32_t VectSpanPixels(std::int32_t A, std::int32_t B);
+
+// Distances along a line, from its start.
+struct TVectLineSpan {
+  long double First;
+  long double Last;  // below First when the span is empty
+};
+// Where a line from (StartX, StartY), Length long in the unit direction
+// (DirX, DirY), lies within Area (inclusive) grown by Margin on every side:
+// a ruler draws its ticks only there, however far beyond the image it runs.
+TVectLineSpan VectLinePartWithin(long double StartX, long double StartY, long double DirX, long double DirY,
+                                 long double Length, const TRect& Area, long double Margin);

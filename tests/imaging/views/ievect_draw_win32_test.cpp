@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -76,6 +77,37 @@ class VectDrawTest : public GuiTest {
     Fill(*Target, Background);
     View->RenderObjectsToBitmap(*Target, Antialias);
     return Target;
+  }
+
+  // An object of every kind from one end of the 32-bit range to the other,
+  // as a file may place them, under a filled box and a level line that span
+  // it too: beyond the image, only what the box and the line imply shows.
+  void AddObjectsAcrossThe32BitRange(TIEBitmap& Picture) {
+    constexpr std::int32_t Min = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
+    for (const TVectShapeKind Kind : {vskEllipse, vskArc, vskPicture, vskText, vskRuler, vskRuler, vskPolyline,
+                                      vskAngle, vskMemo, vskLabelLine, vskLine}) {
+      const std::int32_t Handle = Add(Kind, Min, Max, Max, Min);
+      TVectShapeRec& Record = *View->GetShape(Handle);
+      Record.Text = "Far";
+      Record.StartHead = 1;
+      Record.EndHead = 2;
+      Record.HeadLength = Max;
+      Record.PictureFrame = true;
+      Record.PolyPoints = {{Min, Max}, {Max, Min}, {0, 0}};
+      Record.PolyBounds = TRect{0, 0, 1, 1};
+      Record.AnglePoints = {TPoint{Max, Max}, TPoint{Min, Min}, TPoint{Max, Min}};
+      Record.TextPath = Kind == vskText ? std::vector<TIEDoublePoint>{{0, 0}, {1, 1}} : std::vector<TIEDoublePoint>{};
+      Record.RulerStyle = Kind == vskRuler && Handle % 2 == 0 ? 0 : 2;
+      if (Kind == vskPicture) View->SetShapePicture(Handle, &Picture);
+    }
+    const std::int32_t Box = Add(vskBox, Max, Min, Min, Max);
+    View->GetShape(Box)->FillColor = Green;
+    View->GetShape(Box)->FillStyle = bsSolid;
+    View->GetShape(Box)->LineColor = Blue;
+    const std::int32_t Line = Add(vskLine, Min, 30, Max, 30);
+    View->GetShape(Line)->LineColor = Red;
+    View->GetShape(Line)->LineWidth = 4;
   }
 
   TIEColorBGR At(TIEBitmap& Bitmap, std::int32_t BitmapX, std::int32_t BitmapY) {
@@ -667,6 +699,23 @@ TEST_F(VectDrawTest, AMemoWritesItsTextInsideItsBoxOverItsFill) {
   EXPECT_EQ(Record.Text, "Memo text that wraps") << "the record has its text back";
 }
 
+TEST_F(VectDrawTest, ObjectsAcrossThe32BitRangeAreDrawnAndFlattenedAsFarAsTheImageShowsThem) {
+  TIEBitmap Picture(8, 8, ie24RGB);
+  Fill(Picture, TIEColorBGR{0, 200, 0});
+  AddObjectsAcrossThe32BitRange(Picture);
+  View->SetObjAntialias(false);
+  for (const double Zoom : {100.0, 300.0}) {
+    SCOPED_TRACE(testing::Message() << "zoom " << Zoom);
+    View->SetZoomPercent(Zoom);
+    auto Painted = Paint();
+    EXPECT_EQ(At(*Painted, 60, 60), (TIEColorBGR{0, 255, 0})) << "inside the box";
+    EXPECT_EQ(At(*Painted, 5, 30), (TIEColorBGR{0, 0, 255})) << "on the line";
+  }
+  auto Flat = Flatten();
+  EXPECT_EQ(InkOutside(*Flat, TRect{0, 28, ImageWidth - 1, 32}, TIEColorBGR{0, 255, 0}), 0) << "all box but the line";
+  EXPECT_EQ(InkInside(*Flat, TRect{0, 30, ImageWidth - 1, 30}, TIEColorBGR{0, 0, 255}), 0) << "the whole line";
+}
+
 // A system without GDI+: the library refuses to load for the views made here.
 HMODULE RefusingLoader(const wchar_t*) { return nullptr; }
 
@@ -706,6 +755,17 @@ TEST_F(VectDrawWithoutGdiPlusTest, SmoothedFlatteningSupersamplesTheObjects) {
   EXPECT_GT(Shades(*Smooth), 50) << "the edges are smoothed";
   EXPECT_EQ(InkOutside(*Smooth, TRect{7, 7, 113, 63}), 0);
   EXPECT_FALSE(View->ObjectsRenderFlag()) << "the flag is the view's again";
+}
+
+TEST_F(VectDrawWithoutGdiPlusTest, SupersampledObjectsAcrossThe32BitRangeFlattenAsFarAsTheImageShowsThem) {
+  TIEBitmap Picture(8, 8, ie24RGB);
+  Fill(Picture, TIEColorBGR{0, 200, 0});
+  AddObjectsAcrossThe32BitRange(Picture);
+  auto Flat = Flatten(true);
+  // Scaled down, the colours may be a step off.
+  const TIEColorBGR Inside = Flat->GetPixelBGR(60, 60), OnTheLine = Flat->GetPixelBGR(60, 30);
+  EXPECT_TRUE(Inside.b < 2 && Inside.g > 253 && Inside.r < 2) << "inside the box";
+  EXPECT_TRUE(OnTheLine.b < 2 && OnTheLine.g < 2 && OnTheLine.r > 253) << "on the line";
 }
 
 // The fast drawing of a drag needs the left button held down across the

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "vectshape.h"
 
 namespace {
@@ -121,6 +124,87 @@ TEST(VectGeometry, PolylinePointsGrowTheBoxAndFollowItWhenMoved) {
 
   // A bitmap point goes back into the points' space.
   EXPECT_EQ(VectPolylinePointFromBitmap(Polyline, 30, 40), (TPoint{20, 25}));
+}
+
+TEST(VectGeometry, PolylinePointsAreDrawnStretchedOverTheBoxAndSaturateFarOutside) {
+  constexpr std::int32_t Min = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
+  struct TCase {
+    TRect Box;
+    TRect PolyBounds;
+    TPoint Point;
+    TPoint Expected;
+  };
+  const TCase Cases[] = {
+      // Twice the points' size, the box moved by (100, 200); halves round to even.
+      {{100, 200, 120, 210}, {0, 0, 10, 5}, {5, 3}, {110, 206}},
+      {{100, 200, 101, 201}, {0, 0, 2, 2}, {1, 3}, {100, 202}},
+      // Points without extent on an axis keep their distance there.
+      {{100, 200, 100, 200}, {4, 4, 4, 4}, {7, 2}, {103, 198}},
+      // From one end of the 32-bit range to the other, and beyond it.
+      {{Min, Min, Max, Max}, {0, 0, 1, 1}, {1, 1}, {Max, Max}},
+      {{Min, Min, Max, Max}, {0, 0, 1, 1}, {0, 0}, {Min, Min}},
+      {{Min, Min, Max, Max}, {Max, Max, Min, Min}, {Min, Min}, {Max, Max}},
+      {{Max, Max, Min, Min}, {0, 0, 1, 1}, {Max, Min}, {Min, Max}},
+      {{Max, Min, Max, Min}, {Min, Max, Min, Max}, {Max, Min}, {Max, Min}},
+  };
+  for (const TCase& Case : Cases) {
+    TVectShapeRec Polyline = VectShape(vskPolyline, Case.Box.Left, Case.Box.Top, Case.Box.Right, Case.Box.Bottom);
+    Polyline.PolyBounds = Case.PolyBounds;
+    EXPECT_EQ(VectPolylinePointInBox(Polyline, Case.Point), Case.Expected)
+        << "point " << Case.Point.X << ", " << Case.Point.Y << " of box " << Case.Box.Left << ", " << Case.Box.Top;
+  }
+}
+
+TEST(VectGeometry, DrawnValuesAndSpansStayWithinTheirRanges) {
+  constexpr std::int32_t Min = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
+  // Rounded halves to even, then limited so that two of them add up within 32 bits.
+  EXPECT_EQ(LimitVectDrawn(2.5L), 2);
+  EXPECT_EQ(LimitVectDrawn(-3.5L), -4);
+  EXPECT_EQ(LimitVectDrawn(static_cast<long double>(Max) * 2), VectDrawnLimit);
+  EXPECT_EQ(LimitVectDrawn(static_cast<long double>(Min) * 2), -VectDrawnLimit);
+  EXPECT_EQ(LimitVectDrawn(std::numeric_limits<long double>::infinity()), VectDrawnLimit);
+  EXPECT_EQ(LimitVectDrawn(std::numeric_limits<long double>::quiet_NaN()), 0);
+  EXPECT_LE(std::int64_t{VectDrawnLimit} * 4, Max) << "sums and differences of drawn values fit";
+
+  EXPECT_EQ(VectSpanPixels(10, 4), 7);
+  EXPECT_EQ(VectSpanPixels(4, 4), 1);
+  EXPECT_EQ(VectSpanPixels(Min, Max), Max);
+  EXPECT_EQ(VectSpanPixels(Max, Min), Max);
+  EXPECT_EQ(VectSpanPixels(0, Max), Max);
+}
+
+TEST(VectGeometry, TheShownPartOfALineIsWhereItCrossesTheGrownArea) {
+  const TRect Area{0, 0, 99, 49};
+  struct TCase {
+    long double StartX, StartY, DirX, DirY, Length, Margin;
+    long double First, Last;
+  };
+  const long double Diagonal = std::sqrt(0.5L);
+  const TCase Cases[] = {
+      // Level, from far left to far right: from x = -10 to x = 109.
+      {-1000, 20, 1, 0, 2000, 10, 990, 1109},
+      // Inside throughout: the whole line.
+      {10, 10, 1, 0, 50, 0, 0, 50},
+      // Upwards from below the area.
+      {50, 500, 0, -1, 1000, 0, 451, 500},
+      // Diagonal, leaving through the bottom.
+      {0, 0, Diagonal, Diagonal, 1000, 0, 0, 49 / Diagonal},
+  };
+  for (const TCase& Case : Cases) {
+    const TVectLineSpan Span =
+        VectLinePartWithin(Case.StartX, Case.StartY, Case.DirX, Case.DirY, Case.Length, Area, Case.Margin);
+    EXPECT_NEAR(static_cast<double>(Span.First), static_cast<double>(Case.First), 1e-9)
+        << Case.StartX << ", " << Case.StartY;
+    EXPECT_NEAR(static_cast<double>(Span.Last), static_cast<double>(Case.Last), 1e-9)
+        << Case.StartX << ", " << Case.StartY;
+  }
+  // Beside the area, or ending before it: nothing.
+  for (const TVectLineSpan Span :
+       {VectLinePartWithin(-50, 200, 1, 0, 1000, Area, 5), VectLinePartWithin(-500, 20, 1, 0, 100, Area, 5)}) {
+    EXPECT_GT(Span.First, Span.Last);
+  }
 }
 
 TEST(VectGeometry, AngleBoxesAreCentredOnTheVertex) {
