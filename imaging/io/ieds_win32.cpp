@@ -11,6 +11,11 @@
 
 namespace {
 
+// Handles are sign-extended from their 32 bits.
+HWND TargetWindow(const TIENotifyTarget::TTarget& Target) {
+  return static_cast<HWND>(LongToHandle(static_cast<LONG>(Target.Window)));
+}
+
 // The objects that exist: a posted message names one by address, and may be
 // handled after it has gone.
 std::mutex& LiveObjectsLock() {
@@ -202,12 +207,12 @@ void TIEDirectShow::AddWindowlessRenderer(bool RemoveOld) {
   ComPtr<IVMRWindowlessControl> Windowless = QueryIE<IVMRWindowlessControl>(Renderer.Get(), IID_IVMRWindowlessControl);
   // A renderer that cannot draw into the notify window would open a window
   // of its own: the video then goes nowhere, as without ShowVideo.
-  if (FAILED(Mode) || !Windowless || FAILED(Windowless->SetVideoClippingWindow(FNotifyWindow))) {
+  if (FAILED(Mode) || !Windowless || FAILED(Windowless->SetVideoClippingWindow(NotifyWindow()))) {
     FGraph->RemoveFilter(Renderer.Get());
     return;
   }
   Windowless->SetAspectRatioMode(VMR_ARMODE_NONE);
-  if (FNotifyWindow != nullptr) InvalidateRect(FNotifyWindow, nullptr, FALSE);
+  if (NotifyWindow() != nullptr) InvalidateRect(NotifyWindow(), nullptr, FALSE);
   FRenderer = Renderer;
   FRendererConfig = Config;
   FWindowless = Windowless;
@@ -288,8 +293,8 @@ void TIEDirectShow::ChooseClock() {
 }
 
 void TIEDirectShow::RegisterEvents() {
-  if (FEvents && FNotifyWindow != nullptr) {
-    FEvents->SetNotifyWindow(reinterpret_cast<OAHWND>(FNotifyWindow), static_cast<long>(FGraphEventMessage),
+  if (FEvents && NotifyWindow() != nullptr) {
+    FEvents->SetNotifyWindow(reinterpret_cast<OAHWND>(NotifyWindow()), static_cast<long>(FGraphEventMessage),
                              reinterpret_cast<LONG_PTR>(this));
   }
 }
@@ -353,9 +358,10 @@ TIEGraphState TIEDirectShow::GetState() {
   }
 }
 
+HWND TIEDirectShow::NotifyWindow() const { return TargetWindow(FNotifyTarget.Get()); }
+
 void TIEDirectShow::SetNotifyWindow(HWND Window, UINT NewFrameMsg, UINT EventMsg) {
-  FNotifyWindow = Window;
-  FNewFrameMessage = NewFrameMsg;
+  FNotifyTarget.Set({HandleToULong(Window), NewFrameMsg});
   FGraphEventMessage = EventMsg;
   if (IsConnected()) RegisterEvents();
 }
@@ -370,8 +376,9 @@ bool TIEDirectShow::GetEvent(long& Code) {
 
 void TIEDirectShow::SampleArrived(double SampleTime) {
   if (std::fabs(SampleTime) < FSegmentStartWindow) ++FSegmentStarts;
-  if (FFramesWanted && FNotifyWindow != nullptr) {
-    PostMessageW(FNotifyWindow, FNewFrameMessage, 0, reinterpret_cast<LPARAM>(this));
+  const TIENotifyTarget::TTarget Target = FNotifyTarget.Get();
+  if (FFramesWanted && Target.Window != 0) {
+    PostMessageW(TargetWindow(Target), Target.Message, 0, reinterpret_cast<LPARAM>(this));
   }
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "iedsplatform_win32.h"
+#include "ienotifytarget.h"
 #include "object.h"
 
 class TIEBitmap;
@@ -99,8 +100,8 @@ class TIEDirectShow : public TObject {
   // Milliseconds given to a clock slave when 0 or more.
   std::int32_t ClockTolerance = -1;
 
-  HWND NotifyWindow() const { return FNotifyWindow; }
-  UINT NewFrameMessage() const { return FNewFrameMessage; }
+  HWND NotifyWindow() const;
+  UINT NewFrameMessage() const { return FNotifyTarget.Get().Message; }
   UINT GraphEventMessage() const { return FGraphEventMessage; }
   // While false no new-frame message is posted.
   bool FramesWanted() const { return FFramesWanted; }
@@ -195,8 +196,8 @@ class TIEDirectShow : public TObject {
   ComPtr<IBaseFilter> FVideoCompressorFilter;
   ComPtr<IBaseFilter> FAudioCompressorFilter;
 
-  HWND FNotifyWindow = nullptr;
-  UINT FNewFrameMessage = 0;
+  // Read by the streaming thread as each frame arrives.
+  TIENotifyTarget FNotifyTarget;
   UINT FGraphEventMessage = 0;
   std::atomic<bool> FFramesWanted{true};
   // Samples that passed the grabber at the start of a segment (within
