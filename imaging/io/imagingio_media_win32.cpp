@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "ieds_win32.h"
+#include "iemediaframes.h"
 #include "imagingio.h"
 #include "ioparams.h"
 
@@ -27,18 +28,14 @@ std::int32_t TImagingIO::OpenMediaFile(const std::wstring& FileName) {
   const std::int64_t Duration = Media.GetDuration();
   if (Duration <= 0) return 0;
   Media.SetTimeFormat(tfFrame);
-  std::int64_t Frames = Media.GetDuration();
-  FMediaSeekMultiplier = 1;
-  if (Frames == Duration) {
-    // The source does not count frames: they follow from the time per
-    // frame, which is also what a frame index is multiplied by. Without a
-    // time per frame the frames cannot be told apart.
-    const std::int64_t FrameTime = Media.GetAverageFrameTime();
-    if (FrameTime <= 0) return 0;
-    Frames = Duration / FrameTime;
-    FMediaSeekMultiplier = FrameTime;
-  }
+  const std::int64_t FrameDuration = Media.GetDuration();
+  // Measuring the time per frame may run the graph: only a source that does
+  // not count frames needs it.
+  const TIEMediaFrames Counted =
+      CountMediaFrames(Duration, FrameDuration, FrameDuration == Duration ? Media.GetAverageFrameTime() : 0);
+  const std::int64_t Frames = Counted.Frames;
   if (Frames <= 0 || Frames > std::numeric_limits<std::int32_t>::max()) return 0;
+  FMediaSeekMultiplier = Counted.SeekMultiplier;
   FMediaMsPerFrame = static_cast<long double>(Duration) / IEMediaTimeUnitsPerSecond / Frames * 1000;
   FAborting = false;
   const auto Count = static_cast<std::int32_t>(Frames);
