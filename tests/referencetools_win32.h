@@ -71,10 +71,17 @@ inline std::string RunUnixTool(const TUnixScratchFolder& Folder, const std::stri
   STARTUPINFOW Startup{};
   Startup.cb = sizeof Startup;
   PROCESS_INFORMATION Process{};
-  if (!CreateProcessW(nullptr, Line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &Startup,
-                      &Process)) {
-    ADD_FAILURE() << "cannot start: " << Command;
-    return std::string();
+  // Wine now and then fails to start a process when the machine is busy;
+  // a few tries tell that from a command that cannot start.
+  for (int Try = 1; !CreateProcessW(nullptr, Line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                                    &Startup, &Process);
+       ++Try) {
+    if (Try == 5) {
+      const DWORD Error = GetLastError();
+      ADD_FAILURE() << "cannot start (error " << Error << "): " << Command;
+      return std::string();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   WaitForSingleObject(Process.hProcess, INFINITE);
   CloseHandle(Process.hThread);

@@ -95,28 +95,41 @@ TEST_F(FrameworkPainters, EachStandardControlGetsItsPainterAndADisabledTagNone) 
 TEST_F(FrameworkPainters, AButtonShowsTheNormalHotAndPressedFramesOfItsImage) {
   for (const bool Dark : {false, true}) {
     const skinfiles::TGeneratedSkin Skin = Dark ? skinfiles::DarkSkin() : skinfiles::LightSkin();
-    TControlScene Scene(Skin);
-    auto* Button = &Scene.Add<TButton>(20, 20, 75, 25);
-    Scene.SkinForm();
-    const HWND Window = Button->Handle();
     const auto Face = [&](std::int32_t Frame) {
       return std::vector<TColor>{CellColor(Skin, "ButtonImage", 15, 21, Frame, 0),
                                  CellColor(Skin, "ButtonImage", 15, 21, Frame, 4),
                                  CellColor(Skin, "ButtonImage", 15, 21, Frame, 8)};
     };
-    const auto Shown = [&] {
-      return std::vector<TColor>{ClientPixel(Window, 1, 1), ClientPixel(Window, 37, 12), ClientPixel(Window, 73, 23)};
-    };
-    Button->Perform(SKM_REPAINT);
-    EXPECT_EQ(Shown(), Face(1));
-    Button->Perform(CM_MOUSEENTER);
-    EXPECT_EQ(Shown(), Face(2));
-    SendMessageW(Window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 10));
-    EXPECT_EQ(Shown(), Face(3));
-    SendMessageW(Window, WM_LBUTTONUP, 0, MAKELPARAM(30, 10));
-    EXPECT_EQ(Shown(), Face(2));
-    Button->Perform(CM_MOUSELEAVE);
-    EXPECT_EQ(Shown(), Face(1));
+    // Another test program on the desktop may move the cursor over the
+    // button, which turns it hot as a user's mouse would: an attempt is
+    // judged only when the cursor stayed where this one put it.
+    const POINT Away{GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1};
+    for (int Attempt = 1;; ++Attempt) {
+      TControlScene Scene(Skin);
+      auto* Button = &Scene.Add<TButton>(20, 20, 75, 25);
+      Scene.SkinForm();
+      const HWND Window = Button->Handle();
+      const auto Shown = [&] {
+        return std::vector<TColor>{ClientPixel(Window, 1, 1), ClientPixel(Window, 37, 12), ClientPixel(Window, 73, 23)};
+      };
+      SetCursorPos(Away.x, Away.y);
+      std::vector<std::vector<TColor>> Faces;
+      Button->Perform(SKM_REPAINT);
+      Faces.push_back(Shown());
+      Button->Perform(CM_MOUSEENTER);
+      Faces.push_back(Shown());
+      SendMessageW(Window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 10));
+      Faces.push_back(Shown());
+      SendMessageW(Window, WM_LBUTTONUP, 0, MAKELPARAM(30, 10));
+      Faces.push_back(Shown());
+      Button->Perform(CM_MOUSELEAVE);
+      Faces.push_back(Shown());
+      POINT Cursor{};
+      GetCursorPos(&Cursor);
+      if ((Cursor.x != Away.x || Cursor.y != Away.y) && Attempt < 5) continue;
+      EXPECT_EQ(Faces, (std::vector<std::vector<TColor>>{Face(1), Face(2), Face(3), Face(2), Face(1)}));
+      break;
+    }
   }
 }
 
