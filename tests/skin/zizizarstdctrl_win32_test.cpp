@@ -102,9 +102,11 @@ TEST_F(FrameworkPainters, AButtonShowsTheNormalHotAndPressedFramesOfItsImage) {
     };
     // Another test program on the desktop may move the cursor over the
     // button, which turns it hot as a user's mouse would: an attempt is
-    // judged only when the cursor stayed where this one put it.
+    // judged only when the cursor stayed where this one put it from before
+    // the button was made.
     const POINT Away{GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1};
     for (int Attempt = 1;; ++Attempt) {
+      SetCursorPos(Away.x, Away.y);
       TControlScene Scene(Skin);
       auto* Button = &Scene.Add<TButton>(20, 20, 75, 25);
       Scene.SkinForm();
@@ -112,7 +114,6 @@ TEST_F(FrameworkPainters, AButtonShowsTheNormalHotAndPressedFramesOfItsImage) {
       const auto Shown = [&] {
         return std::vector<TColor>{ClientPixel(Window, 1, 1), ClientPixel(Window, 37, 12), ClientPixel(Window, 73, 23)};
       };
-      SetCursorPos(Away.x, Away.y);
       std::vector<std::vector<TColor>> Faces;
       Button->Perform(SKM_REPAINT);
       Faces.push_back(Shown());
