@@ -135,15 +135,8 @@ TEST_F(ExtraTransitionFrames, PlainMiddleFramesShowTheirGeometry) {
 // A picture whose bytes differ with place, all below 128 or all from 128:
 // no blend or stretch of one such picture can pass for the other.
 std::unique_ptr<TBitmap> PictureOfHalfTheBytes(std::int32_t Width, std::int32_t Height, bool Upper) {
-  auto Bitmap = std::make_unique<TBitmap>();
-  Bitmap->SetPixelFormat(pf24bit);
-  Bitmap->SetSize(Width, Height);
-  for (std::int32_t Y = 0; Y < Height; ++Y) {
-    auto* Row = static_cast<std::uint8_t*>(Bitmap->ScanLine(Y));
-    for (std::int32_t I = 0; I < Width * 3; ++I)
-      Row[I] = static_cast<std::uint8_t>((Upper ? 128 : 0) + ((Y * 29 + I * 13) & 127));
-  }
-  return Bitmap;
+  return PictureOfBytes(
+      Width, Height, [Upper](std::int32_t Y, std::int32_t I) { return (Upper ? 128 : 0) + ((Y * 29 + I * 13) & 127); });
 }
 
 // Frames of even sides whose larger one reaches 45 pixels: each effect's

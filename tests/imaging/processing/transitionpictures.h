@@ -16,17 +16,23 @@
 
 using TBGR = std::array<std::uint8_t, 3>;
 
-// A picture whose bytes differ with place and Seed, so that a pixel taken
-// from the wrong place or picture shows.
-inline std::unique_ptr<TBitmap> TransitionPicture(std::int32_t Width, std::int32_t Height, std::int32_t Seed) {
+// A 24-bit picture whose byte I of row Y is Byte(Y, I).
+template <typename TByte>
+std::unique_ptr<TBitmap> PictureOfBytes(std::int32_t Width, std::int32_t Height, TByte Byte) {
   auto Bitmap = std::make_unique<TBitmap>();
   Bitmap->SetPixelFormat(pf24bit);
   Bitmap->SetSize(Width, Height);
   for (std::int32_t Y = 0; Y < Height; ++Y) {
     auto* Row = static_cast<std::uint8_t*>(Bitmap->ScanLine(Y));
-    for (std::int32_t I = 0; I < Width * 3; ++I) Row[I] = static_cast<std::uint8_t>(Seed * 101 + Y * 29 + I * 13);
+    for (std::int32_t I = 0; I < Width * 3; ++I) Row[I] = static_cast<std::uint8_t>(Byte(Y, I));
   }
   return Bitmap;
+}
+
+// A picture whose bytes differ with place and Seed, so that a pixel taken
+// from the wrong place or picture shows.
+inline std::unique_ptr<TBitmap> TransitionPicture(std::int32_t Width, std::int32_t Height, std::int32_t Seed) {
+  return PictureOfBytes(Width, Height, [Seed](std::int32_t Y, std::int32_t I) { return Seed * 101 + Y * 29 + I * 13; });
 }
 
 inline TBGR PixelOf(TBitmap& Bitmap, std::int32_t X, std::int32_t Y) {
