@@ -100,37 +100,30 @@ TEST_F(FrameworkPainters, AButtonShowsTheNormalHotAndPressedFramesOfItsImage) {
                                  CellColor(Skin, "ButtonImage", 15, 21, Frame, 4),
                                  CellColor(Skin, "ButtonImage", 15, 21, Frame, 8)};
     };
-    // Another test program on the desktop may move the cursor over the
-    // button, which turns it hot as a user's mouse would: an attempt is
-    // judged only when the cursor stayed where this one put it from before
-    // the button was made.
-    const POINT Away{GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1};
-    for (int Attempt = 1;; ++Attempt) {
-      SetCursorPos(Away.x, Away.y);
-      TControlScene Scene(Skin);
-      auto* Button = &Scene.Add<TButton>(20, 20, 75, 25);
-      Scene.SkinForm();
-      const HWND Window = Button->Handle();
-      const auto Shown = [&] {
-        return std::vector<TColor>{ClientPixel(Window, 1, 1), ClientPixel(Window, 37, 12), ClientPixel(Window, 73, 23)};
-      };
-      std::vector<std::vector<TColor>> Faces;
-      Button->Perform(SKM_REPAINT);
-      Faces.push_back(Shown());
-      Button->Perform(CM_MOUSEENTER);
-      Faces.push_back(Shown());
-      SendMessageW(Window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 10));
-      Faces.push_back(Shown());
-      SendMessageW(Window, WM_LBUTTONUP, 0, MAKELPARAM(30, 10));
-      Faces.push_back(Shown());
-      Button->Perform(CM_MOUSELEAVE);
-      Faces.push_back(Shown());
-      POINT Cursor{};
-      GetCursorPos(&Cursor);
-      if ((Cursor.x != Away.x || Cursor.y != Away.y) && Attempt < 5) continue;
-      EXPECT_EQ(Faces, (std::vector<std::vector<TColor>>{Face(1), Face(2), Face(3), Face(2), Face(1)}));
-      break;
-    }
+    TControlScene Scene(Skin);
+    auto* Button = &Scene.Add<TButton>(20, 20, 75, 25);
+    Scene.SkinForm();
+    const HWND Window = Button->Handle();
+    const auto Shown = [&] {
+      return std::vector<TColor>{ClientPixel(Window, 1, 1), ClientPixel(Window, 37, 12), ClientPixel(Window, 73, 23)};
+    };
+    // The desktop's cursor is shared with the other test programs: one may
+    // have passed over the button while the form was shown, turning it hot as
+    // a user's mouse would. The faces are judged from the cursor having left
+    // it; nothing below pumps the queue, so no later move reaches the button.
+    Button->Perform(CM_MOUSELEAVE);
+    std::vector<std::vector<TColor>> Faces;
+    Button->Perform(SKM_REPAINT);
+    Faces.push_back(Shown());
+    Button->Perform(CM_MOUSEENTER);
+    Faces.push_back(Shown());
+    SendMessageW(Window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 10));
+    Faces.push_back(Shown());
+    SendMessageW(Window, WM_LBUTTONUP, 0, MAKELPARAM(30, 10));
+    Faces.push_back(Shown());
+    Button->Perform(CM_MOUSELEAVE);
+    Faces.push_back(Shown());
+    EXPECT_EQ(Faces, (std::vector<std::vector<TColor>>{Face(1), Face(2), Face(3), Face(2), Face(1)}));
   }
 }
 
