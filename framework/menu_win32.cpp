@@ -5,6 +5,7 @@
 #include "application.h"
 #include "exceptions.h"
 #include "forms.h"
+#include "imglist.h"
 #include "menus.h"
 
 namespace {
@@ -107,6 +108,16 @@ void TMenuItem::SetChecked(bool Value) {
 
 void TMenuItem::SetEnabled(bool Value) {
   FEnabled = Value;
+  Changed();
+}
+
+void TMenuItem::SetImageIndex(int Value) {
+  FImageIndex = Value;
+  Changed();
+}
+
+void TMenuItem::SetDefault(bool Value) {
+  FDefault = Value;
   Changed();
 }
 
@@ -274,6 +285,17 @@ void TMenu::SetOwnerDraw(bool Value) {
   if (Value == FOwnerDraw) return;
   FOwnerDraw = Value;
   MenuChanged();
+}
+
+void TMenu::SetImages(TImageList* Value) {
+  if (FImages != nullptr) FImages->RemoveFreeNotification(this);
+  FImages = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
+}
+
+void TMenu::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
 }
 
 bool TMenu::DispatchCommand(UINT Command) {

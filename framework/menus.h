@@ -13,6 +13,7 @@
 #include "component.h"
 #include "controls.h"
 
+class TImageList;
 class TMenu;
 
 // A key with the modifiers held with it, as a menu item's shortcut: the
@@ -51,6 +52,14 @@ class TMenuItem : public TComponent {
   bool IsLine() const { return FCaption == L"-"; }
   TShortCut ShortCut() const { return FShortCut; }
   void SetShortCut(TShortCut Value) { FShortCut = Value; }
+  // The item's picture in its menu's Images; -1 for none.
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value);
+  // Whether the item is its menu's default choice, which is shown in bold.
+  bool Default() const { return FDefault; }
+  void SetDefault(bool Value);
+  // The menu whose tree holds the item; nullptr while it is in none.
+  TMenu* GetParentMenu() const { return RootMenu(); }
 
   int Count() const { return static_cast<int>(FItems.size()); }
   TMenuItem* Items(int Index) const { return FItems.at(Index); }
@@ -96,6 +105,8 @@ class TMenuItem : public TComponent {
   bool FEnabled = true;
   bool FVisible = true;
   TShortCut FShortCut = 0;
+  int FImageIndex = -1;
+  bool FDefault = false;
   UINT FCommand;
   TMenuItem* FParent = nullptr;
   TMenu* FMenu = nullptr;
@@ -120,8 +131,17 @@ class TMenu : public TComponent {
   // Items with an OnDrawItem are measured and drawn by their events.
   bool OwnerDraw() const { return FOwnerDraw; }
   void SetOwnerDraw(bool Value);
+  // The pictures that the items' ImageIndex chooses from, for the items'
+  // drawing events; nullptr for none. Not owned: the menu forgets a list
+  // that is freed.
+  TImageList* Images() const { return FImages; }
+  void SetImages(TImageList* Value);
+  // The reading order of the items, for the items' drawing events.
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value) { FBiDiMode = Value; }
 
  protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   virtual HMENU CreateMenuHandle() const = 0;
   // The items changed: a built menu is built again.
   virtual void MenuChanged();
@@ -132,6 +152,8 @@ class TMenu : public TComponent {
   TMenuItem* FItems;
   HMENU FHandle = nullptr;
   bool FOwnerDraw = false;
+  TImageList* FImages = nullptr;
+  TBiDiMode FBiDiMode = bdLeftToRight;
 };
 
 // The menu bar of the form that owns it.

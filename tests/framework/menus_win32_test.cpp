@@ -9,6 +9,7 @@
 
 #include "forms.h"
 #include "framework/guitesting.h"
+#include "imglist.h"
 #include "menus.h"
 #include "stdctrls.h"
 
@@ -227,6 +228,38 @@ TEST_F(Menus, OwnerDrawnItemsAreMeasuredAndDrawnByTheirEventsAndTheBarStaysThePl
 
   Bar->SetOwnerDraw(false);
   EXPECT_EQ(Type(GetSubMenu(Bar->Handle(), 0), 0) & MFT_OWNERDRAW, 0u);
+}
+
+// What the items' drawing events read: the item's picture in its menu's
+// list, which the menu lets go of when the list is freed, whether it is the
+// default choice, and the menu's reading order.
+TEST_F(Menus, AnItemFindsItsMenusPicturesAndReadingOrderAndAFreedListIsForgotten) {
+  auto* Popup = new TPopupMenu(Form);
+  TMenuItem* File = Item(Popup->Items(), L"&File");
+  TMenuItem* Open = Item(*File, L"&Open");
+  TMenuItem Loose(nullptr);
+  EXPECT_EQ(Open->GetParentMenu(), Popup);
+  EXPECT_EQ(Loose.GetParentMenu(), nullptr);
+  EXPECT_EQ(Open->ImageIndex(), -1);
+  EXPECT_FALSE(Open->Default());
+  EXPECT_EQ(Popup->BiDiMode(), bdLeftToRight);
+  Open->SetImageIndex(2);
+  Open->SetDefault(true);
+  Popup->SetBiDiMode(bdRightToLeft);
+  EXPECT_EQ(Open->ImageIndex(), 2);
+  EXPECT_TRUE(Open->Default());
+  EXPECT_EQ(Open->GetParentMenu()->BiDiMode(), bdRightToLeft);
+
+  auto* Pictures = new TImageList(Form);
+  Popup->SetImages(Pictures);
+  EXPECT_EQ(Open->GetParentMenu()->Images(), Pictures);
+  delete Pictures;
+  EXPECT_EQ(Popup->Images(), nullptr);
+  // A list that another replaced is no longer followed.
+  TImageList First(nullptr), Second(nullptr);
+  Popup->SetImages(&First);
+  Popup->SetImages(&Second);
+  EXPECT_EQ(Popup->Images(), &Second);
 }
 
 }  // namespace
