@@ -13,9 +13,9 @@ GROUND = (255, 0, 255)
 
 
 class GlyphCanvas:
-    def __init__(self, width=SIZE):
+    def __init__(self, width=SIZE, ground=GROUND):
         self.width = width
-        self.pixels = [[GROUND] * width for _ in range(SIZE)]
+        self.pixels = [[ground] * width for _ in range(SIZE)]
 
     def paint(self, area, colour):
         for x, y in area:
@@ -138,6 +138,24 @@ def mdi_buttons():
     return GlyphCanvas.side_by_side(glyphs)
 
 
+MENU_CHECK_MARK = [
+    "......#",
+    ".....##",
+    "#...###",
+    "##.###.",
+    "#####..",
+    ".###...",
+    "..#....",
+]
+
+
+def menu_checked():
+    """The black check mark of a checked menu item, on white: the skin's image list takes white as transparent."""
+    rows = MENU_CHECK_MARK
+    canvas = GlyphCanvas(ground=(255, 255, 255))
+    return canvas.art((SIZE - len(rows[0])) // 2, (SIZE - len(rows)) // 2, rows, {"#": (0, 0, 0)})
+
+
 # (resource name, file name, drawing)
 GLYPHS = [
     ("IDB_PREVIEW", "preview", preview),
@@ -145,4 +163,5 @@ GLYPHS = [
     ("WHATSTHIS", "whats-this", whats_this),
     ("OKCHECK", "ok-check", ok_check),
     ("ZIZIZAR_MDI_CONTROLER", "mdi-buttons", mdi_buttons),
+    ("ZIZIZAR_MENU_CHECKED", "menu-checked", menu_checked),
 ]

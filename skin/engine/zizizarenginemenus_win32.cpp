@@ -1,13 +1,16 @@
 // The engine's owner-drawn menus: items drawn in the skin's menu colours with
-// a gutter at their left.
+// a gutter at their left (at their right in a right-to-left menu) that holds
+// the item's picture or its check mark.
 #include <algorithm>
 #include <vector>
 
 #include "graphics.h"
+#include "imglist.h"
 #include "menus.h"
 #include "zizizardrawing.h"
 #include "zizizarengine.h"
 #include "zizizarforms.h"
+#include "zizizarmenuimages.h"
 
 namespace {
 
@@ -22,17 +25,40 @@ void SetMenuItemDrawHandlers(TMenuItem& Item, const TMenuMeasureItemEvent& Measu
   for (int I = 0; I < Item.Count(); ++I) SetMenuItemDrawHandlers(*Item.Items(I), Measure, Draw);
 }
 
-// A check mark in the gutter, in the colour of the item's text.
-void DrawCheckMark(TCanvas& Canvas, std::int32_t Left, std::int32_t Top, TColor Color) {
-  Canvas.Pen().SetColor(Color);
-  Canvas.Pen().SetWidth(2);
-  const TPoint Mark[] = {{Left + 3, Top + 7}, {Left + 6, Top + 10}, {Left + 12, Top + 4}};
-  Canvas.Polyline(Mark);
+// Places the parts of an item inside its rectangle: as given from its left
+// edge, or mirrored inside it for a right-to-left menu.
+class TItemLayout {
+ public:
+  TItemLayout(const TRect& Rect, bool RightToLeft) : FRect(Rect), FRightToLeft(RightToLeft) {}
+
+  // The rectangle of Left..Right (at the item's left, left to right).
+  TRect Span(std::int32_t Left, std::int32_t Top, std::int32_t Right, std::int32_t Bottom) const {
+    if (!FRightToLeft) return {Left, Top, Right, Bottom};
+    return {FRect.Left + FRect.Right - Right, Top, FRect.Left + FRect.Right - Left, Bottom};
+  }
+  // The left edge of something Width wide whose left-to-right left edge is X.
+  std::int32_t X(std::int32_t Left, std::int32_t Width) const { return Span(Left, 0, Left + Width, 0).Left; }
+
+ private:
+  TRect FRect;
+  bool FRightToLeft;
+};
+
+// The item's picture from its menu's image list, nullptr when it has none
+// the list holds.
+TImageList* ItemImages(const TMenuItem& Item) {
+  const TMenu* Menu = Item.GetParentMenu();
+  TImageList* Images = Menu != nullptr ? Menu->Images() : nullptr;
+  if (Images == nullptr || Item.ImageIndex() < 0 || Item.ImageIndex() >= Images->Count()) return nullptr;
+  return Images;
 }
 
 }  // namespace
 
 void TzizIzarEngine::SkinMenu(TMenu& Menu) {
+  // A main menu without pictures of its own shares the empty list while it is
+  // skinned; unskinning takes back that list only.
+  if (dynamic_cast<TMainMenu*>(&Menu) != nullptr && Menu.Images() == nullptr) Menu.SetImages(&EmptyMenuImages());
   for (int I = 0; I < Menu.Items().Count(); ++I) SetItemDrawing(*Menu.Items().Items(I), true);
   Menu.SetOwnerDraw(true);
   Track(Menu);
@@ -40,6 +66,7 @@ void TzizIzarEngine::SkinMenu(TMenu& Menu) {
 
 void TzizIzarEngine::UnskinMenu(TMenu& Menu) {
   Menu.SetOwnerDraw(false);
+  if (dynamic_cast<TMainMenu*>(&Menu) != nullptr && Menu.Images() == &EmptyMenuImages()) Menu.SetImages(nullptr);
   for (int I = 0; I < Menu.Items().Count(); ++I) SetItemDrawing(*Menu.Items().Items(I), false);
   Untrack(Menu);
 }
@@ -105,16 +132,18 @@ void TzizIzarEngine::MeasureMenuItem(TMenuItem& Item, TCanvas& Canvas, std::int3
 }
 
 void TzizIzarEngine::DrawMenuItem(TMenuItem& Item, TCanvas& Canvas, const TRect& Rect, bool Selected) const {
+  const TMenu* Menu = Item.GetParentMenu();
+  const bool RightToLeft = Menu != nullptr && Menu->BiDiMode() != bdLeftToRight;
+  const TItemLayout Layout(Rect, RightToLeft);
+  const std::int32_t L = Rect.Left, T = Rect.Top, R = Rect.Right, B = Rect.Bottom;
   Canvas.Brush().SetStyle(bsSolid);
-  const TRect GutterRect{Rect.Left, Rect.Top, Rect.Left + Gutter, Rect.Bottom};
-  const TRect TextRect{Rect.Left + Gutter, Rect.Top, Rect.Right, Rect.Bottom};
   const auto PaintPlain = [&] {
-    FillRectColor(Canvas, GutterRect, GetSkinInteger("MenuBarColor"));
-    FillRectColor(Canvas, TextRect, GetSkinInteger("MenuBackgroundColor"));
+    FillRectColor(Canvas, Layout.Span(L, T, L + Gutter, B), GetSkinInteger("MenuBarColor"));
+    FillRectColor(Canvas, Layout.Span(L + Gutter, T, R, B), GetSkinInteger("MenuBackgroundColor"));
   };
   if (Item.IsLine()) {
     PaintPlain();
-    DrawMenuSeparatorLine(Canvas, Rect, SeparatorColor, true, Gutter);
+    DrawMenuSeparatorLine(Canvas, Rect, SeparatorColor, !RightToLeft, Gutter);
     return;
   }
   if (Selected && Item.Enabled()) {
@@ -131,10 +160,26 @@ void TzizIzarEngine::DrawMenuItem(TMenuItem& Item, TCanvas& Canvas, const TRect&
     TextColor = GetSkinInteger("MenuSelectedFontColor");
   }
   Canvas.Font().SetColor(TextColor);
+  if (Item.Default()) Canvas.Font().SetStyle(Canvas.Font().Style() | FontStyleBit(fsBold));
   Canvas.Brush().SetStyle(bsClear);
-  Canvas.TextRect({Rect.Left + 30, Rect.Top + 4, Rect.Right, Rect.Bottom}, Item.Caption(), DT_SINGLELINE);
+  Canvas.TextRect(Layout.Span(L + 30, T + 4, R, B), Item.Caption(),
+                  DT_SINGLELINE | (RightToLeft ? DT_RIGHT | DT_RTLREADING : 0));
   if (const std::wstring Key = ShortCutToText(Item.ShortCut()); !Key.empty()) {
-    Canvas.TextOut(Rect.Right - Canvas.TextWidth(Key) - 16, Rect.Top + 4, Key);
+    const std::int32_t Width = Canvas.TextWidth(Key);
+    Canvas.TextOut(Layout.X(R - Width - 16, Width), T + 4, Key);
   }
-  if (Item.Checked()) DrawCheckMark(Canvas, Rect.Left + 4, Rect.Top + 3, TextColor);
+  TImageList* Images = ItemImages(Item);
+  if (Item.Checked()) {
+    if (Images == nullptr) {
+      TImageList& Mark = CheckMarkImages();
+      Mark.Draw(Canvas, Layout.X(L + 4, Mark.Width()), T + 3, 0, Item.Enabled());
+    } else {
+      // The picture stands in a frame, as a pressed button.
+      Canvas.Brush().SetStyle(bsSolid);
+      FrameRectColor(Canvas, Layout.Span(L + 2, T + 1, L + 21, T + 20), clBlack);
+      FillRectColor(Canvas, Layout.Span(L + 3, T + 2, L + 20, T + 19), GetSkinInteger("MenuBackgroundColor"));
+    }
+  }
+  if (Images != nullptr)
+    Images->Draw(Canvas, Layout.X(L + 4, Images->Width()), T + 3, Item.ImageIndex(), Item.Enabled());
 }
