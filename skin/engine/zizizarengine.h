@@ -5,6 +5,7 @@
 // activated and sent its messages as it would be without the engine.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "graphics.h"
 #include "menus.h"
 #include "zizizarbitmapcache.h"
+#include "zizizarcollection.h"
 #include "zizizarframeres.h"
 #include "zizizarreader.h"
 #include "zizizarscrollbtnres.h"
@@ -78,6 +80,10 @@ class TzizIzarEngine : public TComponent {
   // Whether every form of the program is skinned, not only the owner.
   bool SkinAllForms() const { return FSkinAllForms; }
   void SetSkinAllForms(bool Value);
+  // Further skins kept with the form, each with a reader of its own;
+  // assigning copies the items.
+  TzizIzarCollection& AdditionalBuiltInSkins() { return FAdditionalBuiltInSkins; }
+  void SetAdditionalBuiltInSkins(const TzizIzarCollection& Value) { FAdditionalBuiltInSkins.Assign(&Value); }
   // Fired after every load of a skin, with the engine as the sender.
   TNotifyEvent OnSkinChanged;
 
@@ -111,12 +117,15 @@ class TzizIzarEngine : public TComponent {
 
   // The values the frames are drawn with, derived from the skin at each load.
   // The title bar is as high as "TitleBarLeftImage"; the borders are as wide
-  // as "FormLeftBorderImage", else "FormBorderWidthInt" (0 to
-  // MaxFormBorderWidth), and 0 when the skin has neither; the right border is
-  // the left one turned round (none without it); the bottom one as high as
-  // "FormBottomBorderImage", else 0.
+  // as "FormLeftBorderImage", else "FormBorderWidthInt" (at most
+  // MaxFormBorderWidth), which is -1 when the skin has neither; the right
+  // border is the left one turned round (none without it); the bottom one as
+  // high as "FormBottomBorderImage", else 0.
   std::int32_t TitleBarHeight() const { return FTitleBarHeight; }
   std::int32_t BorderWidth() const { return FBorderWidth; }
+  // The width the frames give their borders: BorderWidth, and none for a
+  // negative one, which would shrink every skinned window.
+  std::int32_t FrameBorderWidth() const { return std::max(FBorderWidth, 0); }
   TBitmap* RightBorderImage() const { return FFrameImages.Image(fpRightBorder); }
   std::int32_t BottomBorderHeight() const { return FBottomBorderHeight; }
   TColor TitleFontColor() const { return FTitleFontColor; }
@@ -197,4 +206,5 @@ class TzizIzarEngine : public TComponent {
   TzizIzarScrollBtnRes FScrollButtons;
   TzizIzarFrameRes FFrameImages;
   mutable TzizIzarBitmapCache FBitmaps;
+  TzizIzarCollection FAdditionalBuiltInSkins{this};
 };

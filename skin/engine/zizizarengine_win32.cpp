@@ -330,9 +330,8 @@ void TzizIzarEngine::ReloadSkin() {
   if (const TBitmap* Left = FFrameImages.Image(fpLeftBorder)) {
     FBorderWidth = Left->Width();
   } else {
-    // A skin without the width has no border, where a missing value's -1
-    // would shrink every skinned window.
-    FBorderWidth = std::clamp(GetSkinInteger("FormBorderWidthInt"), 0, MaxFormBorderWidth);
+    // -1 when the skin has no width either; the frames draw no border then.
+    FBorderWidth = std::min(GetSkinInteger("FormBorderWidthInt"), MaxFormBorderWidth);
   }
   const TBitmap* Bottom = FFrameImages.Image(fpBottomBorder);
   FBottomBorderHeight = Bottom != nullptr ? Bottom->Height() : 0;

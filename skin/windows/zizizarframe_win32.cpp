@@ -54,7 +54,7 @@ void DrawIcon16(TCanvas& Canvas, std::int32_t X, std::int32_t Y, HICON Icon) {
 }  // namespace
 
 TPoint TzizIzarWindow::TitleOrigin() const {
-  return TPoint{FEngine.RightBorderImage() != nullptr ? 0 : FEngine.BorderWidth(), 0};
+  return TPoint{FEngine.RightBorderImage() != nullptr ? 0 : FEngine.FrameBorderWidth(), 0};
 }
 
 void TzizIzarWindow::PaintFrame() {
@@ -77,7 +77,7 @@ void TzizIzarWindow::PaintFrame(HDC DC) {
   RECT Bounds;
   GetWindowRect(Window, &Bounds);
   const std::int32_t WW = Bounds.right - Bounds.left, WH = Bounds.bottom - Bounds.top;
-  const std::int32_t BW = FEngine.BorderWidth();
+  const std::int32_t BW = FEngine.FrameBorderWidth();
   const bool IsMinimized = IsIconic(Window) != FALSE;
   const bool Maximized = IsZoomed(Window) != FALSE;
   const TColor Background = FEngine.GetFormBackgroundColor();

@@ -254,7 +254,7 @@ void TzizIzarWindow::NonClientCalcSize(TMessage& Message) const {
     Client.top = Y + std::max(TitleBarHeight(), FCaptionHeight);
   }
   if (FHasBorder) {
-    const std::int32_t Border = std::max(FEngine.BorderWidth(), 4);
+    const std::int32_t Border = std::max(FEngine.FrameBorderWidth(), 4);
     Client.left = X + Border;
     Client.right = X + CX - Border;
     if (FCaptionHeight > 0) {

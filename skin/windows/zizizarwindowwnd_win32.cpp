@@ -62,7 +62,7 @@ void TzizIzarWindowWnd::ApplySkin() {
   RECT Window;
   GetWindowRect(FWindow, &Window);
   const std::int32_t Width = Window.right - Window.left, Height = Window.bottom - Window.top;
-  const std::int32_t Border = Engine().BorderWidth();
+  const std::int32_t Border = Engine().FrameBorderWidth();
   const UINT Moving = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
   const LONG_PTR Style = GetWindowLongPtrW(FWindow, GWL_STYLE);
   if (Skinned() && !SkinApplied()) {

@@ -47,6 +47,8 @@ TEST_F(SkinEngine, ANewEngineIsInactiveWithTheDefaultCaptionsAndServesTheHook) {
   EXPECT_TRUE(Engine->SkinDialogs());
   EXPECT_TRUE(Engine->SkinAllForms());
   EXPECT_FALSE(Engine->OnSkinChanged);
+  EXPECT_EQ(Engine->AdditionalBuiltInSkins().Count(), 0);
+  EXPECT_EQ(Engine->AdditionalBuiltInSkins().Owner(), Engine);
   EXPECT_EQ(TzizIzarEngine::HookEngine(), Engine);
 
   TMenuItem& Items = Engine->GetSystemMenu()->Items();
@@ -361,6 +363,31 @@ TEST_F(SkinEngine, TheSkinKeptWithAFormLoadsFromMemoryWhateverTheTemporaryFolder
   EXPECT_TRUE(Engine.Ready());
   EXPECT_EQ(Engine.SkinFile(), L"");
   EXPECT_EQ(Engine.Reader().GetInteger("FormBackgroundColor"), 0x302820);
+}
+
+// The further skins are the form's to choose from: reading them loads
+// nothing into the engine's own skin.
+TEST_F(SkinEngine, TheAdditionalSkinsAreCopiedWithTheirOwnReadersAndLeaveTheEnginesSkinAlone) {
+  TzizIzarCollection Kept(nullptr);
+  TzizIzarCollectionItem& Dark = Kept.Add();
+  Dark.SetSkinFile(L"dark.ziz");
+  const skinfiles::TBytes Container = skinfiles::DarkSkin().Container();
+  TMemoryStream Data;
+  Data.WriteBuffer(Container.data(), static_cast<std::int32_t>(Container.size()));
+  Data.SetPosition(0);
+  Dark.ReadSkinData(Data);
+  TForm Form(nullptr);
+  TzizIzarEngine Engine(&Form);
+  int Changes = 0;
+  Engine.OnSkinChanged = [&](TObject*) { ++Changes; };
+  Engine.SetAdditionalBuiltInSkins(Kept);
+  Kept.Clear();
+  ASSERT_EQ(Engine.AdditionalBuiltInSkins().Count(), 1);
+  EXPECT_EQ(Engine.AdditionalBuiltInSkins().Owner(), &Engine);
+  EXPECT_EQ(Engine.AdditionalBuiltInSkins().Items(0).SkinFile(), L"dark.ziz");
+  EXPECT_EQ(Engine.AdditionalBuiltInSkins().Items(0).Reader().GetInteger("FormBackgroundColor"), 0x302820);
+  EXPECT_FALSE(Engine.Ready());
+  EXPECT_EQ(Changes, 0);
 }
 
 TEST_F(SkinEngine, EachLoadDerivesTheFramesValuesFromTheSkin) {
