@@ -15,6 +15,7 @@
 #include "zizizarcontrol.h"
 
 class TControl;
+class TStringList;
 
 using TSkinControlFactory = std::function<std::unique_ptr<TzizIzarControl>(TControl& Control, TzizIzarWindow& Window)>;
 using TSkinWindowFactory = std::function<std::unique_ptr<TzizIzarControl>(HWND Child, TzizIzarWindow& Window)>;
@@ -52,3 +53,8 @@ std::unique_ptr<TzizIzarControl> CreateSkinControl(TControl& Control, TzizIzarWi
 // boxes get none, an extended combo box's is made for its embedded combo
 // box; nullptr when no registered class name matches.
 std::unique_ptr<TzizIzarControl> CreateWindowSkinControl(HWND Child, TzizIzarWindow& Window);
+
+// The class names of framework controls that get no skinned border (a
+// framework control's window class is named after its class); holds
+// "TIDEWizard" until the program changes it.
+TStringList& BorderExcludedClassNames();

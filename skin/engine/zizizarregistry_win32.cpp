@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "controls.h"
+#include "stringlist.h"
 #include "zizizarforms.h"
 #include "zizizarregistry.h"
 
@@ -23,6 +24,16 @@ std::unique_ptr<TzizIzarControl> Initialized(std::unique_ptr<TzizIzarControl> Co
 }
 
 }  // namespace
+
+TStringList& BorderExcludedClassNames() {
+  static TStringList Names;
+  static const bool Filled = [] {
+    Names.Add("TIDEWizard");
+    return true;
+  }();
+  static_cast<void>(Filled);
+  return Names;
+}
 
 void RegisterSkinControlClasses(const std::vector<TSkinControlClass>& Classes) {
   ControlClasses().insert(ControlClasses().end(), Classes.begin(), Classes.end());

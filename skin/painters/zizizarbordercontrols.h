@@ -6,7 +6,7 @@
 #include "zizizarcontrolwnd.h"
 
 // Framework controls; none for a control whose border style is none or of
-// a kind other than a form's.
+// a kind other than a form's, or whose class is in BorderExcludedClassNames.
 class TzizIzarBorderWinControl : public TzizIzarControlVCL {
  public:
   using TzizIzarControlVCL::TzizIzarControlVCL;

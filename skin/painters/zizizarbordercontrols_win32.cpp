@@ -1,8 +1,11 @@
 #include "forms.h"
 #include "stdctrls.h"
+#include "stringlist.h"
 #include "zizizarbordercontrols.h"
 #include "zizizardrawing.h"
 #include "zizizarengine.h"
+#include "zizizarforms.h"
+#include "zizizarregistry.h"
 
 namespace {
 
@@ -24,6 +27,7 @@ void PaintBorder(const TzizIzarEngine& Engine, HWND Window) {
 void TzizIzarBorderWinControl::Paint() {
   const HWND Window = GetHandle();
   if (Window == nullptr || HasNoBorder(*Control())) return;
+  if (BorderExcludedClassNames().IndexOf(UpperClassName(Window)) >= 0) return;
   PaintBorder(Engine(), Window);
 }
 

@@ -460,3 +460,36 @@ TEST_F(FrameworkPainters, AFormIsActiveAsItsSkinnedFrameOrTheActiveWindowSays) {
 }
 
 }  // namespace
+
+namespace {
+
+// Adds a name to the border exclusions for the span of a scope.
+class TBorderExclusion {
+ public:
+  explicit TBorderExclusion(const std::string& ClassName) : FIndex(BorderExcludedClassNames().Add(ClassName)) {}
+  ~TBorderExclusion() { BorderExcludedClassNames().Delete(FIndex); }
+  TBorderExclusion(const TBorderExclusion&) = delete;
+  TBorderExclusion& operator=(const TBorderExclusion&) = delete;
+
+ private:
+  int FIndex;
+};
+
+TEST_F(FrameworkPainters, AControlWhoseClassIsAmongTheBorderExclusionsKeepsItsOwnBorder) {
+  EXPECT_GE(BorderExcludedClassNames().IndexOf("TIDEWizard"), 0);
+  // Named in any letter case.
+  TBorderExclusion Memos("tmemo");
+  TControlScene Scene(skinfiles::LightSkin());
+  auto& Edit = Scene.Add<TEdit>(10, 10, 150, 24);
+  auto& Memo = Scene.Add<TMemo>(10, 50, 150, 60);
+  Scene.SkinForm();
+  const TColor Border = Scene.SkinInteger("ControlBorderColor");
+  for (TEdit* Control : {static_cast<TEdit*>(&Edit), static_cast<TEdit*>(&Memo)}) {
+    Control->Perform(SKM_REPAINT);
+    RedrawWindow(Control->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  }
+  EXPECT_EQ(skinnedcontrols::ControlPixel(Edit, 0, 0, true), Border);
+  EXPECT_NE(skinnedcontrols::ControlPixel(Memo, 0, 0, true), Border);
+}
+
+}  // namespace
