@@ -59,7 +59,12 @@ void ShowScene(const TArguments& Arguments) {
   if (Arguments.Seconds > 0) {
     auto* Deadline = new TTimer(Application);
     Deadline->SetInterval(Arguments.Seconds * 1000);
-    Deadline->SetOnTimer([](TObject*) { Application->Terminate(); });
+    // A menu that a scene holds open goes first: Wine's menu loop takes the
+    // quit message as its own and would run on.
+    Deadline->SetOnTimer([](TObject*) {
+      EndMenu();
+      Application->Terminate();
+    });
   }
   Form->ShowModal();
 }

@@ -66,6 +66,9 @@ TCustomForm* BuildSkinnedMessageBoxScene(TComponent* Owner);
 TCustomForm* BuildSkinnedOpenDialogScene(TComponent* Owner);
 // The light skin's form with the second item of its menu bar hot.
 TCustomForm* BuildMenuSkinScene(TComponent* Owner);
+// A skinned pop-up menu open over the light skin's form.
+TCustomForm* BuildPopupMenuSkinScene(TComponent* Owner);
+TCustomForm* BuildRightToLeftPopupMenuSkinScene(TComponent* Owner);
 // The program's about box with its engine switched on and the light skin.
 TCustomForm* BuildSkinnedAboutScene(TComponent* Owner);
 // An MDI frame with a menu and two children with menus of their own, the

@@ -77,6 +77,12 @@ const TScene SceneTable[] = {
      BuildSkinnedOpenDialogScene},
     {"skin-menu", "the light skin's form with the second item of its menu bar hot, in the menu's selected colours",
      BuildMenuSkinScene},
+    {"skin-popupmenu",
+     "over the light skin's form, a pop-up menu drawn by the engine, its second item selected: pictures in the gutter, "
+     "the default item in bold, a check mark, a checked item's picture framed, disabled items faded",
+     BuildPopupMenuSkinScene},
+    {"skin-popupmenu-rtl", "the same menu in right-to-left reading order: every part mirrored, the gutter at the right",
+     BuildRightToLeftPopupMenuSkinScene},
     {"skin-about", "the program's about box with its engine switched on with the light skin", BuildSkinnedAboutScene},
     {"skin-mdi",
      "an MDI frame with a menu and two children with menus of their own skinned with the light skin: the maximized "

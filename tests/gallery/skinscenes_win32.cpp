@@ -10,10 +10,13 @@
 
 #include "aboutform.h"
 #include "application.h"
+#include "imglist.h"
 #include "memorystream.h"
 #include "menus.h"
+#include "resourcepictures.h"
 #include "scenes.h"
 #include "skin/generatedskins_win32.h"
+#include "timer.h"
 #include "zizizarengine.h"
 #include "zizizarmenubar.h"
 #include "zizizarwindowvcl.h"
@@ -68,6 +71,69 @@ TForm* AddMDIChild(TComponent* Owner, const wchar_t* Caption, std::initializer_l
   Child->SetBounds(Offset, Offset, 320, 200);
   Child->Show();
   return Child;
+}
+
+struct TSceneMenuItem {
+  const wchar_t* Caption;
+  int ImageIndex;
+  TShortCut ShortCut;
+  bool Checked, Enabled, Default;
+};
+
+// A pop-up menu of the light skin opened over its form once the form shows,
+// its second item selected: pictures from the program's tool bar, the
+// default item in bold, check marks with and without pictures, disabled
+// items and lines, laid out in Mode's reading order.
+TCustomForm* BuildPopupMenuSkinScene(TComponent* Owner, const wchar_t* Caption, TBiDiMode Mode) {
+  auto* Form = new TForm(Owner);
+  Form->SetCaption(Caption);
+  Form->SetBounds(40, 30, 440, 360);
+  TzizIzarEngine& Engine = GiveSkin(*Form, skinfiles::LightSkin());
+  auto* Pictures = new TImageList(Form);
+  TBitmap Strip;
+  LoadResourcePicture(Strip, L"TOOLBAR");
+  Pictures->AddMasked(Strip, Strip.Canvas().Pixels(0, Strip.Height() - 1));
+  auto* Menu = new TPopupMenu(Form);
+  Menu->SetImages(Pictures);
+  Menu->SetBiDiMode(Mode);
+  Menu->SetPopupComponent(Form);
+  const TShiftState Ctrl = ShiftBit(ssCtrl);
+  const TSceneMenuItem Items[] = {
+      {L"&Add Photos...", 0, ShortCut('O', Ctrl), false, true, true},
+      {L"&Remove Photos", 1, ShortCut(VK_DELETE, 0), false, true, false},
+      {L"-", -1, 0, false, true, false},
+      {L"Select &All", 2, ShortCut('A', Ctrl), false, true, false},
+      {L"&Deselect", 3, 0, false, false, false},
+      {L"-", -1, 0, false, true, false},
+      {L"Show &Safety Area", -1, 0, true, true, false},
+      {L"Stamp &Date", 7, ShortCut('D', Ctrl), true, true, false},
+      {L"Keep &EXIF", -1, 0, true, false, false},
+      {L"-", -1, 0, false, true, false},
+      {L"&Help", 5, ShortCut(VK_F1, 0), false, true, false},
+  };
+  for (const TSceneMenuItem& Shown : Items) {
+    auto* Item = new TMenuItem(Form);
+    Item->SetCaption(Shown.Caption);
+    Item->SetImageIndex(Shown.ImageIndex);
+    Item->SetShortCut(Shown.ShortCut);
+    Item->SetChecked(Shown.Checked);
+    Item->SetEnabled(Shown.Enabled);
+    Item->SetDefault(Shown.Default);
+    Menu->Items().Add(Item);
+  }
+  Engine.SkinMenu(*Menu);
+  // Opened from the message loop, once the form is on the screen; the menu
+  // takes the two presses of the down key queued before it as its own.
+  auto* Opener = new TTimer(Form);
+  Opener->SetInterval(300);
+  Opener->SetOnTimer([Form, Menu, Opener](TObject*) {
+    Opener->SetEnabled(false);
+    RECT Bounds;
+    GetWindowRect(Form->Handle(), &Bounds);
+    for (int Press = 0; Press < 2; ++Press) PostMessageW(Form->Handle(), WM_KEYDOWN, VK_DOWN, 0);
+    Menu->Popup(Bounds.left + 60, Bounds.top + 50);
+  });
+  return Form;
 }
 
 }  // namespace
@@ -127,4 +193,12 @@ TCustomForm* BuildMDISkinScene(TComponent* Owner) {
   // hidden until it shows itself again.
   SendMessageW(Frame->ClientHandle(), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(Maximized->Handle()), 0);
   return Frame;
+}
+
+TCustomForm* BuildPopupMenuSkinScene(TComponent* Owner) {
+  return BuildPopupMenuSkinScene(Owner, L"Skinned pop-up menu", bdLeftToRight);
+}
+
+TCustomForm* BuildRightToLeftPopupMenuSkinScene(TComponent* Owner) {
+  return BuildPopupMenuSkinScene(Owner, L"Skinned right-to-left pop-up menu", bdRightToLeft);
 }
