@@ -36,7 +36,7 @@ class TItemLayout {
     if (!FRightToLeft) return {Left, Top, Right, Bottom};
     return {FRect.Left + FRect.Right - Right, Top, FRect.Left + FRect.Right - Left, Bottom};
   }
-  // The left edge of something Width wide whose left-to-right left edge is X.
+  // Where something Width wide starts whose left edge, left to right, is Left.
   std::int32_t X(std::int32_t Left, std::int32_t Width) const { return Span(Left, 0, Left + Width, 0).Left; }
 
  private:
@@ -44,8 +44,8 @@ class TItemLayout {
   bool FRightToLeft;
 };
 
-// The item's picture from its menu's image list, nullptr when it has none
-// the list holds.
+// The image list that holds the item's picture: its menu's, when the item's
+// index lies in it; nullptr otherwise.
 TImageList* ItemImages(const TMenuItem& Item) {
   const TMenu* Menu = Item.GetParentMenu();
   TImageList* Images = Menu != nullptr ? Menu->Images() : nullptr;
