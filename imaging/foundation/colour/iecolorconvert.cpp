@@ -4,8 +4,10 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
+#include "iecmykprofiledata.h"
 #include "ieicc.h"
 #include "iezlib.h"
 
@@ -27,7 +29,8 @@ enum class TCMYKProfilesState : std::uint8_t { Untried, Ready, Unavailable };
 struct TCMYKProfiles {
   std::mutex Lock;
   std::atomic<TCMYKProfilesState> State{TCMYKProfilesState::Untried};
-  std::vector<std::uint8_t> Deflated;
+  // The deflated profile that stands in for the built-in one; empty when none does.
+  std::vector<std::uint8_t> Replacement;
   std::unique_ptr<TIEICC> CMYK;
   std::unique_ptr<TIEICC> SRGB;
 };
@@ -46,11 +49,12 @@ bool TransformBGRToCMYK(const TIEColorBGR& Color, TIEColorCMYK& CMYK) {
 // With the lock held. Making the two transforms once here lets every later
 // pixel reuse them.
 bool OpenCMYKProfiles() {
-  if (CMYKProfiles.Deflated.empty()) return false;
+  const std::span<const std::uint8_t> Deflated = CMYKProfiles.Replacement.empty()
+                                                     ? IEBuiltinCMYKProfile()
+                                                     : std::span<const std::uint8_t>(CMYKProfiles.Replacement);
   std::vector<std::uint8_t> Profile;
   try {
-    Profile = ZDecompressBuffer(CMYKProfiles.Deflated.data(), static_cast<std::int32_t>(CMYKProfiles.Deflated.size()),
-                                CMYKProfileSizeEstimate);
+    Profile = ZDecompressBuffer(Deflated.data(), static_cast<std::int32_t>(Deflated.size()), CMYKProfileSizeEstimate);
   } catch (const EZLibError&) {
     return false;
   }
@@ -236,8 +240,8 @@ void SetCMYKProfileData(const void* Deflated, std::int32_t Size) {
   CloseCMYKProfiles();
   const auto* Bytes = static_cast<const std::uint8_t*>(Deflated);
   if (Bytes == nullptr || Size <= 0) {
-    CMYKProfiles.Deflated.clear();
+    CMYKProfiles.Replacement.clear();
   } else {
-    CMYKProfiles.Deflated.assign(Bytes, Bytes + Size);
+    CMYKProfiles.Replacement.assign(Bytes, Bytes + Size);
   }
 }

@@ -52,7 +52,8 @@ TIEColorCMYK RGBToCMYK(TIEColorBGR Color);
 bool InitCMYKProfiles();
 // Frees the two profiles; the I/O shut-down calls it.
 void FreeCMYKProfiles();
-// Installs the zlib-deflated CMYK output profile that InitCMYKProfiles opens
-// (copied) and frees the profiles opened before. The library carries none of
-// its own: until a host installs one, CMYK pixels use the plain formulas.
+// The CMYK output profile is the library's built-in one (an offset press on
+// coated paper). This puts the zlib-deflated profile Deflated (copied) in its
+// place, or the built-in one back for nil or a Size of 0, and frees the
+// profiles opened before.
 void SetCMYKProfileData(const void* Deflated, std::int32_t Size);

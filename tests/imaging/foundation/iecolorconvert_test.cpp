@@ -245,10 +245,12 @@ TEST_F(ColorConvert, SingleCMYKPixelsWithoutProfiles) {
   EXPECT_EQ(RGBToCMYK(MakeColorBGR(100, 50, 0)), (TIEColorCMYK{255, 127, 0, 100}));
 }
 
-TEST_F(ColorConvert, DamagedOrMissingCMYKProfileKeepsThePlainFormulas) {
+TEST_F(ColorConvert, DamagedOrEmptyCMYKProfileKeepsThePlainFormulas) {
   IECMYKColorManagement = true;
   const std::uint8_t NotDeflate[] = {0x78, 0x9C, 0xFF, 0xFF, 0xFF, 0xFF};
-  for (const auto& [Data, Size] : {std::pair<const void*, int>{nullptr, 0}, {NotDeflate, int{sizeof NotDeflate}}}) {
+  const std::uint8_t DeflatedNothing[] = {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
+  for (const auto& [Data, Size] : {std::pair<const void*, int>{DeflatedNothing, int{sizeof DeflatedNothing}},
+                                   {NotDeflate, int{sizeof NotDeflate}}}) {
     SetCMYKProfileData(Data, Size);
     EXPECT_FALSE(InitCMYKProfiles());
     EXPECT_FALSE(InitCMYKProfiles());

@@ -333,7 +333,7 @@ TEST_F(IECMYKProfilesWin32, UnusableProfilesLeaveThePlainFormulas) {
   const TBytes Damaged = {0x78, 0x9C, 0xFF, 0xFF, 0xFF};
   TBytes Truncated = CMYK.Raw();
   Truncated.resize(Truncated.size() / 2);
-  for (const TBytes& Deflated : {TBytes{}, Damaged, Deflate(Truncated), Deflate(TBytes(200, 0))}) {
+  for (const TBytes& Deflated : {Deflate(TBytes{}), Damaged, Deflate(Truncated), Deflate(TBytes(200, 0))}) {
     SetCMYKProfileData(Deflated.data(), static_cast<std::int32_t>(Deflated.size()));
     EXPECT_FALSE(InitCMYKProfiles());
     EXPECT_EQ(CMYKToRGB(TIEColorCMYK{255, 128, 0, 255}), MakeColorBGR(255, 128, 0));

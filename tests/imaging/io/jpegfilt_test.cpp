@@ -304,16 +304,21 @@ TEST(JpegRead, ColorSpacesOfTheFileAndTheirPixelFormats) {
     EXPECT_EQ(Params.JpegColorSpace, Case.WrittenSpace);
     EXPECT_EQ(Params.SamplesPerPixel, Case.Samples);
     ASSERT_EQ(Bitmap.GetPixelFormat(), Case.Format);
-    // A pixel away from the checker's edges: its colour survives the round trip.
-    const TIEColorBGR Expected = Source.GetPixelBGR(4, 11);
+    // A pixel away from the checker's edges: its colour survives the round
+    // trip, in a CMYK file as far as the separation into inks keeps it. The
+    // coding's error in the inks comes back up to twice as large in colour
+    // through the CMYK profile.
+    const TIEColorBGR Painted = Source.GetPixelBGR(4, 11);
+    const TIEColorBGR Expected = Case.Samples == 4 ? CMYKToRGB(RGBToCMYK(Painted)) : Painted;
+    const int Tolerance = Case.Samples == 4 ? 12 : 6;
     const TIEColorBGR Got = Bitmap.GetPixelAsBGR(4, 11);
     if (Case.WrittenSpace == 1) {
       EXPECT_EQ(Got.r, Got.g);
       EXPECT_EQ(Got.g, Got.b);
     } else {
-      EXPECT_NEAR(Got.b, Expected.b, 6);
-      EXPECT_NEAR(Got.g, Expected.g, 6);
-      EXPECT_NEAR(Got.r, Expected.r, 6);
+      EXPECT_NEAR(Got.b, Expected.b, Tolerance);
+      EXPECT_NEAR(Got.g, Expected.g, Tolerance);
+      EXPECT_NEAR(Got.r, Expected.r, Tolerance);
     }
   }
 }

@@ -12,6 +12,7 @@
 
 #include "codecprogress.h"
 #include "iebitmap.h"
+#include "iecolorconvert.h"
 #include "iemask.h"
 #include "iestreams.h"
 #include "ioparams.h"
@@ -113,9 +114,18 @@ struct TConversionCase {
   std::int32_t Photometric, Samples, Bits;
   bool LittleEndian;
   TBytes Strip;  // one row of two pixels
-  const char* First;
-  const char* Second;
+  std::string First;
+  std::string Second;
 };
+
+// The colour that the library's CMYK conversion gives these amounts of ink
+// (through the CMYK profile where the colour system has one), as RGBText.
+std::string InkText(std::uint8_t C, std::uint8_t M, std::uint8_t Y, std::uint8_t K) {
+  const TIEColorBGR Color =
+      CMYKToRGB(TIEColorCMYK{static_cast<std::uint8_t>(255 - C), static_cast<std::uint8_t>(255 - M),
+                             static_cast<std::uint8_t>(255 - Y), static_cast<std::uint8_t>(255 - K)});
+  return std::to_string(Color.r) + "," + std::to_string(Color.g) + "," + std::to_string(Color.b);
+}
 
 TEST(TiffDecode, SampleConversionsToRGB) {
   const TConversionCase Cases[] = {
@@ -137,15 +147,15 @@ TEST(TiffDecode, SampleConversionsToRGB) {
        {1, 0xFF, 2, 0, 3, 0, 0xFF, 0, 0xFE, 0, 0xFD, 0},
        "1,2,3",
        "255,254,253"},
-      {"cmyk 8 without ink is white", 5, 4, 8, true, {0, 0, 0, 0, 0, 0, 0, 255}, "255,255,255", "0,0,0"},
+      {"cmyk 8 ink is zero", 5, 4, 8, true, {0, 0, 0, 0, 10, 20, 30, 40}, InkText(0, 0, 0, 0), InkText(10, 20, 30, 40)},
       {"cmyk 16 takes the high byte",
        5,
        4,
        16,
        true,
-       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF},
-       "255,255,255",
-       "0,0,0"},
+       {0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0x0A, 0xFF, 0x14, 0xFF, 0x1E, 0xFF, 0x28},
+       InkText(0, 0, 0, 0),
+       InkText(10, 20, 30, 40)},
       {"ycbcr 4:2:2 unit", 6, 3, 8, true, {100, 200, 128, 128}, "100,100,100", "200,200,200"},
       {"cielab grey", 8, 3, 8, true, {255, 0, 0, 0, 0, 0}, "255,255,255", "0,0,0"},
   };
