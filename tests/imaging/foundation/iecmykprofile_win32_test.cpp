@@ -39,6 +39,12 @@ TBytes SystemSRGBProfile() {
   return TBytes(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
 }
 
+// A pixel stores each amount of ink as 255 - ink: this turns either into the other.
+TIEColorCMYK Complemented(TIEColorCMYK Value) {
+  return TIEColorCMYK{static_cast<std::uint8_t>(255 - Value.c), static_cast<std::uint8_t>(255 - Value.m),
+                      static_cast<std::uint8_t>(255 - Value.y), static_cast<std::uint8_t>(255 - Value.k)};
+}
+
 int LargestDifference(const std::uint8_t* A, const std::uint8_t* B, int Count) {
   int Largest = 0;
   for (int I = 0; I < Count; ++I) Largest = std::max(Largest, std::abs(int{A[I]} - int{B[I]}));
@@ -81,30 +87,35 @@ class BuiltinCMYKProfileWin32 : public testing::Test {
 };
 
 TEST_F(BuiltinCMYKProfileWin32, InksConvertAsColourManagementDoesNotAsThePlainFormula) {
-  // Amounts of ink, 255 full; the pixel stores each as 255 - ink.
+  // Amounts of ink, 255 full.
   const struct {
     const char* Name;
-    std::uint8_t C, M, Y, K;
+    TIEColorCMYK Amounts;
   } Inks[] = {
-      {"cyan", 255, 0, 0, 0},  {"magenta", 0, 255, 0, 0},   {"yellow", 0, 0, 255, 0},    {"black", 0, 0, 0, 255},
-      {"red", 0, 255, 255, 0}, {"brown", 60, 140, 200, 40}, {"paper white", 0, 0, 0, 0},
+      {"cyan", {255, 0, 0, 0}},      {"magenta", {0, 255, 0, 0}}, {"yellow", {0, 0, 255, 0}},
+      {"black", {0, 0, 0, 255}},     {"red", {0, 255, 255, 0}},   {"brown", {60, 140, 200, 40}},
+      {"paper white", {0, 0, 0, 0}},
   };
   constexpr int Count = std::size(Inks);
   TBytes Amounts;
-  for (const auto& Ink : Inks) Amounts.insert(Amounts.end(), {Ink.C, Ink.M, Ink.Y, Ink.K});
+  TBytes Row;
+  for (const auto& Ink : Inks) {
+    const TIEColorCMYK Stored = Complemented(Ink.Amounts);
+    Amounts.insert(Amounts.end(), {Ink.Amounts.c, Ink.Amounts.m, Ink.Amounts.y, Ink.Amounts.k});
+    Row.insert(Row.end(), {Stored.c, Stored.m, Stored.y, Stored.k});
+  }
   const TBytes Expected = Reference(Amounts, "cmyk", Count, "cmyk.icc", "srgb.icm", "rgb");
   ASSERT_EQ(Expected.size(), std::size_t{Count} * 3);
 
   for (int I = 0; I < Count; ++I) {
     const auto& Ink = Inks[I];
-    const TIEColorCMYK Stored{static_cast<std::uint8_t>(255 - Ink.C), static_cast<std::uint8_t>(255 - Ink.M),
-                              static_cast<std::uint8_t>(255 - Ink.Y), static_cast<std::uint8_t>(255 - Ink.K)};
+    const TIEColorCMYK Stored = Complemented(Ink.Amounts);
     const TIEColorBGR Color = CMYKToRGB(Stored);
     const std::uint8_t Converted[3] = {Color.r, Color.g, Color.b};
     EXPECT_LE(LargestDifference(Converted, &Expected[I * 3], 3), Tolerance)
         << Ink.Name << ": " << int{Color.r} << "," << int{Color.g} << "," << int{Color.b} << " against "
         << int{Expected[I * 3]} << "," << int{Expected[I * 3 + 1]} << "," << int{Expected[I * 3 + 2]};
-    if (Ink.C + Ink.M + Ink.Y + Ink.K == 0) continue;  // paper white is white either way
+    if (Ink.Amounts == TIEColorCMYK{}) continue;  // paper white is white either way
     const std::uint8_t Plain[3] = {static_cast<std::uint8_t>(Stored.c * Stored.k / 255),
                                    static_cast<std::uint8_t>(Stored.m * Stored.k / 255),
                                    static_cast<std::uint8_t>(Stored.y * Stored.k / 255)};
@@ -112,10 +123,6 @@ TEST_F(BuiltinCMYKProfileWin32, InksConvertAsColourManagementDoesNotAsThePlainFo
   }
 
   // A row of CMYK converts through the same profile.
-  TBytes Row;
-  for (const auto& Ink : Inks)
-    Row.insert(Row.end(), {std::uint8_t(255 - Ink.C), std::uint8_t(255 - Ink.M), std::uint8_t(255 - Ink.Y),
-                           std::uint8_t(255 - Ink.K)});
   TBytes Converted(Count * 3);
   ConvertColorRow(Row.data(), ierfCMYKInverted, Converted.data(), ierfBGR, Count, nullptr);
   for (int I = 0; I < Count; ++I) {
@@ -130,9 +137,9 @@ TEST_F(BuiltinCMYKProfileWin32, ColoursSeparateAsColourManagementDoes) {
   const TBytes Expected = Reference(Colours, "rgb", Count, "srgb.icm", "cmyk.icc", "cmyk");
   ASSERT_EQ(Expected.size(), std::size_t(Count) * 4);
   for (int I = 0; I < Count; ++I) {
-    const TIEColorCMYK Stored = RGBToCMYK(MakeColorBGR(Colours[I * 3], Colours[I * 3 + 1], Colours[I * 3 + 2]));
-    const std::uint8_t Inks[4] = {static_cast<std::uint8_t>(255 - Stored.c), static_cast<std::uint8_t>(255 - Stored.m),
-                                  static_cast<std::uint8_t>(255 - Stored.y), static_cast<std::uint8_t>(255 - Stored.k)};
+    const TIEColorCMYK Amounts =
+        Complemented(RGBToCMYK(MakeColorBGR(Colours[I * 3], Colours[I * 3 + 1], Colours[I * 3 + 2])));
+    const std::uint8_t Inks[4] = {Amounts.c, Amounts.m, Amounts.y, Amounts.k};
     EXPECT_LE(LargestDifference(Inks, &Expected[I * 4], 4), Tolerance)
         << "colour " << I << ": " << int{Inks[0]} << "," << int{Inks[1]} << "," << int{Inks[2]} << "," << int{Inks[3]}
         << " against " << int{Expected[I * 4]} << "," << int{Expected[I * 4 + 1]} << "," << int{Expected[I * 4 + 2]}
@@ -140,8 +147,7 @@ TEST_F(BuiltinCMYKProfileWin32, ColoursSeparateAsColourManagementDoes) {
   }
   // A press prints grey with coloured inks under the black; the plain
   // formula gives grey black ink alone.
-  const TIEColorCMYK Grey = RGBToCMYK(MakeColorBGR(128, 128, 128));
-  EXPECT_LT(Grey.c, 255 - 4 * Tolerance);
+  EXPECT_GT(Complemented(RGBToCMYK(MakeColorBGR(128, 128, 128))).c, 4 * Tolerance);
 }
 
 }  // namespace
