@@ -109,14 +109,26 @@ class TMessageBoxAnswerer {
   std::thread FThread;
 };
 
-// Presses keys in the pop-up menu (window class "#32768") of this process
-// once it shows, from a thread of its own; Shown, when given, gets the
-// menu's place on the screen.
+// The shown pop-up menu (window class "#32768") of this process; nullptr
+// when none is. The desktop is shared with other programs, whose menus are
+// not ours to press keys in.
+inline HWND ShownPopupMenuOfThisProcess() {
+  for (HWND Menu = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); Menu != nullptr;
+       Menu = FindWindowExW(nullptr, Menu, L"#32768", nullptr)) {
+    DWORD Process = 0;
+    GetWindowThreadProcessId(Menu, &Process);
+    if (Process == GetCurrentProcessId() && IsWindowVisible(Menu)) return Menu;
+  }
+  return nullptr;
+}
+
+// Presses keys in the pop-up menu of this process once it shows, from a
+// thread of its own; Shown, when given, gets the menu's place on the screen.
 inline void ChooseInPopupMenu(std::vector<WPARAM> Keys, std::atomic<bool>& Done, RECT* Shown = nullptr) {
   const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (std::chrono::steady_clock::now() < Limit) {
-    HWND Menu = FindWindowW(L"#32768", nullptr);
-    if (Menu != nullptr && IsWindowVisible(Menu)) {
+    const HWND Menu = ShownPopupMenuOfThisProcess();
+    if (Menu != nullptr) {
       if (Shown != nullptr) GetWindowRect(Menu, Shown);
       for (const WPARAM Key : Keys) {
         PostMessageW(Menu, WM_KEYDOWN, Key, 0);
