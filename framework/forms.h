@@ -189,3 +189,13 @@ class TForm : public TCustomForm {
  public:
   using TCustomForm::TCustomForm;
 };
+
+// A container placed on a form as one piece: the components made on it have
+// it as their owner and go with it, as a form's go with the form.
+class TFrame : public TWinControl {
+ public:
+  explicit TFrame(TComponent* AOwner);
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+};
