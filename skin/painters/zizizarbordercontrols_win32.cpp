@@ -1,4 +1,5 @@
 #include "forms.h"
+#include "grids.h"
 #include "stdctrls.h"
 #include "stringlist.h"
 #include "zizizarbordercontrols.h"
@@ -9,12 +10,13 @@
 
 namespace {
 
-// A static text's border style is its own kind, not a form's; a form shows
-// none with bsNone.
+// A static text's border style is its own kind, not a form's; a form and a
+// grid show none with bsNone.
 bool HasNoBorder(const TControl& Control) {
   if (dynamic_cast<const TStaticText*>(&Control) != nullptr) return true;
-  const auto* Form = dynamic_cast<const TCustomForm*>(&Control);
-  return Form != nullptr && Form->BorderStyle() == bsNone;
+  if (const auto* Form = dynamic_cast<const TCustomForm*>(&Control)) return Form->BorderStyle() == bsNone;
+  const auto* Grid = dynamic_cast<const TDrawGrid*>(&Control);
+  return Grid != nullptr && Grid->BorderStyle() == bsNone;
 }
 
 void PaintBorder(const TzizIzarEngine& Engine, HWND Window) {

@@ -1,7 +1,8 @@
-// The skin controls of group boxes and panels, which take their parent's
-// colour on a skinned form: a group box gets its frame line and caption
-// drawn in the skin's border colour over its own; a panel keeps its own
-// painting.
+// The skin controls of containers. Group boxes and panels take their
+// parent's colour on a skinned form: a group box gets its frame line and
+// caption drawn in the skin's border colour over its own; a panel keeps its
+// own painting. A frame paints nothing of its own either, but being skinned
+// it has the components it owns skinned too.
 #pragma once
 
 #include "zizizarcontrolvcl.h"
@@ -19,4 +20,9 @@ class TzizIzarPanel : public TzizIzarControlVCL {
  public:
   using TzizIzarControlVCL::TzizIzarControlVCL;
   bool FollowsParentColor() const override { return true; }
+};
+
+class TzizIzarFrame : public TzizIzarControlVCL {
+ public:
+  using TzizIzarControlVCL::TzizIzarControlVCL;
 };

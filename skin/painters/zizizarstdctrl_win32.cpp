@@ -3,6 +3,8 @@
 #include "buttons.h"
 #include "comctrls.h"
 #include "extctrls.h"
+#include "forms.h"
+#include "grids.h"
 #include "stdctrls.h"
 #include "zizizarbars.h"
 #include "zizizarbordercontrols.h"
@@ -11,6 +13,7 @@
 #include "zizizarcombobox.h"
 #include "zizizarcomboboxlike.h"
 #include "zizizarcontainers.h"
+#include "zizizargrid.h"
 #include "zizizarregistry.h"
 #include "zizizarscrollbar.h"
 #include "zizizarscrollcontrol.h"
@@ -34,11 +37,12 @@ TSkinControlClass Serve() {
 
 // The registry takes the last class a control is an instance of, so a
 // derived class comes after its base: a panel is served as a panel rather
-// than as a custom control, a memo as an edit, a glyph button as a push
-// button.
+// than as a custom control, a grid as a grid, a memo as an edit, a glyph
+// button as a push button.
 void RegisterFrameworkSkinControls() {
   RegisterSkinControlClasses({
       Serve<TCustomControl, TzizIzarScrollWinControl>(),
+      Serve<TFrame, TzizIzarFrame>(),
       Serve<TScrollBox, TzizIzarScrollWinControl>(),
       Serve<TToolBar, TzizIzarToolBar>(),
       Serve<TStatusBar, TzizIzarStatusBar>(),
@@ -49,6 +53,7 @@ void RegisterFrameworkSkinControls() {
       Serve<TProgressBar, TzizIzarProgressBar>(),
       Serve<TTrackBar, TzizIzarTrackBar>(),
       Serve<TPageControl, TzizIzarTabControl>(),
+      Serve<TDrawGrid, TzizIzarGrid>(),
       Serve<TSpeedButton, TzizIzarSpeedButton>(),
       Serve<TPanel, TzizIzarPanel>(),
       Serve<TGroupBox, TzizIzarGroupBox>(),

@@ -1,5 +1,6 @@
 // What the tests of skinned plain controls read back of them: pixels of a
-// window, and the corners of the generated skin's button frames.
+// window, where its scroll bars lie, and the corners of the generated skin's
+// button frames.
 #pragma once
 
 #include <windows.h>
@@ -24,6 +25,16 @@ inline TColor WholeWindowPixel(HWND Window, int X, int Y) {
   const auto Color = static_cast<TColor>(GetPixel(DC, X, Y));
   ReleaseDC(Window, DC);
   return Color;
+}
+
+// Where the control's scroll bar (OBJID_VSCROLL or OBJID_HSCROLL) lies in
+// Parent's client coordinates.
+inline TRect ScrollBarPlace(HWND Control, LONG Object, HWND Parent) {
+  SCROLLBARINFO Info{};
+  Info.cbSize = sizeof Info;
+  GetScrollBarInfo(Control, Object, &Info);
+  MapWindowPoints(nullptr, Parent, reinterpret_cast<POINT*>(&Info.rcScrollBar), 2);
+  return {Info.rcScrollBar.left, Info.rcScrollBar.top, Info.rcScrollBar.right, Info.rcScrollBar.bottom};
 }
 
 // The top-left and bottom-right colours of a button face.

@@ -10,6 +10,7 @@
 #include "forms.h"
 #include "framework/guitesting.h"
 #include "graphics.h"
+#include "skin/skinnedcontrolpixels_win32.h"
 #include "skin/skinnedwindows_win32.h"
 #include "stdctrls.h"
 #include "zizizarbordercontrols.h"
@@ -364,14 +365,6 @@ struct TScrolledForm {
   std::vector<WPARAM> NonClientPresses;
 };
 
-TRect BarPlace(HWND Control, LONG Object, HWND Parent) {
-  SCROLLBARINFO Info{};
-  Info.cbSize = sizeof Info;
-  GetScrollBarInfo(Control, Object, &Info);
-  MapWindowPoints(nullptr, Parent, reinterpret_cast<POINT*>(&Info.rcScrollBar), 2);
-  return {Info.rcScrollBar.left, Info.rcScrollBar.top, Info.rcScrollBar.right, Info.rcScrollBar.bottom};
-}
-
 TEST_F(SkinControlBase, AMemosScrollBarsAreCoveredByOverlaysPaintedFromTheSkin) {
   const skinfiles::TGeneratedSkin Skin = skinfiles::LightSkin();
   TSkinningEngine Skinning(Skin);
@@ -389,12 +382,12 @@ TEST_F(SkinControlBase, AMemosScrollBarsAreCoveredByOverlaysPaintedFromTheSkin) 
   TzizIzarInternalScrollBar& Vertical = *MemoSkin.VerticalBar();
   TzizIzarInternalScrollBar& Horizontal = *MemoSkin.HorizontalBar();
   const HWND Memo = Scrolled.Memo->Handle();
-  const TRect V = BarPlace(Memo, OBJID_VSCROLL, Scrolled.Form.Handle());
+  const TRect V = ScrollBarPlace(Memo, OBJID_VSCROLL, Scrolled.Form.Handle());
   EXPECT_TRUE(Vertical.Visible());
   EXPECT_EQ(
       TRect({Vertical.Left(), Vertical.Top(), Vertical.Left() + Vertical.Width(), Vertical.Top() + Vertical.Height()}),
       V);
-  const TRect H = BarPlace(Memo, OBJID_HSCROLL, Scrolled.Form.Handle());
+  const TRect H = ScrollBarPlace(Memo, OBJID_HSCROLL, Scrolled.Form.Handle());
   EXPECT_EQ(TRect({Horizontal.Left(), Horizontal.Top(), Horizontal.Left() + Horizontal.Width(),
                    Horizontal.Top() + Horizontal.Height()}),
             H);
