@@ -156,23 +156,36 @@ void TDrawGrid::Reshape() {
 void TDrawGrid::UpdateScrollBars() {
   if (!HandleAllocated() || FUpdatingScrollBars) return;
   FUpdatingScrollBars = true;
-  // Showing one bar narrows the client area and may call for the other, or
-  // move the view back: twice settles it. The range is the scrolled cells,
-  // a page the cells that fit, so that the platform hides a bar with
-  // nothing to scroll.
+  // Which bars show is decided on the client area without any, so that
+  // bars once shown do not keep each other shown: a bar narrows the room
+  // for the cells and may call for the other.
+  const LONG_PTR Style = GetWindowLongPtrW(Handle(), GWL_STYLE);
+  const std::int32_t BarWidth = GetSystemMetrics(SM_CXVSCROLL), BarHeight = GetSystemMetrics(SM_CYHSCROLL);
+  TGridAxis Across = Columns(), Down = Rows();
+  const std::int32_t BareWidth = Across.ClientExtent + ((Style & WS_VSCROLL) != 0 ? BarWidth : 0);
+  const std::int32_t BareHeight = Down.ClientExtent + ((Style & WS_HSCROLL) != 0 ? BarHeight : 0);
+  const auto Overflows = [](const TGridAxis& Axis) { return Axis.Capacity() < Axis.Count - Axis.Fixed; };
+  bool Horizontal = false, Vertical = false;
   for (int Pass = 0; Pass < 2; ++Pass) {
-    FLeftCol = Columns().ClampFirst(FLeftCol);
-    FTopRow = Rows().ClampFirst(FTopRow);
-    for (const auto& [Bar, Axis, First] : {std::tuple{SB_HORZ, Columns(), FLeftCol}, {SB_VERT, Rows(), FTopRow}}) {
-      SCROLLINFO Info{sizeof Info,
-                      SIF_RANGE | SIF_PAGE | SIF_POS,
-                      0,
-                      Axis.Count - Axis.Fixed - 1,
-                      static_cast<UINT>(Axis.Capacity()),
-                      First - Axis.Fixed,
-                      0};
-      SetScrollInfo(Handle(), Bar, &Info, TRUE);
-    }
+    Across.ClientExtent = BareWidth - (Vertical ? BarWidth : 0);
+    Horizontal = Overflows(Across);
+    Down.ClientExtent = BareHeight - (Horizontal ? BarHeight : 0);
+    Vertical = Overflows(Down);
+  }
+  Across.ClientExtent = BareWidth - (Vertical ? BarWidth : 0);
+  FLeftCol = Across.ClampFirst(FLeftCol);
+  FTopRow = Down.ClampFirst(FTopRow);
+  // The range is the scrolled cells and a page the cells that fit, so the
+  // platform shows a bar exactly when they overflow.
+  for (const auto& [Bar, Axis, First] : {std::tuple{SB_HORZ, Across, FLeftCol}, {SB_VERT, Down, FTopRow}}) {
+    SCROLLINFO Info{sizeof Info,
+                    SIF_RANGE | SIF_PAGE | SIF_POS,
+                    0,
+                    Axis.Count - Axis.Fixed - 1,
+                    static_cast<UINT>(Axis.Capacity()),
+                    First - Axis.Fixed,
+                    0};
+    SetScrollInfo(Handle(), Bar, &Info, TRUE);
   }
   FUpdatingScrollBars = false;
 }
@@ -306,6 +319,8 @@ void TDrawGrid::Paint() {
         State |= GridDrawBit(gdSelected);
         if (HasFocus) State |= GridDrawBit(gdFocused);
       }
+      // Each cell starts with a solid brush, whatever the last cell's drawing left.
+      Surface.Brush().SetStyle(bsSolid);
       Surface.Brush().SetColor(CellColor(State));
       Surface.FillRect(Cell);
       Surface.Font().Assign(&Font());

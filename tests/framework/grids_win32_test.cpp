@@ -102,6 +102,16 @@ TEST_F(Grids, CellsLieInRowsAndColumnsAndTheScrollBarsSpanTheScrolledOnes) {
   EXPECT_EQ(Grid->TopRow(), 1);
   EXPECT_EQ(GetWindowLongW(Grid->Handle(), GWL_STYLE) & WS_VSCROLL, 0);
   EXPECT_NE(GetWindowLongW(Grid->Handle(), GWL_STYLE) & WS_HSCROLL, 0);
+  // Cells that fit only without bars: the bars shown while more rows
+  // overflowed do not keep each other shown once they fit.
+  Grid->SetRowCount(30);
+  Grid->SetBounds(0, 0, 4 * 65 + 5, 8 * 25);
+  Grid->SetColCount(4);
+  EXPECT_NE(GetWindowLongW(Grid->Handle(), GWL_STYLE) & WS_HSCROLL, 0);
+  Grid->SetRowCount(8);
+  EXPECT_EQ(GetWindowLongW(Grid->Handle(), GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0);
+  EXPECT_EQ(Grid->VisibleColCount(), 3);
+  EXPECT_EQ(Grid->VisibleRowCount(), 7);
 }
 
 TEST_F(Grids, ScrollBarsAndTheWheelMoveTheViewButNotTheSelection) {

@@ -71,6 +71,9 @@ TCustomForm* BuildPopupMenuSkinScene(TComponent* Owner);
 TCustomForm* BuildRightToLeftPopupMenuSkinScene(TComponent* Owner);
 // The program's about box with its engine switched on and the light skin.
 TCustomForm* BuildSkinnedAboutScene(TComponent* Owner);
+// A grid of 60 rows and a frame holding a button, a check box, an edit box
+// and two small grids, skinned with the light skin.
+TCustomForm* BuildGridSkinScene(TComponent* Owner);
 // An MDI frame with a menu and two children with menus of their own, the
 // second maximized, skinned with the light skin.
 TCustomForm* BuildMDISkinScene(TComponent* Owner);

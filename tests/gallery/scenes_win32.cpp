@@ -88,6 +88,10 @@ const TScene SceneTable[] = {
      "an MDI frame with a menu and two children with menus of their own skinned with the light skin: the maximized "
      "child's menu in the frame's bar, its minimize, restore and close buttons at the bar's right end",
      BuildMDISkinScene},
+    {"skin-grid",
+     "a grid and a frame skinned with the light skin: the grids' fixed cells in the form's colour, their borders and "
+     "scroll bars from the skin; the frame's button, check box, edit box and grids skinned as the form's own",
+     BuildGridSkinScene},
 };
 
 }  // namespace

@@ -7,15 +7,18 @@
 #include <commctrl.h>
 
 #include <initializer_list>
+#include <string>
 
 #include "aboutform.h"
 #include "application.h"
+#include "grids.h"
 #include "imglist.h"
 #include "memorystream.h"
 #include "menus.h"
 #include "resourcepictures.h"
 #include "scenes.h"
 #include "skin/generatedskins_win32.h"
+#include "stdctrls.h"
 #include "timer.h"
 #include "zizizarengine.h"
 #include "zizizarmenubar.h"
@@ -136,6 +139,34 @@ TCustomForm* BuildPopupMenuSkinScene(TComponent* Owner, const wchar_t* Caption, 
   return Form;
 }
 
+// A sheet of figures: column letters along the fixed row, row numbers down
+// the fixed column, a figure in each other cell.
+TDrawGrid* AddSheet(TComponent* Owner, TWinControl* Parent, const TRect& Bounds, std::int32_t Cols, std::int32_t Rows) {
+  auto* Grid = new TDrawGrid(Owner);
+  Grid->SetParent(Parent);
+  Grid->SetBounds(Bounds.Left, Bounds.Top, Bounds.Right - Bounds.Left, Bounds.Bottom - Bounds.Top);
+  Grid->SetColCount(Cols);
+  Grid->SetRowCount(Rows);
+  Grid->SetDefaultColWidth(56);
+  Grid->SetDefaultRowHeight(20);
+  Grid->OnDrawCell = [](TObject* Sender, std::int32_t ACol, std::int32_t ARow, const TRect& Rect,
+                        TGridDrawState State) {
+    std::wstring Text;
+    if (ARow == 0 && ACol > 0) {
+      Text = std::wstring(1, static_cast<wchar_t>(L'A' + ACol - 1));
+    } else if (ACol == 0 && ARow > 0) {
+      Text = std::to_wstring(ARow);
+    } else if (ACol > 0) {
+      Text = std::to_wstring(ARow * 37 % 100) + L"." + std::to_wstring(ACol * 3 % 10);
+    }
+    TCanvas& Canvas = static_cast<TDrawGrid*>(Sender)->Canvas();
+    Canvas.Brush().SetStyle(bsClear);
+    const UINT Place = (State & GridDrawBit(gdFixed)) != 0 ? DT_CENTER : DT_RIGHT;
+    Canvas.TextRect({Rect.Left + 3, Rect.Top, Rect.Right - 3, Rect.Bottom}, Text, Place | DT_VCENTER | DT_SINGLELINE);
+  };
+  return Grid;
+}
+
 }  // namespace
 
 TCustomForm* BuildLightSkinScene(TComponent* Owner) {
@@ -201,4 +232,39 @@ TCustomForm* BuildPopupMenuSkinScene(TComponent* Owner) {
 
 TCustomForm* BuildRightToLeftPopupMenuSkinScene(TComponent* Owner) {
   return BuildPopupMenuSkinScene(Owner, L"Skinned right-to-left pop-up menu", bdRightToLeft);
+}
+
+TCustomForm* BuildGridSkinScene(TComponent* Owner) {
+  auto* Form = new TForm(Owner);
+  Form->SetCaption(L"Skinned grid and frame");
+  Form->SetBounds(40, 30, 620, 420);
+  TDrawGrid* Sheet = AddSheet(Form, Form, {10, 10, 330, 370}, 12, 60);
+  Sheet->SetCol(3);
+  Sheet->SetRow(4);
+  Sheet->SetTopRow(2);
+
+  auto* Frame = new TFrame(Form);
+  Frame->SetParent(Form);
+  Frame->SetBounds(340, 10, 260, 360);
+  auto* Button = new TButton(Frame);
+  Button->SetParent(Frame);
+  Button->SetBounds(10, 10, 100, 25);
+  Button->SetCaption(L"Frame's button");
+  auto* Check = new TCheckBox(Frame);
+  Check->SetParent(Frame);
+  Check->SetBounds(120, 14, 130, 17);
+  Check->SetCaption(L"Frame's check box");
+  Check->SetChecked(true);
+  auto* Edit = new TEdit(Frame);
+  Edit->SetParent(Frame);
+  Edit->SetBounds(10, 45, 240, 24);
+  Edit->SetText(L"Frame's edit box");
+  // Everything fits: no scroll bars.
+  AddSheet(Frame, Frame, {10, 80, 250, 190}, 4, 5);
+  // A borderless one that scrolls across only.
+  TDrawGrid* Wide = AddSheet(Frame, Frame, {10, 200, 250, 350}, 9, 6);
+  Wide->SetBorderStyle(bsNone);
+  Wide->SetFixedCols(0);
+  GiveSkin(*Form, skinfiles::LightSkin());
+  return Form;
 }
