@@ -251,6 +251,8 @@ TEST_F(Grids, EachCellShownIsDrawnThroughTheEventOnTheBackgroundOfItsKind) {
       Canvas.Brush().SetColor(clBlack);
       Canvas.FillRect({Rect.Left + 2, Rect.Top + 2, Rect.Left + 6, Rect.Top + 6});
     }
+    // As for text on the cell's background; the next cell's is filled all the same.
+    Canvas.Brush().SetStyle(bsClear);
   };
   Grid->SetCol(2);
   Grid->SetRow(6);
