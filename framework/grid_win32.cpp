@@ -1,7 +1,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <climits>
+#include <string>
 #include <tuple>
 
 #include "grids.h"
@@ -15,8 +15,8 @@ constexpr UINT DefaultWheelLines = 3;
 
 void CheckAxis(std::int32_t Count, std::int32_t Fixed, const char* Cells) {
   if (Fixed < 0 || Fixed >= Count) {
-    throw EInvalidGridOperation(std::string("A grid needs more ") + Cells + " than fixed " + Cells +
-                                ", and no fewer fixed " + Cells + " than none");
+    throw EInvalidGridOperation(std::string("A grid's fixed ") + Cells + " must be at least none and fewer than its " +
+                                Cells);
   }
 }
 
@@ -300,12 +300,17 @@ void TDrawGrid::Paint() {
   const std::int32_t LastRow = std::min(FRowCount, FTopRow + Down.Capacity() + 1);
   const std::int32_t CellsRight = std::min(Width, Across.CellStart(LastCol - 1, FLeftCol) + Across.Step());
   const std::int32_t CellsBottom = std::min(Height, Down.CellStart(LastRow - 1, FTopRow) + Down.Step());
-  Surface.Brush().SetColor(Color());
-  Surface.FillRect({0, 0, Width, Height});
-  Surface.Brush().SetColor(clBtnShadow);
-  Surface.FillRect({0, 0, CellsRight, CellsBottom});
+  // Solid each time, whatever a cell's drawing left in the brush.
+  const auto Fill = [&Surface](const TRect& Rect, TColor Color) {
+    Surface.Brush().SetStyle(bsSolid);
+    Surface.Brush().SetColor(Color);
+    Surface.FillRect(Rect);
+  };
+  Fill({0, 0, Width, Height}, Color());
+  Fill({0, 0, CellsRight, CellsBottom}, clBtnShadow);
 
   const bool HasFocus = Focused();
+  // The fixed rows and columns, then the scrolled ones from the first shown.
   for (std::int32_t ARow = 0; ARow < LastRow; ++ARow) {
     if (ARow == FFixedRows) ARow = FTopRow;
     for (std::int32_t ACol = 0; ACol < LastCol; ++ACol) {
@@ -319,10 +324,7 @@ void TDrawGrid::Paint() {
         State |= GridDrawBit(gdSelected);
         if (HasFocus) State |= GridDrawBit(gdFocused);
       }
-      // Each cell starts with a solid brush, whatever the last cell's drawing left.
-      Surface.Brush().SetStyle(bsSolid);
-      Surface.Brush().SetColor(CellColor(State));
-      Surface.FillRect(Cell);
+      Fill(Cell, CellColor(State));
       Surface.Font().Assign(&Font());
       if ((State & GridDrawBit(gdSelected)) != 0) Surface.Font().SetColor(clHighlightText);
       if (OnDrawCell) OnDrawCell(this, ACol, ARow, Cell, State);

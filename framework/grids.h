@@ -41,6 +41,7 @@ class TDrawGrid : public TCustomControl {
   void SetFixedCols(std::int32_t Value);
   std::int32_t FixedRows() const { return FFixedRows; }
   void SetFixedRows(std::int32_t Value);
+  // Pixels of every column and every row; at least 1.
   std::int32_t DefaultColWidth() const { return FDefaultColWidth; }
   void SetDefaultColWidth(std::int32_t Value);
   std::int32_t DefaultRowHeight() const { return FDefaultRowHeight; }
