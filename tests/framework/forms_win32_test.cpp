@@ -360,6 +360,13 @@ TEST_F(Forms, AHintPopsUpAfterAPauseOverAControlThatShowsIt) {
     return std::wstring(Text);
   };
   SendMessageW(Button->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+  // The move asked to hear when the mouse leaves; the shared cursor is
+  // elsewhere, and its leave would take the hint away before it shows.
+  TRACKMOUSEEVENT NoLeave{sizeof NoLeave, TME_CANCEL | TME_LEAVE, Button->Handle(), 0};
+  TrackMouseEvent(&NoLeave);
+  MSG Left;
+  while (PeekMessageW(&Left, Button->Handle(), WM_MOUSELEAVE, WM_MOUSELEAVE, PM_REMOVE)) {
+  }
   EXPECT_FALSE(Hint.Showing());
   ASSERT_TRUE(RunUntil([&] { return Hint.Showing(); }));
   EXPECT_EQ(HintText(), L"Add");
