@@ -48,7 +48,8 @@ class TImage : public TGraphicControl {
  public:
   explicit TImage(TComponent* AOwner);
 
-  // Changes to the picture show at the next painting (Invalidate).
+  // Changes to the picture show at the next painting: at once when whoever
+  // changed it calls its Modified, else after Invalidate.
   TBitmap& Picture() { return FPicture; }
   bool Stretch() const { return FStretch; }
   void SetStretch(bool Value);

@@ -329,6 +329,14 @@ class TBitmap : public TPersistent {
 
   TCanvas& Canvas() { return *FCanvas; }
 
+  // Tells OnChange that the picture changed. The bitmap cannot see pixels
+  // written through ScanLine or into its memory by others, so whoever writes
+  // them calls this, as a picture shown by a control must then be drawn again.
+  void Modified() {
+    if (OnChange) OnChange(*this);
+  }
+  std::function<void(TBitmap& Sender)> OnChange;
+
  private:
   friend class TCanvas;
   struct TDeleteObject {

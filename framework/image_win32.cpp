@@ -2,7 +2,10 @@
 
 #include "extctrls.h"
 
-TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 105, 105); }
+TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner) {
+  SetBounds(0, 0, 105, 105);
+  FPicture.OnChange = [this](TBitmap&) { Invalidate(); };
+}
 
 void TImage::SetStretch(bool Value) {
   FStretch = Value;

@@ -117,6 +117,23 @@ TEST_F(PaintedControls, AnImageIsPlacedStretchedOrCentredAndMayBeTransparent) {
   EXPECT_EQ(Shown(10 + 50, 10 + 50), clBlue);
 }
 
+// Pixels written into the picture directly show once it is marked modified.
+TEST_F(PaintedControls, AnImageRepaintsWhenItsPictureIsMarkedModified) {
+  auto* Image = new TImage(Form);
+  Image->SetParent(Form);
+  Image->SetBounds(10, 10, 20, 10);
+  Picture(Image->Picture(), 20, 10, clBlue, clBlue);
+  Form->Show();
+  ASSERT_EQ(Shown(15, 15), clBlue);
+  auto* Row = static_cast<std::uint8_t*>(Image->Picture().ScanLine(5));
+  // Blue, green, red: a red pixel.
+  Row[3 * 5 + 0] = 0;
+  Row[3 * 5 + 2] = 255;
+  EXPECT_EQ(Shown(15, 15), clBlue) << "the control cannot see the write";
+  Image->Picture().Modified();
+  EXPECT_EQ(Shown(15, 15), clRed);
+}
+
 TEST_F(PaintedControls, SpeedButtonsOfAGroupAreDownOneAtATime) {
   std::vector<TSpeedButton*> Buttons;
   for (int Index = 0; Index < 3; ++Index) {
