@@ -27,12 +27,22 @@ void TImagingProc::DetachListener() {
 }
 
 void TImagingProc::ForgetView() {
+  ForgetTImage();
   if (FAttachedImaging != nullptr) RemoveFreeNotification(FAttachedImaging);
   FAttachedImaging = nullptr;
   FListenerHandle = IENoListener;
   // The view's bitmaps are not ours and may be gone: go on with an empty bitmap of our own.
   FWrappedPicture = nullptr;
   SetOwnedBitmap(std::make_unique<TIEBitmap>());
+}
+
+void TImagingProc::ForgetTImage() {
+  if (FAttachedTImage == nullptr) return;
+  RemoveFreeNotification(FAttachedTImage);
+  FAttachedTImage = nullptr;
+  // The wrapper lets go of the control's picture without freeing it.
+  if (FWrappedPicture != nullptr && OwnsBitmap()) FBitmap->ReleasePixels(true);
+  FWrappedPicture = nullptr;
 }
 
 void TImagingProc::SetAttachedImaging(TIEAttachableView* View) {
@@ -42,6 +52,7 @@ void TImagingProc::SetAttachedImaging(TIEAttachableView* View) {
     return;
   }
   if (FAttachedImaging != nullptr && FAttachedImaging != View) RemoveFreeNotification(FAttachedImaging);
+  ForgetTImage();
   FAttachedImaging = View;
   FWrappedPicture = View->GetVclBitmap();
   if (TIEBitmap* Displayed = View->GetDisplayedBitmap()) {
@@ -79,10 +90,11 @@ void TImagingProc::ViewChanged(TIEAttachableView* View, std::int32_t Kind) {
 void TImagingProc::SetAttachedBitmap(TIEBitmap* Bitmap) {
   // Nil keeps an attachment whole, listener included: a component that
   // stopped following its view would later work on a layer the view freed.
-  if (Bitmap == nullptr && FAttachedImaging != nullptr) return;
+  if (Bitmap == nullptr && (FAttachedImaging != nullptr || FAttachedTImage != nullptr)) return;
   DetachListener();
   if (FAttachedImaging != nullptr) RemoveFreeNotification(FAttachedImaging);
   FAttachedImaging = nullptr;
+  ForgetTImage();
   FWrappedPicture = nullptr;
   FOwnedBitmap.reset();
   FBitmap = Bitmap;
@@ -94,6 +106,7 @@ void TImagingProc::Notification(TComponent* AComponent, TOperation Operation) {
     DetachListener();
     ForgetView();
   }
+  if (Operation == opRemove && AComponent != nullptr && AComponent == FAttachedTImage) ForgetTImage();
 }
 
 void TImagingProc::RewrapPicture() {
@@ -127,5 +140,7 @@ void TImagingProc::RefreshTarget() {
   if (FAttachedImaging != nullptr) {
     FAttachedImaging->Update();
     FAttachedImaging->NotifyImageChanged();
+  } else if (FAttachedTImage != nullptr) {
+    MarkPictureModified();
   }
 }

@@ -1,6 +1,7 @@
 // The processing component: every edit of an image goes through one. It works
 // on the current bitmap of an attached view (following it through the view's
-// change listener), on a caller's bitmap, or on a bitmap of its own; it keeps
+// change listener), on the picture of a framework image control, on a
+// caller's bitmap, or on a bitmap of its own; it keeps
 // undo and redo lists of earlier states, converts the image into a pixel
 // format that an operation accepts, limits area operations to the selection,
 // and tells the view when the picture changed.
@@ -25,6 +26,7 @@
 
 class TBitmap;
 class TFont;
+class TImage;
 class TIEMask;
 class TIEAttachableView;
 class TIEViewStateKeeper;
@@ -65,8 +67,16 @@ class TImagingProc : public TComponent {
   // empty bitmap of its own; the view's bitmap is never freed.
   TIEAttachableView* AttachedImaging() const { return FAttachedImaging; }
   void SetAttachedImaging(TIEAttachableView* View);
+  // Windows only: works on the picture of a framework image control, through
+  // an own bitmap that wraps it (so a bitmap of a view or of a caller is
+  // never altered); an attached view is left, and every operation repaints
+  // the control. Nil lets go of the control's picture, leaving an empty
+  // bitmap of the component's own; a view attached meanwhile stays attached.
+  // A control that goes away is let go of the same way.
+  TImage* AttachedTImage() const;
+  void SetAttachedTImage(TImage* Image);
   // Works on the caller's bitmap without owning it. Nil is ignored while a
-  // view is attached.
+  // view or an image control is attached.
   void SetAttachedBitmap(TIEBitmap* Bitmap);
   // The listener registered with an attached view.
   void ViewChanged(TIEAttachableView* View, std::int32_t Kind);
@@ -220,7 +230,8 @@ class TImagingProc : public TComponent {
                            std::int32_t& Y2, const std::wstring& Caption, TIEBitmap*& Work, TIEMask*& Mask);
   // Copies a selection copy back through the mask, frees it, and refreshes the target.
   void EndImageOperation(TIEBitmap* Work, TIEMask* Mask);
-  // Shows the changed image: the attached view repaints and hears of the change.
+  // Shows the changed image: the attached view repaints and hears of the
+  // change, or the attached image control's picture is marked modified.
   void RefreshTarget();
 
  protected:
@@ -273,8 +284,13 @@ class TImagingProc : public TComponent {
   void DetachListener();
   // No view any more: an empty bitmap of the component's own.
   void ForgetView();
+  // No image control any more: the working bitmap lets go of its picture,
+  // which is the control's.
+  void ForgetTImage();
   // Re-reads a wrapped framework bitmap, so that changes made to it are seen.
   void RewrapPicture();
+  // Tells the control showing the wrapped framework bitmap that its pixels changed.
+  void MarkPictureModified();
   // The platform's font for the dialogs (none without fonts).
   static std::unique_ptr<TPersistent> NewPreviewFont();
 
@@ -282,6 +298,9 @@ class TImagingProc : public TComponent {
   std::unique_ptr<TIEBitmap> FOwnedBitmap;
   TBitmap* FWrappedPicture = nullptr;
   TIEAttachableView* FAttachedImaging = nullptr;
+  // The attached framework image control, kept as the component whose
+  // removal is heard of (the control itself exists on Windows only).
+  TComponent* FAttachedTImage = nullptr;
   TIEListenerHandle FListenerHandle = IENoListener;
   bool FAutoUndo;
   std::int32_t FUndoLimit = 1;
