@@ -41,12 +41,23 @@ void TImagingIO::DetachListener() {
 }
 
 void TImagingIO::ForgetView() {
+  ForgetTImage();
   if (FAttachedImaging != nullptr) RemoveFreeNotification(FAttachedImaging);
   FAttachedImaging = nullptr;
   FListenerHandle = IENoListener;
   // The view's bitmaps are not ours and may be gone: start on an empty bitmap of our own.
   FWrappedTBitmap = nullptr;
   SetOwnedBitmap(std::make_unique<TIEBitmap>());
+}
+
+void TImagingIO::ForgetTImage() {
+  if (FAttachedTImage == nullptr) return;
+  RemoveFreeNotification(FAttachedTImage);
+  FAttachedTImage = nullptr;
+  // The wrapper lets go of the control's picture without freeing it; a
+  // bitmap that replaced the wrapper since is not the control's.
+  if (FWrappedTBitmap != nullptr && OwnsWorkingBitmap()) FWorkingBitmap->ReleasePixels(true);
+  FWrappedTBitmap = nullptr;
 }
 
 void TImagingIO::SetAttachedImaging(TIEAttachableView* Value) {
@@ -57,6 +68,7 @@ void TImagingIO::SetAttachedImaging(TIEAttachableView* Value) {
     return;
   }
   if (FAttachedImaging != nullptr && FAttachedImaging != Value) RemoveFreeNotification(FAttachedImaging);
+  ForgetTImage();
   FAttachedImaging = Value;
   FWrappedTBitmap = Value->GetVclBitmap();
   if (TIEBitmap* Displayed = Value->GetDisplayedBitmap()) {
@@ -101,15 +113,17 @@ void TImagingIO::Notification(TComponent* AComponent, TOperation Operation) {
     DetachListener();
     ForgetView();
   }
+  if (Operation == opRemove && AComponent != nullptr && AComponent == FAttachedTImage) ForgetTImage();
 }
 
 void TImagingIO::BindBitmap(TIEBitmap* Bitmap) {
   // Nil keeps an attachment whole, listener included, so that the view is still followed.
-  if (Bitmap == nullptr && FAttachedImaging != nullptr) return;
+  if (Bitmap == nullptr && (FAttachedImaging != nullptr || FAttachedTImage != nullptr)) return;
   StopWorkers();
   DetachListener();
   if (FAttachedImaging != nullptr) RemoveFreeNotification(FAttachedImaging);
   FAttachedImaging = nullptr;
+  ForgetTImage();
   ReplaceBitmap(Bitmap);
 }
 
@@ -193,6 +207,8 @@ void TImagingIO::UpdateAttached() {
   } else if (FAttachedImaging != nullptr) {
     FAttachedImaging->Update();
     FAttachedImaging->NotifyImageChanged();
+  } else if (FWrappedTBitmap != nullptr) {
+    MarkTBitmapModified();
   }
 }
 

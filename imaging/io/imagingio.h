@@ -32,6 +32,7 @@
 
 class TBitmap;
 class TFont;
+class TImage;
 class TStream;
 class TIOParamsVals;
 class TIETWainParams;
@@ -113,6 +114,14 @@ class TImagingIO : public TComponent {
   void BindBitmap(TIEBitmap* Bitmap);
   // The caller's bitmap becomes the working bitmap (an own one is freed).
   void ReplaceBitmap(TIEBitmap* Bitmap);
+  // Windows only: works on the picture of a framework image control, through
+  // an own bitmap that wraps it (so a bitmap of a view or of a caller is
+  // never altered); an attached view is left, and a load repaints the
+  // control. Nil lets go of the control's picture, leaving an empty bitmap of
+  // the component's own; a view attached meanwhile stays attached. A control
+  // that goes away is let go of the same way.
+  TImage* AttachedTImage() const;
+  void SetAttachedTImage(TImage* Image);
   // The listener registered with an attached view.
   void ViewChangeListener(TIEAttachableView* Sender, std::int32_t Kind);
 
@@ -222,12 +231,28 @@ class TImagingIO : public TComponent {
   TIEAcquireBitmapEvent OnAcquireBitmap;
   TIEDoPreviewsEvent OnDoPreviews;
 
+  // Acquisition: what a device source calls for each bitmap it delivers.
+  // FireAcquireBitmap offers it to OnAcquireBitmap, which may take it itself;
+  // otherwise the working bitmap becomes a copy of it (resampled to square
+  // pixels after Params' resolution when AutoAdjustDPI is on), the attached
+  // view or control is refreshed, and Params is set to the component's
+  // parameters. Nothing happens without a working bitmap; Params changes
+  // only when the copy is made.
+  virtual void ReceiveAcquiredBitmap(TIEBitmap* Bitmap, TIOParamsVals*& Params);
+  virtual void FireAcquireBitmap(TIEBitmap* Bitmap, bool& Handled);
+  // The count an acquisition keeps of what it delivered; ResetAcquireState
+  // clears it.
+  std::int32_t AcquireCounter() const { return FAcquireCounter; }
+  void SetAcquireCounter(std::int32_t Value) { FAcquireCounter = Value; }
+  virtual void ResetAcquireState();
+
   // Progress and completion. ReportProgress is what codecs call.
   virtual void ReportProgress(TObject* Sender, std::int32_t Percent);
   // Progress 100, then OnFinishWork: the last step of every load and save.
   virtual void FinishWork();
   // Refreshes the attached view after the working bitmap changed, and calls
-  // its NotifyImageChanged.
+  // its NotifyImageChanged; without a view, a wrapped framework bitmap is
+  // marked modified, so that the control showing it repaints.
   void UpdateAttached();
   // A resolution below 2 becomes the library default.
   void ApplyDefaultDpi();
@@ -668,10 +693,18 @@ class TImagingIO : public TComponent {
   void DetachListener();
   // No view any more: an empty bitmap of the component's own.
   void ForgetView();
+  // No framework image control any more: the working bitmap lets go of its
+  // picture, which is the control's.
+  void ForgetTImage();
+  // Tells the wrapped framework bitmap's users that its pixels changed.
+  void MarkTBitmapModified();
   // The platform's font for the parameters dialog (none without fonts).
   static std::unique_ptr<TPersistent> NewPreviewFont();
 
   TBitmap* FWrappedTBitmap = nullptr;
+  // The attached framework image control, kept as the component whose
+  // removal is heard of (the control itself exists on Windows only).
+  TComponent* FAttachedTImage = nullptr;
   TIEBitmap* FWorkingBitmap = nullptr;
   std::unique_ptr<TIEBitmap> FOwnedBitmap;
   TIEAttachableView* FAttachedImaging = nullptr;
@@ -691,6 +724,7 @@ class TImagingIO : public TComponent {
   TCriticalSection FWorkerLock;
   TIEIOWorkerList FWorkers{FWorkerLock};
   bool FAsyncMode = false;
+  std::int32_t FAcquireCounter = 0;
   std::uint8_t FDefaultDitherMethod = 1;
   std::unique_ptr<TIOParamsVals> FParams;
   std::unique_ptr<TIETWainParams> FTWainParams;

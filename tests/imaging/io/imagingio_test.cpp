@@ -26,15 +26,15 @@
 
 namespace {
 
-enum class TOperation { LoadStream, LoadFile, SaveStream, SaveFile };
+enum class TWrapperOperation { LoadStream, LoadFile, SaveStream, SaveFile };
 
-class FinishStep : public testing::TestWithParam<std::tuple<TOperation, TFakeOutcome>> {};
+class FinishStep : public testing::TestWithParam<std::tuple<TWrapperOperation, TFakeOutcome>> {};
 
 // Every load and save ends with exactly one finish step, whose progress is
 // the last reported (100), whatever the codec did; a codec that fails or
 // raises is a failure by the time the finish step reports.
 TEST_P(FinishStep, RunsOnceAfterSuccessFailureAndException) {
-  const TOperation Operation = std::get<0>(GetParam());
+  const TWrapperOperation Operation = std::get<0>(GetParam());
   const TFakeOutcome Outcome = std::get<1>(GetParam());
   TScopedCodec Codec(FakeTypeA, FakeCodec(Outcome));
   TTestTempDir Dir;
@@ -46,10 +46,10 @@ TEST_P(FinishStep, RunsOnceAfterSuccessFailureAndException) {
   const std::wstring OutFile = Dir.File("out.fake");
   auto Run = [&] {
     switch (Operation) {
-      case TOperation::LoadStream: IO.LoadCodecStream(FakeTypeA, *Stream); break;
-      case TOperation::LoadFile: IO.LoadCodecFile(FakeTypeA, InFile); break;
-      case TOperation::SaveStream: IO.SaveCodecStream(FakeTypeA, *Stream); break;
-      case TOperation::SaveFile: IO.SaveCodecFile(FakeTypeA, OutFile); break;
+      case TWrapperOperation::LoadStream: IO.LoadCodecStream(FakeTypeA, *Stream); break;
+      case TWrapperOperation::LoadFile: IO.LoadCodecFile(FakeTypeA, InFile); break;
+      case TWrapperOperation::SaveStream: IO.SaveCodecStream(FakeTypeA, *Stream); break;
+      case TWrapperOperation::SaveFile: IO.SaveCodecFile(FakeTypeA, OutFile); break;
     }
   };
   if (Outcome == TFakeOutcome::Throw) {
@@ -64,17 +64,17 @@ TEST_P(FinishStep, RunsOnceAfterSuccessFailureAndException) {
   EXPECT_EQ(Probe.AbortingAtFinish(), Outcome != TFakeOutcome::Succeed);
   EXPECT_EQ(IO.Aborting(), Outcome != TFakeOutcome::Succeed);
   // A failed codec still leaves the format named; an exception leaves it as it was.
-  const bool NamesFormat = Outcome != TFakeOutcome::Throw && Operation != TOperation::SaveStream;
+  const bool NamesFormat = Outcome != TFakeOutcome::Throw && Operation != TWrapperOperation::SaveStream;
   EXPECT_EQ(IO.Params().FileType, NamesFormat ? FakeTypeA : 0);
   if (NamesFormat) {
-    const bool FromFile = Operation == TOperation::LoadFile || Operation == TOperation::SaveFile;
-    EXPECT_EQ(IO.Params().FileName, FromFile ? (Operation == TOperation::LoadFile ? InFile : OutFile) : L"");
+    const bool FromFile = Operation == TWrapperOperation::LoadFile || Operation == TWrapperOperation::SaveFile;
+    EXPECT_EQ(IO.Params().FileName, FromFile ? (Operation == TWrapperOperation::LoadFile ? InFile : OutFile) : L"");
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllWrappers, FinishStep,
-                         testing::Combine(testing::Values(TOperation::LoadStream, TOperation::LoadFile,
-                                                          TOperation::SaveStream, TOperation::SaveFile),
+                         testing::Combine(testing::Values(TWrapperOperation::LoadStream, TWrapperOperation::LoadFile,
+                                                          TWrapperOperation::SaveStream, TWrapperOperation::SaveFile),
                                           testing::Values(TFakeOutcome::Succeed, TFakeOutcome::Fail,
                                                           TFakeOutcome::Throw)));
 
