@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "component.h"
@@ -94,6 +95,19 @@ class TApplication : public TComponent {
   // CallHelp set, WinHelp gets the request with HelpFile (nothing happens
   // without one). Answers whether the request was served.
   bool HelpCommand(std::uint16_t Command, std::intptr_t Data);
+  // The help topic of a context number: HelpCommand(HELP_CONTEXT, Context).
+  bool HelpContext(std::intptr_t Context);
+
+  // Hooks see each message of the application's window before the window
+  // handles it, in the order they were installed; a hook that answers true
+  // has handled the message (its answer in Message.Result), which then goes
+  // no further. The platform's dialogs send their owner, this window,
+  // messages that way. A hook may remove itself while it runs.
+  using TWindowHook = std::function<bool(TMessage& Message)>;
+  using TWindowHookHandle = std::int32_t;
+  TWindowHookHandle HookMainWindow(TWindowHook Hook);
+  // An unknown handle is ignored.
+  void UnhookMainWindow(TWindowHookHandle Handle);
 
   TExceptionEvent OnException;
   TNotifyEvent OnHint;
@@ -127,6 +141,8 @@ class TApplication : public TComponent {
   std::wstring FHelpFile;
   HICON FIcon = nullptr;
   std::vector<TApplicationEvents*> FEvents;
+  std::vector<std::pair<TWindowHookHandle, TWindowHook>> FWindowHooks;
+  TWindowHookHandle FLastWindowHook = 0;
 };
 
 // The program's application object; the program (or a test) creates it,

@@ -97,6 +97,11 @@ void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 void TApplication::WndProc(TMessage& Message) {
+  // A copy, as a hook may remove itself or another while the hooks run.
+  const auto Hooks = FWindowHooks;
+  for (const auto& Hook : Hooks) {
+    if (Hook.second(Message)) return;
+  }
   if (Message.Msg == WM_TIMER && Message.WParam == ShowHintTimer) {
     KillTimer(FHandle, ShowHintTimer);
     ShowHintNow();
@@ -246,6 +251,17 @@ bool TApplication::HelpCommand(std::uint16_t Command, std::intptr_t Data) {
     Result = WinHelpW(FHandle, FHelpFile.c_str(), Command, static_cast<ULONG_PTR>(Data)) != FALSE;
   }
   return Result;
+}
+
+bool TApplication::HelpContext(std::intptr_t Context) { return HelpCommand(HELP_CONTEXT, Context); }
+
+TApplication::TWindowHookHandle TApplication::HookMainWindow(TWindowHook Hook) {
+  FWindowHooks.emplace_back(++FLastWindowHook, std::move(Hook));
+  return FLastWindowHook;
+}
+
+void TApplication::UnhookMainWindow(TWindowHookHandle Handle) {
+  std::erase_if(FWindowHooks, [Handle](const auto& Hook) { return Hook.first == Handle; });
 }
 
 void HandleApplicationException(TObject* Sender) noexcept {

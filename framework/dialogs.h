@@ -32,6 +32,8 @@ enum TOpenOption : std::uint32_t {
   // The platform's older dialog with its own lists of folders and files in
   // place of the explorer-style one.
   ofOldStyleDialog = 1u << 10,
+  // A Help button, which sends the dialog's owner the platform's help message.
+  ofShowHelp = 1u << 11,
 };
 using TOpenOptions = std::uint32_t;
 

@@ -73,6 +73,7 @@ std::uint32_t PlatformFileOptions(TOpenOptions Options) {
       {ofEnableSizing, OFN_ENABLESIZING},
       {ofReadOnly, OFN_READONLY},
       {ofExtensionDifferent, OFN_EXTENSIONDIFFERENT},
+      {ofShowHelp, OFN_SHOWHELP},
   };
   for (const auto& [Option, Flag] : Pairs) {
     if ((Options & Option) != 0) Flags |= Flag;

@@ -51,6 +51,58 @@ TEST_F(HelpRequests, OnHelpAnswersAndDecidesWhetherTheApplicationCallsWinHelp) {
   EXPECT_FALSE(Application->HelpCommand(HELP_QUIT, 0));
 }
 
+TEST_F(HelpRequests, HelpContextAsksForTheContextsTopic) {
+  std::vector<TRecordedRequest> Requests;
+  Application->OnHelp = [&](std::uint16_t Command, std::intptr_t Data, bool& CallHelp) {
+    Requests.push_back({Command, Data, CallHelp});
+    CallHelp = false;
+    return true;
+  };
+  EXPECT_TRUE(Application->HelpContext(1234));
+  ASSERT_EQ(Requests.size(), 1u);
+  EXPECT_EQ(Requests[0].Command, HELP_CONTEXT);
+  EXPECT_EQ(Requests[0].Data, 1234);
+}
+
+// Hooks see the messages of the application's window in the order they were
+// installed, before the window itself; the first that handles a message
+// keeps it from the rest.
+TEST_F(HelpRequests, MainWindowHooksSeeTheApplicationsMessagesFirst) {
+  const UINT Probe = RegisterWindowMessageW(L"StamporaHookProbe");
+  std::vector<int> Seen;
+  bool SecondHandles = false;
+  const TApplication::TWindowHookHandle First = Application->HookMainWindow([&](TMessage& Message) {
+    if (Message.Msg == Probe) Seen.push_back(1);
+    return false;
+  });
+  TApplication::TWindowHookHandle Second = 0;
+  Second = Application->HookMainWindow([&](TMessage& Message) {
+    if (Message.Msg != Probe) return false;
+    Seen.push_back(2);
+    if (!SecondHandles) return false;
+    Message.Result = 77;
+    // A hook may leave while it runs.
+    Application->UnhookMainWindow(Second);
+    return true;
+  });
+  Application->HookMainWindow([&](TMessage& Message) {
+    if (Message.Msg == Probe) Seen.push_back(3);
+    return false;
+  });
+
+  EXPECT_EQ(SendMessageW(Application->Handle(), Probe, 0, 0), 0);
+  EXPECT_EQ(Seen, (std::vector<int>{1, 2, 3}));
+  Seen.clear();
+  SecondHandles = true;
+  EXPECT_EQ(SendMessageW(Application->Handle(), Probe, 0, 0), 77);
+  EXPECT_EQ(Seen, (std::vector<int>{1, 2}));
+  Seen.clear();
+  Application->UnhookMainWindow(First);
+  Application->UnhookMainWindow(First);
+  EXPECT_EQ(SendMessageW(Application->Handle(), Probe, 0, 0), 0);
+  EXPECT_EQ(Seen, (std::vector<int>{3}));
+}
+
 TEST_F(HelpRequests, FormsKeepAHelpFileOfTheirOwn) {
   TForm Form(nullptr);
   EXPECT_TRUE(Form.HelpFile().empty());

@@ -71,8 +71,14 @@ class TIECommonDialog : public TComponent {
   using TOpenFileFunction = BOOL(WINAPI*)(LPOPENFILENAMEW);
   // Runs Function over the active window, which is active again afterwards
   // (also when Function raises), with the floating-point precision of the
-  // library restored.
+  // library restored. Meanwhile HandleHelpMessage hooks the application's
+  // window, which owns the dialog.
   BOOL RunModalDialog(TOpenFileFunction Function, OPENFILENAMEW& Data);
+  // The hook of the application's window while the dialog runs: the help
+  // message that the platform's dialog sends its owner when its Help button
+  // is pressed shows HelpContext through the application (nothing, and not
+  // handled, when HelpContext is 0). True when it handled the message.
+  virtual bool HandleHelpMessage(TMessage& Message);
   // A message of the template window; Message.Result is its answer.
   virtual void DialogWindowProc(TMessage& Message);
   virtual void DoShow();

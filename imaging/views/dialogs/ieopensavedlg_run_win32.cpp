@@ -46,15 +46,29 @@ TIECommonDialog::TIECommonDialog(TComponent* AOwner) : TComponent(AOwner) {}
 
 BOOL TIECommonDialog::RunModalDialog(TOpenFileFunction Function, OPENFILENAMEW& Data) {
   const HWND Active = GetActiveWindow();
+  TApplication* const HelpHost = Application;
+  const TApplication::TWindowHookHandle HelpHook =
+      HelpHost != nullptr ? HelpHost->HookMainWindow([this](TMessage& Message) { return HandleHelpMessage(Message); })
+                          : 0;
   struct TRestore {
     HWND Window;
+    TApplication* HelpHost;
+    TApplication::TWindowHookHandle HelpHook;
     ~TRestore() {
       // The platform's dialog code may leave another precision behind.
       SetX87ExtendedPrecision();
+      if (HelpHost != nullptr) HelpHost->UnhookMainWindow(HelpHook);
       if (Window != nullptr && IsWindow(Window)) SetActiveWindow(Window);
     }
-  } Restore{Active};
+  } Restore{Active, HelpHost, HelpHook};
   return Function(&Data);
+}
+
+bool TIECommonDialog::HandleHelpMessage(TMessage& Message) {
+  static const UINT HelpMessage = RegisterWindowMessageW(HELPMSGSTRINGW);
+  if (Message.Msg != HelpMessage || HelpContext == 0 || Application == nullptr) return false;
+  Application->HelpContext(HelpContext);
+  return true;
 }
 
 UINT_PTR CALLBACK TIECommonDialog::ExplorerHook(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {

@@ -429,6 +429,43 @@ TEST_F(OpenImagingDialogTest, TheReadOnlyBoxAndADifferentExtensionComeBackInTheO
   }
 }
 
+// The platform's dialog asks its owner, the application's window, for help
+// when its Help button is pressed: the dialog's help context goes to the
+// application's help, while the dialog runs and only when it has one.
+// Wine's dialog shows the button but sends nothing when it is pressed, so the
+// test sends the owner the platform's help message as Windows' dialog does.
+TEST_F(OpenImagingDialogTest, TheHelpMessageShowsTheHelpContextThroughTheApplication) {
+  using TRequest = std::pair<std::uint16_t, std::intptr_t>;
+  std::vector<TRequest> Requests;
+  Application->OnHelp = [&Requests](std::uint16_t Command, std::intptr_t Data, bool& CallHelp) {
+    Requests.emplace_back(Command, Data);
+    // No help viewer is started.
+    CallHelp = false;
+    return true;
+  };
+  const UINT HelpMessage = RegisterWindowMessageW(HELPMSGSTRINGW);
+  const HWND Owner = Application->Handle();
+  Dialog->Options |= ofShowHelp;
+  for (const std::int32_t Context : {4711, 0}) {
+    Dialog->HelpContext = Context;
+    std::atomic<bool> HelpButtonShown{false};
+    {
+      TDialogAnswer Answer(IDCANCEL, [&](HWND Window) {
+        HelpButtonShown = IsWindowVisible(GetDlgItem(Window, pshHelp)) != FALSE;
+        // Sent: the request is made once this returns.
+        SendMessageW(Owner, HelpMessage, reinterpret_cast<WPARAM>(Window), 0);
+        return true;
+      });
+      EXPECT_FALSE(Dialog->Execute());
+    }
+    EXPECT_TRUE(HelpButtonShown) << Context;
+  }
+  EXPECT_EQ(Requests, (std::vector<TRequest>{{HELP_CONTEXT, 4711}}));
+  Dialog->HelpContext = 4711;
+  SendMessageW(Owner, HelpMessage, 0, 0);
+  EXPECT_EQ(Requests.size(), 1u) << "the dialog no longer hooks the application's window";
+}
+
 TEST_F(OpenImagingDialogTest, ThePreviewSwitchZoomChoicesAndLargePreviewActOnTheSelectedPhoto) {
   TPhotoFolder Folder;
   const std::wstring Photo = Folder.Photo(L"lake.jpg");
