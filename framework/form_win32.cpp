@@ -6,24 +6,25 @@
 #include "menus.h"
 #include "screen.h"
 
-namespace {
+TDisabledTaskWindows::TDisabledTaskWindows(HWND Except) : FExcept(Except) {
+  EnumThreadWindows(GetCurrentThreadId(), Disable, reinterpret_cast<LPARAM>(this));
+}
 
-// The windows of this thread that a modal form disables while it runs.
-struct TDisabledWindows {
-  HWND Except;
-  std::vector<HWND> Windows;
-};
-
-BOOL CALLBACK DisableWindow(HWND Window, LPARAM Data) {
-  auto* Disabled = reinterpret_cast<TDisabledWindows*>(Data);
-  if (Window != Disabled->Except && IsWindowVisible(Window) && IsWindowEnabled(Window)) {
+BOOL CALLBACK TDisabledTaskWindows::Disable(HWND Window, LPARAM Data) {
+  auto* Disabled = reinterpret_cast<TDisabledTaskWindows*>(Data);
+  if (Window != Disabled->FExcept && IsWindowVisible(Window) && IsWindowEnabled(Window)) {
     EnableWindow(Window, FALSE);
-    Disabled->Windows.push_back(Window);
+    Disabled->FWindows.push_back(Window);
   }
   return TRUE;
 }
 
-}  // namespace
+void TDisabledTaskWindows::Enable() {
+  for (HWND Window : FWindows) {
+    if (IsWindow(Window)) EnableWindow(Window, TRUE);
+  }
+  FWindows.clear();
+}
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TCustomControl(AOwner) {
   FControlStyle |= csAcceptsControls;
@@ -248,12 +249,9 @@ TModalResult TCustomForm::ShowModal() {
   const HWND Previous = GetActiveWindow();
   FModal = true;
   FModalResult = mrNone;
-  TDisabledWindows Disabled{Handle(), {}};
-  EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&Disabled));
+  TDisabledTaskWindows Disabled(Handle());
   auto Finish = [&] {
-    for (HWND Window : Disabled.Windows) {
-      if (IsWindow(Window)) EnableWindow(Window, TRUE);
-    }
+    Disabled.Enable();
     if ((ComponentState() & csDestroying) == 0) Hide();
     FModal = false;
     if (Previous != nullptr && IsWindow(Previous)) SetActiveWindow(Previous);

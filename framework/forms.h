@@ -36,6 +36,25 @@ enum TWindowState : std::uint8_t { wsNormal, wsMinimized, wsMaximized };
 // How Tile lays out an MDI frame's children: one above the other, or side by side.
 enum TTileMode : std::uint8_t { tbHorizontal, tbVertical };
 
+// While a modal window runs the rest of the program takes no input: from
+// construction the visible, enabled top-level windows of the calling thread
+// but Except are disabled, until Enable (or destruction) enables those that
+// still exist.
+class TDisabledTaskWindows {
+ public:
+  explicit TDisabledTaskWindows(HWND Except);
+  ~TDisabledTaskWindows() { Enable(); }
+  TDisabledTaskWindows(const TDisabledTaskWindows&) = delete;
+  TDisabledTaskWindows& operator=(const TDisabledTaskWindows&) = delete;
+  void Enable();
+
+ private:
+  static BOOL CALLBACK Disable(HWND Window, LPARAM Data);
+
+  HWND FExcept;
+  std::vector<HWND> FWindows;
+};
+
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 

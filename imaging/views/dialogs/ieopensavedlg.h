@@ -71,8 +71,8 @@ class TIECommonDialog : public TComponent {
   using TOpenFileFunction = BOOL(WINAPI*)(LPOPENFILENAMEW);
   // Runs Function over the active window, which is active again afterwards
   // (also when Function raises), with the floating-point precision of the
-  // library restored. Meanwhile HandleHelpMessage hooks the application's
-  // window, which owns the dialog.
+  // library restored. Meanwhile the program's other windows are disabled and
+  // HandleHelpMessage hooks the application's window, which owns the dialog.
   BOOL RunModalDialog(TOpenFileFunction Function, OPENFILENAMEW& Data);
   // The hook of the application's window while the dialog runs: the help
   // message that the platform's dialog sends its owner when its Help button

@@ -8,6 +8,7 @@
 #include "application.h"
 #include "exceptions.h"
 #include "formatregistry.h"
+#include "forms.h"
 #include "fpu.h"
 #include "iedialogplacement.h"
 #include "ieopensavedlg.h"
@@ -54,10 +55,14 @@ BOOL TIECommonDialog::RunModalDialog(TOpenFileFunction Function, OPENFILENAMEW& 
     HWND Window;
     TApplication* HelpHost;
     TApplication::TWindowHookHandle HelpHook;
+    // The dialog's owner is the application's window, which no form is:
+    // the forms are disabled here, as a modal form disables them.
+    TDisabledTaskWindows Disabled{nullptr};
     ~TRestore() {
       // The platform's dialog code may leave another precision behind.
       SetX87ExtendedPrecision();
       if (HelpHost != nullptr) HelpHost->UnhookMainWindow(HelpHook);
+      Disabled.Enable();
       if (Window != nullptr && IsWindow(Window)) SetActiveWindow(Window);
     }
   } Restore{Active, HelpHost, HelpHook};

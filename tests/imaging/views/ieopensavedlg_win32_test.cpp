@@ -15,6 +15,7 @@
 #include "buttons.h"
 #include "codecprogress.h"
 #include "formatregistry.h"
+#include "forms.h"
 #include "framework/dialoganswer_win32.h"
 #include "framework/guitesting.h"
 #include "ieabortflag.h"
@@ -427,6 +428,25 @@ TEST_F(OpenImagingDialogTest, TheReadOnlyBoxAndADifferentExtensionComeBackInTheO
     EXPECT_EQ((Dialog->Options & ofReadOnly) != 0, Case.CheckReadOnly) << fs::path(Case.Name);
     EXPECT_EQ((Dialog->Options & ofExtensionDifferent) != 0, Case.ExtensionDifferent) << fs::path(Case.Name);
   }
+}
+
+// The dialog's owner is the application's window, not a form: while it runs
+// the program's forms take no input, as under a modal form, and afterwards
+// they do again.
+TEST_F(OpenImagingDialogTest, TheProgramsFormsTakeNoInputWhileTheDialogRuns) {
+  auto* Form = new TForm(Application);
+  Form->Show();
+  const HWND Window = Form->Handle();
+  std::atomic<bool> EnabledMeanwhile{true};
+  {
+    TDialogAnswer Answer(IDCANCEL, [&](HWND) {
+      EnabledMeanwhile = IsWindowEnabled(Window) != FALSE;
+      return true;
+    });
+    EXPECT_FALSE(Dialog->Execute());
+  }
+  EXPECT_FALSE(EnabledMeanwhile);
+  EXPECT_TRUE(IsWindowEnabled(Window));
 }
 
 // The platform's dialog asks its owner, the application's window, for help
