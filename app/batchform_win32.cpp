@@ -180,13 +180,15 @@ std::wstring TForm2::StampPhoto(std::int32_t Index) {
   StepDone(ssDate);
 
   // Every photo gets the stamp where the preview put it, unless the stamp
-  // would cross an edge of this photo: then it moves inside.
+  // would cross an edge of this photo, or of its safety area when that is
+  // on: then it moves inside.
   TIEBitmap& Photo = *ImagingView1->GetDisplayedBitmap();
   const TPoint PhotoSize{Photo.GetWidth(), Photo.GetHeight()};
   const TSize Extent = StampTextExtent(FSettings.Font, Text);
   const TPoint TextSize{Extent.cx, Extent.cy};
   const TPoint Position =
-      KeepStampInside(MapFrameToPicture(FSettings), TextSize, PhotoSize, StandardMarginOnPicture(FSettings));
+      KeepStampInside(MapFrameToPicture(FSettings), TextSize, StampArea(PhotoSize, FSettings.SafetyAreaOn),
+                      StandardMarginOnPicture(FSettings));
   // The layer covers the text rather than the photo: the rest of a layer of
   // white would only be keyed away again, after costing a photo's memory and
   // three passes over it. Under a photo's fully transparent pixels, though,

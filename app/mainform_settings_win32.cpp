@@ -91,6 +91,7 @@ TStampSettings TForm1::StampSettings() const {
   Settings.DisplayedRight = PreviewLayout.DisplayedRight;
   Settings.DisplayedTop = PreviewLayout.DisplayedTop;
   Settings.DisplayedBottom = PreviewLayout.DisplayedBottom;
+  Settings.SafetyAreaOn = SafetyAreaOn;
   Settings.SaveToNewDirectory = CheckBox2->Checked();
   Settings.OutputDirectory = Edit2->Text();
   return Settings;

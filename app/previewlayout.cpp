@@ -22,6 +22,15 @@ std::int32_t TruncatedScale(std::int32_t Value, long double Factor) {
   return static_cast<std::int32_t>(std::trunc(Value * Factor));
 }
 
+}  // namespace
+
+TPoint SafeAreaSize(std::int32_t Width, std::int32_t Height, bool Landscape) {
+  // A kiosk crops more of the picture's short side than of its long side.
+  return TPoint{TruncatedScale(Width, Landscape ? 0.95L : 0.83L), TruncatedScale(Height, Landscape ? 0.83L : 0.95L)};
+}
+
+namespace {
+
 struct TSizes {
   std::int32_t DisplayedWidth, DisplayedHeight, SafeWidth, SafeHeight;
 };
@@ -47,10 +56,9 @@ std::optional<TSizes> FittedSizes(std::int32_t ViewWidth, std::int32_t ViewHeigh
   Sizes.SafeWidth = Sizes.DisplayedWidth;
   Sizes.SafeHeight = Sizes.DisplayedHeight;
   if (SafetyAreaOn) {
-    // A kiosk crops more of the picture's short side than of its long side.
-    const bool Landscape = PictureWidth > PictureHeight;
-    Sizes.SafeHeight = TruncatedScale(Sizes.DisplayedHeight, Landscape ? 0.83L : 0.95L);
-    Sizes.SafeWidth = TruncatedScale(Sizes.DisplayedWidth, Landscape ? 0.95L : 0.83L);
+    const TPoint Safe = SafeAreaSize(Sizes.DisplayedWidth, Sizes.DisplayedHeight, PictureWidth > PictureHeight);
+    Sizes.SafeWidth = Safe.X;
+    Sizes.SafeHeight = Safe.Y;
   }
   return Sizes;
 }

@@ -38,6 +38,11 @@ extern TPreviewLayout PreviewLayout;
 // Distance of a frame at a standard position from the safe area's edges.
 constexpr std::int32_t StandardFrameMargin = 10;
 
+// The safety area's size within a picture shown at Width x Height: 83 % of
+// its short side and 95 % of its long side (of a square, 95 % of the height
+// and 83 % of the width).
+TPoint SafeAreaSize(std::int32_t Width, std::int32_t Height, bool Landscape);
+
 // Fits the picture into the view (ViewWidth, ViewHeight already set), sizes
 // the safety area (83 % of the picture's short side and 95 % of its long
 // side, or the whole picture when off) and centres both rectangles. A picture

@@ -22,13 +22,14 @@ std::size_t FileNameStart(const std::wstring& Path) {
   return LastSeparator == std::wstring::npos ? 0 : LastSeparator + 1;
 }
 
-std::int32_t KeepAxisInside(std::int32_t Start, std::int32_t Extent, std::int32_t Size, std::int32_t Margin) {
+std::int32_t KeepAxisInside(std::int32_t Start, std::int32_t Extent, std::int32_t AreaStart, std::int32_t AreaEnd,
+                            std::int32_t Margin) {
   const std::int64_t End = static_cast<std::int64_t>(Start) + Extent;
-  if (Start >= 0 && End <= Size) return Start;
-  const std::int64_t Room = static_cast<std::int64_t>(Size) - Extent;
-  if (Room <= 0) return 0;
+  if (Start >= AreaStart && End <= AreaEnd) return Start;
+  const std::int64_t Room = static_cast<std::int64_t>(AreaEnd) - AreaStart - Extent;
+  if (Room <= 0) return AreaStart;
   const auto Inset = static_cast<std::int32_t>(std::min<std::int64_t>(std::max(Margin, 0), Room / 2));
-  return Start < 0 ? Inset : static_cast<std::int32_t>(Room - Inset);
+  return static_cast<std::int32_t>(Start < AreaStart ? AreaStart + Inset : AreaStart + Room - Inset);
 }
 
 }  // namespace
@@ -71,9 +72,17 @@ TPoint StandardMarginOnPicture(const TStampSettings& Settings) {
                         Settings.PictureHeight)};
 }
 
-TPoint KeepStampInside(TPoint Position, TPoint TextSize, TPoint PhotoSize, TPoint Margin) {
-  return TPoint{KeepAxisInside(Position.X, TextSize.X, PhotoSize.X, Margin.X),
-                KeepAxisInside(Position.Y, TextSize.Y, PhotoSize.Y, Margin.Y)};
+TRect StampArea(TPoint PhotoSize, bool SafetyAreaOn) {
+  if (!SafetyAreaOn) return TRect{0, 0, PhotoSize.X, PhotoSize.Y};
+  // Centred as on the preview, with its shares of the photo's sides.
+  const TPoint Safe = SafeAreaSize(PhotoSize.X, PhotoSize.Y, PhotoSize.X > PhotoSize.Y);
+  const std::int32_t Left = (PhotoSize.X - Safe.X) / 2, Top = (PhotoSize.Y - Safe.Y) / 2;
+  return TRect{Left, Top, Left + Safe.X, Top + Safe.Y};
+}
+
+TPoint KeepStampInside(TPoint Position, TPoint TextSize, const TRect& Area, TPoint Margin) {
+  return TPoint{KeepAxisInside(Position.X, TextSize.X, Area.Left, Area.Right, Margin.X),
+                KeepAxisInside(Position.Y, TextSize.Y, Area.Top, Area.Bottom, Margin.Y)};
 }
 
 TRect StampLayerArea(TPoint Position, TPoint TextSize, TPoint PhotoSize) {

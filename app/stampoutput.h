@@ -39,11 +39,17 @@ TPoint MapFrameToPicture(const TStampSettings& Settings);
 // like the frame's position.
 TPoint StandardMarginOnPicture(const TStampSettings& Settings);
 
-// The stamp's top-left corner on a photo of PhotoSize for a text of TextSize:
-// Position where the text fits. On an axis where it would cross an edge, it
-// moves inside, Margin from that edge where there is room (less where there
-// is not); a text longer than the photo starts at the photo's left or top.
-TPoint KeepStampInside(TPoint Position, TPoint TextSize, TPoint PhotoSize, TPoint Margin);
+// Where the stamp must stay on a photo of PhotoSize: the whole photo, or
+// with the safety area on, the part that a print kiosk keeps, shaped and
+// centred as on the preview.
+TRect StampArea(TPoint PhotoSize, bool SafetyAreaOn);
+
+// The stamp's top-left corner for a text of TextSize that must stay within
+// Area: Position where the text fits. On an axis where it would cross an
+// edge, it moves inside, Margin from that edge where there is room (less
+// where there is not); a text longer than the area starts at its left or
+// top.
+TPoint KeepStampInside(TPoint Position, TPoint TextSize, const TRect& Area, TPoint Margin);
 
 // The part of a photo of PhotoSize that the stamp's layer covers: the box of
 // a text of TextSize at Position with the text's height around it on every
@@ -51,5 +57,5 @@ TPoint KeepStampInside(TPoint Position, TPoint TextSize, TPoint PhotoSize, TPoin
 // slant, a letter's bearings, a mark above a capital) by a fraction of that
 // height, so everything the text draws on the photo lies inside; the rest of
 // the photo stays as it is, as under a layer of white keyed away. Never
-// empty for a Position that KeepStampInside gives on a photo.
+// empty for a Position that KeepStampInside gives within a photo.
 TRect StampLayerArea(TPoint Position, TPoint TextSize, TPoint PhotoSize);

@@ -42,6 +42,8 @@ struct TStampSettings {
   std::int32_t DisplayedRight = 0;
   std::int32_t DisplayedTop = 0;
   std::int32_t DisplayedBottom = 0;
+  // "Safety Area": the stamp stays within the part a print kiosk keeps.
+  bool SafetyAreaOn = false;
   // "Save to new directory" and the directory's text as typed (not trimmed).
   bool SaveToNewDirectory = false;
   std::wstring OutputDirectory;

@@ -198,8 +198,8 @@ std::set<std::pair<int, int>> TextPixels(const TStampSettings& S, const std::wst
   ApplyStampFont(Font, Canvas.Font());
   // Where the preview put it, moved inside where it would cross an edge.
   const TSize Extent = Canvas.TextExtent(Text);
-  const TPoint At =
-      KeepStampInside(MapFrameToPicture(S), TPoint{Extent.cx, Extent.cy}, TPoint{W, H}, StandardMarginOnPicture(S));
+  const TPoint At = KeepStampInside(MapFrameToPicture(S), TPoint{Extent.cx, Extent.cy},
+                                    StampArea(TPoint{W, H}, S.SafetyAreaOn), StandardMarginOnPicture(S));
   Canvas.TextOut(At.X, At.Y, Text);
   GdiFlush();
   std::set<std::pair<int, int>> Pixels;

@@ -291,7 +291,8 @@ class StamporaTest : public GuiTest {
   // text as drawn alone in the stamp font, red and whole: its ink as wide
   // and as tall as the text's (nothing cut, the stamp's face), where the
   // frame maps to on that photo, moved inside where the text would cross an
-  // edge. Answers each run's problem lines.
+  // edge, or of its safety area when that is on. Answers each run's problem
+  // lines.
   std::vector<std::vector<std::wstring>> StampAtEveryStandardPosition(const std::vector<TStampedPhoto>& Photos) {
     const TDrawnText Drawn = DrawnAlone(StampFontValues(Form->Label2->Font()), Form->Label2->Caption());
     std::set<std::string> Copies;
@@ -331,13 +332,23 @@ class StamporaTest : public GuiTest {
         ADD_FAILURE() << "no stamp in the copy";
         continue;
       }
-      const TPoint At =
-          KeepStampInside(Mapped, TPoint{Drawn.Extent.cx, Drawn.Extent.cy}, TPoint{Photo.Width, Photo.Height}, Margin);
+      const TPoint At = KeepStampInside(Mapped, TPoint{Drawn.Extent.cx, Drawn.Extent.cy},
+                                        StampArea(TPoint{Photo.Width, Photo.Height}, SafetyAreaOn), Margin);
       // Give or take the encoding's smoothing of the glyphs' edges.
       EXPECT_NEAR(Ink->Left, At.X + Drawn.Ink.Left, 2);
       EXPECT_NEAR(Ink->Top, At.Y + Drawn.Ink.Top, 2);
       EXPECT_NEAR(Ink->Right - Ink->Left, Drawn.Ink.Right - Drawn.Ink.Left, 3);
       EXPECT_NEAR(Ink->Bottom - Ink->Top, Drawn.Ink.Bottom - Drawn.Ink.Top, 3);
+      if (SafetyAreaOn) {
+        // What a print kiosk keeps: 95 % of the long side, 83 % of the short one.
+        const bool Landscape = Photo.Width > Photo.Height;
+        const std::int32_t Across = Landscape ? Photo.Width * 95 / 100 : Photo.Width * 83 / 100;
+        const std::int32_t Down = Landscape ? Photo.Height * 83 / 100 : Photo.Height * 95 / 100;
+        EXPECT_GE(Ink->Left, (Photo.Width - Across) / 2 - 1);
+        EXPECT_LE(Ink->Right, (Photo.Width + Across) / 2 + 1);
+        EXPECT_GE(Ink->Top, (Photo.Height - Down) / 2 - 1);
+        EXPECT_LE(Ink->Bottom, (Photo.Height + Down) / 2 + 1);
+      }
     }
     return Problems;
   }
@@ -715,6 +726,31 @@ TEST_F(StamporaTest, EveryStampLandsWholeInsideItsCopy) {
     EXPECT_TRUE(Problems.empty());
   }
   DateType = 1;
+}
+
+// With "Safety Area" on, each copy keeps the stamp inside the part of it
+// that a print kiosk keeps, at every standard position: on smaller photos
+// than the previewed one and on a portrait one, where the place mapped from
+// the preview lies outside that part.
+TEST_F(StamporaTest, WithTheSafetyAreaOnEveryStampStaysInsideIt) {
+  const std::vector<TStampedPhoto> Photos = {{"larger.jpg", 800, 600, "larger-dated.jpg"},
+                                             {"previewed.jpg", 640, 480, "previewed-dated.jpg"},
+                                             {"smaller.jpg", 480, 360, "smaller-dated.jpg"},
+                                             {"portrait.jpg", 360, 480, "portrait-dated.jpg"}};
+  FlatPhotos(Photos);
+  std::vector<std::string> Names;
+  for (const TStampedPhoto& Photo : Photos) Names.push_back(Photo.Name);
+  AddThroughOpenDialog(Names);
+  Form->RadioButton1->SetChecked(true);
+  Form->CheckBox3->SetChecked(true);
+  ASSERT_TRUE(SafetyAreaOn);
+  Form->Label2->Font().SetHeight(-24);
+  Form->ShowPhoto(1);
+  ASSERT_EQ(PictureWidth, 640);
+  ASSERT_EQ(Form->Label2->Caption(), L"2008:12:28 22:58:58");
+  for (const std::vector<std::wstring>& Problems : StampAtEveryStandardPosition(Photos)) {
+    EXPECT_TRUE(Problems.empty());
+  }
 }
 
 // A user's awkward photos, chosen in one go: photos larger than, as large as

@@ -133,8 +133,38 @@ TEST(KeepStampInside, KeepsThePlaceWhereTheTextFitsAndMovesItInsideElse) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(std::to_string(C.Position.X) + "," + std::to_string(C.Position.Y) + " on " +
                  std::to_string(C.Photo.X) + "x" + std::to_string(C.Photo.Y));
-    EXPECT_EQ(KeepStampInside(C.Position, Text, C.Photo, Margin), C.Expected);
+    EXPECT_EQ(KeepStampInside(C.Position, Text, TRect{0, 0, C.Photo.X, C.Photo.Y}, Margin), C.Expected);
   }
+}
+
+// With the safety area on, the stamp stays inside the part of each photo that
+// a kiosk keeps, as it stays inside the picture: a 300 x 40 text placed at
+// the standard margin of the 1600 x 1200 preview photo and at its right and
+// bottom, on that photo and on a portrait one.
+TEST(KeepStampInside, KeepsTheStampInsideTheSafetyAreaWhenItIsOn) {
+  struct Case {
+    TPoint Photo;
+    TRect Safe;
+    TPoint Position, Expected;
+  };
+  const TPoint Text{300, 40}, Margin{27, 27};
+  const Case Cases[] = {
+      // 95 % of the long side and 83 % of the short one, centred.
+      {{1600, 1200}, {40, 102, 1560, 1098}, {27, 27}, {67, 129}},
+      {{1600, 1200}, {40, 102, 1560, 1098}, {100, 500}, {100, 500}},
+      // A longer text than the previewed one reaching past the safe right edge.
+      {{1600, 1200}, {40, 102, 1560, 1098}, {1269, 1133}, {1233, 1031}},
+      {{1200, 1600}, {102, 40, 1098, 1560}, {1273, 1133}, {771, 1133}},
+      // A square photo: 83 % across, 95 % down.
+      {{1000, 1000}, {85, 25, 915, 975}, {0, 0}, {112, 52}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Photo.X) + "x" + std::to_string(C.Photo.Y));
+    const TRect Safe = StampArea(C.Photo, true);
+    EXPECT_EQ(Safe, C.Safe);
+    EXPECT_EQ(KeepStampInside(C.Position, Text, Safe, Margin), C.Expected);
+  }
+  EXPECT_EQ(StampArea(TPoint{1600, 1200}, false), (TRect{0, 0, 1600, 1200}));
 }
 
 TEST(StandardMarginOnPicture, IsTheFramesMarginMappedToThePicture) {
