@@ -97,7 +97,15 @@ void TAframek::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X,
 }
 
 void TAframek::Paint() {
-  const TRect Area{0, 0, Width(), Height()};
+  // Only the part being painted, which the parent's client area bounds: a
+  // frame scaled far past the preview costs no more than the preview.
+  RECT Clip{};
+  if (GetClipBox(Canvas().Handle(), &Clip) == ERROR || IsRectEmpty(&Clip)) {
+    if (OnPaint) OnPaint(this);
+    return;
+  }
+  const TRect Painted{Clip.left, Clip.top, Clip.right, Clip.bottom};
+  const TRect Area{0, 0, Painted.Right - Painted.Left, Painted.Bottom - Painted.Top};
   FBitmap.SetSize(Area.Right, Area.Bottom);
   TCanvas& Composed = FBitmap.Canvas();
   Composed.Brush().SetStyle(bsSolid);
@@ -106,14 +114,15 @@ void TAframek::Paint() {
   // The window holds what lies beneath it; with gsSrcAnd over white that is
   // the background itself, other styles invert or mix it.
   Composed.SetCopyMode(RasterOperations[FStyle]);
-  Composed.CopyRect(Area, Canvas(), Area);
+  Composed.CopyRect(Area, Canvas(), Painted);
   if (FCtl3D) {
-    RECT Edge{Area.Left, Area.Top, Area.Right, Area.Bottom};
+    // Around the whole frame, of which the bitmap holds the painted part.
+    RECT Edge{-Painted.Left, -Painted.Top, Width() - Painted.Left, Height() - Painted.Top};
     DrawEdge(Composed.Handle(), &Edge, BDR_RAISEDINNER, BF_RECT);
   }
   TCanvas& Target = Canvas();
   Target.Pen().SetMode(pmCopy);
   Target.Pen().SetStyle(psSolid);
-  Target.Draw(0, 0, FBitmap);
+  Target.Draw(Painted.Left, Painted.Top, FBitmap);
   if (OnPaint) OnPaint(this);
 }

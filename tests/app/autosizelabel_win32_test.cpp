@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cwchar>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "autosizelabel.h"
 #include "forms.h"
@@ -98,6 +100,42 @@ TEST_F(FittedLabel, StretchesAnyTextOverTheWholeLabel) {
     EXPECT_GE(Ink.Left, 20);
     EXPECT_LE(Ink.Left, 20 + 20);
     EXPECT_NEAR(Ink.Right - 20, 200, 20);
+  }
+}
+
+// A label a hundred times as large, far past the screen, shows the same text
+// scaled up: each pixel well inside the text's ink at the label's size, and
+// each well outside it, keeps its colour at the middle of the pixel's square
+// in the large label, seen through a small bitmap placed there.
+TEST_F(FittedLabel, ALabelFarPastTheScreenShowsItsTextScaledUp) {
+  // Two letters, so that their strokes are wide.
+  Label->SetText(L"HT");
+  Label->PaintOn(Bitmap, TPoint{0, 0});
+  // A pixel whose neighbours two pixels around share its colour: hinting at
+  // the small size moves an edge by less.
+  const auto Uniform = [this](std::int32_t X, std::int32_t Y) {
+    const TColor Colour = Bitmap.Canvas().Pixels(X, Y);
+    for (std::int32_t DY = -2; DY <= 2; ++DY) {
+      for (std::int32_t DX = -2; DX <= 2; ++DX) {
+        if (Bitmap.Canvas().Pixels(X + DX, Y + DY) != Colour) return false;
+      }
+    }
+    return Colour == clBlack || Colour == clWhite;
+  };
+  std::vector<std::pair<TPoint, TColor>> Samples;
+  for (std::int32_t Y = 2; Y < 48; Y += 3) {
+    for (std::int32_t X = 2; X < 198; X += 5) {
+      if (Uniform(X, Y)) Samples.emplace_back(TPoint{X, Y}, Bitmap.Canvas().Pixels(X, Y));
+    }
+  }
+  ASSERT_GT(std::count_if(Samples.begin(), Samples.end(), [](const auto& S) { return S.second == clBlack; }), 10);
+  constexpr std::int32_t Scale = 100;
+  Label->SetBounds(0, 0, 200 * Scale, 50 * Scale);
+  TBitmap Window;
+  for (const auto& [At, Colour] : Samples) {
+    Blank(Window, 16, 16);
+    Label->PaintOn(Window, TPoint{8 - (At.X * Scale + Scale / 2), 8 - (At.Y * Scale + Scale / 2)});
+    EXPECT_EQ(Window.Canvas().Pixels(8, 8), Colour) << At.X << "," << At.Y;
   }
 }
 

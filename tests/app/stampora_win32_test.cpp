@@ -4,6 +4,8 @@
 #include <windows.h>
 // The common dialogs' control numbers.
 #include <dlgs.h>
+// The process's memory counters need the base declarations first.
+#include <psapi.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -96,6 +98,15 @@ TDrawnText DrawnAlone(const TStampFontValues& Font, const std::wstring& Text) {
     }
   }
   return Drawn;
+}
+
+// The process's working set: the memory it holds in use, its bitmaps' pixels
+// too (which Wine's other counters leave out).
+std::size_t WorkingSetBytes() {
+  PROCESS_MEMORY_COUNTERS Counters{};
+  Counters.cb = sizeof Counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), &Counters, sizeof Counters);
+  return Counters.WorkingSetSize;
 }
 
 // How a flat photo of the stamp tests is stored.
@@ -797,6 +808,61 @@ TEST_F(StamporaTest, AUsersAwkwardPhotosAreStampedListedOrNamed) {
         0u)
         << platform::WideToAnsi(Problems[1]);
   }
+}
+
+// Photos of 8 x 8 and 1 x 1 pixels, the stamp scaled far past the preview
+// with them: the preview shows each at no more cost than a photo's, raises
+// nothing, and keeps the stamp at its standard position, where the next
+// photo's copy then gets it.
+TEST_F(StamporaTest, TinyPhotosAreShownCheaplyAndKeepTheStandardPosition) {
+  FlatPhotos({{"eight.jpg", 8, 8, ""}, {"one.jpg", 1, 1, ""}, {"next.jpg", 1600, 1200, "next-dated.jpg"}});
+  // Paints the whole form; answers the message boxes that showed meanwhile
+  // (the open dialog is gone by then: its class is theirs).
+  const auto Shown = [this] {
+    const TMessageBoxAnswerer Boxes;
+    Application->ProcessMessages();
+    RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Application->ProcessMessages();
+    return Boxes.Answered() == 0 ? std::wstring() : Boxes.Text();
+  };
+  // Everything the open dialog loads is loaded before the first count.
+  AddThroughOpenDialog({"next.jpg"});
+  Form->ToolButton5->Click();
+  Shown();
+  const std::size_t Before = WorkingSetBytes();
+  // A photo's preview costs a few megabytes; a stamp drawn at its zoomed
+  // size took hundreds.
+  constexpr std::size_t Bound = 96u << 20;
+  AddThroughOpenDialog({"eight.jpg"});
+  EXPECT_EQ(LeftOutMessage + Shown(), L"");
+  EXPECT_LT(WorkingSetBytes(), Before + Bound);
+  // A longer text, with the time.
+  Form->RadioButton1->SetChecked(true);
+  EXPECT_EQ(Shown(), L"");
+  EXPECT_LT(WorkingSetBytes(), Before + Bound);
+  AddThroughOpenDialog({"one.jpg"});
+  EXPECT_EQ(LeftOutMessage + Shown(), L"");
+  EXPECT_LT(WorkingSetBytes(), Before + Bound);
+  EXPECT_EQ(Form->ImagingMView1->GetEntryCount(), 2);
+  EXPECT_EQ(PictureWidth, 1);
+  EXPECT_TRUE(Form->Aframe1->Visible());
+  EXPECT_TRUE(Form->RadioButton3->Checked());
+  EXPECT_EQ(Form->Panel4->BevelOuter(), bvLowered);
+
+  Form->ToolButton5->Click();
+  Form->RadioButton5->SetChecked(true);
+  AddThroughOpenDialog({"next.jpg"});
+  EXPECT_EQ(LeftOutMessage + Shown(), L"");
+  ASSERT_EQ(PictureWidth, 1600);
+  const TStampSettings Settings = Form->StampSettings();
+  const TPoint Margin = StandardMarginOnPicture(Settings);
+  const TDrawnText Drawn = DrawnAlone(Settings.Font, Form->Label2->Caption());
+  EXPECT_TRUE(RunBatch().DoneEnabled);
+  const std::optional<TInkBox> Ink = RedInks({Folder / "next-dated.jpg"})[0];
+  ASSERT_TRUE(Ink.has_value());
+  // Give or take the encoding's smoothing of the glyphs' edges.
+  EXPECT_NEAR(Ink->Left, Margin.X + Drawn.Ink.Left, 2);
+  EXPECT_NEAR(Ink->Top, Margin.Y + Drawn.Ink.Top, 2);
 }
 
 }  // namespace
