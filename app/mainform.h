@@ -173,6 +173,9 @@ class TForm1 : public TForm {
   // The font dialog over the stamp font; the double-click leaves the face.
   void ChooseStampFont(bool WithFaceName);
   void MarkPositionPanel(std::int32_t Position);
+  // "Time Here" in the frame, in the placeholder's own font and at its own
+  // height, however the last photo's stamp looked; the frame holds it.
+  void ShowStampPlaceholder(std::int32_t LabelWidth);
 };
 
 // The main form; the batch and the dialogs read it.

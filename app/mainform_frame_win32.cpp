@@ -16,6 +16,11 @@ namespace {
 // The stamp label sits this far left of and below the frame's corner.
 constexpr std::int32_t StampLabelLeft = -2;
 constexpr std::int32_t StampLabelTop = 6;
+// The placeholder's label height, and the frame's room around it: it reaches
+// 8 pixels right of the label and 10 below it.
+constexpr std::int32_t PlaceholderHeight = 49;
+constexpr std::int32_t PlaceholderFrameRight = 8;
+constexpr std::int32_t PlaceholderFrameBottom = 10;
 
 void SetBevels(TPanel* Panel, TBevelCut Cut) {
   Panel->SetBevelInner(Cut);
@@ -39,7 +44,9 @@ void TForm1::LayoutPreview() {
   // The stamp label takes its new text's size first.
   Application->ProcessMessages();
   if (const auto Size = StampFrameSize(L, Label2->Width(), Label2->Height(), PictureWidth, PictureHeight)) {
-    Aframe1->SetBounds(Aframe1->Left(), Aframe1->Top(), Size->X, Size->Y);
+    // The frame reaches down to the label's foot, so that descenders and
+    // commas show.
+    Aframe1->SetBounds(Aframe1->Left(), Aframe1->Top(), Size->X, StampLabelTop + Size->Y);
     AutoSizeLabel2->SetBounds(StampLabelLeft, StampLabelTop, Size->X, Size->Y);
   }
 
@@ -48,6 +55,19 @@ void TForm1::LayoutPreview() {
   } else {
     ClampFrame();
   }
+}
+
+void TForm1::ShowStampPlaceholder(std::int32_t LabelWidth) {
+  AutoSizeLabel2->SetText(L"Time Here");
+  TFont& Font = AutoSizeLabel2->Font();
+  Font.SetCharset(ANSI_CHARSET);
+  Font.SetColor(clRed);
+  Font.SetHeight(-11);
+  Font.SetName(L"@BatangChe");
+  Font.SetStyle(0);
+  AutoSizeLabel2->SetBounds(StampLabelLeft, StampLabelTop, LabelWidth, PlaceholderHeight);
+  Aframe1->SetBounds(Aframe1->Left(), Aframe1->Top(), StampLabelLeft + LabelWidth + PlaceholderFrameRight,
+                     StampLabelTop + PlaceholderHeight + PlaceholderFrameBottom);
 }
 
 void TForm1::PlaceFrameAtStandardPosition(std::int32_t Position) {

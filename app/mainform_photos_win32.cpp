@@ -139,8 +139,7 @@ void TForm1::Deselect() {
 void TForm1::ClearAll() {
   ClearList();
   Aframe1->SetVisible(false);
-  AutoSizeLabel2->SetText(L"Time Here");
-  AutoSizeLabel2->SetWidth(209);
+  ShowStampPlaceholder(209);
 }
 
 void TForm1::ClearList() {

@@ -216,13 +216,9 @@ void TForm1::CreatePreview() {
   AutoSizeLabel2->SetCursor(crHandPoint);
   AutoSizeLabel2->SetHint(L"Double click to show font configuration");
   AutoSizeLabel2->SetShowHint(true);
-  AutoSizeLabel2->SetText(L"Time Here");
   AutoSizeLabel2->SetParentFont(false);
-  AutoSizeLabel2->Font().SetCharset(ANSI_CHARSET);
-  AutoSizeLabel2->Font().SetColor(clRed);
-  AutoSizeLabel2->Font().SetHeight(-11);
-  AutoSizeLabel2->Font().SetName(L"@BatangChe");
   AutoSizeLabel2->SetTransparent(true);
+  ShowStampPlaceholder(187);
   // The label passes its presses and double-clicks to the frame, so that it
   // drags the frame and opens the font choice too.
   AutoSizeLabel2->OnDblClick = [this](TObject*) { ChooseStampFont(false); };

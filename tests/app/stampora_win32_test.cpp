@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "aframek.h"
@@ -497,6 +498,16 @@ TEST_F(StamporaTest, ThePreviewShowsTheTextOfTheCopy) {
   DateType = 4;
   AddThroughOpenDialog({"summer.jpg"});
   EXPECT_EQ(Form->Label2->Caption(), L"July 17, 2017");
+  // The frame holds its label down to its foot, so that the descenders and
+  // the comma show, with the safety area's smaller frame too.
+  const auto FrameHoldsLabel = [this] {
+    const TAutoSizeLabel& Label = *Form->AutoSizeLabel2;
+    return Label.Top() >= 0 && Label.Top() + Label.Height() <= Form->Aframe1->Height();
+  };
+  EXPECT_TRUE(FrameHoldsLabel());
+  Form->CheckBox3->SetChecked(true);
+  EXPECT_TRUE(FrameHoldsLabel());
+  Form->CheckBox3->SetChecked(false);
   Form->RadioButton1->SetChecked(true);
   EXPECT_EQ(Form->Label2->Caption(), L"July 17, 2017 10:20:30");
   Form->RadioButton5->SetChecked(true);
@@ -511,6 +522,29 @@ TEST_F(StamporaTest, ThePreviewShowsTheTextOfTheCopy) {
   });
   DateType = 1;
   EXPECT_EQ(Form->Label2->Caption(), L"2-Nov-2009");
+}
+
+// "Clear All" shows "Time Here" as the program starts with it, whatever the
+// last photo and its stamp were: in its own font and height, and whole
+// inside the frame.
+TEST_F(StamporaTest, ClearAllShowsThePlaceholderAsAtTheStart) {
+  const auto Placeholder = [this] {
+    const TAutoSizeLabel& Label = *Form->AutoSizeLabel2;
+    return std::tuple(Label.Text(), Label.Font().Name(), Label.Font().Height(), Label.Font().Style(),
+                      Label.Font().Color(), Label.Height());
+  };
+  const auto AtTheStart = Placeholder();
+  FlatPhotos({{"eight.jpg", 8, 8, ""}, {"wide.jpg", 1600, 1200, ""}});
+  for (const char* Name : {"wide.jpg", "eight.jpg"}) {
+    SCOPED_TRACE(Name);
+    AddThroughOpenDialog({Name});
+    Form->ToolButton5->Click();
+    EXPECT_TRUE(Placeholder() == AtTheStart);
+    const TAutoSizeLabel& Label = *Form->AutoSizeLabel2;
+    EXPECT_EQ(Label.Width(), 209);
+    EXPECT_LE(Label.Left() + Label.Width(), Form->Aframe1->Width());
+    EXPECT_LE(Label.Top() + Label.Height(), Form->Aframe1->Height());
+  }
 }
 
 // The standard positions sit 10 pixels inside the safe area and mark their
