@@ -32,13 +32,19 @@ void TButton::Dispatch(TMessage& Message) {
       if (HIWORD(Message.WParam) == BN_CLICKED) Click();
       return;
     case CM_DIALOGKEY:
-      if (((Message.WParam == VK_RETURN && FDefault) || (Message.WParam == VK_ESCAPE && FCancel)) && CanFocus()) {
+      if (((Message.WParam == VK_RETURN && TakesEnter()) || (Message.WParam == VK_ESCAPE && FCancel)) && CanFocus()) {
         Click();
         Message.Result = 1;
       }
       return;
     default: TWinControl::Dispatch(Message);
   }
+}
+
+bool TButton::TakesEnter() const {
+  TWinControl* const Focused = FindControl(GetFocus());
+  if (Focused == this) return true;
+  return FDefault && dynamic_cast<TButton*>(Focused) == nullptr;
 }
 
 TButtonControl::TButtonControl(TComponent* AOwner, std::int32_t Width) : TWinControl(AOwner) {

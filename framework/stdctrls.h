@@ -145,6 +145,11 @@ class TButton : public TWinControl {
   void CreateParams(TCreateParams& Params) override;
 
  private:
+  // Whether Enter presses this button: as in the platform's dialogs, the
+  // focused push button takes it, and the default button does while the
+  // focus is on a control that is no push button.
+  bool TakesEnter() const;
+
   bool FDefault = false;
   bool FCancel = false;
   TModalResult FModalResult = mrNone;

@@ -64,6 +64,15 @@ TEST_F(Forms, ButtonsEndAModalFormByClickOrByTheirKey) {
       {"Enter", [](TButton&, TButton&, TWinControl& F) { PostMessageW(F.Handle(), WM_KEYDOWN, VK_RETURN, 0); }, mrOk},
       {"Escape", [](TButton&, TButton&, TWinControl& F) { PostMessageW(F.Handle(), WM_KEYDOWN, VK_ESCAPE, 0); },
        mrCancel},
+      // The focused button takes Enter from the default one, as in the platform's dialogs.
+      {"Enter on the focused Cancel",
+       [](TButton&, TButton& Cancel, TWinControl&) {
+         After(Cancel.Owner(), 10, [&Cancel] {
+           ::SetFocus(Cancel.Handle());
+           SendMessageW(Cancel.Handle(), WM_KEYDOWN, VK_RETURN, 0);
+         });
+       },
+       mrCancel},
       {"close box", [](TButton& Ok, TButton&, TWinControl&) { PostMessageW(GetParent(Ok.Handle()), WM_CLOSE, 0, 0); },
        mrCancel},
   };
