@@ -84,6 +84,9 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner) {
   ProgressBar1 = new TProgressBar(this);
   Button1 = new TButton(this);
   Button1->SetModalResult(mrOk);
+  // The dialog's one way out: Enter and Esc close it once the batch ended.
+  Button1->SetDefault(true);
+  Button1->SetCancel(true);
   Button2 = new TButton(this);
   Button2->OnClick = [this](TObject* Sender) { Button2Click(Sender); };
   SkippedList = new TListBox(this);
@@ -143,6 +146,7 @@ void TForm2::Timer1Timer(TObject*) {
   }
   Button2->SetVisible(FSettings.SaveToNewDirectory);
   Button1->SetEnabled(true);
+  Button1->SetFocus();
 }
 
 void TForm2::Button2Click(TObject*) {

@@ -230,8 +230,9 @@ class StamporaTest : public GuiTest {
   };
 
   // Presses "Run >>" and waits for the batch dialog to end: "Done" enabled,
-  // or, with StopsWithMessage, a message box answered; then closes it.
-  TBatchEnd RunBatch(bool StopsWithMessage = false) {
+  // or, with StopsWithMessage, a message box answered; then closes it, by
+  // Closing when given.
+  TBatchEnd RunBatch(bool StopsWithMessage = false, const std::function<void(TForm2&)>& Closing = nullptr) {
     TBatchEnd End;
     TMessageBoxAnswerer Boxes;
     TTimer Watch(nullptr);
@@ -252,7 +253,11 @@ class StamporaTest : public GuiTest {
         for (int Line = 0; Line < Batch->SkippedList->Items().Count(); ++Line) {
           End.Problems.push_back(Batch->SkippedList->Items().Strings(Line));
         }
-        Batch->Close();
+        if (Closing) {
+          Closing(*Batch);
+        } else {
+          Batch->Close();
+        }
       }
     });
     Watch.SetEnabled(true);
@@ -544,6 +549,24 @@ TEST_F(StamporaTest, ClearAllShowsThePlaceholderAsAtTheStart) {
     EXPECT_EQ(Label.Width(), 209);
     EXPECT_LE(Label.Left() + Label.Width(), Form->Aframe1->Width());
     EXPECT_LE(Label.Top() + Label.Height(), Form->Aframe1->Height());
+  }
+}
+
+// When the batch ends, "Done" is the dialog's focused default button, and
+// Enter or Esc closes the dialog with it, as in the platform's dialogs.
+TEST_F(StamporaTest, EnterOrEscClosesTheBatchDialogOnceItEnds) {
+  FlatPhotos({{"one.jpg", 64, 48, "one-dated.jpg"}});
+  AddThroughOpenDialog({"one.jpg"});
+  for (const WPARAM Key : {VK_RETURN, VK_ESCAPE}) {
+    SCOPED_TRACE(Key);
+    RunBatch(false, [Key](TForm2& Batch) {
+      EXPECT_TRUE(Batch.Button1->Default());
+      EXPECT_EQ(GetFocus(), Batch.Button1->Handle());
+      SendMessageW(GetFocus(), WM_KEYDOWN, Key, 0);
+      EXPECT_EQ(Batch.ModalResult(), mrOk);
+      // Closed all the same, so that the test goes on.
+      if (Batch.ModalResult() != mrOk) Batch.Close();
+    });
   }
 }
 
