@@ -8,6 +8,7 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -568,6 +570,30 @@ TEST_F(StamporaTest, EnterOrEscClosesTheBatchDialogOnceItEnds) {
       if (Batch.ModalResult() != mrOk) Batch.Close();
     });
   }
+}
+
+// Without the mouse: the Tab key reaches the photo list, its keys select
+// the photo shown, and its pop-up menu, opened from the keyboard, removes it.
+TEST_F(StamporaTest, TheKeyboardReachesThePhotoListAndWorksIt) {
+  FlatPhotos({{"one.jpg", 64, 48, ""}, {"two.jpg", 80, 60, ""}});
+  AddThroughOpenDialog({"one.jpg", "two.jpg"});
+  const HWND List = Form->ImagingMView1->Handle();
+  ::SetFocus(Form->Button3->Handle());
+  for (int Presses = 0; Presses < 40 && GetFocus() != List; ++Presses) {
+    SendMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+  }
+  ASSERT_EQ(GetFocus(), List);
+  SendMessageW(List, WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_EQ(PictureWidth, 64);
+  SendMessageW(List, WM_KEYDOWN, VK_RIGHT, 0);
+  EXPECT_EQ(PictureWidth, 80);
+  std::atomic<bool> Chosen{false};
+  // "Remove", the menu's second item.
+  std::thread Chooser(ChooseInPopupMenu, std::vector<WPARAM>{VK_DOWN, VK_DOWN, VK_RETURN}, std::ref(Chosen), nullptr);
+  SendMessageW(List, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List), -1);
+  Chooser.join();
+  ASSERT_EQ(Form->ImagingMView1->GetEntryCount(), 1);
+  EXPECT_EQ(Form->ImagingMView1->GetEntryFileName(0), (Folder / "one.jpg").wstring());
 }
 
 // The standard positions sit 10 pixels inside the safe area and mark their

@@ -15,6 +15,9 @@ TImagingMView::TImagingMView(TComponent* AOwner) : TIEView(AOwner) {
   FBackBuffer = std::make_unique<TIEBitmap>();
   FBackBuffer->SetLocation(ieTBitmap);
   SetBounds(Left(), Top(), 180, 90);
+  // The keys move the selection: the Tab key reaches the view as any
+  // windowed control.
+  SetTabStop(true);
   RecreateStores();
   FIO = new TImagingIO(this);
   FDrawDib = IEDrawDibOpen();
