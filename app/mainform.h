@@ -62,6 +62,9 @@ class TForm1 : public TForm {
   // The values the batch reads, as they stand now.
   TStampSettings StampSettings() const;
   void Dispatch(TMessage& Message) override;
+  // The least client area that keeps every control whole: the window is
+  // shrunk no further.
+  TSize MinimumClientSize() const;
 
   TToolBar* ToolBar1;
   TToolButton* ToolButton1;

@@ -1,6 +1,8 @@
 // The main form's layout and its creation, showing and resizing.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "aframek.h"
 #include "autosizelabel.h"
 #include "buttons.h"
@@ -30,7 +32,11 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr std::int32_t MinimumFormWidth = 600;
+// The settings' distance from the panel's right edge, as from its left one.
+constexpr std::int32_t SettingsMargin = 8;
+// The least of the preview that a shrunk window keeps: room to see a photo
+// and the stamp frame on it.
+constexpr std::int32_t MinimumPreviewHeight = 100;
 
 }  // namespace
 
@@ -322,10 +328,30 @@ void TForm1::FormResize() {
   }
 }
 
+TSize TForm1::MinimumClientSize() const {
+  // The settings below the preview, whatever width the photo list was given.
+  std::int32_t SettingsRight = 0;
+  for (int I = 0; I < Panel3->ControlCount(); ++I) {
+    const TControl* Control = Panel3->Controls(I);
+    SettingsRight = std::max(SettingsRight, Control->Left() + Control->Width());
+  }
+  const std::int32_t Width = Panel2->Left() + Panel3->Left() + SettingsRight + SettingsMargin;
+  // The tool bar, the settings whole, and some of the preview above them.
+  const std::int32_t Height =
+      ToolBar1->Height() + ImagingView1->Top() + MinimumPreviewHeight + (Panel2->Height() - Panel3->Top());
+  return TSize{Width, Height};
+}
+
 void TForm1::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_GETMINMAXINFO) {
     TForm::Dispatch(Message);
-    reinterpret_cast<MINMAXINFO*>(Message.LParam)->ptMinTrackSize.x = MinimumFormWidth;
+    // Shrunk no further than keeps every control whole and in reach.
+    if (HandleAllocated()) {
+      const TSize Client = MinimumClientSize();
+      auto& Info = *reinterpret_cast<MINMAXINFO*>(Message.LParam);
+      Info.ptMinTrackSize.x = Client.cx + Width() - ClientWidth();
+      Info.ptMinTrackSize.y = Client.cy + Height() - ClientHeight();
+    }
     return;
   }
   const bool Resized = Message.Msg == WM_SIZE;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -594,6 +595,36 @@ TEST_F(StamporaTest, TheKeyboardReachesThePhotoListAndWorksIt) {
   Chooser.join();
   ASSERT_EQ(Form->ImagingMView1->GetEntryCount(), 1);
   EXPECT_EQ(Form->ImagingMView1->GetEntryFileName(0), (Folder / "one.jpg").wstring());
+}
+
+// Shrunk as far as it goes, the window keeps every control whole and in
+// reach, "Font", "..", "Save to new directory" and "Run >>" among them, and
+// some of the preview; a wider photo list makes it go less far.
+TEST_F(StamporaTest, TheWindowShrinksNoFurtherThanKeepsEveryControlWhole) {
+  const auto Minimum = [this] {
+    MINMAXINFO Info{};
+    SendMessageW(Form->Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&Info));
+    return Info.ptMinTrackSize;
+  };
+  const POINT Least = Minimum();
+  Form->SetBounds(Form->Left(), Form->Top(), Least.x, Least.y);
+  RECT Client{};
+  GetClientRect(Form->Handle(), &Client);
+  for (TWinControl* Control : std::initializer_list<TWinControl*>{
+           Form->ToolBar1, Form->GroupBox3, Form->GroupBox1, Form->GroupBox2, Form->Button2, Form->Button1,
+           Form->CheckBox2, Form->Edit2, Form->Button8, Form->Button3}) {
+    RECT Box{};
+    GetWindowRect(Control->Handle(), &Box);
+    MapWindowPoints(nullptr, Form->Handle(), reinterpret_cast<POINT*>(&Box), 2);
+    SCOPED_TRACE(platform::WideToAnsi(Control->Caption()));
+    EXPECT_GE(Box.left, 0);
+    EXPECT_GE(Box.top, 0);
+    EXPECT_LE(Box.right, Client.right);
+    EXPECT_LE(Box.bottom, Client.bottom);
+  }
+  EXPECT_GE(Form->ImagingView1->Height(), 100);
+  Form->Panel1->SetWidth(Form->Panel1->Width() + 100);
+  EXPECT_EQ(Minimum().x, Least.x + 100);
 }
 
 // The standard positions sit 10 pixels inside the safe area and mark their
