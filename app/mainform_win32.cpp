@@ -37,6 +37,23 @@ constexpr std::int32_t SettingsMargin = 8;
 // The least of the preview that a shrunk window keeps: room to see a photo
 // and the stamp frame on it.
 constexpr std::int32_t MinimumPreviewHeight = 100;
+// A push button's frame, and a group box's, on each side of what they hold.
+constexpr std::int32_t ButtonEdge = 2;
+constexpr std::int32_t GroupBoxEdge = 2;
+
+// Widens a glyph button that its glyph and caption, in its own font, would
+// overflow, and centres it in its parent: the form's font maps to faces of
+// different widths on different systems.
+void FitGlyphButton(TBitBtn& Button) {
+  TBitmap Measure;
+  Measure.Canvas().Font().Assign(&Button.Font());
+  const std::int32_t Content = Button.Glyph().Width() / Button.NumGlyphs() + Button.Spacing() +
+                               Measure.Canvas().TextWidth(Button.Caption()) + 2 * ButtonEdge;
+  if (Content <= Button.Width()) return;
+  const std::int32_t Room = Button.Parent()->Width();
+  const std::int32_t Width = std::min(Content, Room - 2 * GroupBoxEdge);
+  Button.SetBounds((Room - Width) / 2, Button.Top(), Width, Button.Height());
+}
 
 }  // namespace
 
@@ -246,6 +263,7 @@ void TForm1::CreateSettings() {
   CheckBox4->OnClick = [this](TObject*) { ShowSafetyLines(CheckBox4->Checked()); };
   BitBtn1 = PlaceCaptioned<TBitBtn>(*this, GroupBox3, L"What's this?", 8, 72, 73, 25);
   LoadResourcePicture(BitBtn1->Glyph(), L"WHATSTHIS");
+  FitGlyphButton(*BitBtn1);
   BitBtn1->OnClick = [this](TObject*) { ShowSafetyAreaExplanation(); };
 
   CreatePositionPanels();

@@ -26,6 +26,7 @@
 #include "aframek.h"
 #include "autosizelabel.h"
 #include "batchform.h"
+#include "buttons.h"
 #include "comctrls.h"
 #include "extctrls.h"
 #include "filetimes.h"
@@ -112,6 +113,9 @@ std::size_t WorkingSetBytes() {
   GetProcessMemoryInfo(GetCurrentProcess(), &Counters, sizeof Counters);
   return Counters.WorkingSetSize;
 }
+
+// The columns and rows of a push button's frame, on each side.
+constexpr std::int32_t ButtonFrame = 2;
 
 // How a flat photo of the stamp tests is stored.
 enum TPictureKind : std::uint8_t { pkColour, pkGrey, pkCmyk, pkPng };
@@ -625,6 +629,53 @@ TEST_F(StamporaTest, TheWindowShrinksNoFurtherThanKeepsEveryControlWhole) {
   EXPECT_GE(Form->ImagingView1->Height(), 100);
   Form->Panel1->SetWidth(Form->Panel1->Width() + 100);
   EXPECT_EQ(Minimum().x, Least.x + 100);
+}
+
+// "What's this?" shows whole on its button, beside its glyph, in whatever
+// face the form's font maps to: right of the glyph as many columns hold the
+// caption's ink as when it is drawn alone, and the button stays within its
+// group box.
+TEST_F(StamporaTest, WhatsThisShowsWholeOnItsButton) {
+  TBitBtn& Button = *Form->BitBtn1;
+  const auto Dark = [](TColor C) { return (C & 0xFF) + ((C >> 8) & 0xFF) + ((C >> 16) & 0xFF) < 3 * 96; };
+  const auto Blue = [](TColor C) { return ((C >> 16) & 0xFF) > (C & 0xFF) + 60; };
+  // The columns of X from First to Last holding a pixel that Holds.
+  const auto Columns = [](TBitmap& Picture, std::int32_t First, std::int32_t Last, std::int32_t Top,
+                          std::int32_t Bottom, const std::function<bool(TColor)>& Holds) {
+    std::vector<std::int32_t> Found;
+    for (std::int32_t X = First; X < Last; ++X) {
+      for (std::int32_t Y = Top; Y < Bottom; ++Y) {
+        if (Holds(Picture.Canvas().Pixels(X, Y))) {
+          Found.push_back(X);
+          break;
+        }
+      }
+    }
+    return Found;
+  };
+  const std::int32_t Width = Button.Width(), Height = Button.Height();
+  TBitmap Face;
+  Face.SetPixelFormat(pf24bit);
+  Face.SetSize(Width, Height);
+  SendMessageW(Button.Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(Face.Canvas().Handle()), PRF_CLIENT);
+  GdiFlush();
+  const std::vector<std::int32_t> Glyph = Columns(Face, 0, Width, 0, Height, Blue);
+  ASSERT_FALSE(Glyph.empty());
+  const std::size_t OnButton =
+      Columns(Face, Glyph.back() + 1, Width - ButtonFrame, ButtonFrame, Height - ButtonFrame, Dark).size();
+
+  TBitmap Alone;
+  Alone.SetPixelFormat(pf24bit);
+  Alone.SetSize(200, Height);
+  Alone.Canvas().Brush().SetColor(clWhite);
+  Alone.Canvas().FillRect(TRect{0, 0, 200, Height});
+  Alone.Canvas().Font().Assign(&Button.Font());
+  Alone.Canvas().TextOut(0, 0, Button.Caption());
+  GdiFlush();
+  const std::size_t Drawn = Columns(Alone, 0, 200, 0, Height, Dark).size();
+  EXPECT_EQ(OnButton, Drawn);
+  EXPECT_GE(Button.Left(), 0);
+  EXPECT_LE(Button.Left() + Width, Form->GroupBox3->Width());
 }
 
 // The standard positions sit 10 pixels inside the safe area and mark their
