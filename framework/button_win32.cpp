@@ -42,9 +42,12 @@ void TButton::Dispatch(TMessage& Message) {
 }
 
 bool TButton::TakesEnter() const {
-  TWinControl* const Focused = FindControl(GetFocus());
+  // The form's active control is the one with the focus whenever the form
+  // has it, as it does when a key reaches it.
+  const TCustomForm* Form = ParentForm();
+  const TWinControl* const Focused = Form != nullptr ? Form->ActiveControl() : nullptr;
   if (Focused == this) return true;
-  return FDefault && dynamic_cast<TButton*>(Focused) == nullptr;
+  return FDefault && dynamic_cast<const TButton*>(Focused) == nullptr;
 }
 
 TButtonControl::TButtonControl(TComponent* AOwner, std::int32_t Width) : TWinControl(AOwner) {

@@ -568,8 +568,9 @@ TEST_F(StamporaTest, EnterOrEscClosesTheBatchDialogOnceItEnds) {
     SCOPED_TRACE(Key);
     RunBatch(false, [Key](TForm2& Batch) {
       EXPECT_TRUE(Batch.Button1->Default());
-      EXPECT_EQ(GetFocus(), Batch.Button1->Handle());
-      SendMessageW(GetFocus(), WM_KEYDOWN, Key, 0);
+      // Focused whenever the dialog is active, which another program can prevent.
+      EXPECT_EQ(Batch.ActiveControl(), Batch.Button1);
+      SendMessageW(Batch.Button1->Handle(), WM_KEYDOWN, Key, 0);
       EXPECT_EQ(Batch.ModalResult(), mrOk);
       // Closed all the same, so that the test goes on.
       if (Batch.ModalResult() != mrOk) Batch.Close();
@@ -583,11 +584,13 @@ TEST_F(StamporaTest, TheKeyboardReachesThePhotoListAndWorksIt) {
   FlatPhotos({{"one.jpg", 64, 48, ""}, {"two.jpg", 80, 60, ""}});
   AddThroughOpenDialog({"one.jpg", "two.jpg"});
   const HWND List = Form->ImagingMView1->Handle();
-  ::SetFocus(Form->Button3->Handle());
-  for (int Presses = 0; Presses < 40 && GetFocus() != List; ++Presses) {
-    SendMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+  // The form's active control has the focus whenever the form is active,
+  // which another program can prevent.
+  Form->Button3->SetFocus();
+  for (int Presses = 0; Presses < 40 && Form->ActiveControl() != Form->ImagingMView1; ++Presses) {
+    SendMessageW(Form->ActiveControl()->Handle(), WM_KEYDOWN, VK_TAB, 0);
   }
-  ASSERT_EQ(GetFocus(), List);
+  ASSERT_EQ(Form->ActiveControl(), Form->ImagingMView1);
   SendMessageW(List, WM_KEYDOWN, VK_HOME, 0);
   EXPECT_EQ(PictureWidth, 64);
   SendMessageW(List, WM_KEYDOWN, VK_RIGHT, 0);

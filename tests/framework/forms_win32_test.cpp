@@ -68,7 +68,7 @@ TEST_F(Forms, ButtonsEndAModalFormByClickOrByTheirKey) {
       {"Enter on the focused Cancel",
        [](TButton&, TButton& Cancel, TWinControl&) {
          After(Cancel.Owner(), 10, [&Cancel] {
-           ::SetFocus(Cancel.Handle());
+           Cancel.SetFocus();
            SendMessageW(Cancel.Handle(), WM_KEYDOWN, VK_RETURN, 0);
          });
        },
