@@ -92,6 +92,10 @@ void TForm1::ClampFrame() {
 }
 
 void TForm1::FrameMouseMove() {
+  // A tiny photo's stamp, scaled past the preview both ways, lies under
+  // every path the pointer takes across it: the pointer passing there is no
+  // drag, and the frame keeps its position.
+  if (Aframe1->Width() > ImagingView1->Width() && Aframe1->Height() > ImagingView1->Height()) return;
   MarkPositionPanel(-1);
   RadioButton4->SetChecked(true);
   ClampFrame();

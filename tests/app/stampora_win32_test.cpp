@@ -980,8 +980,8 @@ TEST_F(StamporaTest, AUsersAwkwardPhotosAreStampedListedOrNamed) {
 
 // Photos of 8 x 8 and 1 x 1 pixels, the stamp scaled far past the preview
 // with them: the preview shows each at no more cost than a photo's, raises
-// nothing, and keeps the stamp at its standard position, where the next
-// photo's copy then gets it.
+// nothing, and keeps the stamp at its standard position, the pointer
+// crossing it too, where the next photo's copy then gets it.
 TEST_F(StamporaTest, TinyPhotosAreShownCheaplyAndKeepTheStandardPosition) {
   FlatPhotos({{"eight.jpg", 8, 8, ""}, {"one.jpg", 1, 1, ""}, {"next.jpg", 1600, 1200, "next-dated.jpg"}});
   // Paints the whole form; answers the message boxes that showed meanwhile
@@ -992,6 +992,12 @@ TEST_F(StamporaTest, TinyPhotosAreShownCheaplyAndKeepTheStandardPosition) {
     RedrawWindow(Form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Application->ProcessMessages();
     return Boxes.Answered() == 0 ? std::wstring() : Boxes.Text();
+  };
+  // The pointer passing over the frame's corner, as it does wherever it
+  // crosses the preview when the frame covers it.
+  const auto PointerPasses = [this] {
+    SendMessageW(Form->Aframe1->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+    return Form->RadioButton4->Checked();
   };
   // Everything the open dialog loads is loaded before the first count.
   AddThroughOpenDialog({"next.jpg"});
@@ -1004,6 +1010,7 @@ TEST_F(StamporaTest, TinyPhotosAreShownCheaplyAndKeepTheStandardPosition) {
   AddThroughOpenDialog({"eight.jpg"});
   EXPECT_EQ(LeftOutMessage + Shown(), L"");
   EXPECT_LT(WorkingSetBytes(), Before + Bound);
+  EXPECT_FALSE(PointerPasses());
   // A longer text, with the time.
   Form->RadioButton1->SetChecked(true);
   EXPECT_EQ(Shown(), L"");
@@ -1014,6 +1021,7 @@ TEST_F(StamporaTest, TinyPhotosAreShownCheaplyAndKeepTheStandardPosition) {
   EXPECT_EQ(Form->ImagingMView1->GetEntryCount(), 2);
   EXPECT_EQ(PictureWidth, 1);
   EXPECT_TRUE(Form->Aframe1->Visible());
+  EXPECT_FALSE(PointerPasses());
   EXPECT_TRUE(Form->RadioButton3->Checked());
   EXPECT_EQ(Form->Panel4->BevelOuter(), bvLowered);
 
@@ -1031,6 +1039,8 @@ TEST_F(StamporaTest, TinyPhotosAreShownCheaplyAndKeepTheStandardPosition) {
   // Give or take the encoding's smoothing of the glyphs' edges.
   EXPECT_NEAR(Ink->Left, Margin.X + Drawn.Ink.Left, 2);
   EXPECT_NEAR(Ink->Top, Margin.Y + Drawn.Ink.Top, 2);
+  // Over a photo's frame, the pointer's pass still turns it custom.
+  EXPECT_TRUE(PointerPasses());
 }
 
 }  // namespace
