@@ -2,8 +2,9 @@
 // widened by a template of its own, whose filter lists every readable format
 // and whose added area previews the selected file (one image in an image
 // view, or every frame of a multi-image file as thumbnails) and describes it.
-// Running and the filter: ieopensavedlg_run_win32.cpp; preview and file
-// information: ieopensavedlg_preview_win32.cpp.
+// Running and the filter: ieopensavedlg_run_win32.cpp; which file the
+// preview follows, and when: ieopensavedlg_selection_win32.cpp; preview and
+// file information: ieopensavedlg_preview_win32.cpp.
 #pragma once
 
 #include <windows.h>
@@ -34,6 +35,7 @@ class TWinControl;
 class TImagingVect;
 class TImagingMView;
 class TIOParamsVals;
+class TTimer;
 
 // How the single-image preview frames the picture.
 enum TIEDBorderStyle : std::uint8_t { iepsDefault, iepsCropped, iepsCropShadow, iepsSoftShadow };
@@ -144,7 +146,8 @@ class TOpenImagingDialog : public TIECommonDialog {
   // The rectangle of the platform's controls in the template window: empty
   // while no dialog runs.
   RECT GetStaticRect() const;
-  // Previews the dialog's selected file and describes it.
+  // Previews the dialog's selected file and describes it. A preview that a
+  // newer selection made stale while it loaded is abandoned.
   void PreviewSelectedFile();
   // Fills the labels from P (nil: empties them), with the file size and the
   // frame count of the previewed file.
@@ -199,6 +202,19 @@ class TOpenImagingDialog : public TIECommonDialog {
   void SetZoomChoiceEnabled(bool Value);
   bool PreviewChecked() const;
 
+  // Which file the preview follows, and when (ieopensavedlg_selection_win32.cpp).
+  // A selection change restarts the wait for the selection to settle; a
+  // range selected at once changes it once per file.
+  void SelectionChanged();
+  // Another folder: the file previewed is not in it.
+  void FolderChanged();
+  void PreviewSettledSelection(TObject* Sender);
+  // The file the preview shows: the shell view's focused file while it is
+  // selected, else the first name of the file-name box, else the current
+  // path.
+  std::wstring SelectedFileName() const;
+  std::wstring FocusedFileName() const;
+
   // Preview (ieopensavedlg_preview_win32.cpp).
   void CreatePreviewControls();
   void LayoutPanels();
@@ -206,7 +222,8 @@ class TOpenImagingDialog : public TIECommonDialog {
   void PreviewFrames(const std::wstring& FileName);
   void PreviewSingleImage(const std::wstring& FileName, std::int32_t FileType);
   void ReadParamsOnly(const std::wstring& FileName);
-  std::wstring SelectedFileName() const;
+  // Nothing previewed, nothing described.
+  void ShowNoPreview();
   bool UsesFrameView(const std::wstring& FileName, std::int32_t FileType) const;
   void ShowFrameInfo(std::int32_t Index);
   void PreviewCheckClick(TObject* Sender);
@@ -215,6 +232,11 @@ class TOpenImagingDialog : public TIECommonDialog {
   void ApplyPreviewBackground();
 
   bool FPreviewBusy = false;
+  // Waits for the selection to settle before the preview loads.
+  TTimer* FSettleTimer = nullptr;
+  // Counts selection and folder changes: a preview that sees it change
+  // while it loads is stale.
+  std::uint32_t FSelectionGeneration = 0;
   std::uint64_t FFileSize = 0;
   std::int32_t FFrameCount = 0;
   std::wstring FFilterPattern;

@@ -20,6 +20,7 @@
 #include "imagingio.h"
 #include "ioparams.h"
 #include "screen.h"
+#include "timer.h"
 
 namespace {
 
@@ -29,6 +30,10 @@ constexpr std::int32_t FrameThumbWidth = 175, FrameThumbHeight = 189, FrameThumb
 constexpr std::int32_t ChessboardSquare = 12;
 // Room above the previews (zoom choice and buttons) and below (three labels).
 constexpr std::int32_t ViewTop = 36;
+// Quiet time after a selection change before the preview loads: longer than
+// the gap between the changes of a held arrow key, short enough not to be
+// noticed.
+constexpr std::uint32_t SettleMilliseconds = 150;
 
 std::wstring LowerExtension(const std::wstring& FileName) {
   std::wstring Extension = IEGetFileExtW(FileName, false);
@@ -81,6 +86,11 @@ void TOpenImagingDialog::CreatePreviewControls() {
   ProgressBar->SetMin(0);
   ProgressBar->SetMax(100);
   ProgressBar->SetVisible(false);
+
+  FSettleTimer = new TTimer(this);
+  FSettleTimer->SetEnabled(false);
+  FSettleTimer->SetInterval(SettleMilliseconds);
+  FSettleTimer->SetOnTimer([this](TObject* Sender) { PreviewSettledSelection(Sender); });
 }
 
 void TOpenImagingDialog::ApplyPreviewBackground() {
@@ -128,35 +138,12 @@ void TOpenImagingDialog::LayoutPanels() {
 }
 
 void TOpenImagingDialog::DoClose() {
+  FSettleTimer->SetEnabled(false);
   ImagingMView->SetPlaybackActive(false);
   ImagingMView->RemoveAllImages();
   ImagingView->ResetToEmpty();
   if (Application != nullptr) Application->CancelHint();
   TIECommonDialog::DoClose();
-}
-
-std::wstring TOpenImagingDialog::SelectedFileName() const {
-  const HWND Explorer = ExplorerWindow();
-  if (Explorer == nullptr) return std::wstring();
-  wchar_t Path[MAX_PATH] = {};
-  SendMessageW(Explorer, CDM_GETFILEPATH, MAX_PATH, reinterpret_cast<LPARAM>(Path));
-  if ((Options & ofAllowMultiSelect) == 0) return Path;
-  // The first name of the file-name box, in quotes when there are several.
-  const LRESULT Length = SendMessageW(Explorer, CDM_GETSPEC, 0, 0);
-  std::wstring Names(static_cast<std::size_t>(std::max<LRESULT>(Length, 1)), L'\0');
-  SendMessageW(Explorer, CDM_GETSPEC, Names.size(), reinterpret_cast<LPARAM>(Names.data()));
-  Names.resize(std::wcslen(Names.c_str()));
-  std::wstring First;
-  if (!Names.empty() && Names[0] == L'"') {
-    const std::size_t Closing = Names.find(L'"', 1);
-    First = Names.substr(1, Closing == std::wstring::npos ? std::wstring::npos : Closing - 1);
-  }
-  if (First.empty()) return Path;
-  wchar_t Folder[MAX_PATH] = {};
-  SendMessageW(Explorer, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(Folder));
-  std::wstring Result = Folder;
-  if (!Result.empty() && Result.back() != L'\\') Result += L'\\';
-  return Result + First;
 }
 
 bool TOpenImagingDialog::UsesFrameView(const std::wstring& FileName, std::int32_t FileType) const {
@@ -191,6 +178,7 @@ void TOpenImagingDialog::ClearPreview() {
 void TOpenImagingDialog::PreviewSelectedFile() {
   if (FPreviewBusy) return;
   FPreviewBusy = true;
+  const std::uint32_t Generation = FSelectionGeneration;
   const std::wstring Name = SelectedFileName();
   bool Shown = false;
   std::error_code Error;
@@ -220,16 +208,25 @@ void TOpenImagingDialog::PreviewSelectedFile() {
       ProgressBar->SetVisible(false);
     }
   }
-  if (!Shown) {
-    ShowFileInfo(nullptr);
-    PreviewButton->SetEnabled(false);
-    SetZoomChoiceEnabled(false);
-    ImagingView->ResetToEmpty();
-    ImagingMView->RemoveAllImages();
-    PlayButton->SetEnabled(false);
-  }
   FPreviewBusy = false;
+  if (Generation != FSelectionGeneration) {
+    // The selection or the folder changed while this file loaded: it is not
+    // what the user sees selected any more. The change restarted the wait,
+    // after which the new selection is previewed.
+    ShowNoPreview();
+    return;
+  }
+  if (!Shown) ShowNoPreview();
   if (OnSelectionChange) OnSelectionChange(this);
+}
+
+void TOpenImagingDialog::ShowNoPreview() {
+  ShowFileInfo(nullptr);
+  PreviewButton->SetEnabled(false);
+  SetZoomChoiceEnabled(false);
+  ImagingView->ResetToEmpty();
+  ImagingMView->RemoveAllImages();
+  PlayButton->SetEnabled(false);
 }
 
 void TOpenImagingDialog::PreviewFrames(const std::wstring& FileName) {

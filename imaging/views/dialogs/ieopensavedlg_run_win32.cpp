@@ -337,11 +337,12 @@ void TOpenImagingDialog::DialogWindowProc(TMessage& Message) {
         return;
       }
       case CDN_FOLDERCHANGE:
+        FolderChanged();
         if (OnFolderChange) OnFolderChange(this);
         break;
       case CDN_SELCHANGE:
         FitFileBufferToSelection();
-        PreviewSelectedFile();
+        SelectionChanged();
         break;
       case CDN_INITDONE:
         FFilterPattern = FilterEntryExtension(FLiveFilterIndex);

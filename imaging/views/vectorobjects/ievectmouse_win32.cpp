@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ieedit.h"
 #include "iegeometry.h"
 #include "iesaturatingmath.h"
+#include "ietextc.h"
 #include "ievect.h"
 #include "ieviewcursors.h"
 

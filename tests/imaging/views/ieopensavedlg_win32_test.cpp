@@ -25,6 +25,7 @@
 #include "ievect.h"
 #include "imaging/io/aviwriter.h"
 #include "imaging/io/rawphotos.h"
+#include "imagingio.h"
 #include "imagingview.h"
 #include "ioparams.h"
 #include "memorystream.h"
@@ -45,15 +46,16 @@ BOOL CALLBACK FindListView(HWND Window, LPARAM Found) {
   return FALSE;
 }
 
-// Selects item Index (-1: every item) of the dialog's file list; false while
-// the list is not there or empty.
+// Selects item Index of the dialog's file list and focuses it, or selects
+// every item (Index -1) in one message and leaves the focus where it is;
+// false while the list is not there or empty.
 bool SelectListItem(HWND Dialog, int Index) {
   HWND List = nullptr;
   EnumChildWindows(Dialog, FindListView, reinterpret_cast<LPARAM>(&List));
   if (List == nullptr || SendMessageW(List, LVM_GETITEMCOUNT, 0, 0) == 0) return false;
   LVITEMW Item{};
-  Item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  Item.state = LVIS_SELECTED | (Index >= 0 ? LVIS_FOCUSED : 0);
+  Item.stateMask = LVIS_SELECTED | (Index >= 0 ? LVIS_FOCUSED : 0);
+  Item.state = Item.stateMask;
   SendMessageW(List, LVM_SETITEMSTATE, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&Item));
   return true;
 }
@@ -349,6 +351,126 @@ TEST_F(OpenImagingDialogTest, SelectingACameraRawFileShowsItsPreviewAndDescribes
   EXPECT_NEAR(ShownCentre.b, 200, 8);
   EXPECT_NEAR(ShownCentre.r, 20, 8);
   EXPECT_EQ(Dialog->PicLabel1->Caption(), L"62 x 46 pixel");
+}
+
+// A range selected at once (as by Shift+click) previews one file, the
+// focused one, once the selection has settled; every file of the range is
+// chosen.
+TEST_F(OpenImagingDialogTest, ARangeSelectionPreviewsOnlyItsFocusedFileOnceItSettles) {
+  TPhotoFolder Folder;
+  constexpr int Count = 40;
+  for (int I = 0; I < Count; ++I) Folder.Photo(L"p" + std::to_wstring(100 + I) + L".jpg");
+  Dialog->SetInitialDir(Folder.Path());
+  Dialog->Options |= ofAllowMultiSelect;
+  std::vector<std::wstring> Previewed;
+  Dialog->OnPreviewFile = [&](TObject*, TIEView* View, std::int32_t Mode, const std::wstring& Name) {
+    if (Mode == 0) Previewed.push_back(fs::path(Name).filename().wstring());
+    static_cast<TImagingVect*>(View)->GetIOCompanion().LoadImageFileSniffed(Name);
+  };
+  std::atomic<int> Changes{0};
+  Dialog->OnSelectionChange = [&](TObject*) { ++Changes; };
+  std::size_t PreviewsBefore = 0;
+  int ChangesBefore = 0;
+  TDialogSteps Steps({
+      [&](HWND Window) { return SelectListItem(Window, Count - 1) && Changes > 0; },
+      [&](HWND Window) {
+        PreviewsBefore = Previewed.size();
+        ChangesBefore = Changes;
+        // The rest of the range in one go; the focus stays on the last file.
+        return SelectListItem(Window, -1);
+      },
+      [&](HWND) { return Changes > ChangesBefore; },
+      // Time for any later preview to show.
+      [&](HWND) {
+        std::this_thread::sleep_for(500ms);
+        return true;
+      },
+  });
+  {
+    TDialogAnswer Answer(IDOK, std::ref(Steps));
+    ASSERT_TRUE(Dialog->Execute());
+  }
+  ASSERT_EQ(Steps.Done(), 4u);
+  EXPECT_EQ(Previewed.size(), PreviewsBefore + 1);
+  EXPECT_EQ(Previewed.back(), L"p139.jpg");
+  EXPECT_EQ(Dialog->ChosenFiles().size(), static_cast<std::size_t>(Count));
+}
+
+// A selection that changes while a file loads makes that load stale: the
+// dialog never describes the file the user has left, and previews the new
+// selection instead.
+TEST_F(OpenImagingDialogTest, ALoadThatANewerSelectionMadeStaleIsAbandoned) {
+  TPhotoFolder Folder;
+  Folder.Photo(L"a.jpg");
+  Folder.Pages(L"b.tif", 1);
+  Dialog->SetInitialDir(Folder.Path());
+  std::vector<std::wstring> Previewed;
+  Dialog->OnPreviewFile = [&](TObject*, TIEView* View, std::int32_t Mode, const std::wstring& Name) {
+    if (Mode != 0) return;
+    Previewed.push_back(fs::path(Name).filename().wstring());
+    // The user picks the next file while the first one loads.
+    if (Previewed.size() == 1) SelectListItem(GetParent(Dialog->Handle()), 1);
+    static_cast<TImagingVect*>(View)->GetIOCompanion().LoadImageFileSniffed(Name);
+  };
+  std::vector<std::wstring> Described;
+  std::atomic<bool> Settled{false};
+  Dialog->OnSelectionChange = [&](TObject*) {
+    Described.push_back(Dialog->PicLabel1->Caption());
+    Settled = Previewed.size() >= 2;
+  };
+  bool Selected = false;
+  {
+    TDialogAnswer Answer(IDCANCEL, [&](HWND Window) {
+      if (!Selected) Selected = SelectListItem(Window, 0);
+      return Settled.load();
+    });
+    EXPECT_FALSE(Dialog->Execute());
+  }
+  EXPECT_EQ(Previewed, (std::vector<std::wstring>{L"a.jpg", L"b.tif"}));
+  EXPECT_EQ(Described, (std::vector<std::wstring>{L"40 x 30 pixel"}));
+}
+
+// Another folder holds another file: the previous folder's file is no
+// longer previewed nor described.
+TEST_F(OpenImagingDialogTest, AnotherFolderClearsThePreview) {
+  TPhotoFolder Folder;
+  Folder.Photo(L"lake.jpg");
+  fs::create_directory(fs::path(Folder.Path()) / L"sub");
+  Dialog->SetInitialDir(Folder.Path());
+  std::atomic<bool> Described{false};
+  Dialog->OnSelectionChange = [&](TObject*) { Described = Dialog->PicLabel1->Caption() != L""; };
+  std::atomic<int> FolderChanges{0};
+  Dialog->OnFolderChange = [&](TObject*) { ++FolderChanges; };
+  bool Selected = false, Cleared = false;
+  int ChangesBefore = 0;
+  TDialogSteps Steps({
+      [&](HWND Window) {
+        // The folder is listed first.
+        if (!Selected) Selected = SelectListItem(Window, 1);
+        return Described.load();
+      },
+      [&](HWND Window) {
+        // Into the subfolder, as a user types its name and presses Open.
+        ChangesBefore = FolderChanges;
+        SendMessageW(Window, CDM_SETCONTROLTEXT, cmb13, reinterpret_cast<LPARAM>(L"sub"));
+        SendMessageW(Window, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(L"sub"));
+        PostMessageW(Window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(Window, IDOK)));
+        return true;
+      },
+      [&](HWND) { return FolderChanges > ChangesBefore; },
+      [&](HWND) {
+        Cleared = Dialog->PicLabel1->Caption().empty() && Dialog->InfoLabel1->Caption().empty() &&
+                  !Dialog->PreviewButton->Enabled() && Dialog->ImagingView->ImageWidth() <= 1;
+        return true;
+      },
+  });
+  {
+    TDialogAnswer Answer(IDCANCEL, std::ref(Steps));
+    EXPECT_FALSE(Dialog->Execute());
+  }
+  ASSERT_EQ(Steps.Done(), 4u);
+  EXPECT_TRUE(Cleared);
 }
 
 TEST_F(OpenImagingDialogTest, AnotherFileTypeGivesItsExtensionToANameTypedWithoutOne) {
