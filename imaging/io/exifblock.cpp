@@ -108,14 +108,9 @@ std::vector<std::uint8_t> BuildEXIFBlock(TIOParamsVals& Params) {
       ApplyExifOrientation(Turned, Inverse);
       Stored = &Turned;
     }
-    TIOParamsVals ThumbnailParams(nullptr);
-    ThumbnailParams.SetDpiX(IEDefaultDpiX);
-    ThumbnailParams.SetDpiY(IEDefaultDpiY);
-    ThumbnailParams.SetImageIndex(1);
-    ThumbnailParams.TiffCompression = TiffCompressionParamOldJpeg;
     const std::int64_t TagsOnlySize = Stream.Size();
     Stream.SetPosition(0);
-    WriteTiffStream(Stream, true, Stored, ThumbnailParams, Progress);
+    AppendExifThumbnailPage(Stream, *Stored, Progress);
     // A thumbnail that could not be written leaves the block as it was without it.
     if (Aborting) Stream.SetSize(TagsOnlySize);
   }

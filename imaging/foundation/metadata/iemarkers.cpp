@@ -1,11 +1,12 @@
 #include "iemarkers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "exceptions.h"
 #include "ieexif.h"
-#include "iequicksort.h"
 #include "list.h"
 #include "numtext.h"
 
@@ -96,15 +97,30 @@ void TIEMarkerList::Exchange(std::int32_t I, std::int32_t J) {
 }
 
 void TIEMarkerList::SortForSave() {
-  IEQuickSort(
-      Count(), [this](std::int32_t I, std::int32_t J) { return CompareEntries(I, J); },
-      [this](std::int32_t I, std::int32_t J) { Exchange(I, J); });
+  // Stable: segments of one code keep their order, which the parts of a
+  // block spread over several segments (FlashPix's FPXR) and readers that
+  // carry a byte order from one segment to the next rely on.
+  std::stable_sort(FMarkers.begin(), FMarkers.end(),
+                   [](const TMarker& A, const TMarker& B) { return A.Type < B.Type; });
+  // The ICC chunks by their sequence numbers, in the places that they hold.
+  std::vector<std::size_t> Places;
+  for (std::int32_t I = 0; I < Count(); ++I) {
+    if (IsIccChunk(I)) Places.push_back(static_cast<std::size_t>(I));
+  }
+  std::vector<TMarker> Chunks;
+  for (const std::size_t Place : Places) Chunks.push_back(std::move(FMarkers[Place]));
+  std::stable_sort(Chunks.begin(), Chunks.end(), [](const TMarker& A, const TMarker& B) {
+    return A.Payload[IccSequenceByte] < B.Payload[IccSequenceByte];
+  });
+  for (std::size_t I = 0; I < Places.size(); ++I) FMarkers[Places[I]] = std::move(Chunks[I]);
+  // The EXIF block first among the APP1 segments, the others after it in their order.
   const std::int32_t FirstApp1 = IndexOf(IEMarkerAPP1);
   if (FirstApp1 < 0) return;
-  for (std::int32_t I = FirstApp1 + 1; I < Count(); ++I) {
+  for (std::int32_t I = FirstApp1; I < Count(); ++I) {
     const TMarker& M = FMarkers[static_cast<std::size_t>(I)];
     if (M.Type == IEMarkerAPP1 && IsEXIFBlock(M.Payload.data(), static_cast<std::int32_t>(M.Payload.size()))) {
-      Exchange(FirstApp1, I);
+      std::rotate(FMarkers.begin() + FirstApp1, FMarkers.begin() + I, FMarkers.begin() + I + 1);
+      return;
     }
   }
 }

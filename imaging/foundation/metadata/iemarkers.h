@@ -55,8 +55,8 @@ class TIEMarkerList : public TObject {
   // "ICC_PROFILE") by their sequence numbers.
   std::int32_t CompareEntries(std::int32_t I, std::int32_t J) const;
   void Exchange(std::int32_t I, std::int32_t J);
-  // Sorts into save order (not stably) and then moves the EXIF block to the
-  // first APP1 position.
+  // Sorts into save order, keeping the order of segments of one code but for
+  // the ICC chunks, and then moves the EXIF block to the first APP1 position.
   void SortForSave();
 
  private:

@@ -151,6 +151,38 @@ TEST(IEMarkerList, SortsIntoSaveOrderWithExifFirstAmongApp1) {
                                                                 {IEMarkerCOM, TextBytes("comment")}}));
 }
 
+// A block spread over segments of one code (FlashPix's FPXR), and segments
+// whose readers carry a byte order from one to the next, stay in the order
+// of the file; only the ICC chunks are put into their sequence.
+TEST(IEMarkerList, SortingKeepsTheOrderOfSegmentsOfOneCode) {
+  constexpr std::uint8_t App6 = 0xE6;
+  const TBytes Exif = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I'};
+  TIEMarkerList List;
+  AddMarker(List, App6, TextBytes("EPPIM"));
+  AddMarker(List, IEMarkerAPP2, TextBytes("FPXR 1"));
+  AddMarker(List, IEMarkerAPP1, TextBytes("http://ns.adobe.com/xap/1.0/"));
+  AddMarker(List, IEMarkerAPP2, IccChunk(2, 2));
+  AddMarker(List, IEMarkerAPP2, TextBytes("FPXR 2"));
+  AddMarker(List, App6, TextBytes("NITF"));
+  AddMarker(List, IEMarkerAPP1, TextBytes("http://ns.adobe.com/xmp/extension/"));
+  AddMarker(List, IEMarkerAPP2, IccChunk(1, 2));
+  AddMarker(List, IEMarkerAPP2, TextBytes("FPXR 3"));
+  AddMarker(List, IEMarkerAPP1, Exif);
+  List.SortForSave();
+  EXPECT_EQ(Entries(List), (std::vector<std::pair<int, TBytes>>{
+                               {IEMarkerAPP1, Exif},
+                               {IEMarkerAPP1, TextBytes("http://ns.adobe.com/xap/1.0/")},
+                               {IEMarkerAPP1, TextBytes("http://ns.adobe.com/xmp/extension/")},
+                               {IEMarkerAPP2, TextBytes("FPXR 1")},
+                               {IEMarkerAPP2, IccChunk(1, 2)},
+                               {IEMarkerAPP2, TextBytes("FPXR 2")},
+                               {IEMarkerAPP2, IccChunk(2, 2)},
+                               {IEMarkerAPP2, TextBytes("FPXR 3")},
+                               {App6, TextBytes("EPPIM")},
+                               {App6, TextBytes("NITF")},
+                           }));
+}
+
 TEST(IEMarkerList, SortsListsWithoutApp1AndEmptyLists) {
   TIEMarkerList Empty;
   Empty.SortForSave();

@@ -2,9 +2,11 @@
 // from the copy what it reads from the photo.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,7 +65,6 @@ const std::map<std::string, std::string> LeftOut = {
     {"IFD1",
      "the thumbnail is decoded and encoded anew (ExifThumbnailTravelsWithTheCopy); the samples' thumbnails are "
      "28-byte placeholders that are no JPEG, so there is no thumbnail to carry"},
-    {"FlashPix", "its APP2 segments are saved in the marker list's order, which is not theirs (Kodak's screen nail)"},
     {"InteropIFD", "not among the EXIF fields the library keeps"},
     {"PreviewIFD", "inside a maker note"},
     {"ExifIFD:CustomRendered", "not among the EXIF fields the library keeps"},
@@ -74,10 +75,18 @@ const std::map<std::string, std::string> LeftOut = {
     {"ExifIFD:LensMake", "not among the EXIF fields the library keeps"},
     {"ExifIFD:LensModel", "not among the EXIF fields the library keeps"},
     {"GPS:GPSHPositioningError", "not among the EXIF fields the library keeps"},
+    {"GPS:GPSDifferential", "not among the EXIF fields the library keeps"},
+    {"ExifIFD:DeviceSettingDescription", "not among the EXIF fields the library keeps"},
+    {"ExifIFD:SerialNumber", "not among the EXIF fields the library keeps"},
     {"ExifIFD:UserComment", "a comment of zero bytes only reads as empty, and an empty comment is not written"},
     {"ExifIFD:FileSource", "kept as one integer: Sigma's several bytes become their first"},
-    {"IFD0:XResolution", "NikonD70's EXIF and JFIF resolutions differ: the copy states the one the picture has"},
-    {"IFD0:YResolution", "NikonD70's EXIF and JFIF resolutions differ: the copy states the one the picture has"},
+    {"IFD0:XResolution",
+     "NikonD70's and ExifTool's EXIF and JFIF resolutions differ: the copy states the one the picture has"},
+    {"IFD0:YResolution",
+     "NikonD70's and ExifTool's EXIF and JFIF resolutions differ: the copy states the one the picture has"},
+    {"GoPro",
+     "its APP6 segment is kept byte for byte; exiftool reads its numbers in the byte order of the EXIF block before "
+     "it, the photo's big-endian one, the copy's little-endian one"},
 };
 
 // The maker notes: a note of more than 1,024 bytes is not written back, to keep
@@ -103,9 +112,11 @@ std::string WhyLeftOut(const std::string& Key) {
 TEST(JpegCopyMetadata, CopyKeepsEveryTagOfThePhoto) {
   TScratchDirectory Scratch;
   for (const std::string Name :
-       {"Canon.jpg", "Nikon.jpg", "Olympus.jpg", "Pentax.jpg",  "Sony.jpg",     "FujiFilm.jpg",     "Panasonic.jpg",
-        "GPS.jpg",   "Casio.jpg", "Kodak.jpg",   "Minolta.jpg", "NikonD70.jpg", "Canon1DmkIII.jpg", "Ricoh.jpg",
-        "Sanyo.jpg", "Sigma.jpg", "Apple.jpg",   "IPTC.jpg",    "XMP.jpg",      "FLIR.jpg",         "Motorola.jpg"}) {
+       {"Canon.jpg", "Nikon.jpg", "Olympus.jpg", "Pentax.jpg", "Sony.jpg", "FujiFilm.jpg", "Panasonic.jpg", "GPS.jpg",
+        "Casio.jpg", "Kodak.jpg", "Minolta.jpg", "NikonD70.jpg", "Canon1DmkIII.jpg", "Ricoh.jpg", "Sanyo.jpg",
+        "Sigma.jpg", "Apple.jpg", "IPTC.jpg", "XMP.jpg", "FLIR.jpg", "Motorola.jpg",
+        // Unsigned rationals past 2^31 and undefined ones (0/0).
+        "GoPro.jpg", "Casio2.jpg", "Olympus2.jpg", "Ricoh2.jpg"}) {
     const std::string Copy = Scratch.File(Name);
     SaveMarkedCopy(ExifSamplePath(Name), Copy);
     const std::map<std::string, std::string> Before = ExiftoolTags(ExifSamplePath(Name));
@@ -120,10 +131,9 @@ TEST(JpegCopyMetadata, CopyKeepsEveryTagOfThePhoto) {
   }
 }
 
-// A photo's EXIF thumbnail is in the copy: the same size, the same picture
-// up to the encoding.
-TEST(JpegCopyMetadata, ExifThumbnailTravelsWithTheCopy) {
-  TScratchDirectory Scratch;
+// GPS.jpg with a thumbnail of 64 x 48 pixels (thumbnail.ppm in Scratch), as
+// Photo in Scratch: the samples' own thumbnails are placeholders.
+std::string PhotoWithThumbnail(const TScratchDirectory& Scratch) {
   std::string Thumbnail = "P6 64 48 255\n";
   for (int Y = 0; Y < 48; ++Y) {
     for (int X = 0; X < 64; ++X) Thumbnail += {static_cast<char>(X * 4), static_cast<char>(Y * 5), '\x80'};
@@ -135,6 +145,52 @@ TEST(JpegCopyMetadata, ExifThumbnailTravelsWithTheCopy) {
                    ShellQuoted(Scratch.File("thumbnail.jpg")));
   RunReferenceTool("exiftool -q -overwrite_original '-ThumbnailImage<=" + Scratch.File("thumbnail.jpg") + "' " +
                    ShellQuoted(Photo));
+  return Photo;
+}
+
+// exiftool's warnings on a file's metadata, without the "[minor] " that it
+// gives some of them depending on what else it found.
+std::set<std::string> ValidationWarnings(const std::string& Path) {
+  std::set<std::string> Warnings;
+  std::stringstream Lines(RunReferenceTool("exiftool -validate -warning -a -s3 " + ShellQuoted(Path)));
+  for (std::string Line; std::getline(Lines, Line);) {
+    if (Line.rfind("[minor] ", 0) == 0) Line.erase(0, 8);
+    // The count of warnings, which differs with them.
+    if (Line.empty() || Line == "OK" || std::isdigit(static_cast<unsigned char>(Line[0]))) continue;
+    Warnings.insert(Line);
+  }
+  return Warnings;
+}
+
+// The copy's metadata is valid wherever the photo's was: the directory of a
+// JPEG thumbnail holds no strip tags, the version fields, FileSource,
+// SceneType and UserComment have their types, and segments of one code stay
+// in their order (FlashPix's FPXR parts; the byte order that exiftool
+// carries from one segment into the next decides how it reads SPIFF's).
+TEST(JpegCopyMetadata, CopysMetadataIsValidWhereverThePhotosWas) {
+  TScratchDirectory Scratch;
+  std::vector<std::string> Photos = {PhotoWithThumbnail(Scratch)};
+  for (const char* Name : {"Canon.jpg", "Kodak.jpg", "NikonD70.jpg", "GE.jpg", "Olympus2.jpg", "GoPro.jpg",
+                           "ExifTool.jpg", "FLIR.jpg", "XMP.jpg"}) {
+    Photos.push_back(ExifSamplePath(Name));
+  }
+  for (const std::string& Photo : Photos) {
+    const std::string Copy = Scratch.File("copy-" + std::filesystem::path(Photo).filename().string());
+    SaveMarkedCopy(Photo, Copy);
+    const std::set<std::string> Before = ValidationWarnings(Photo);
+    for (const std::string& Warning : ValidationWarnings(Copy)) {
+      EXPECT_EQ(Before.count(Warning), 1u) << Photo << ": " << Warning;
+    }
+  }
+  EXPECT_EQ(RunReferenceTool("exiftool -s3 -n -SPIFF:XResolution " + ShellQuoted(Scratch.File("copy-ExifTool.jpg"))),
+            "300\n");
+}
+
+// A photo's EXIF thumbnail is in the copy: the same size, the same picture
+// up to the encoding.
+TEST(JpegCopyMetadata, ExifThumbnailTravelsWithTheCopy) {
+  TScratchDirectory Scratch;
+  const std::string Photo = PhotoWithThumbnail(Scratch);
   const std::string Copy = Scratch.File("copy.jpg");
   SaveMarkedCopy(Photo, Copy);
   RunReferenceTool("exiftool -b -ThumbnailImage " + ShellQuoted(Copy) + " > " + ShellQuoted(Scratch.File("kept.jpg")));

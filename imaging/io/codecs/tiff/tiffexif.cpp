@@ -45,6 +45,11 @@ struct TUndefinedBytesField {
 struct TIntegerField {
   TOptionalInt TIEExifFields::*Member;
 };
+// One byte of UNDEFINED type that is read as an integer (FileSource,
+// SceneType); a value beyond a byte is written as an integer, never cut.
+struct TUndefinedByteField {
+  TOptionalInt TIEExifFields::*Member;
+};
 // One integer whose field holds a negative value for absent.
 struct TIntegerOrNegativeField {
   std::int32_t TIEExifFields::*Member;
@@ -91,10 +96,10 @@ struct TUserCommentField {};
 struct TMakerNoteField {};
 
 using TExifField =
-    std::variant<TTextField, TWideTextField, TUndefinedBytesField, TIntegerField, TIntegerOrNegativeField,
-                 TRationalField, TRationalOrMinusOneField, TIntegerItemsField, TRationalItemsField, TDottedBytesField,
-                 TDecimalByteField, TImageDescriptionField, TOrientationField, TResolutionUnitField, TResolutionField,
-                 TUserCommentField, TMakerNoteField>;
+    std::variant<TTextField, TWideTextField, TUndefinedBytesField, TIntegerField, TUndefinedByteField,
+                 TIntegerOrNegativeField, TRationalField, TRationalOrMinusOneField, TIntegerItemsField,
+                 TRationalItemsField, TDottedBytesField, TDecimalByteField, TImageDescriptionField, TOrientationField,
+                 TResolutionUnitField, TResolutionField, TUserCommentField, TMakerNoteField>;
 
 struct TExifTagRow {
   std::uint16_t Tag;
@@ -136,7 +141,7 @@ const TExifTagRow ExifTagTable[] = {
     {33437, IE, TRationalField{&F::ExifFNumber}},
     {34850, IE, TIntegerField{&F::ExifExposureProgram}},
     {34855, IE, TIntegerItemsField{[](F& E) { return std::span<TOptionalInt>(E.ExifISOSpeedRatings); }}},
-    {36864, IE, TTextField{&F::ExifVersion}},
+    {36864, IE, TUndefinedBytesField{&F::ExifVersion}},
     {36867, IE, TTextField{&F::ExifDateTimeOriginal}},
     {36868, IE, TTextField{&F::ExifDateTimeDigitized}},
     {37121, IE, TUndefinedBytesField{&F::ExifComponentsConfiguration}},
@@ -156,7 +161,7 @@ const TExifTagRow ExifTagTable[] = {
     {37520, IE, TTextField{&F::ExifSubsecTime}},
     {37521, IE, TTextField{&F::ExifSubsecTimeOriginal}},
     {37522, IE, TTextField{&F::ExifSubsecTimeDigitized}},
-    {40960, IE, TTextField{&F::ExifFlashPixVersion}},
+    {40960, IE, TUndefinedBytesField{&F::ExifFlashPixVersion}},
     {40961, IE, TIntegerField{&F::ExifColorSpace}},
     {40962, IE, TIntegerField{&F::ExifPixelXDimension}},
     {40963, IE, TIntegerField{&F::ExifPixelYDimension}},
@@ -166,8 +171,8 @@ const TExifTagRow ExifTagTable[] = {
     {41488, IE, TIntegerField{&F::ExifFocalPlaneResolutionUnit}},
     {41493, IE, TRationalField{&F::ExifExposureIndex}},
     {41495, IE, TIntegerField{&F::ExifSensingMethod}},
-    {41728, IE, TIntegerField{&F::ExifFileSource}},
-    {41729, IE, TIntegerField{&F::ExifSceneType}},
+    {41728, IE, TUndefinedByteField{&F::ExifFileSource}},
+    {41729, IE, TUndefinedByteField{&F::ExifSceneType}},
     {41986, IE, TIntegerOrNegativeField{&F::ExifExposureMode}},
     {41987, IE, TIntegerOrNegativeField{&F::ExifWhiteBalance}},
     {41988, IE, TRationalOrMinusOneField{&F::ExifDigitalZoomRatio}},
@@ -231,12 +236,15 @@ class TExifTagReader {
   void operator()(const TIntegerField& Field) {
     FParams.*Field.Member = Present() ? TOptionalInt(Integer()) : std::nullopt;
   }
+  void operator()(const TUndefinedByteField& Field) {
+    FParams.*Field.Member = Present() ? TOptionalInt(Integer()) : std::nullopt;
+  }
   void operator()(const TIntegerOrNegativeField& Field) { FParams.*Field.Member = Present() ? Integer() : -1; }
   void operator()(const TRationalField& Field) {
-    FParams.*Field.Member = Present() ? TOptionalDouble(GetTiffTagRational(*FIfd, FTag)) : std::nullopt;
+    FParams.*Field.Member = Present() ? TOptionalDouble(GetTiffTagRationalValueItem(*FIfd, FTag, 0)) : std::nullopt;
   }
   void operator()(const TRationalOrMinusOneField& Field) {
-    FParams.*Field.Member = Present() ? GetTiffTagRational(*FIfd, FTag) : -1.0;
+    FParams.*Field.Member = Present() ? GetTiffTagRationalValueItem(*FIfd, FTag, 0) : -1.0;
   }
   void operator()(const TIntegerItemsField& Field) {
     const std::span<TOptionalInt> Items = Field.Items(FParams);
@@ -249,7 +257,7 @@ class TExifTagReader {
     const std::span<TOptionalDouble> Items = Field.Items(FParams);
     for (std::size_t Index = 0; Index < Items.size(); ++Index) {
       Items[Index] = HasItem(Index)
-                         ? TOptionalDouble(GetTiffTagRationalItem(*FIfd, FTag, static_cast<std::int32_t>(Index)))
+                         ? TOptionalDouble(GetTiffTagRationalValueItem(*FIfd, FTag, static_cast<std::int32_t>(Index)))
                          : std::nullopt;
     }
   }
@@ -362,6 +370,16 @@ class TExifTagWriter {
   void operator()(const TIntegerField& Field) {
     if (const TOptionalInt& Value = FParams.*Field.Member) AddIntegerTag(FTagList, FTag, *Value);
   }
+  void operator()(const TUndefinedByteField& Field) {
+    const TOptionalInt& Value = FParams.*Field.Member;
+    if (!Value) return;
+    if (*Value < 0 || *Value > std::numeric_limits<std::uint8_t>::max()) {
+      AddIntegerTag(FTagList, FTag, *Value);
+      return;
+    }
+    const auto Byte = static_cast<std::uint8_t>(*Value);
+    AddTiffDataTag(FTagList, FStream, FTag, TiffTypeUndefined, 1, &Byte, FAborting);
+  }
   void operator()(const TIntegerOrNegativeField& Field) {
     if (const std::int32_t Value = FParams.*Field.Member; Value >= 0) AddIntegerTag(FTagList, FTag, Value);
   }
@@ -419,7 +437,14 @@ class TExifTagWriter {
     if (!(Whole >= 1 && Whole <= std::numeric_limits<std::int32_t>::max())) return;
     AddTiffRationalTag(FTagList, FStream, FTag, static_cast<std::int32_t>(Whole), 1, FAborting);
   }
-  void operator()(const TUserCommentField&) { AddText(FParams.ExifUserCommentCode + FParams.ExifUserComment); }
+  // UNDEFINED, as the format has it: the code says how the comment's bytes
+  // are to be read, and no terminator follows them.
+  void operator()(const TUserCommentField&) {
+    const std::string Bytes = FParams.ExifUserCommentCode + FParams.ExifUserComment;
+    if (Bytes.empty()) return;
+    AddTiffDataTag(FTagList, FStream, FTag, TiffTypeUndefined, static_cast<std::uint32_t>(Bytes.size()),
+                   reinterpret_cast<const std::uint8_t*>(Bytes.data()), FAborting);
+  }
   void operator()(const TMakerNoteField&) {
     AddTiffMakerNoteTag(FTagList, FStream, FTag, MakerNoteSizeLimit, FAborting, FParams.ExifMakerNote);
   }

@@ -1,6 +1,8 @@
 #include "tiffifd.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <unordered_set>
 
@@ -130,17 +132,33 @@ double GetTiffTagRational(const TTiffIfdContext& Context, std::uint16_t Tag) {
 }
 
 double GetTiffTagRationalItem(const TTiffIfdContext& Context, std::uint16_t Tag, std::int32_t Index) {
+  const double Value = GetTiffTagRationalValueItem(Context, Tag, Index);
+  return std::isnan(Value) ? 0 : Value;
+}
+
+double GetTiffTagRationalValueItem(const TTiffIfdContext& Context, std::uint16_t Tag, std::int32_t Index) {
   const TTiffTagEntry* Entry = FindEntry(Context, Tag);
   if (Entry == nullptr || Index < 0 || static_cast<std::uint32_t>(Index) >= Entry->Count) return 0;
   const std::uint64_t At = std::uint64_t{Entry->ValueOffset} + 8 * std::uint64_t{static_cast<std::uint32_t>(Index)};
   if (At > UINT32_MAX) return 0;
   const std::vector<std::uint8_t> Bytes = ReadTiffBytes(Context, static_cast<std::uint32_t>(At), 8);
   TIEByteReader Rational(Bytes.data(), Bytes.size(), Context.LittleEndian);
-  const std::int32_t Numerator = Rational.ReadInt32();
-  std::int32_t Denominator = Rational.ReadInt32();
+  // RATIONAL terms are unsigned (1 / 2766694112 is a value of cameras); the
+  // signed type's are signed.
+  const bool Signed = Entry->Type == TiffTypeSRational;
+  const std::uint32_t NumeratorBits = Rational.ReadUInt32();
+  const std::uint32_t DenominatorBits = Rational.ReadUInt32();
   if (Rational.Failed()) return 0;
-  if (Denominator == 0) Denominator = 1;
-  return static_cast<double>(static_cast<long double>(Numerator) / Denominator);
+  const auto Term = [Signed](std::uint32_t Bits) {
+    return Signed ? static_cast<long double>(static_cast<std::int32_t>(Bits)) : static_cast<long double>(Bits);
+  };
+  const long double Numerator = Term(NumeratorBits);
+  long double Denominator = Term(DenominatorBits);
+  if (Denominator == 0) {
+    if (Numerator == 0) return std::numeric_limits<double>::quiet_NaN();
+    Denominator = 1;
+  }
+  return static_cast<double>(Numerator / Denominator);
 }
 
 std::int32_t GetTiffTagItem(const TTiffIfdContext& Context, std::uint16_t Tag, std::int32_t Index) {

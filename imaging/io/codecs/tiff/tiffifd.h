@@ -36,11 +36,14 @@ std::int32_t GetTiffTagInt(const TTiffIfdContext& Context, std::uint16_t Tag, st
 // counted from Context.Base). Every read stays inside the stream: values
 // that lie past its end read as absent.
 //
-// Numerator / denominator of the first rational (signed; a zero denominator
-// counts as 1); 0 when absent.
+// Numerator / denominator of the first rational (terms signed for SRATIONAL,
+// unsigned for RATIONAL; a zero denominator counts as 1); 0 when absent.
 double GetTiffTagRational(const TTiffIfdContext& Context, std::uint16_t Tag);
 // Rational number Index; 0 when absent or Index >= count.
 double GetTiffTagRationalItem(const TTiffIfdContext& Context, std::uint16_t Tag, std::int32_t Index);
+// As GetTiffTagRationalItem, but 0 / 0 (an unknown value, as cameras write
+// it) reads as NaN, which the writer writes as 0 / 0 again.
+double GetTiffTagRationalValueItem(const TTiffIfdContext& Context, std::uint16_t Tag, std::int32_t Index);
 // Value number Index of a SHORT or LONG tag (held in the entry for count 1,
 // which answers every index, and for SHORT count 2); 0 for other types, when
 // absent, or for an index outside the count.

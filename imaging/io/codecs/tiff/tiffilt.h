@@ -52,3 +52,9 @@ std::int32_t GetTiffImageCount(TStream& Stream);
 // Progress.Aborting.
 std::int32_t WriteTiffStream(TStream& Stream, bool Append, TIEBitmap* Bitmap, TIOParamsVals& Params,
                              TCodecProgress& Progress);
+// Adds Thumbnail as the second page of the little-endian TIFF that starts at
+// the position (an EXIF block's): a JPEG interchange stream (quality 80,
+// YCbCr) with the directory that EXIF allows such a thumbnail, compression
+// 6, the library's default resolution and tags 513 and 514. Returns the number of pages
+// after the write; failure sets the flag of Progress.Aborting.
+std::int32_t AppendExifThumbnailPage(TStream& Stream, TIEBitmap& Thumbnail, TCodecProgress& Progress);

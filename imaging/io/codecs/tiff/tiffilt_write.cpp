@@ -8,6 +8,7 @@
 #include "codecprogress.h"
 #include "iebitmap.h"
 #include "iebytereader.h"
+#include "iedefs.h"
 #include "iestreams.h"
 #include "ioparams.h"
 #include "tiffexif.h"
@@ -158,6 +159,27 @@ void AddPageTags(TStream& Stream, TTiffPage& Page, TTiffTagList& Tags, TIOParams
   }
 }
 
+// Writes the page's directory and links it into the file: the directory
+// first, the pointer to it last, so that a failed write leaves the file's
+// chain as it was. The pages of the file afterwards, 0 on failure.
+std::int32_t LinkTiffPage(TStream& Stream, TTiffTagList& Tags, bool Append, std::int64_t Start,
+                          const TTiffInsertion& Insertion, TIEAbortFlag& Aborting) {
+  const std::int64_t Ifd = WriteTiffIfd(Stream, Tags, Append ? Insertion.NextIfd : 0, Aborting);
+  if (Aborting) return 0;
+  const std::int64_t End = Stream.Position();
+  if (Append) {
+    std::uint8_t Pointer[4];
+    WriteTiffUInt32(Pointer, static_cast<std::uint32_t>(Ifd));
+    Stream.SetPosition(Insertion.PointerPosition);
+    StreamWriteChecked(Stream, Aborting, Pointer, 4);
+  } else {
+    Stream.SetPosition(Start);
+    WriteTiffHeader(Stream, static_cast<std::uint32_t>(Ifd), Aborting);
+  }
+  Stream.SetPosition(End);
+  return Aborting ? 0 : Insertion.Pages;
+}
+
 }  // namespace
 
 std::int32_t WriteTiffStream(TStream& Stream, bool Append, TIEBitmap* Bitmap, TIOParamsVals& Params,
@@ -197,21 +219,37 @@ std::int32_t WriteTiffStream(TStream& Stream, bool Append, TIEBitmap* Bitmap, TI
     if (!Aborting) AddPageTags(Stream, Layout, Tags, Params, Aborting);
   }
   if (Aborting) return 0;
+  return LinkTiffPage(Stream, Tags, Append, Start, Insertion, Aborting);
+}
 
-  // The directory first, the pointer to it last: a failed write leaves the
-  // file's chain as it was.
-  const std::int64_t Ifd = WriteTiffIfd(Stream, Tags, Append ? Insertion.NextIfd : 0, Aborting);
-  if (Aborting) return 0;
-  const std::int64_t End = Stream.Position();
-  if (Append) {
-    std::uint8_t Pointer[4];
-    WriteTiffUInt32(Pointer, static_cast<std::uint32_t>(Ifd));
-    Stream.SetPosition(Insertion.PointerPosition);
-    StreamWriteChecked(Stream, Aborting, Pointer, 4);
-  } else {
-    Stream.SetPosition(Start);
-    WriteTiffHeader(Stream, static_cast<std::uint32_t>(Ifd), Aborting);
+std::int32_t AppendExifThumbnailPage(TStream& Stream, TIEBitmap& Thumbnail, TCodecProgress& Progress) {
+  TIEAbortFlag OwnFlag = false;
+  TCodecProgress Page = Progress;
+  if (Page.Aborting == nullptr) Page.Aborting = &OwnFlag;
+  TIEAbortFlag& Aborting = *Page.Aborting;
+  const std::int64_t Start = Stream.Position();
+  TTiffInsertion Insertion;
+  if (Thumbnail.IsVoid() || !FindTiffInsertion(Stream, Start, 1, Insertion)) {
+    Aborting = true;
+    return 0;
   }
-  Stream.SetPosition(End);
-  return Aborting ? 0 : Insertion.Pages;
+  Stream.Seek(std::int64_t{0}, soEnd);
+  TIOParamsVals Params(nullptr);
+  Params.SetDpiX(IEDefaultDpiX);
+  Params.SetDpiY(IEDefaultDpiY);
+  Params.TiffCompression = TiffCompressionParamOldJpeg;
+  TTiffPage Layout = PrepareTiffPage(Thumbnail, Params);
+  if (Layout.Bitmap == nullptr) Aborting = true;
+  // A JPEG thumbnail's directory names its compression, its resolution and
+  // where its JPEG stream is; the tags of a page of strips are not allowed
+  // in it.
+  TTiffTagList Tags;
+  if (!Aborting) AddMetadataTags(Tags, Stream, Params, Aborting);
+  AddTiffShortTag(Tags, 259, TiffCompressionOldJpeg);
+  if (!Aborting) {
+    TIERowAccessScope Access(*Layout.Bitmap, ieraRead);
+    WriteTiffJpegInterchange(Stream, *Layout.Bitmap, Tags, Layout.State, Page);
+  }
+  if (Aborting) return 0;
+  return LinkTiffPage(Stream, Tags, true, Start, Insertion, Aborting);
 }

@@ -76,6 +76,11 @@ bool IsTiffFaxPage(const TTiffWriteState& State);
 // Compression 7: the whole bitmap as one JPEG stream in one strip.
 void WriteTiffJpegStrip(TStream& Stream, TIEBitmap& Bitmap, TTiffTagList& TagList, TTiffWriteState& State,
                         TCodecProgress& Progress);
+// The whole bitmap as a JPEG interchange stream at the stream's position,
+// pointed at by tags 513 and 514; the offset of its scan within it, -1 when
+// *Progress.Aborting is set.
+std::int64_t WriteTiffJpegInterchange(TStream& Stream, TIEBitmap& Bitmap, TTiffTagList& TagList, TTiffWriteState& State,
+                                      TCodecProgress& Progress);
 // Compression 6: the whole bitmap as a JPEG interchange stream, pointed at by
 // tags 513 and 514, its scan data as the one strip.
 void WriteTiffOldJpeg(TStream& Stream, TIEBitmap& Bitmap, TTiffTagList& TagList, TTiffWriteState& State,

@@ -59,28 +59,37 @@ void WriteTiffJpegStrip(TStream& Stream, TIEBitmap& Bitmap, TTiffTagList& TagLis
   AddTiffLongTag(TagList, 279, static_cast<std::uint32_t>(End - Offset));
 }
 
-void WriteTiffOldJpeg(TStream& Stream, TIEBitmap& Bitmap, TTiffTagList& TagList, TTiffWriteState& State,
-                      TCodecProgress& Progress) {
+std::int64_t WriteTiffJpegInterchange(TStream& Stream, TIEBitmap& Bitmap, TTiffTagList& TagList, TTiffWriteState& State,
+                                      TCodecProgress& Progress) {
   TIEAbortFlag& Aborting = *Progress.Aborting;
   // Encoded in memory first: the scan must be found in it, and the page's
   // stream need not be readable.
   TMemoryStream Jpeg;
   EncodeJpeg(Jpeg, Bitmap, State, Progress);
-  if (Aborting) return;
+  if (Aborting) return -1;
   const std::int64_t Length = Jpeg.Size();
   const std::int64_t ScanOffset = FindStartOfScan(static_cast<const std::uint8_t*>(Jpeg.Memory()), Length);
   const std::int64_t Position = Stream.Position();
   if (ScanOffset < 0 || Length > std::numeric_limits<std::int32_t>::max() || !FitsTiffOffset(Position + Length)) {
     Aborting = true;
-    return;
+    return -1;
   }
   StreamWriteChecked(Stream, Aborting, Jpeg.Memory(), static_cast<std::int32_t>(Length));
-  if (Aborting) return;
+  if (Aborting) return -1;
   AddTiffLongTag(TagList, 513, static_cast<std::uint32_t>(Position));
   AddTiffLongTag(TagList, 514, static_cast<std::uint32_t>(Length));
+  return ScanOffset;
+}
+
+void WriteTiffOldJpeg(TStream& Stream, TIEBitmap& Bitmap, TTiffTagList& TagList, TTiffWriteState& State,
+                      TCodecProgress& Progress) {
+  const std::int64_t Position = Stream.Position();
+  const std::int64_t ScanOffset = WriteTiffJpegInterchange(Stream, Bitmap, TagList, State, Progress);
+  if (*Progress.Aborting) return;
+  const std::int64_t Length = Stream.Position() - Position;
   AddTiffLongTag(TagList, 278, static_cast<std::uint32_t>(Bitmap.GetHeight()));
   AddTiffLongTag(TagList, 273, static_cast<std::uint32_t>(Position + ScanOffset));
   AddTiffLongTag(TagList, 279, static_cast<std::uint32_t>(Length - ScanOffset));
   AddTiffShortTag(TagList, 512, 1);
-  AddTiffShortArrayTag(TagList, Stream, 530, {2, 2}, Aborting);
+  AddTiffShortArrayTag(TagList, Stream, 530, {2, 2}, *Progress.Aborting);
 }

@@ -90,12 +90,17 @@ bool ReadsBackAs(long double Numerator, long double Denominator, long double Val
   return static_cast<double>(Numerator / Denominator) == static_cast<double>(Value);
 }
 
+// A fraction's terms, 0 / 0 for none.
+struct TRationalTerms {
+  long double Numerator = 0;
+  long double Denominator = 0;
+};
+
 // The convergents of Value's continued fraction, up to the first that reads
-// back as Value or the last whose terms fit 32 bits: a value read from a
-// rational becomes that rational again (in lowest terms), any other the
-// nearest fraction found. 0 / 0 when not even the whole part fits.
-std::int32_t ContinuedFraction(long double Value, std::int32_t& Denominator) {
-  constexpr auto Largest = static_cast<long double>(std::numeric_limits<std::int32_t>::max());
+// back as Value or the last whose terms fit the largest ones given: a value
+// read from a rational becomes that rational again (in lowest terms), any
+// other the nearest fraction found. 0 / 0 when not even the whole part fits.
+TRationalTerms ContinuedFraction(long double Value, long double LargestNumerator, long double LargestDenominator) {
   // Every step at least doubles the denominator, so 64 steps pass any 32-bit one.
   constexpr int MaxSteps = 64;
   const long double Sign = Value < 0 ? -1.0L : 1.0L;
@@ -106,18 +111,14 @@ std::int32_t ContinuedFraction(long double Value, std::int32_t& Denominator) {
     const long double Term = std::floor(Rest);
     const long double NextNumerator = Term * Numerator + PreviousNumerator;
     const long double NextDivisor = Term * Divisor + PreviousDivisor;
-    if (NextNumerator > Largest || NextDivisor > Largest) break;
+    if (NextNumerator > LargestNumerator || NextDivisor > LargestDenominator) break;
     PreviousNumerator = std::exchange(Numerator, NextNumerator);
     PreviousDivisor = std::exchange(Divisor, NextDivisor);
     if (ReadsBackAs(Sign * Numerator, Divisor, Value) || Rest == Term) break;
     Rest = 1 / (Rest - Term);
   }
-  if (Divisor == 0) {
-    Denominator = 0;
-    return 0;
-  }
-  Denominator = static_cast<std::int32_t>(Divisor);
-  return static_cast<std::int32_t>(Sign * Numerator);
+  if (Divisor == 0) return {};
+  return {Sign * Numerator, Divisor};
 }
 
 }  // namespace
@@ -136,8 +137,28 @@ std::int32_t FloatToTiffRational(long double Value, std::int32_t& Denominator) {
     if (ReadsBackAs(Numerator, Denominator, Value)) return Numerator;
   }
   // Millionths would change the value (0.26015625, 1/3): a value is metadata
-  // that a copy must keep as it was.
-  return ContinuedFraction(Value, Denominator);
+  // that a copy must keep as it was. A negative numerator reaches -2^31.
+  constexpr auto Largest = static_cast<long double>(std::numeric_limits<std::int32_t>::max());
+  const TRationalTerms Terms = ContinuedFraction(Value, Value < 0 ? Largest + 1 : Largest, Largest);
+  Denominator = static_cast<std::int32_t>(Terms.Denominator);
+  return static_cast<std::int32_t>(Terms.Numerator);
+}
+
+std::uint32_t FloatToTiffUnsignedRational(long double Value, std::uint32_t& Denominator) {
+  std::int32_t SignedDenominator = 0;
+  const std::int32_t Numerator = FloatToTiffRational(Value, SignedDenominator);
+  Denominator = static_cast<std::uint32_t>(SignedDenominator);
+  if (Value < 0 || std::isnan(Value) || (SignedDenominator != 0 && ReadsBackAs(Numerator, SignedDenominator, Value))) {
+    return static_cast<std::uint32_t>(Numerator);
+  }
+  // Terms past 2^31 - 1, which the unsigned type has room for (1 / 2766694112).
+  constexpr auto Largest = static_cast<long double>(std::numeric_limits<std::uint32_t>::max());
+  const TRationalTerms Terms = ContinuedFraction(Value, Largest, Largest);
+  if (Terms.Denominator == 0 || !ReadsBackAs(Terms.Numerator, Terms.Denominator, Value)) {
+    return static_cast<std::uint32_t>(Numerator);
+  }
+  Denominator = static_cast<std::uint32_t>(Terms.Denominator);
+  return static_cast<std::uint32_t>(Terms.Numerator);
 }
 
 void AddTiffLongTag(TTiffTagList& TagList, std::uint16_t Tag, std::uint32_t Value) {
@@ -195,9 +216,12 @@ void AddTiffRationalTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Ta
 
 void AddTiffRationalValueTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, long double Value,
                              TIEAbortFlag& Aborting) {
-  std::int32_t Denominator = 0;
-  const std::int32_t Numerator = FloatToTiffRational(Value, Denominator);
-  AddTiffRationalTag(TagList, Stream, Tag, Numerator, Denominator, Aborting);
+  std::uint32_t Denominator = 0;
+  const std::uint32_t Numerator = FloatToTiffUnsignedRational(Value, Denominator);
+  std::vector<std::uint8_t> Bytes;
+  AppendUInt32(Bytes, Numerator);
+  AppendUInt32(Bytes, Denominator);
+  AddTiffValueTag(TagList, Stream, Tag, TiffTypeRational, 1, Bytes, Aborting);
 }
 
 void AddTiffRationalArrayTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag,
@@ -206,10 +230,10 @@ void AddTiffRationalArrayTag(TTiffTagList& TagList, TStream& Stream, std::uint16
   std::vector<std::uint8_t> Bytes;
   Bytes.reserve(Values.size() * 8);
   for (const long double Value : Values) {
-    std::int32_t Denominator = 0;
-    const std::int32_t Numerator = FloatToTiffRational(Value, Denominator);
-    AppendUInt32(Bytes, static_cast<std::uint32_t>(Numerator));
-    AppendUInt32(Bytes, static_cast<std::uint32_t>(Denominator));
+    std::uint32_t Denominator = 0;
+    const std::uint32_t Numerator = FloatToTiffUnsignedRational(Value, Denominator);
+    AppendUInt32(Bytes, Numerator);
+    AppendUInt32(Bytes, Denominator);
   }
   AddTiffValueTag(TagList, Stream, Tag, TiffTypeRational, static_cast<std::uint32_t>(Values.size()), Bytes, Aborting);
 }

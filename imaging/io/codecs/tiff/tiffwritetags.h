@@ -18,6 +18,10 @@ class TStream;
 // Value (as a double); otherwise the fraction of 32-bit terms nearest to Value,
 // its own fraction for a value read from one. 0 / 0 when no fraction holds it.
 std::int32_t FloatToTiffRational(long double Value, std::int32_t& Denominator);
+// For the unsigned RATIONAL type: FloatToTiffRational where that fraction
+// reads back as Value (and for a negative value, whose 32 bits are written
+// as they are); otherwise the fraction of unsigned 32-bit terms that does.
+std::uint32_t FloatToTiffUnsignedRational(long double Value, std::uint32_t& Denominator);
 
 void AddTiffLongTag(TTiffTagList& TagList, std::uint16_t Tag, std::uint32_t Value);
 void AddTiffShortTag(TTiffTagList& TagList, std::uint16_t Tag, std::uint16_t Value);
@@ -35,10 +39,10 @@ void AddTiffWideTextTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Ta
                         TIEAbortFlag& Aborting);
 void AddTiffRationalTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, std::int32_t Numerator,
                         std::int32_t Denominator, TIEAbortFlag& Aborting);
-// Value through FloatToTiffRational.
+// Value through FloatToTiffUnsignedRational.
 void AddTiffRationalValueTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, long double Value,
                              TIEAbortFlag& Aborting);
-// RATIONAL x N, each value through FloatToTiffRational.
+// RATIONAL x N, each value through FloatToTiffUnsignedRational.
 void AddTiffRationalArrayTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag,
                              const std::vector<long double>& Values, TIEAbortFlag& Aborting);
 // SHORT x N: one or two values in the entry (the first in the low half), more written.
