@@ -58,7 +58,7 @@ std::wstring LoadFailureReason() {
 // wrong. Empty for a whole picture.
 std::wstring DamageReason(const TIOParamsVals& Params) {
   if (Params.FileType != ioJPEG) return std::wstring();
-  switch (JpegWarningDamage(Params.JpegWarningTotal, Params.JpegWarningCode)) {
+  switch (JpegWarningDamage(Params.JpegWarningTotal, Params.JpegWarningCode, Params.JpegDataEnded)) {
     case jwdDataEndsEarly: return L"the picture is damaged: its data ends early";
     case jwdCorruptData: return L"the picture is damaged: its data is corrupt";
     default: return std::wstring();

@@ -122,6 +122,8 @@ struct TIOParamsFields {
   // Warnings of the last decode and the code of the last one.
   std::int32_t JpegWarningTotal = 0;
   std::int32_t JpegWarningCode = 0;
+  // The last decode's data ended before its picture did: the file is cut short.
+  bool JpegDataEnded = false;
 
   // JPEG 2000. Colour space: 0 grey, 1 RGB, 2 YCbCr. Progression: 0 layer-
   // resolution-component-position, 1 resolution-layer-component-position.

@@ -619,20 +619,30 @@ TEST_F(StampBatch, DamagedAndHostileFilesAmongCameraPhotosAreSkippedWithTheirRea
   }
   std::ofstream(fs::path(Garbled), std::ios::binary)
       .write(reinterpret_cast<const char*>(Garbling.data()), static_cast<std::streamsize>(Garbling.size()));
-  const std::vector<std::wstring> Photos = {Cameras[0], Scan,    Cameras[1], Bomb,    Cameras[2], Cut,
-                                            Cameras[3], Renamed, Half,       Garbled, Cameras[4], Cameras[5]};
+  // Zeros in the middle of the image data: the data ends at the file's own
+  // end-of-image marker, as a cut file's does at the one that stands in for
+  // its end, but this file is whole.
+  const std::wstring Zeroed = Folder.Path("zeroed.jpg");
+  std::vector<std::uint8_t> Zeroing = Jpeg;
+  std::fill(Zeroing.begin() + static_cast<std::ptrdiff_t>(Zeroing.size() / 2),
+            Zeroing.begin() + static_cast<std::ptrdiff_t>(Zeroing.size() / 2 + 200), 0);
+  std::ofstream(fs::path(Zeroed), std::ios::binary)
+      .write(reinterpret_cast<const char*>(Zeroing.data()), static_cast<std::streamsize>(Zeroing.size()));
+  const std::vector<std::wstring> Photos = {Cameras[0], Scan, Cameras[1], Bomb,   Cameras[2], Cut,       Cameras[3],
+                                            Renamed,    Half, Garbled,    Zeroed, Cameras[4], Cameras[5]};
 
   const TBatchRun Done = Run(Settings(Photos));
   EXPECT_TRUE(Done.DoneEnabled);
   EXPECT_EQ(Done.Messages, 0) << platform::WideToAnsi(Done.Message);
-  EXPECT_EQ(Done.Position, 12);
+  EXPECT_EQ(Done.Position, 13);
   const std::wstring Unreadable = L": the picture could not be read";
   EXPECT_EQ(Done.Skipped, (std::vector<std::wstring>{Scan + Unreadable, Bomb + Unreadable, Cut + Unreadable,
                                                      Half + L": the picture is damaged: its data ends early",
-                                                     Garbled + L": the picture is damaged: its data is corrupt"}));
+                                                     Garbled + L": the picture is damaged: its data is corrupt",
+                                                     Zeroed + L": the picture is damaged: its data is corrupt"}));
   // Outside the batch the damaged photos still show what they hold, at their size.
-  for (const std::wstring& Damaged : {Half, Garbled}) EXPECT_EQ(Decoded(Damaged)->GetHeight(), 149);
-  for (const std::wstring& Skipped : {Scan, Bomb, Cut, Half, Garbled}) {
+  for (const std::wstring& Damaged : {Half, Garbled, Zeroed}) EXPECT_EQ(Decoded(Damaged)->GetHeight(), 149);
+  for (const std::wstring& Skipped : {Scan, Bomb, Cut, Half, Garbled, Zeroed}) {
     EXPECT_FALSE(fs::exists(fs::path(StampOutputFileName(Skipped, false, L"")))) << platform::WideToAnsi(Skipped);
   }
   Cameras.push_back(Renamed);

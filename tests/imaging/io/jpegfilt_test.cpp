@@ -333,7 +333,8 @@ TEST(JpegRead, DataCutInsideTheImageDataWarnsAndDeliversEveryRow) {
   EXPECT_EQ(Result.Rows, 149);
   EXPECT_EQ(Params.JpegWarningTotal, 1);
   EXPECT_EQ(Params.JpegWarningCode, 117);
-  EXPECT_EQ(JpegWarningDamage(Params.JpegWarningTotal, Params.JpegWarningCode), jwdDataEndsEarly);
+  EXPECT_TRUE(Params.JpegDataEnded);
+  EXPECT_EQ(JpegWarningDamage(Params.JpegWarningTotal, Params.JpegWarningCode, Params.JpegDataEnded), jwdDataEndsEarly);
 }
 
 // Stuffed FF bytes make a run of ones that no Huffman code has: the decoder
@@ -348,7 +349,22 @@ TEST(JpegRead, CorruptImageDataWarnsOfCorruptData) {
   TIOParamsVals Params(nullptr);
   EXPECT_FALSE(ReadJpeg(Data, Bitmap, Params).Aborting);
   EXPECT_GT(Params.JpegWarningTotal, 1);
-  EXPECT_EQ(JpegWarningDamage(Params.JpegWarningTotal, Params.JpegWarningCode), jwdCorruptData);
+  EXPECT_EQ(JpegWarningDamage(Params.JpegWarningTotal, Params.JpegWarningCode, Params.JpegDataEnded), jwdCorruptData);
+}
+
+// Zeros in the middle of the image data decode without a bad code, but the
+// picture's data then runs into the file's end-of-image marker: the same
+// warning as a file cut short, yet the file is whole and its data corrupt.
+TEST(JpegRead, ImageDataThatEndsAtAMarkerInsideTheFileIsCorrupt) {
+  TBytes Data = JpegTestImage("testorig.jpg");
+  std::fill(Data.begin() + static_cast<std::ptrdiff_t>(Data.size() / 2),
+            Data.begin() + static_cast<std::ptrdiff_t>(Data.size() / 2 + 200), 0);
+  TIEBitmap Bitmap;
+  TIOParamsVals Params(nullptr);
+  EXPECT_FALSE(ReadJpeg(Data, Bitmap, Params).Aborting);
+  EXPECT_EQ(Params.JpegWarningCode, 117);
+  EXPECT_FALSE(Params.JpegDataEnded);
+  EXPECT_EQ(JpegWarningDamage(Params.JpegWarningTotal, Params.JpegWarningCode, Params.JpegDataEnded), jwdCorruptData);
 }
 
 TEST(JpegRead, StrayBytesBeforeAMarkerAloneLoseNothing) {
@@ -361,7 +377,7 @@ TEST(JpegRead, StrayBytesBeforeAMarkerAloneLoseNothing) {
   TIOParamsVals Params(nullptr);
   EXPECT_FALSE(ReadJpeg(Data, Bitmap, Params).Aborting);
   EXPECT_EQ(Params.JpegWarningTotal, 1);
-  EXPECT_EQ(JpegWarningDamage(Params.JpegWarningTotal, Params.JpegWarningCode), jwdNone);
+  EXPECT_EQ(JpegWarningDamage(Params.JpegWarningTotal, Params.JpegWarningCode, Params.JpegDataEnded), jwdNone);
   EXPECT_EQ(RowsHash(Bitmap), RowsHash(Whole));
 }
 

@@ -107,6 +107,8 @@ void* JpegNewMem(std::size_t Size);
 // manager is created on first use and kept for later streams; AbortFlag (may
 // be nullptr) is set when the very first read finds nothing.
 void JpegSetStreamSource(j_decompress_ptr Info, TStream& Stream, TIEAbortFlag* AbortFlag);
+// Whether the stream source ran out since it was set: the data was cut short.
+bool JpegStreamSourceEnded(j_decompress_ptr Info);
 void JpegFreeStreamSource(j_decompress_ptr Info);
 
 // Stream destination: writes through a 65,536-byte buffer; a short write sets

@@ -52,15 +52,16 @@ std::int32_t ReadJpegStream(TStream& Stream, TStream* TablesStream, TIEBitmap& B
 void WriteJpegStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress);
 
 // What the decoder's warnings (Params' JpegWarningTotal and JpegWarningCode,
-// the last one's code) say of the picture: its data ended early (the rows
-// past the end are filled from nothing), its data was corrupt (rows decoded
-// wrongly or lost), or neither: an unknown JFIF revision or a bad profile
+// the last one's code, and JpegDataEnded) say of the picture: its data ended
+// early (the file is cut short; the rows past the end are filled from
+// nothing), its data was corrupt (rows decoded wrongly or lost; the image
+// data may also end at a marker inside the file), or neither: an unknown JFIF revision or a bad profile
 // leaves every pixel right. Stray bytes before a marker are corrupt data only
 // after another warning: a bad code makes the decoder skip the rest of the
 // image data as such bytes, while stray bytes alone, which some cameras
 // write, lose nothing.
 enum TJpegWarningDamage : std::uint8_t { jwdNone, jwdDataEndsEarly, jwdCorruptData };
-TJpegWarningDamage JpegWarningDamage(std::int32_t Total, std::int32_t Code);
+TJpegWarningDamage JpegWarningDamage(std::int32_t Total, std::int32_t Code, bool DataEnded);
 
 // Bytes from the position to the end of the JPEG stream there (its end of
 // image marker, or the end of data). The position is restored.

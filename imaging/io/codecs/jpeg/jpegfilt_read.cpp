@@ -148,6 +148,7 @@ std::int32_t TJpegDecodeRun::Run() {
   if (Errors.Bridge.Pub.num_warnings != 0) {
     FParams.JpegWarningTotal = static_cast<std::int32_t>(Errors.Bridge.Pub.num_warnings);
     FParams.JpegWarningCode = Errors.LastWarningCode;
+    FParams.JpegDataEnded = JpegStreamSourceEnded(Info());
   }
   return Rows;
 }
@@ -493,6 +494,7 @@ std::int32_t ReadJpegStream(TStream& Stream, TStream* TablesStream, TIEBitmap& B
     return 0;
   Params.JpegWarningTotal = 0;
   Params.JpegWarningCode = 0;
+  Params.JpegDataEnded = false;
   const std::int64_t Start = FindJpegStart(Stream);
   if (Start < 0) {
     Aborting = true;

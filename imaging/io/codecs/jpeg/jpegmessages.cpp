@@ -141,11 +141,13 @@ const char* JpegMessageText(int Code) {
   return MessageTexts[Code];
 }
 
-TJpegWarningDamage JpegWarningDamage(std::int32_t Total, std::int32_t Code) {
+TJpegWarningDamage JpegWarningDamage(std::int32_t Total, std::int32_t Code, bool DataEnded) {
   if (Total == 0) return jwdNone;
   switch (Code) {
+    // A marker met inside the image data is the end that stands in for a
+    // file cut short, or a marker where the data is corrupt.
     case JWRN_HIT_MARKER:
-    case JWRN_JPEG_EOF: return jwdDataEndsEarly;
+    case JWRN_JPEG_EOF: return DataEnded ? jwdDataEndsEarly : jwdCorruptData;
     case JWRN_HUFF_BAD_CODE:
     case JWRN_ARITH_BAD_CODE:
     case JWRN_MUST_RESYNC: return jwdCorruptData;

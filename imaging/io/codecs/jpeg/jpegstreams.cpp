@@ -12,6 +12,8 @@ struct TJpegStreamSource {
   jpeg_source_mgr Pub;  // first, so the library's pointer is ours
   TStream* Stream;      // nullptr when the manager only reads a memory block
   bool StartOfFile;
+  // The stream ran out, and an end-of-image marker stood in for the rest.
+  bool DataEnded;
   TIEAbortFlag* AbortFlag;
   JOCTET* Buffer;
 };
@@ -49,6 +51,7 @@ boolean JpegSourceFill(j_decompress_ptr Info) {
     Source.Buffer[0] = 0xFF;
     Source.Buffer[1] = JPEG_EOI;
     Got = 2;
+    Source.DataEnded = true;
   }
   Source.Pub.next_input_byte = Source.Buffer;
   Source.Pub.bytes_in_buffer = static_cast<std::size_t>(Got);
@@ -131,6 +134,7 @@ TJpegStreamSource& EnsureStreamSource(j_decompress_ptr Info) {
     Source->Pub.term_source = JpegSourceTerm;
     Source->Stream = nullptr;
     Source->StartOfFile = true;
+    Source->DataEnded = false;
     Source->AbortFlag = nullptr;
     Info->src = &Source->Pub;
   }
@@ -146,8 +150,11 @@ void JpegSetStreamSource(j_decompress_ptr Info, TStream& Stream, TIEAbortFlag* A
   Source.Pub.bytes_in_buffer = 0;
   Source.Stream = &Stream;
   Source.StartOfFile = true;
+  Source.DataEnded = false;
   Source.AbortFlag = AbortFlag;
 }
+
+bool JpegStreamSourceEnded(j_decompress_ptr Info) { return Info->src != nullptr && SourceOf(Info).DataEnded; }
 
 void JpegFreeStreamSource(j_decompress_ptr Info) {
   if (!HasStreamSource(Info)) return;
