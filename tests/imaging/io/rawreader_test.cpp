@@ -75,6 +75,9 @@ TBytes CanonHeapFile(std::vector<TCiffRecord> Extra = {}) {
 TEST(CameraRawReader, AParametersReadNamesTheCameraAndTheDevelopedSizeAndLeavesTheBitmap) {
   TIOParamsVals Params(nullptr);
   Params.SetDpiX(300);
+  // As a read of a picture with alpha leaves them.
+  Params.BitsPerSample = 16;
+  Params.SamplesPerPixel = 4;
   TIEBitmap Bitmap(5, 4, ie24RGB);
   Bitmap.FillAll(77);
   const TRawRead Read = ReadRawFile(CanonHeapFile(), Bitmap, Params, true);
@@ -86,10 +89,16 @@ TEST(CameraRawReader, AParametersReadNamesTheCameraAndTheDevelopedSizeAndLeavesT
   EXPECT_EQ(Params.OriginalHeight, 46);
   EXPECT_EQ(Params.DpiX(), IEDefaultDpiX);
   EXPECT_EQ(Params.DpiY(), IEDefaultDpiY);
+  // The developed picture's samples, whatever the parameters held.
+  EXPECT_EQ(Params.BitsPerSample, 8);
+  EXPECT_EQ(Params.SamplesPerPixel, 3);
   EXPECT_EQ(Read.Progress, std::vector<std::int32_t>{100});
   EXPECT_EQ(Bitmap.GetWidth(), 5);
   EXPECT_EQ(Bitmap.GetHeight(), 4);
   EXPECT_EQ(Bitmap.GetRow(3)[14], 77);
+  Params.NativePixelFormat = true;
+  EXPECT_FALSE(ReadRawFile(CanonHeapFile(), Bitmap, Params, true).Aborting);
+  EXPECT_EQ(Params.BitsPerSample, 16);
 }
 
 TEST(CameraRawReader, HeapRecordsBecomeExifFieldsAndMakerNote) {

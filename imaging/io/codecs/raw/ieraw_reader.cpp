@@ -116,12 +116,9 @@ void DevelopSensorImage(TCameraRawContext& Context, TIEBitmap& Bitmap, TIOParams
   ReportProgress(Progress, 85);
   if (Params.NativePixelFormat) {
     write_ppm16(Context, Bitmap);
-    Params.BitsPerSample = 16;
   } else {
     write_ppm(Context, Bitmap);
-    Params.BitsPerSample = 8;
   }
-  Params.SamplesPerPixel = 3;
   Context.Image = {};
   ReportProgress(Progress, 90);
   if (!Context.FujiRotate) return;
@@ -170,6 +167,10 @@ void ReadSensorFile(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, b
     return;
   }
   DescribePicture(*Context, Params);
+  // The developed picture's samples, for a read of the parameters too: what
+  // they held before is another file's.
+  Params.BitsPerSample = Params.NativePixelFormat ? 16 : 8;
+  Params.SamplesPerPixel = 3;
   if (!ParamsOnly) {
     if (!DecodeSensorData(*Context, Bitmap, Params, Progress)) {
       *Progress.Aborting = true;
