@@ -100,7 +100,18 @@ void TForm1::LoadPhotoIntoPreview(const std::wstring& FileName) {
   ImagingIO1->ReadFileParamsSniffed(FileName);
   PictureWidth = ImagingIO1->Params().OriginalWidth;
   PictureHeight = ImagingIO1->Params().OriginalHeight;
-  ImagingView1->GetIOCompanion().LoadImageFileSniffed(FileName);
+  TImagingIO& IO = ImagingView1->GetIOCompanion();
+  IO.LoadImageFileSniffed(FileName);
+  if (!IO.Aborting()) return;
+  // A picture that cannot be decoded (a camera raw file whose sensor data
+  // are cut out) is shown by the picture the file embeds, as its thumbnail
+  // is; the batch still says that it cannot be read.
+  TIOParamsVals& Params = IO.Params();
+  Params.SetLoadRawPreview(true);
+  Params.SetLoadExifThumbnail(true);
+  IO.LoadImageFileSniffed(FileName);
+  Params.SetLoadRawPreview(false);
+  Params.SetLoadExifThumbnail(false);
 }
 
 void TForm1::SetStampText(const std::wstring& Text) {

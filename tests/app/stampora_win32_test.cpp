@@ -35,6 +35,7 @@
 #include "iebitmap.h"
 #include "iemview.h"
 #include "ieopensavedlg.h"
+#include "imaging/io/rawphotos.h"
 #include "imagingview.h"
 #include "mainform.h"
 #include "previewlayout.h"
@@ -411,6 +412,24 @@ TEST_F(StamporaTest, AddingListsEveryPictureAndNamesTheFilesLeftOutInOneMessage)
   Form->ShowPhoto(1);
   EXPECT_EQ(PictureWidth, 64);
   EXPECT_EQ(Form->ImagingView1->GetDisplayedBitmap()->GetWidth(), 64);
+}
+
+// A camera raw file whose sensor data are cut out is listed (its parameters
+// read well) and previewed by the picture it embeds, as its thumbnail is.
+TEST_F(StamporaTest, ARawFileWithoutItsSensorDataIsPreviewedByItsEmbeddedPicture) {
+  std::vector<std::uint8_t> Sensor = rawphotos::RisingSensorData(64, 48);
+  Sensor.resize(10);
+  const std::vector<std::uint8_t> Raw =
+      rawphotos::CanonRawTiff(Sensor, 64, 48, rawphotos::PreviewJpeg(80, 40, {200, 60, 20}));
+  std::ofstream(Folder / "cut.crw", std::ios::binary)
+      .write(reinterpret_cast<const char*>(Raw.data()), static_cast<std::streamsize>(Raw.size()));
+  AddThroughOpenDialog({"cut.crw"});
+  ASSERT_EQ(Form->ImagingMView1->GetEntryCount(), 1);
+  EXPECT_EQ(Form->ImagingMView1->GetEntryInfoCaption(0)->Text, L"62x46x24b");
+  TIEBitmap& Shown = *Form->ImagingView1->GetDisplayedBitmap();
+  ASSERT_EQ(Shown.GetWidth(), 80);
+  EXPECT_EQ(Shown.GetHeight(), 40);
+  EXPECT_NEAR(Shown.GetPixelAsBGR(40, 20).b, 200, 8);
 }
 
 // Photos 2, 5 and 10 chosen with Ctrl: exactly those go, although "10"
