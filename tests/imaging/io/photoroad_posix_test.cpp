@@ -228,10 +228,49 @@ TEST_P(PhotoRoad, LoadAndSaveKeepTheMetadata) {
   }
 }
 
+// The segments that a save does not rebuild travel byte for byte, each code's
+// in the order of the photo: the JFIF header (the encoder's), the EXIF and
+// XMP blocks (rebuilt), the Photoshop block (its resolution follows the
+// image's, LoadAndSaveKeepTheMetadata) and the Adobe header (the encoder's)
+// are the only ones made anew.
+TEST_P(PhotoRoad, SegmentsNotRebuiltAreKeptByteForByteInTheirOrder) {
+  TScratchDirectory Scratch;
+  const std::string Output = Scratch.File("stamped.jpg");
+  TImagingIO IO(nullptr);
+  IO.LoadImageFile(TestDataPath("exiftool-images", GetParam()));
+  ASSERT_FALSE(IO.Aborting());
+  IO.SaveImageFile(platform::AnsiToWide(Output));
+  ASSERT_FALSE(IO.Aborting());
+  const auto Kept = [](const std::vector<TSegment>& Segments, bool SkipFirstApp0) {
+    std::vector<TSegment> Result;
+    bool App0Seen = !SkipFirstApp0;
+    for (const TSegment& Segment : Segments) {
+      if (Segment.Code < 0xE0 || Segment.Code > 0xFE || Segment.Code == 0xED || Segment.Code == 0xEE) continue;
+      if (Segment.Code == 0xE0 && !std::exchange(App0Seen, true)) continue;
+      if (IsExifSegment(Segment) ||
+          FindXMPPacket(Segment.Payload.data(), static_cast<std::int32_t>(Segment.Payload.size())) != nullptr) {
+        continue;
+      }
+      Result.push_back(Segment);
+    }
+    // By code, each code's in their order.
+    std::stable_sort(Result.begin(), Result.end(),
+                     [](const TSegment& A, const TSegment& B) { return A.Code < B.Code; });
+    return Result;
+  };
+  const std::vector<TSegment> In = Kept(ReadSegments(ReadWholeFile(Source())), true);
+  const std::vector<TSegment> Out = Kept(ReadSegments(ReadWholeFile(Output)), true);
+  ASSERT_EQ(Out.size(), In.size());
+  for (std::size_t Index = 0; Index < In.size(); ++Index) {
+    EXPECT_EQ(Out[Index].Code, In[Index].Code) << "segment " << Index;
+    EXPECT_TRUE(Out[Index].Payload == In[Index].Payload) << "segment " << Index << " of code " << int{In[Index].Code};
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(CameraSamples, PhotoRoad,
                          testing::Values("Canon.jpg", "Nikon.jpg", "Olympus.jpg", "Pentax.jpg", "Sony.jpg",
                                          "FujiFilm.jpg", "Panasonic.jpg", "GPS.jpg", "IPTC.jpg", "XMP.jpg",
-                                         "ExifTool.jpg"),
+                                         "ExifTool.jpg", "GoPro.jpg", "Kodak.jpg"),
                          [](const testing::TestParamInfo<const char*>& Info) {
                            std::string Name = Info.param;
                            return Name.substr(0, Name.find('.'));
