@@ -221,6 +221,8 @@ void TOpenImagingDialog::PreviewSelectedFile() {
 }
 
 void TOpenImagingDialog::ShowNoPreview() {
+  PlayButton->SetDown(false);
+  ImagingMView->SetPlaybackActive(false);
   ShowFileInfo(nullptr);
   PreviewButton->SetEnabled(false);
   SetZoomChoiceEnabled(false);

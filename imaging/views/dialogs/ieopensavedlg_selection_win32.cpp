@@ -57,8 +57,6 @@ void TOpenImagingDialog::SelectionChanged() {
 void TOpenImagingDialog::FolderChanged() {
   ++FSelectionGeneration;
   FSettleTimer->SetEnabled(false);
-  PlayButton->SetDown(false);
-  ImagingMView->SetPlaybackActive(false);
   ShowNoPreview();
 }
 
