@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const std::span<const std::uint8_t> Coded(Data + HeaderBytes, Size - HeaderBytes);
   auto Row = RowOf(Width, 0);
   auto Reference = RowOf(Width, 0xFF);
+  std::vector<std::int32_t> ReferenceChanges;
   std::int64_t Position = 0;
   std::size_t Consumed = 0;
   for (std::int32_t Y = 0; Y < Rows; ++Y) {
@@ -42,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         break;
       case 1: Position = DecodeCcittG3Row1D(Row.get(), Coded, FillOrder, Position, Width); break;
       default:
-        Position = DecodeCcitt2DRow(Row.get(), Coded, Coder == 2, FillOrder, Position, Reference.get(), Width);
+        Position = DecodeCcitt2DRow(Row.get(), Coded, Coder == 2, FillOrder, Position, Reference.get(),
+                                    ReferenceChanges, Width);
         break;
     }
   }

@@ -3,6 +3,8 @@
 // damaged data, which must never make a decoder write past its row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -115,9 +117,10 @@ TEST(CcittEncode, Group3TwoDimensionalStripLayout) {
   std::int64_t Position = DecodeCcittG3Row1D(Row.data(), Strip, 1, 13, 300);
   // The other rows: EOL with tag 0.
   std::vector<std::uint8_t> Reference(Row);
+  std::vector<std::int32_t> ReferenceChanges;
   for (std::int32_t Y = 1; Y < 3; ++Y) {
     EXPECT_EQ(BitText(Strip, Position, 13), Eol + "0") << Y;
-    Position = DecodeCcitt2DRow(Row.data(), Strip, true, 1, Position, Reference.data(), 300);
+    Position = DecodeCcitt2DRow(Row.data(), Strip, true, 1, Position, Reference.data(), ReferenceChanges, 300);
   }
   // One more EOL, then zero bits to the byte boundary where the strip ends.
   EXPECT_EQ(BitText(Strip, Position, 12), Eol);
@@ -131,14 +134,50 @@ TEST(CcittEncode, Group4StripEndsWithTwoEolCodes) {
   const TBytes Strip = ccitttest::EncodeFax(Image, TFaxCoder::G4, 1);
   std::vector<std::uint8_t> Row(ccitttest::RowBytes(77));
   std::vector<std::uint8_t> Reference(Row.size(), 0xFF);
+  std::vector<std::int32_t> ReferenceChanges;
   std::int64_t Position = 0;
   for (std::int32_t Y = 0; Y < 5; ++Y) {
-    Position = DecodeCcitt2DRow(Row.data(), Strip, false, 1, Position, Reference.data(), 77);
+    Position = DecodeCcitt2DRow(Row.data(), Strip, false, 1, Position, Reference.data(), ReferenceChanges, 77);
   }
   EXPECT_EQ(BitText(Strip, Position, 24), "000000000001000000000001");
   EXPECT_EQ(static_cast<std::int64_t>(Strip.size()), (Position + 24 + 7) / 8);
   EXPECT_EQ(BitText(Strip, Position + 24, static_cast<std::int64_t>(Strip.size()) * 8 - Position - 24),
             std::string(static_cast<std::size_t>(Strip.size() * 8 - static_cast<std::size_t>(Position) - 24), '0'));
+}
+
+// A row's changing elements are read a word at a time, long runs eight bytes
+// at a time: rows that end inside a word, runs across words, and bits past
+// the last pixel that are set, in either bit value of black.
+TEST(CcittChanges, AreThePixelsThatDifferFromTheOneBefore) {
+  std::mt19937 Random(3);
+  for (const std::int32_t Width : {1, 7, 8, 31, 32, 33, 63, 64, 65, 95, 1000}) {
+    for (const std::uint32_t Black : {0u, 1u}) {
+      for (std::int32_t Trial = 0; Trial < 20; ++Trial) {
+        TBytes Row(ccitttest::RowBytes(Width));
+        // Runs of 1 to 100 pixels, then set bits past the row.
+        std::uint32_t Bit = Random() % 2;
+        for (std::int32_t X = 0; X < Width; Bit ^= 1u) {
+          for (std::int32_t End = std::min<std::int32_t>(Width, X + 1 + static_cast<std::int32_t>(Random() % 100));
+               X < End; ++X) {
+            if (Bit != 0) Row[static_cast<std::size_t>(X / 8)] |= static_cast<std::uint8_t>(0x80 >> (X % 8));
+          }
+        }
+        Row.back() |= static_cast<std::uint8_t>(0xFFu >> (Width % 8 == 0 ? 8 : Width % 8));
+        std::vector<std::int32_t> Expected;
+        std::uint32_t Before = Black ^ 1u;
+        for (std::int32_t X = 0; X < Width; ++X) {
+          const std::uint32_t Pixel = (Row[static_cast<std::size_t>(X / 8)] >> (7 - X % 8)) & 1u;
+          if (Pixel != Before) Expected.push_back(X);
+          Before = Pixel;
+        }
+        Expected.insert(Expected.end(), 3, Width);
+        std::vector<std::int32_t> Changes(5, -1);
+        FindCcittChanges(Row.data(), Width, Black, Changes);
+        Changes.resize(Expected.size());
+        EXPECT_EQ(Changes, Expected) << Width << " " << Black;
+      }
+    }
+  }
 }
 
 TEST(CcittCoders, EveryCoderRoundTripsInBothFillOrders) {

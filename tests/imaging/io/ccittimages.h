@@ -103,6 +103,7 @@ inline TFaxImage DecodeFax(std::span<const std::uint8_t> Data, TFaxCoder Coder, 
   const std::size_t Bytes = RowBytes(Width);
   TBytes Reference(Bytes + GuardBytes, Guard);
   std::fill_n(Reference.begin(), Bytes, std::uint8_t{0xFF});
+  std::vector<std::int32_t> ReferenceChanges;
   std::int64_t Position = 0;
   std::size_t Consumed = 0;
   if (GuardsKept != nullptr) *GuardsKept = true;
@@ -119,7 +120,7 @@ inline TFaxImage DecodeFax(std::span<const std::uint8_t> Data, TFaxCoder Coder, 
       case TFaxCoder::G3TwoD:
       case TFaxCoder::G4:
         Position = DecodeCcitt2DRow(Row.data(), Data, Coder == TFaxCoder::G3TwoD, FillOrder, Position, Reference.data(),
-                                    Width);
+                                    ReferenceChanges, Width);
         break;
     }
     const bool Kept = std::all_of(Row.begin() + static_cast<std::ptrdiff_t>(Bytes), Row.end(),

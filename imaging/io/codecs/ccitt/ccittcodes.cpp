@@ -245,17 +245,47 @@ std::int32_t FindCcittBit(const std::uint8_t* Row, std::int64_t From, std::int32
   return static_cast<std::int32_t>(std::min<std::int64_t>(Found, Width));
 }
 
-TCcittChanges FindCcittReferenceChanges(const std::uint8_t* Reference, std::int64_t A0, TCcittColour Colour,
-                                        std::int32_t Width, std::uint32_t BlackBit) {
-  const std::uint32_t Same = Colour == ccBlack ? BlackBit : BlackBit ^ 1u;
-  const std::uint32_t Other = Same ^ 1u;
-  std::int64_t Start = A0 + 1 < 0 ? 0 : A0 + 1;
-  if (Start > Width) Start = Width;
-  // The change to the other colour must follow a pixel of this one.
-  const std::uint32_t Before = Start == 0 ? BlackBit ^ 1u : CcittPixel(Reference, Start - 1);
-  if (Before == Other) Start = FindCcittBit(Reference, Start, Width, Same);
-  TCcittChanges Changes;
-  Changes.B1 = FindCcittBit(Reference, Start, Width, Other);
-  Changes.B2 = FindCcittBit(Reference, std::int64_t{Changes.B1} + 1, Width, Same);
-  return Changes;
+void FindCcittChanges(const std::uint8_t* Row, std::int32_t Width, std::uint32_t BlackBit,
+                      std::vector<std::int32_t>& Changes) {
+  const std::size_t Bytes = CcittRowBytes(Width);
+  // A change at every bit of the words read, and the three ends.
+  const std::size_t Room = (Bytes + 3) / 4 * 32 + 3;
+  if (Changes.size() < Room) Changes.resize(Room);
+  std::int32_t* const First = Changes.data();
+  std::int32_t* Out = First;
+  // Read 32 pixels at a time, turned so that black is 1; a bit that differs
+  // from the one before it is a change.
+  const std::uint32_t Turn = BlackBit != 0 ? 0u : ~0u;
+  std::uint32_t Before = 0;
+  for (std::size_t At = 0; At < Bytes; At += 4) {
+    std::uint32_t Word = 0;
+    if (Bytes - At >= 8) {
+      // Runs of the colour before are passed eight bytes at a time: their
+      // bytes read the same in either order.
+      const std::uint64_t Run = (Before != 0 ? ~std::uint64_t{0} : 0) ^ (std::uint64_t{Turn} << 32 | Turn);
+      std::uint64_t Eight;
+      std::memcpy(&Eight, Row + At, sizeof Eight);
+      if (Eight == Run) {
+        At += 4;
+        continue;
+      }
+    }
+    if (Bytes - At >= 4) {
+      Word = (std::uint32_t{Row[At]} << 24) | (std::uint32_t{Row[At + 1]} << 16) | (std::uint32_t{Row[At + 2]} << 8) |
+             Row[At + 3];
+    } else {
+      for (std::size_t Index = At; Index < Bytes; ++Index) Word |= std::uint32_t{Row[Index]} << (24 - 8 * (Index - At));
+    }
+    Word ^= Turn;
+    std::uint32_t Differs = Word ^ ((Word >> 1) | (Before << 31));
+    Before = Word & 1u;
+    while (Differs != 0) {
+      const int Bit = std::countl_zero(Differs);
+      *Out++ = static_cast<std::int32_t>(At * 8) + Bit;
+      Differs ^= 0x80000000u >> Bit;
+    }
+  }
+  // Bits past the row's last pixel are no pixels.
+  while (Out != First && Out[-1] >= Width) --Out;
+  Out[0] = Out[1] = Out[2] = Width;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 enum TCcittColour : std::uint8_t { ccWhite = 0, ccBlack = 1 };
 
@@ -100,17 +101,37 @@ std::uint8_t ReversedCcittByte(std::uint8_t Byte);
 
 // Row bits, most significant first; Black is the bit value of black pixels
 // (0 in decoded rows, 1 in rows to encode).
-inline std::uint32_t CcittPixel(const std::uint8_t* Row, std::int64_t X) { return (Row[X >> 3] >> (7 - (X & 7))) & 1u; }
 // The first pixel at or after From (from 0 on) whose bit is Bit, or Width.
 std::int32_t FindCcittBit(const std::uint8_t* Row, std::int64_t From, std::int32_t Width, std::uint32_t Bit);
 
-// Changing elements of the two-dimensional codes: with a0 and the colour at
-// a0, b1 is the first pixel after a0 on Reference whose colour is the
-// other one and differs from the pixel before it (pixels before the row are
-// white); b2 the next change after b1.
+// Changing elements of the two-dimensional codes: the pixels whose colour
+// differs from the pixel before (pixels before the row are white). They
+// alternate, the first (index 0) being a change to black. A row's changes
+// are found once, so that its codes do not search its bits again and again.
+//
+// The changes of Row, in order, then Width three times, which ends every
+// search. Changes is room kept from row to row: it only grows.
+void FindCcittChanges(const std::uint8_t* Row, std::int32_t Width, std::uint32_t BlackBit,
+                      std::vector<std::int32_t>& Changes);
+
+// With a0 and the colour at a0, b1 is the first change on the reference row
+// after a0 to the other colour, b2 the change after b1; Width when there is
+// none.
 struct TCcittChanges {
   std::int32_t B1 = 0;
   std::int32_t B2 = 0;
 };
-TCcittChanges FindCcittReferenceChanges(const std::uint8_t* Reference, std::int64_t A0, TCcittColour Colour,
-                                        std::int32_t Width, std::uint32_t BlackBit);
+// b1 and b2 from the reference row's changes. Cursor, 0 at a row's start,
+// keeps where the last search of the row stopped: a0 mostly moves on, so a
+// search goes a few changes forward (or back) from there.
+inline TCcittChanges CcittReferenceChanges(const std::vector<std::int32_t>& Changes, std::int64_t A0,
+                                           TCcittColour Colour, std::int32_t Width, std::size_t& Cursor) {
+  const std::int64_t Start = A0 + 1 < 0 ? 0 : (A0 + 1 > Width ? Width : A0 + 1);
+  std::size_t At = Cursor;
+  while (At > 0 && Changes[At - 1] >= Start) --At;
+  while (Changes[At] < Start) ++At;
+  Cursor = At;
+  // Changes to black have even indexes: one to the other colour of white is one.
+  if ((At & 1u) != (Colour == ccWhite ? 0u : 1u)) ++At;
+  return {Changes[At], Changes[At + 1]};
+}

@@ -125,8 +125,10 @@ std::size_t DecodeCcittRleRow(std::uint8_t* Row, std::span<const std::uint8_t> D
 
 std::int64_t DecodeCcitt2DRow(std::uint8_t* Row, std::span<const std::uint8_t> Data, bool Group3Mode,
                               std::int32_t FillOrder, std::int64_t BitPosition, std::uint8_t* ReferenceRow,
-                              std::int32_t Width) {
+                              std::vector<std::int32_t>& ReferenceChanges, std::int32_t Width) {
   FillWhite(Row, Width);
+  FindCcittChanges(ReferenceRow, Width, DecodedBlack, ReferenceChanges);
+  std::size_t Cursor = 0;
   const TCcittBitSource Source(Data, FillOrder);
   std::int64_t Position = BitPosition, A0 = -1;
   TCcittColour Colour = ccWhite;
@@ -161,7 +163,7 @@ std::int64_t DecodeCcitt2DRow(std::uint8_t* Row, std::span<const std::uint8_t> D
       continue;
     }
     FirstCode = false;
-    const TCcittChanges Changes = FindCcittReferenceChanges(ReferenceRow, A0, Colour, Width, DecodedBlack);
+    const TCcittChanges Changes = CcittReferenceChanges(ReferenceChanges, A0, Colour, Width, Cursor);
     switch (Mode) {
       case cmPass:
         if (Colour == ccBlack) PaintBlack(Row, A0, Changes.B2, Width);

@@ -25,9 +25,10 @@ class TCcittBitWriter {
   }
 
   void Put(const TCcittCode& Code) { Put(Code.Bits, Code.Length); }
-  // Length is at most 32; the pending bits stay fewer than 8 between calls.
+  // Length is at most 24 (no code written is longer than 13 bits), so that
+  // with the fewer than 8 bits pending between calls they fit one word.
   void Put(std::uint32_t Bits, std::int32_t Length) {
-    FPending = (FPending << Length) | (Bits & static_cast<std::uint32_t>((std::uint64_t{1} << Length) - 1));
+    FPending = (FPending << Length) | (Bits & ((1u << Length) - 1));
     FPendingBits += Length;
     while (FPendingBits >= 8) {
       FPendingBits -= 8;
@@ -68,7 +69,7 @@ class TCcittBitWriter {
   // The row's whole bytes, in the state's buffer so that rows reuse it.
   std::vector<std::uint8_t>& FBytes;
   // The pending bits are the low FPendingBits bits.
-  std::uint64_t FPending = 0;
+  std::uint32_t FPending = 0;
   std::int32_t FPendingBits = 0;
 };
 
@@ -84,22 +85,27 @@ void EncodeRuns1D(TCcittBitWriter& Writer, const std::uint8_t* Row, std::int32_t
   }
 }
 
-std::uint32_t BitOf(TCcittColour Colour) { return Colour == ccBlack ? EncodedBlack : EncodedBlack ^ 1u; }
-
 // One row in modified READ against Reference: pass, horizontal and vertical
 // modes from the changing elements a0, a1, a2 of the row and b1, b2 of the
-// reference.
-void EncodeRow2D(TCcittBitWriter& Writer, const std::uint8_t* Row, const std::uint8_t* Reference, std::int32_t Width) {
+// reference. The pixels from a0 to a1 have a0's colour, so a1 is the row's
+// first change after a0, and a2 the change after a1.
+void EncodeRow2D(TCcittBitWriter& Writer, const std::uint8_t* Row, const std::uint8_t* Reference, std::int32_t Width,
+                 TCcittEncoderState& State) {
+  FindCcittChanges(Row, Width, EncodedBlack, State.RowChanges);
+  FindCcittChanges(Reference, Width, EncodedBlack, State.ReferenceChanges);
+  const std::vector<std::int32_t>& RowChanges = State.RowChanges;
+  std::size_t Next = 0, Cursor = 0;
   std::int64_t A0 = -1;
   TCcittColour Colour = ccWhite;
   while (A0 < Width) {
-    const std::int32_t A1 = FindCcittBit(Row, A0 + 1, Width, BitOf(OtherColour(Colour)));
-    const TCcittChanges Changes = FindCcittReferenceChanges(Reference, A0, Colour, Width, EncodedBlack);
+    while (RowChanges[Next] <= A0) ++Next;
+    const std::int32_t A1 = RowChanges[Next];
+    const TCcittChanges Changes = CcittReferenceChanges(State.ReferenceChanges, A0, Colour, Width, Cursor);
     if (Changes.B2 < A1) {
       Writer.Put(CcittModeCode(cmPass));
       A0 = Changes.B2;
     } else if (const std::int32_t Offset = A1 - Changes.B1; Offset < -VerticalReach || Offset > VerticalReach) {
-      const std::int32_t A2 = FindCcittBit(Row, std::int64_t{A1} + 1, Width, BitOf(Colour));
+      const std::int32_t A2 = RowChanges[Next + 1];
       const auto From = static_cast<std::int32_t>(A0 < 0 ? 0 : A0);
       Writer.Put(CcittModeCode(cmHorizontal));
       Writer.PutRun(Colour, A1 - From);
@@ -166,7 +172,7 @@ void EncodeCcittG3Row2D(const std::uint8_t* Row, std::int32_t Width, TStream& St
     EncodeRuns1D(Writer, Row, Width);
   } else {
     Writer.Put(0, 1);
-    EncodeRow2D(Writer, Row, State.ReferenceRow.data(), Width);
+    EncodeRow2D(Writer, Row, State.ReferenceRow.data(), Width, State);
   }
   Writer.Finish();
   KeepAsReference(State, Row, Width);
@@ -185,7 +191,7 @@ void EncodeCcittG4Row(const std::uint8_t* Row, std::int32_t Width, TStream& Stre
     return;
   }
   if (State.ReferenceRow.empty()) State.ReferenceRow.assign(CcittRowBytes(Width), 0);
-  EncodeRow2D(Writer, Row, State.ReferenceRow.data(), Width);
+  EncodeRow2D(Writer, Row, State.ReferenceRow.data(), Width, State);
   Writer.Finish();
   KeepAsReference(State, Row, Width);
 }

@@ -35,11 +35,12 @@ std::int64_t DecodeCcittG3Row1D(std::uint8_t* Row, std::span<const std::uint8_t>
 std::size_t DecodeCcittRleRow(std::uint8_t* Row, std::span<const std::uint8_t> Data, std::int32_t FillOrder,
                               std::int32_t Width);
 // One two-dimensional row (Group 3 with EOL codes, or Group 4) against
-// ReferenceRow, which then holds the decoded row. Returns the position after
-// the row.
+// ReferenceRow, which then holds the decoded row. ReferenceChanges is room
+// for the reference row's changing elements, kept from row to row. Returns
+// the position after the row.
 std::int64_t DecodeCcitt2DRow(std::uint8_t* Row, std::span<const std::uint8_t> Data, bool Group3Mode,
                               std::int32_t FillOrder, std::int64_t BitPosition, std::uint8_t* ReferenceRow,
-                              std::int32_t Width);
+                              std::vector<std::int32_t>& ReferenceChanges, std::int32_t Width);
 
 // What an encoder carries from one row of a strip to the next: the bits that
 // do not yet fill a byte and, for the two-dimensional coders, the previous
@@ -49,8 +50,11 @@ struct TCcittEncoderState {
   // The pending bits, first bit in the most significant place.
   std::uint8_t PendingByte = 0;
   std::vector<std::uint8_t> ReferenceRow;
-  // Room for a row's coded bytes, kept from row to row.
+  // Room for a row's coded bytes and for the changing elements of the row
+  // and of the one before, kept from row to row.
   std::vector<std::uint8_t> Coded;
+  std::vector<std::int32_t> RowChanges;
+  std::vector<std::int32_t> ReferenceChanges;
 };
 
 // Encoders. Row holds (Width + 7) / 8 bytes, most significant bit first,

@@ -87,9 +87,11 @@ class TTiffRowDecompressor {
   std::unique_ptr<TZDecompressionStream> FInflater;
   TTiffLzwDecoderState* FLzwState = nullptr;
   // Where the next fax row starts, and the row before it (all white at the
-  // start of every strip) for two-dimensional coding.
+  // start of every strip) for two-dimensional coding, with room for its
+  // changing elements.
   std::int64_t FBitPosition = 0;
   std::vector<std::uint8_t> FReferenceRow;
+  std::vector<std::int32_t> FReferenceChanges;
   bool FDamaged = false;
 };
 

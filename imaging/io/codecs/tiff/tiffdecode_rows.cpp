@@ -211,8 +211,8 @@ bool TTiffRowDecompressor::ReadCcittRow() {
   }
   if (FReferenceRow.empty()) FReferenceRow.assign(FPacked.size(), 0xFF);
   const bool Group3Mode = FVars.Compression == TiffCompressionCcittG3 || (FVars.T4Options & TiffT4FillBits) != 0;
-  FBitPosition =
-      DecodeCcitt2DRow(FPacked.data(), Data, Group3Mode, FVars.FillOrder, FBitPosition, FReferenceRow.data(), Width);
+  FBitPosition = DecodeCcitt2DRow(FPacked.data(), Data, Group3Mode, FVars.FillOrder, FBitPosition, FReferenceRow.data(),
+                                  FReferenceChanges, Width);
   return true;
 }
 
