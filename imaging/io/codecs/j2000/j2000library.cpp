@@ -114,6 +114,17 @@ void RouteJ2kMessages(opj_codec_t* Codec, TJ2kReports& Reports) {
   opj_set_info_handler(Codec, Ignore, nullptr);
 }
 
+std::int32_t J2kThreadsFor(std::int64_t Samples) {
+  constexpr std::int64_t SamplesPerThread = std::int64_t{1} << 21;
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(Samples / SamplesPerThread, 1, std::max(opj_get_num_cpus(), 1)));
+}
+
+void ShareJ2kWork(opj_codec_t* Codec, std::int32_t Threads) {
+  // One thread would only move the work off the caller's thread.
+  if (Threads > 1) opj_codec_set_threads(Codec, Threads);
+}
+
 TJ2kLibraryStream NewJ2kInputStream(TJ2kStreamState& State) {
   State.Start = State.Stream->Position();
   const std::int64_t Length = std::max<std::int64_t>(State.Stream->Size() - State.Start, 0);

@@ -35,6 +35,18 @@ struct TJ2kReports {
 // information, which would otherwise go nowhere useful.
 void RouteJ2kMessages(opj_codec_t* Codec, TJ2kReports& Reports);
 
+// The threads among which the lossless coding of Samples samples is shared:
+// one for every two million samples, as starting a thread costs about as
+// much as coding that many, and one for each processor at most. Only
+// lossless coding is shared, which is integer arithmetic throughout: the
+// lossy paths compute in floating point, on i686 at each thread's own x87
+// precision, and the library's threads do not get the precision ours set, so
+// a lossy picture would change with the number of threads.
+std::int32_t J2kThreadsFor(std::int64_t Samples);
+// Lets the codec work on Threads threads when they are more than one. A
+// codec made for decoding must not have read its headers yet.
+void ShareJ2kWork(opj_codec_t* Codec, std::int32_t Threads);
+
 // The state behind a library stream: our stream and where the library's
 // offset 0 lies in it. The library's reads, writes, skips and seeks go
 // through it; a failure of our stream (also one that raises) becomes the

@@ -177,7 +177,8 @@ class TJ2kPixelWriter {
 // stream when it is asked to decode.
 class TJ2kDecoder {
  public:
-  TJ2kDecoder(TStream& Stream, OPJ_CODEC_FORMAT Format)
+  // Threads: those that share the decoding (of a lossless code stream only).
+  TJ2kDecoder(TStream& Stream, OPJ_CODEC_FORMAT Format, std::int32_t Threads)
       : FState{&Stream, 0, &FReports}, FCodec(opj_create_decompress(Format)) {
     if (!FCodec) return;
     RouteJ2kMessages(FCodec.get(), FReports);
@@ -185,6 +186,7 @@ class TJ2kDecoder {
     opj_set_default_decoder_parameters(&Parameters);
     // Strict: a code stream cut short is an error, not an image with holes.
     if (!opj_setup_decoder(FCodec.get(), &Parameters) || !opj_decoder_set_strict_mode(FCodec.get(), OPJ_TRUE)) return;
+    ShareJ2kWork(FCodec.get(), Threads);
     FInput = NewJ2kInputStream(FState);
     if (!FInput) return;
     opj_image_t* Header = nullptr;
@@ -199,6 +201,18 @@ class TJ2kDecoder {
   // The image as the code stream's header describes it, without samples;
   // nil when the headers failed.
   const opj_image_t* Header() const { return FImage.get(); }
+
+  // Whether the main header codes every component losslessly: the
+  // reversible wavelet, and no colour transform or the reversible one.
+  bool Lossless() const {
+    opj_codestream_info_v2_t* Info = opj_get_cstr_info(FCodec.get());
+    if (Info == nullptr) return false;
+    const opj_tile_info_v2_t& Tile = Info->m_default_tile_info;
+    bool Reversible = Tile.mct <= 1 && Tile.tccp_info != nullptr;
+    for (OPJ_UINT32 I = 0; Reversible && I < Info->nbcomps; ++I) Reversible = Tile.tccp_info[I].qmfbid == 1;
+    opj_destroy_cstr_info(&Info);
+    return Reversible;
+  }
 
   // Decodes at the coarsest resolution that every component has, which walks
   // every packet of the code stream into buffers a thousandth the image's
@@ -245,22 +259,27 @@ constexpr std::int64_t PlausibleSamplesPerByte = 64;
 // The decoded image, or none after any failure the library reports. A large
 // image from little data is proved first: the decoder takes the buffers of
 // the whole image before it reads the packets that are to fill them.
+// A large lossless code stream is decoded on several threads, by a decoder
+// made anew: the threads are chosen before the headers are read.
 TJ2kImage DecodeWhole(TStream& Stream, OPJ_CODEC_FORMAT Format) {
   const std::int64_t Start = Stream.Position();
+  std::int32_t Threads = 1;
   {
-    TJ2kDecoder Decoder(Stream, Format);
+    TJ2kDecoder Decoder(Stream, Format, 1);
     const opj_image_t* Header = Decoder.Header();
     if (Header == nullptr) return nullptr;
     // The decoder's buffers hold four bytes a sample.
     const std::int64_t Bytes = DecodedBytes(*Header);
+    if (Decoder.Lossless()) Threads = J2kThreadsFor(Bytes / 4);
     if (static_cast<std::uint64_t>(Bytes) <= IEImageBytesReadRegardless ||
         Stream.Size() - Start >= Bytes / 4 / PlausibleSamplesPerByte) {
-      return Decoder.Decode();
+      if (Threads == 1) return Decoder.Decode();
+    } else if (!Decoder.DecodeCoarsest()) {
+      return nullptr;
     }
-    if (!Decoder.DecodeCoarsest()) return nullptr;
   }
   Stream.SetPosition(Start);
-  return TJ2kDecoder(Stream, Format).Decode();
+  return TJ2kDecoder(Stream, Format, Threads).Decode();
 }
 
 // The image as a decode would give it, described from the headers alone:
@@ -306,7 +325,7 @@ bool ReadHeaderParams(TStream& Stream, OPJ_CODEC_FORMAT Format, TIOParamsVals& P
     Boxes = ReadJp2ColourBoxes(Stream);
     if (!Boxes) return false;
   }
-  const TJ2kDecoder Decoder(Stream, Format);
+  const TJ2kDecoder Decoder(Stream, Format, 1);
   if (Decoder.Header() == nullptr) return false;
   const TJ2kHeaderImage Described(*Decoder.Header(), Boxes);
   const opj_image_t* Image = Described.Image();

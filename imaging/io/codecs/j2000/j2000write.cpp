@@ -108,6 +108,11 @@ bool Encode(TStream& Stream, opj_image_t& Image, const opj_cparameters_t& Parame
   RouteJ2kMessages(Codec.get(), Reports);
   opj_cparameters_t Setup = Parameters;
   if (!opj_setup_encoder(Codec.get(), &Setup, &Image)) return false;
+  // The coder always takes the reversible wavelet; without a rate every bit
+  // is kept, and then it is lossless.
+  if (Setup.tcp_numlayers == 1 && Setup.tcp_rates[0] == 0) {
+    ShareJ2kWork(Codec.get(), J2kThreadsFor(std::int64_t{Image.x1} * Image.y1 * Image.numcomps));
+  }
   TJ2kStreamState State{&Stream, 0, &Reports};
   const TJ2kLibraryStream Output = NewJ2kOutputStream(State);
   if (!Output) return false;
