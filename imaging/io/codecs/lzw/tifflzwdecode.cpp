@@ -41,12 +41,17 @@ struct TTiffLzwDecoderState {
     std::uint8_t Last = 0;
   };
 
+  // The bits read ahead, a register wide: on i686 a wider window would take
+  // pairs of registers, and a narrower one on x86_64 more refills.
+  using TWindow = std::uintptr_t;
+  static constexpr std::int32_t WindowWidth = sizeof(TWindow) * 8;
+
   // Where the decoding stands: the bits read ahead, the code width, the
   // table and the bytes in Output.
   struct TCursor {
     // The bits of the strip from its byte NextByte - WindowBits / 8 on, the
     // first in the most significant place.
-    std::uint64_t Window = 0;
+    TWindow Window = 0;
     std::int32_t WindowBits = 0;
     std::size_t NextByte = 0;
     std::int32_t Width = CodeWidth(TiffLzwFirstFree);
@@ -90,17 +95,19 @@ struct TTiffLzwDecoderState {
     TCursor Reading = Cursor;
     while (Reading.Filled < Wanted) {
       if (Reading.WindowBits < Reading.Width) {
-        // Tops the window up to at least 57 bits, or to what the strip
-        // still holds. Codes are read most significant bit first.
-        if (Size - Reading.NextByte >= 8) {
-          std::uint64_t Word = 0;
-          for (std::size_t Index = 0; Index < 8; ++Index) Word = (Word << 8) | Bytes[Reading.NextByte + Index];
+        // Tops the window up to at least its width less 8 bits, or to what
+        // the strip still holds. Codes are read most significant bit first.
+        if (Size - Reading.NextByte >= sizeof(TWindow)) {
+          TWindow Word = 0;
+          for (std::size_t Index = 0; Index < sizeof(TWindow); ++Index) {
+            Word = (Word << 8) | Bytes[Reading.NextByte + Index];
+          }
           Reading.Window |= Word >> Reading.WindowBits;
-          Reading.NextByte += static_cast<std::size_t>(63 - Reading.WindowBits) >> 3;
-          Reading.WindowBits |= 56;
+          Reading.NextByte += static_cast<std::size_t>(WindowWidth - 1 - Reading.WindowBits) >> 3;
+          Reading.WindowBits |= WindowWidth - 8;
         } else {
-          while (Reading.WindowBits <= 56 && Reading.NextByte < Size) {
-            Reading.Window |= std::uint64_t{Bytes[Reading.NextByte++]} << (56 - Reading.WindowBits);
+          while (Reading.WindowBits <= WindowWidth - 8 && Reading.NextByte < Size) {
+            Reading.Window |= TWindow{Bytes[Reading.NextByte++]} << (WindowWidth - 8 - Reading.WindowBits);
             Reading.WindowBits += 8;
           }
           // Past the strip's end: the codes end there.
@@ -110,7 +117,7 @@ struct TTiffLzwDecoderState {
           }
         }
       }
-      std::int32_t Code = static_cast<std::int32_t>(Reading.Window >> (64 - Reading.Width));
+      std::int32_t Code = static_cast<std::int32_t>(Reading.Window >> (WindowWidth - Reading.Width));
       Reading.Window <<= Reading.Width;
       Reading.WindowBits -= Reading.Width;
       if (Code == TiffLzwEndCode) {

@@ -28,8 +28,10 @@ struct TTiffLzwEncoderState {
     std::int32_t Width = InitialWidth;
     // Width grows when NextFree reaches Limit.
     std::int32_t Limit = LimitOf(InitialWidth);
-    // The bits not yet in the piece are the low BitCount bits (fewer than 8).
-    std::uint64_t Bits = 0;
+    // The bits not yet in the piece are the low BitCount bits (fewer than 8):
+    // with a code of at most 12 bits they fit one 32-bit register, also on
+    // i686.
+    std::uint32_t Bits = 0;
     std::int32_t BitCount = 0;
     std::int32_t PieceLength = 0;
     // Whether a string whose probe in the hash table starts at its slot 0
@@ -43,15 +45,15 @@ struct TTiffLzwEncoderState {
   }
 
   // Appends Code at the cursor's width after its pending bits: the whole
-  // bytes go to the piece, the rest stays. The bits are stored eight bytes
+  // bytes go to the piece, the rest stays. The bits are stored four bytes
   // at a time, whole or not, without a branch on how many are whole; the
   // bytes past the piece's length are written again later.
   void Put(std::int32_t Code, TCursor& At) {
     At.Bits = (At.Bits << At.Width) | static_cast<std::uint32_t>(Code);
     At.BitCount += At.Width;
-    const std::uint64_t Aligned = At.Bits << (64 - At.BitCount);
+    const std::uint32_t Aligned = At.Bits << (32 - At.BitCount);
     std::uint8_t* To = Piece + At.PieceLength;
-    for (std::int32_t Index = 0; Index < 8; ++Index) To[Index] = static_cast<std::uint8_t>(Aligned >> (56 - 8 * Index));
+    for (std::int32_t Index = 0; Index < 4; ++Index) To[Index] = static_cast<std::uint8_t>(Aligned >> (24 - 8 * Index));
     At.PieceLength += At.BitCount >> 3;
     At.BitCount &= 7;
     if (At.PieceLength >= PieceSize) {
@@ -189,8 +191,8 @@ struct TTiffLzwEncoderState {
   TLzwPairTable Pairs;
   TLzwHashTable Hash;
   TCursor Cursor;
-  // Room for the eight bytes stored after the piece's last whole byte.
-  std::uint8_t Piece[PieceSize + 8]{};
+  // Room for the four bytes stored after the piece's last whole byte.
+  std::uint8_t Piece[PieceSize + 4]{};
 };
 
 void EncodeTiffLzw(const std::uint8_t* Row, std::int32_t ByteCount, TStream& Stream, TTiffLzwEncoderState*& State) {
