@@ -92,9 +92,10 @@ TEST(Jpeg2000Codec, LosslessColourRoundTripsKeepEveryPixel) {
     std::int32_t Width;
     std::int32_t Height;
   };
-  // One pixel, odd sizes, and sizes with every resolution level.
+  // One pixel, odd sizes, sizes with every resolution level, and a picture
+  // large enough to be coded on two threads where there are two processors.
   for (const TCase& Case : {TCase{J2kFormatJP2, 1, 1}, TCase{J2kFormatJ2K, 3, 2}, TCase{J2kFormatJP2, 70, 33},
-                            TCase{J2kFormatJ2K, 65, 130}}) {
+                            TCase{J2kFormatJ2K, 65, 130}, TCase{J2kFormatJP2, 1601, 1000}}) {
     SCOPED_TRACE(std::to_string(Case.Format) + ": " + std::to_string(Case.Width) + "x" + std::to_string(Case.Height));
     TIEBitmap Source;
     PaintPattern(Source, Case.Width, Case.Height);
