@@ -1,6 +1,7 @@
 // Encoding of bilevel rows (0 white, 1 black) as fax codes: modified Huffman
 // rows, Group 3 one- and two-dimensional rows and Group 4 rows.
 #include <cstring>
+#include <utility>
 
 #include "ccittcodes.h"
 #include "iestreams.h"
@@ -85,14 +86,12 @@ void EncodeRuns1D(TCcittBitWriter& Writer, const std::uint8_t* Row, std::int32_t
   }
 }
 
-// One row in modified READ against Reference: pass, horizontal and vertical
+// One row in modified READ against the state's reference row: pass, horizontal and vertical
 // modes from the changing elements a0, a1, a2 of the row and b1, b2 of the
 // reference. The pixels from a0 to a1 have a0's colour, so a1 is the row's
 // first change after a0, and a2 the change after a1.
-void EncodeRow2D(TCcittBitWriter& Writer, const std::uint8_t* Row, const std::uint8_t* Reference, std::int32_t Width,
-                 TCcittEncoderState& State) {
+void EncodeRow2D(TCcittBitWriter& Writer, const std::uint8_t* Row, std::int32_t Width, TCcittEncoderState& State) {
   FindCcittChanges(Row, Width, EncodedBlack, State.RowChanges);
-  FindCcittChanges(Reference, Width, EncodedBlack, State.ReferenceChanges);
   const std::vector<std::int32_t>& RowChanges = State.RowChanges;
   std::size_t Next = 0, Cursor = 0;
   std::int64_t A0 = -1;
@@ -119,8 +118,15 @@ void EncodeRow2D(TCcittBitWriter& Writer, const std::uint8_t* Row, const std::ui
   }
 }
 
-void KeepAsReference(TCcittEncoderState& State, const std::uint8_t* Row, std::int32_t Width) {
+// Row becomes the reference row, with its changing elements: those that
+// EncodeRow2D found (RowChangesFound), or found now.
+void KeepAsReference(TCcittEncoderState& State, const std::uint8_t* Row, std::int32_t Width, bool RowChangesFound) {
   State.ReferenceRow.assign(Row, Row + CcittRowBytes(Width));
+  if (RowChangesFound) {
+    std::swap(State.RowChanges, State.ReferenceChanges);
+  } else {
+    FindCcittChanges(Row, Width, EncodedBlack, State.ReferenceChanges);
+  }
 }
 
 void ResetState(TCcittEncoderState& State) {
@@ -167,15 +173,16 @@ void EncodeCcittG3Row2D(const std::uint8_t* Row, std::int32_t Width, TStream& St
     return;
   }
   // The first row of a strip has no row before it: it is coded on its own.
-  if (State.ReferenceRow.empty()) {
+  const bool TwoDimensional = !State.ReferenceRow.empty();
+  if (TwoDimensional) {
+    Writer.Put(0, 1);
+    EncodeRow2D(Writer, Row, Width, State);
+  } else {
     Writer.Put(1, 1);
     EncodeRuns1D(Writer, Row, Width);
-  } else {
-    Writer.Put(0, 1);
-    EncodeRow2D(Writer, Row, State.ReferenceRow.data(), Width, State);
   }
   Writer.Finish();
-  KeepAsReference(State, Row, Width);
+  KeepAsReference(State, Row, Width, TwoDimensional);
 }
 
 void EncodeCcittG4Row(const std::uint8_t* Row, std::int32_t Width, TStream& Stream, std::int32_t FillOrder,
@@ -190,8 +197,12 @@ void EncodeCcittG4Row(const std::uint8_t* Row, std::int32_t Width, TStream& Stre
     ResetState(State);
     return;
   }
-  if (State.ReferenceRow.empty()) State.ReferenceRow.assign(CcittRowBytes(Width), 0);
-  EncodeRow2D(Writer, Row, State.ReferenceRow.data(), Width, State);
+  // The first row is coded against a white row.
+  if (State.ReferenceRow.empty()) {
+    State.ReferenceRow.assign(CcittRowBytes(Width), 0);
+    FindCcittChanges(State.ReferenceRow.data(), Width, EncodedBlack, State.ReferenceChanges);
+  }
+  EncodeRow2D(Writer, Row, Width, State);
   Writer.Finish();
-  KeepAsReference(State, Row, Width);
+  KeepAsReference(State, Row, Width, true);
 }

@@ -44,17 +44,17 @@ std::int64_t DecodeCcitt2DRow(std::uint8_t* Row, std::span<const std::uint8_t> D
 
 // What an encoder carries from one row of a strip to the next: the bits that
 // do not yet fill a byte and, for the two-dimensional coders, the previous
-// row. A flush empties it, so the next strip starts afresh.
+// row with its changing elements. A flush empties it, so the next strip
+// starts afresh.
 struct TCcittEncoderState {
   std::int32_t PendingBits = 0;
   // The pending bits, first bit in the most significant place.
   std::uint8_t PendingByte = 0;
   std::vector<std::uint8_t> ReferenceRow;
-  // Room for a row's coded bytes and for the changing elements of the row
-  // and of the one before, kept from row to row.
+  std::vector<std::int32_t> ReferenceChanges;
+  // Room for a row's coded bytes and changing elements, kept from row to row.
   std::vector<std::uint8_t> Coded;
   std::vector<std::int32_t> RowChanges;
-  std::vector<std::int32_t> ReferenceChanges;
 };
 
 // Encoders. Row holds (Width + 7) / 8 bytes, most significant bit first,
