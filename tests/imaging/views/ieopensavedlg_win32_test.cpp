@@ -801,22 +801,25 @@ TEST_F(OpenImagingDialogTest, AVideoThatCannotBePlayedLeavesNoPreviewNorDescript
   std::atomic<int> Changes{0};
   Dialog->OnSelectionChange = [&](TObject*) { ++Changes; };
   bool Described = false, Emptied = false;
+  int BeforeVideo = 0;
   TDialogSteps Steps({
       [&](HWND Window) { return SelectListItem(Window, 0) && Changes > 0; },
       [&](HWND) {
         Described = Dialog->PicLabel1->Caption() == L"227 x 149 pixel";
         return Described;
       },
+      // The video is selected once: its change may be reported after this
+      // step has returned, and selecting it again would report none.
       [&](HWND Window) {
-        const int Before = Changes;
-        SelectListItem(Window, 1);
-        return Changes > Before;
+        BeforeVideo = Changes;
+        return SelectListItem(Window, 1);
       },
+      // The preview follows the selection once it settles.
       [&](HWND) {
-        Emptied = Dialog->PicLabel1->Caption().empty() && Dialog->InfoLabel2->Caption().empty() &&
-                  !Dialog->PlayButton->Enabled() && !Dialog->PreviewButton->Enabled() &&
-                  !Dialog->ImagingMView->PlaybackActive();
-        return true;
+        Emptied = Changes > BeforeVideo && Dialog->PicLabel1->Caption().empty() &&
+                  Dialog->InfoLabel2->Caption().empty() && !Dialog->PlayButton->Enabled() &&
+                  !Dialog->PreviewButton->Enabled() && !Dialog->ImagingMView->PlaybackActive();
+        return Emptied;
       },
   });
   {
