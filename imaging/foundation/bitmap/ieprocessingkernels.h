@@ -2,13 +2,16 @@
 // for masks and 1-bit rectangles, the black-and-white and palette conversions
 // of the pixel-format conversion, the flips and quarter turns of EXIF
 // orientation, the blur of the soft shadow frame, the resampling pre-pass of
-// scaled drawing and the colour models of the blend operations. The
+// scaled drawing, the colour models of the blend operations and the packed
+// device-independent bitmaps of the imaging annotations. The
 // processing layer sits above the foundation, so it registers them when it is
 // installed (InstallImagingProcessing); until then an operation that needs one
 // raises.
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "iepixelhelpers.h"
 #include "ieresamplefilter.h"
@@ -53,6 +56,13 @@ struct TIEProcessingKernels {
   // colour blend operations.
   void (*RGBToHSL)(TIEColorBGR Color, double& H, double& S, double& L) = nullptr;
   TIEColorBGR (*HSLToRGB)(double H, double S, double L) = nullptr;
+  // Decodes a packed DIB into Bitmap (ie1g for 1 bit per pixel, else
+  // ie24RGB); answers its bits per pixel, 0 when the bytes given do not hold
+  // it (Bitmap then stays as it was).
+  std::int32_t (*DecodePackedDIB)(std::span<const std::uint8_t> Dib, TIEBitmap& Bitmap) = nullptr;
+  // The whole of Bitmap as a packed DIB at DpiX x DpiY; empty when the
+  // bitmap is empty or the block would pass the limits.
+  std::vector<std::uint8_t> (*BuildPackedDIB)(TIEBitmap& Bitmap, std::int32_t DpiX, std::int32_t DpiY) = nullptr;
 };
 
 // The threshold that takes the grey of the image's mean colour.

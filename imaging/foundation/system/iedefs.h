@@ -76,3 +76,9 @@ inline std::uint8_t IEDialogsBackground = 0;
 // whose file names none; the view's start-up sets it.
 extern std::int32_t IEDefaultDpiX;
 extern std::int32_t IEDefaultDpiY;
+
+// The screen's resolution in dots per inch, in which the imaging annotations
+// keep the heights of their texts; the view's start-up measures it, and a
+// library without views (or screen) takes the usual 96.
+extern std::int32_t IEScreenDpiX;
+extern std::int32_t IEScreenDpiY;

@@ -3,6 +3,8 @@
 #include "iebilevel.h"
 #include "iebitcopy.h"
 #include "iecolormodels.h"
+#include "iedibdecode.h"
+#include "iedibexport.h"
 #include "ieflip.h"
 #include "iegaussblur.h"
 #include "ielibrary.h"
@@ -42,6 +44,14 @@ void ResampleFilteredKernel(TIEBitmap& Source, TIEBitmap& Target, TResampleFilte
   ResampleFiltered(Source, Target, Filter);
 }
 
+std::int32_t DecodePackedDIBKernel(std::span<const std::uint8_t> Dib, TIEBitmap& Bitmap) {
+  return CopyDIBToIEBitmap(Dib, Bitmap);
+}
+
+std::vector<std::uint8_t> BuildPackedDIBKernel(TIEBitmap& Bitmap, std::int32_t DpiX, std::int32_t DpiY) {
+  return BuildPackedDIB(Bitmap, 0, 0, 0, 0, DpiX, DpiY);
+}
+
 }  // namespace
 
 void InstallImagingProcessing() {
@@ -60,6 +70,8 @@ void InstallImagingProcessing() {
   Kernels.ResampleGray8 = ResampleGray8;
   Kernels.RGBToHSL = RGBToHSL;
   Kernels.HSLToRGB = HSLToRGB;
+  Kernels.DecodePackedDIB = DecodePackedDIBKernel;
+  Kernels.BuildPackedDIB = BuildPackedDIBKernel;
   RegisterProcessingKernels(Kernels);
   RegisterImagingLibraryModule(ielmProcessing, {"processing", InitImageProcessing, DoneImageProcessing});
 }

@@ -9,8 +9,6 @@
 struct TIEViewGlobals {
   std::int32_t ScreenBitsPerPixel = 0;
   bool RemoteSession = false;
-  std::int32_t ScreenDpiX = 0;
-  std::int32_t ScreenDpiY = 0;
   std::int32_t DefaultDpiX = 300;
   std::int32_t DefaultDpiY = 300;
   bool HasMMX = false;
@@ -28,7 +26,8 @@ struct TIEViewGlobals {
 
 const TIEViewGlobals& ViewGlobals();
 
-// Sets every view global from the screen, the session and the processor.
+// Sets every view global from the screen, the session and the processor, and
+// the library's screen resolution (IEScreenDpiX, IEScreenDpiY).
 void InitViewGlobals();
 void InitImageViewUnit();
 // Frees the inverting pen and releases the gradient library when it was loaded.

@@ -1,4 +1,5 @@
 #include "iebits.h"
+#include "iedefs.h"
 #include "ieviewbackground.h"
 #include "ieviewunit.h"
 #include "iewinhelpers.h"
@@ -14,8 +15,8 @@ const TIEViewGlobals& ViewGlobals() { return Globals; }
 void InitViewGlobals() {
   HDC Screen = GetDC(nullptr);
   Globals.ScreenBitsPerPixel = GetDeviceCaps(Screen, BITSPIXEL);
-  Globals.ScreenDpiX = GetDeviceCaps(Screen, LOGPIXELSX);
-  Globals.ScreenDpiY = GetDeviceCaps(Screen, LOGPIXELSY);
+  IEScreenDpiX = GetDeviceCaps(Screen, LOGPIXELSX);
+  IEScreenDpiY = GetDeviceCaps(Screen, LOGPIXELSY);
   ReleaseDC(nullptr, Screen);
   Globals.RemoteSession = IsRemoteSession();
   Globals.DefaultDpiX = 300;

@@ -1,0 +1,162 @@
+// Reading an annotation block (layout in ieimagingannotblock.h). Every size
+// and count in it is hostile: nothing is read or allocated beyond what the
+// block's bytes hold.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <span>
+
+#include "iebytereader.h"
+#include "iedefs.h"
+#include "ieimagingannot.h"
+#include "ieimagingannotblock.h"
+#include "ielimits.h"
+#include "ieprocessingkernels.h"
+
+namespace {
+
+using TAnnotBytes = std::span<const std::uint8_t>;
+
+// The named blocks read for the current mark that its kind may use, as views
+// of the block's bytes; a later block of a name replaces an earlier one.
+struct TAnnotNamedBlocks {
+  std::optional<TAnnotBytes> MarkData;
+  std::optional<TAnnotBytes> TextData;
+  std::optional<TAnnotBytes> Picture;
+};
+
+class TAnnotBlockReader {
+ public:
+  TAnnotBlockReader(TIEImagingAnnot& Annot, TAnnotBytes Block)
+      : FAnnot(Annot),
+        FBlock(Block),
+        FReader(Block, true),
+        FPictureCharge(IELimits().MaxImageBytes, IELimits().MaxPixels) {}
+
+  void Read() {
+    FReader.Skip(4);
+    FSizeHasPadding = FReader.ReadUInt32LE() == 0;
+    // Records run to the end of the block; one that runs past it ends the reading.
+    while (FReader.CanRead(8)) {
+      const std::uint32_t Type = FReader.ReadUInt32LE();
+      FReader.Skip(4);
+      if (Type == AnnotRecordDefaults) {
+        // The defaults apply to no mark: they are only read past.
+        if (!ReadNamedBlock(nullptr)) break;
+      } else if (Type == AnnotRecordMarkBlock) {
+        if (!ReadNamedBlock(&FCurrent)) break;
+      } else if (Type == AnnotRecordAttributes) {
+        FinishMark();
+        FCurrent = {};
+        if (!FReader.ReadBytes(FAttributes.data(), FAttributes.size())) break;
+        FHasAttributes = true;
+      }
+      // Other records are read as their type and size alone.
+    }
+    FinishMark();
+  }
+
+ private:
+  // Reads the named block at the position into Holder (when given); false
+  // when it runs past the end of the block.
+  bool ReadNamedBlock(TAnnotNamedBlocks* Holder) {
+    std::string Name = FReader.ReadString(AnnotNameSize);
+    Name.resize(std::min(Name.find('\0'), Name.size()));
+    const std::uint32_t DataSize = FReader.ReadUInt32LE();
+    if (FSizeHasPadding) FReader.Skip(4);
+    if (!FReader.CanRead(DataSize)) return false;
+    const TAnnotBytes Data = FBlock.subspan(static_cast<std::size_t>(FReader.Position()), DataSize);
+    FReader.Skip(DataSize);
+    if (Holder == nullptr) return true;
+    if (Name == AnnotMarkData) {
+      Holder->MarkData = Data;
+    } else if (Name == AnnotTextData) {
+      Holder->TextData = Data;
+    } else if (Name == AnnotPicture) {
+      Holder->Picture = Data;
+    }
+    return true;
+  }
+
+  // Appends the mark whose attributes came last, with what its named blocks
+  // give its kind. The defaults apply to no mark.
+  void FinishMark() {
+    if (!FHasAttributes) return;
+    FHasAttributes = false;
+    // Mark type 0: no mark.
+    if (GetLE32(FAttributes.data()) == 0) return;
+    auto Object = std::make_unique<TIEImagingObject>(FAttributes);
+    const std::uint32_t MarkType = Object->MarkType();
+    if (MarkType == IEAnnotEmbeddedImage && FCurrent.Picture) {
+      ReadPicture(*FCurrent.Picture, *Object);
+    } else if (IsAnnotLineMark(MarkType) && FCurrent.MarkData) {
+      ReadPoints(*FCurrent.MarkData, *Object);
+    } else if (IsAnnotTextMark(MarkType) && FCurrent.TextData) {
+      ReadText(*FCurrent.TextData, *Object);
+    }
+    FAnnot.Objects.push_back(std::move(Object));
+  }
+
+  // The pictures of all marks are held at once: together they stay within
+  // what one image may take, each refused before it is allocated.
+  void ReadPicture(TAnnotBytes Dib, TIEImagingObject& Object) {
+    Object.Image = std::make_unique<TIEBitmap>();
+    {
+      const TIEChargeCeiling Ceiling(FPictureCharge);
+      ProcessingKernels().DecodePackedDIB(Dib, *Object.Image);
+    }
+    const std::int64_t Pixels = std::int64_t{Object.Image->GetWidth()} * Object.Image->GetHeight();
+    if (!FPictureCharge.Charge(static_cast<std::uint64_t>(Object.Image->HeldBytes()),
+                               static_cast<std::uint64_t>(Pixels)))
+      Object.Image->ReleasePixels(true);
+  }
+
+  // A count that the data does not hold gives no points.
+  static void ReadPoints(TAnnotBytes Data, TIEImagingObject& Object) {
+    TIEByteReader Reader(Data, true);
+    Reader.Skip(4);
+    const std::uint32_t Count = Reader.ReadUInt32LE();
+    if (!Reader.CanRead(Count, 8)) return;
+    Object.Points.resize(Count);
+    for (TPoint& Point : Object.Points) {
+      Point.X = Reader.ReadInt32LE();
+      Point.Y = Reader.ReadInt32LE();
+    }
+  }
+
+  static void ReadText(TAnnotBytes Data, TIEImagingObject& Object) {
+    if (Data.size() < AnnotTextHeaderSize) return;
+    TIEByteReader Reader(Data, true);
+    Reader.Skip(8);
+    const auto CreationScale = static_cast<std::int32_t>(Reader.ReadUInt32LE());
+    const TAnnotBytes Text = Data.subspan(AnnotTextHeaderSize);
+    std::size_t Length = 0;
+    while (Length < Text.size() && Text[Length] != 0) ++Length;
+    Object.Text.assign(Text.begin(), Text.begin() + static_cast<std::ptrdiff_t>(Length));
+    // The height was measured at the scale the text was made at; a scale
+    // that gives no height in 32 bits leaves it as the block has it.
+    if (CreationScale == 0) return;
+    const long double Height = std::nearbyint(AnnotTextScaleUnit / CreationScale * Object.FontHeight() / IEScreenDpiY);
+    if (Height >= std::numeric_limits<std::int32_t>::min() && Height <= std::numeric_limits<std::int32_t>::max())
+      Object.SetFontHeight(static_cast<std::int32_t>(Height));
+  }
+
+  TIEImagingAnnot& FAnnot;
+  TAnnotBytes FBlock;
+  TIEByteReader FReader;
+  bool FSizeHasPadding = false;
+  TAnnotNamedBlocks FCurrent;
+  // The attributes of the mark being read, while FHasAttributes.
+  TIEImagingObject::TAttributes FAttributes{};
+  bool FHasAttributes = false;
+  TIEMemoryCharge FPictureCharge;
+};
+
+}  // namespace
+
+void TIEImagingAnnot::LoadFromBuffer(const void* Data, std::size_t Size) {
+  if (Size == 0) return;
+  TAnnotBlockReader(*this, TAnnotBytes(static_cast<const std::uint8_t*>(Data), Size)).Read();
+  UserChanged = false;
+}
