@@ -32,6 +32,7 @@ void TIOParamsVals::SetDefaults() {
   DicomTags.Clear();
   JpegMarkerList.Clear();
   ClearExif();
+  FImagingAnnot.reset();
   FIccProfiles.Clear();
   SetImageIndex(0);
 }
@@ -52,6 +53,7 @@ void TIOParamsVals::ResetForLoad() {
   TgaJobName.clear();
   PxmComments.Clear();
   XmpPacket.clear();
+  FImagingAnnot.reset();
   FIccProfiles.FreeInputICC();
 }
 
@@ -85,6 +87,11 @@ void TIOParamsVals::Assign(const TIOParamsVals& Source) {
     ExifThumbnail->Assign(Source.ExifThumbnail.get());
   } else {
     ExifThumbnail.reset();
+  }
+  if (Source.FImagingAnnot) {
+    GetImagingAnnot().Assign(*Source.FImagingAnnot);
+  } else {
+    FImagingAnnot.reset();
   }
   FIccProfiles.Assign(Source.FIccProfiles);
 }
@@ -125,6 +132,11 @@ void TIOParamsVals::CopySaveOptions(const TIOParamsVals& Source) {
   PngCompression = Source.PngCompression;
   TgaCompressed = Source.TgaCompressed;
   TgaGrayscale = Source.TgaGrayscale;
+}
+
+TIEImagingAnnot& TIOParamsVals::GetImagingAnnot() {
+  if (!FImagingAnnot) FImagingAnnot = std::make_unique<TIEImagingAnnot>(this);
+  return *FImagingAnnot;
 }
 
 void TIOParamsVals::SetDpiX(std::int32_t Value) {

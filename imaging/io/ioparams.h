@@ -12,6 +12,7 @@
 #include "iebits.h"
 #include "iedicomtags.h"
 #include "ieicc.h"
+#include "ieimagingannot.h"
 #include "ieiptc.h"
 #include "iemarkers.h"
 #include "ietagshandler.h"
@@ -34,13 +35,13 @@ class TIOParamsVals : public TObject, public TIOParamsFields, public TIEExifFiel
   TImagingIO* Owner() const { return FOwner; }
 
   // Every field to its default; clears the lists, the markers, the EXIF
-  // data, the DICOM tags and frees the ICC profiles. The media frame count
-  // and delay stay.
+  // data, the DICOM tags and frees the annotations and the ICC profiles. The
+  // media frame count and delay stay.
   void SetDefaults();
   // What every loader runs before decoding: drops the metadata of the image
   // last read (IPTC, markers, EXIF, comments, DICOM tags, PNG texts, TIFF and
-  // TGA texts, XMP, the embedded ICC profile) and keeps geometry, resolution
-  // and options.
+  // TGA texts, XMP, the annotations, the embedded ICC profile) and keeps
+  // geometry, resolution and options.
   void ResetForLoad();
   // Every EXIF and GPS tag absent, no thumbnail, an empty maker note; the
   // first APP1 marker that holds an EXIF block is deleted.
@@ -101,6 +102,12 @@ class TIOParamsVals : public TObject, public TIOParamsFields, public TIEExifFiel
   // The three together, as the row conversion takes them.
   TIEICCProfiles& IccProfiles() { return FIccProfiles; }
 
+  // The imaging annotations of a TIFF page, made on first use with these
+  // parameters as their parent; the defaults and every load free them.
+  TIEImagingAnnot& GetImagingAnnot();
+  // The annotations when they were made, else nil.
+  const TIEImagingAnnot* ImagingAnnot() const { return FImagingAnnot.get(); }
+
   // Owned metadata.
   TIEMarkerList JpegMarkerList;
   TIEIPTCInfoList IptcInfoList;
@@ -138,6 +145,7 @@ class TIOParamsVals : public TObject, public TIOParamsFields, public TIEExifFiel
   std::int32_t FTiffOrientation = IEOrientationTopLeft;
   std::optional<std::int32_t> FExifOrientation;
   TIEICCProfiles FIccProfiles;
+  std::unique_ptr<TIEImagingAnnot> FImagingAnnot;
 };
 
 // Served by the I/O component: gives a resolution that a parameters object

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "exceptions.h"
 #include "formatregistry.h"
 #include "iebitmap.h"
+#include "ieimagingannot.h"
 #include "imagingio.h"
 #include "testview.h"
 
@@ -68,6 +70,9 @@ void FillLikeALoad(TIOParamsVals& Params) {
   Params.TgaAuthor = "author";
   Params.TgaJobName = "job";
   Params.PxmComments.Add("pnm");
+  auto Note = std::make_unique<TIEImagingObject>(TIEImagingObject::TAttributes{10});
+  Note->Text = "note";
+  Params.GetImagingAnnot().Objects.push_back(std::move(Note));
   LoadInputProfile(Params);
   Params.GetOutputICC();
 }
@@ -171,6 +176,7 @@ TEST(IOParamsVals, ResetForLoadDropsTheMetadataAndKeepsGeometryAndOptions) {
   EXPECT_TRUE(Params.TiffDocumentName.empty() && Params.TiffImageDescription.empty() && Params.TiffPageName.empty());
   EXPECT_TRUE(Params.TgaImageId.empty() && Params.TgaAuthor.empty() && Params.TgaJobName.empty());
   EXPECT_EQ(Params.PxmComments.Count(), 0);
+  EXPECT_EQ(Params.ImagingAnnot(), nullptr);
   EXPECT_EQ(Params.IccProfiles().InputICC(), nullptr);
   EXPECT_NE(Params.IccProfiles().OutputICC(), nullptr);
 
@@ -291,9 +297,20 @@ TEST(IOParamsVals, SetDefaultsClearsEverythingAndFreesTheProfiles) {
   EXPECT_EQ(Params.GifComments.Count(), 0);
   EXPECT_EQ(Params.PngTextKeys.Count(), 0);
   ExpectNoExif(Params);
+  EXPECT_EQ(Params.ImagingAnnot(), nullptr);
   EXPECT_EQ(Params.IccProfiles().InputICC(), nullptr);
   EXPECT_EQ(Params.IccProfiles().OutputICC(), nullptr);
   EXPECT_EQ(Params.IccProfiles().DefaultICC(), nullptr);
+}
+
+TEST(IOParamsVals, TheAnnotationsAreMadeOnFirstUseWithTheParametersAsParent) {
+  TIOParamsVals Params(nullptr);
+  EXPECT_EQ(Params.ImagingAnnot(), nullptr);
+  TIEImagingAnnot& Annot = Params.GetImagingAnnot();
+  EXPECT_EQ(Annot.Parent(), &Params);
+  EXPECT_TRUE(Annot.Objects.empty());
+  EXPECT_EQ(&Params.GetImagingAnnot(), &Annot);
+  EXPECT_EQ(Params.ImagingAnnot(), &Annot);
 }
 
 TEST(IOParamsVals, ExifArrayAccessorsCheckTheirIndex) {
@@ -369,14 +386,20 @@ TEST(IOParamsVals, AssignCopiesEverythingButOwnerAndMediaFrames) {
   ASSERT_NE(Dest.IccProfiles().InputICC(), nullptr);
   EXPECT_NE(Dest.IccProfiles().InputICC(), Source.IccProfiles().InputICC());
   EXPECT_EQ(Dest.GetInputICC().Raw(), Source.GetInputICC().Raw());
+  ASSERT_NE(Dest.ImagingAnnot(), nullptr);
+  EXPECT_NE(Dest.ImagingAnnot(), Source.ImagingAnnot());
+  EXPECT_EQ(Dest.ImagingAnnot()->Parent(), &Dest);
+  ASSERT_EQ(Dest.ImagingAnnot()->Objects.size(), 1u);
+  EXPECT_EQ(Dest.ImagingAnnot()->Objects[0]->Text, "note");
 }
 
-TEST(IOParamsVals, AssignFromAnObjectWithoutProfilesOrThumbnailFreesThem) {
+TEST(IOParamsVals, AssignFromAnObjectWithoutProfilesThumbnailOrAnnotationsFreesThem) {
   TIOParamsVals Dest(nullptr);
   FillLikeALoad(Dest);
   Dest.GetDefaultICC();
   const TIOParamsVals Source(nullptr);
   Dest.Assign(Source);
+  EXPECT_EQ(Dest.ImagingAnnot(), nullptr);
   EXPECT_EQ(Dest.IccProfiles().InputICC(), nullptr);
   EXPECT_EQ(Dest.IccProfiles().OutputICC(), nullptr);
   EXPECT_EQ(Dest.IccProfiles().DefaultICC(), nullptr);

@@ -43,6 +43,7 @@ constexpr std::uint16_t TagJPEGInterchangeFormat = 513;
 constexpr std::uint16_t TagJPEGInterchangeFormatLength = 514;
 constexpr std::uint16_t TagYCbCrSubSampling = 530;
 constexpr std::uint16_t TagXmp = 700;
+constexpr std::uint16_t TagImagingAnnotations = 32932;
 constexpr std::uint16_t TagIptc = 33723;
 constexpr std::uint16_t TagIccProfile = 34675;
 
@@ -189,8 +190,14 @@ void ReadTiffPageMetadata(const TTiffIfdContext& Page, TIOParamsVals& Params) {
     }
   }
 
-  // Imaging annotations (tag 32932) are not kept: the parameters have no
-  // annotation object to hold them yet.
+  const std::int32_t AnnotationsEntry = FindTiffTag(Page, TagImagingAnnotations);
+  if (AnnotationsEntry >= 0) {
+    // The block is its count of bytes, whatever the type says of their size.
+    std::vector<std::uint8_t> Annotations = GetTiffTagBlob(Page, TagImagingAnnotations);
+    Annotations.resize(
+        std::min<std::size_t>(Annotations.size(), Page.Entries[static_cast<std::size_t>(AnnotationsEntry)].Count));
+    Params.GetImagingAnnot().LoadFromBuffer(Annotations.data(), Annotations.size());
+  }
 
   if (FindTiffTag(Page, TagIccProfile) >= 0) {
     const std::vector<std::uint8_t> Icc = GetTiffTagBlob(Page, TagIccProfile);

@@ -152,6 +152,7 @@ void AddPageTags(TStream& Stream, TTiffPage& Page, TTiffTagList& Tags, TIOParams
   }
   AddTiffIptcTag(Tags, Stream, Params, Aborting);
   AddTiffXmpTag(Tags, Stream, Params, Aborting);
+  AddTiffAnnotationsTag(Tags, Stream, Params, Aborting);
   AddTiffIccTag(Tags, Stream, Params, Aborting);
   if (State.Kind == tpkPalette) {
     AddColorMapTag(Tags, Stream, State, Aborting);

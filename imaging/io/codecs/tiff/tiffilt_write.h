@@ -90,7 +90,9 @@ void WriteTiffOldJpeg(TStream& Stream, TIEBitmap& Bitmap, TTiffTagList& TagList,
 void EncodePackBitsRow(const std::uint8_t* Row, std::int32_t Length, TStream& Stream, TIEAbortFlag& Aborting);
 
 // Metadata tags of a page, each only when Params hold such data: IPTC (33723),
-// XMP (700) and the embedded ICC profile (34675) unless it was applied.
+// XMP (700), the imaging annotations (32932) and the embedded ICC profile
+// (34675) unless it was applied.
 void AddTiffIptcTag(TTiffTagList& TagList, TStream& Stream, TIOParamsVals& Params, TIEAbortFlag& Aborting);
 void AddTiffXmpTag(TTiffTagList& TagList, TStream& Stream, const TIOParamsVals& Params, TIEAbortFlag& Aborting);
+void AddTiffAnnotationsTag(TTiffTagList& TagList, TStream& Stream, const TIOParamsVals& Params, TIEAbortFlag& Aborting);
 void AddTiffIccTag(TTiffTagList& TagList, TStream& Stream, TIOParamsVals& Params, TIEAbortFlag& Aborting);

@@ -17,6 +17,15 @@ void AddTiffXmpTag(TTiffTagList& TagList, TStream& Stream, const TIOParamsVals& 
                  reinterpret_cast<const std::uint8_t*>(Packet.data()), Aborting);
 }
 
+void AddTiffAnnotationsTag(TTiffTagList& TagList, TStream& Stream, const TIOParamsVals& Params,
+                           TIEAbortFlag& Aborting) {
+  if (Params.ImagingAnnot() == nullptr) return;
+  const std::vector<std::uint8_t> Block = Params.ImagingAnnot()->SaveToBuffer();
+  if (Block.empty()) return;
+  AddTiffDataTag(TagList, Stream, 32932, TiffTypeByte, static_cast<std::uint32_t>(Block.size()), Block.data(),
+                 Aborting);
+}
+
 void AddTiffIccTag(TTiffTagList& TagList, TStream& Stream, TIOParamsVals& Params, TIEAbortFlag& Aborting) {
   const TIEICC* Profile = Params.IccProfiles().InputICC();
   if (Profile == nullptr || !Profile->IsValid() || Profile->Applied() || Profile->Raw().empty()) return;
