@@ -80,7 +80,7 @@ class TAnnotBlockReader {
   }
 
   // Appends the mark whose attributes came last, with what its named blocks
-  // give its kind. The defaults apply to no mark.
+  // give its kind.
   void FinishMark() {
     if (!FHasAttributes) return;
     FHasAttributes = false;

@@ -1,11 +1,13 @@
 // The view unit joins the library's start-up: its row sits at its place in
-// the order, and its hooks set and release the view globals.
+// the order, and its hooks set and release the view globals and measure the
+// screen's resolution.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string_view>
 #include <vector>
 
+#include "iedefs.h"
 #include "ielibrary.h"
 #include "ieviewunit.h"
 
@@ -29,8 +31,14 @@ TEST(ViewUnit, StartsAfterProcessingAndStopsWithItsPenReleased) {
   EXPECT_EQ(ViewGlobals().EdgeX, GetSystemMetrics(SM_CXEDGE));
   DoneImagingLibrary();
   EXPECT_EQ(ViewGlobals().InvertingPen, nullptr);
+  // The start-up measures the screen's resolution for the library.
+  IEScreenDpiX = IEScreenDpiY = 1;
   InitImagingLibrary();
   EXPECT_NE(ViewGlobals().InvertingPen, nullptr);
+  const HDC Screen = GetDC(nullptr);
+  EXPECT_EQ(IEScreenDpiX, GetDeviceCaps(Screen, LOGPIXELSX));
+  EXPECT_EQ(IEScreenDpiY, GetDeviceCaps(Screen, LOGPIXELSY));
+  ReleaseDC(nullptr, Screen);
 }
 
 }  // namespace
