@@ -50,10 +50,10 @@ TBytes ThreeMarks() {
 
 std::string AsText(const TBytes& Bytes) { return {Bytes.begin(), Bytes.end()}; }
 
-// A 4 x 2 grey page whose pixels count up, with a description, XMP and Extra
-// tags, and the annotation block in tag 32932 of Type.
-TBytes AnnotatedPage(const TBytes& Block, std::uint16_t Type = 7) {
-  TTiffBuilder Tiff;
+// A 4 x 2 grey page whose pixels count up, with a description and XMP, and
+// the annotation block in tag 32932 of Type.
+TBytes AnnotatedPage(const TBytes& Block, std::uint16_t Type = 7, bool LittleEndian = true) {
+  TTiffBuilder Tiff(LittleEndian);
   Tiff.Long(0, 256, 4);
   Tiff.Long(0, 257, 2);
   Tiff.Short(0, 258, 8);
@@ -120,13 +120,16 @@ class TiffAnnotations : public testing::Test {
   std::pair<std::int32_t, std::int32_t> FSavedDpi;
 };
 
+// The block is little-endian in files of either byte order.
 TEST_F(TiffAnnotations, TheReaderGivesTheBlockOfTag32932ToTheParameters) {
-  for (const std::uint16_t Type : {std::uint16_t{1}, std::uint16_t{7}}) {
-    SCOPED_TRACE(Type);
-    const auto Read = ReadPage(AnnotatedPage(ThreeMarks(), Type));
-    ExpectTheRestOfThePage(*Read);
-    ASSERT_NE(Read->Params->ImagingAnnot(), nullptr);
-    ExpectThreeMarks(*Read->Params->ImagingAnnot());
+  for (const bool LittleEndian : {true, false}) {
+    for (const std::uint16_t Type : {std::uint16_t{1}, std::uint16_t{7}}) {
+      SCOPED_TRACE(std::string(LittleEndian ? "II" : "MM") + ", type " + std::to_string(Type));
+      const auto Read = ReadPage(AnnotatedPage(ThreeMarks(), Type, LittleEndian));
+      ExpectTheRestOfThePage(*Read);
+      ASSERT_NE(Read->Params->ImagingAnnot(), nullptr);
+      ExpectThreeMarks(*Read->Params->ImagingAnnot());
+    }
   }
 }
 
