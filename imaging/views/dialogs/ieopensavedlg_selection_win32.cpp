@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <wrl/client.h>
 
 #include <algorithm>
 #include <cwchar>
@@ -19,25 +20,6 @@ namespace {
 
 // The explorer dialog's answer to this message is its shell browser.
 constexpr UINT GetShellBrowserMessage = WM_USER + 7;
-
-// Releases a COM interface when it goes.
-template <typename TInterface>
-class TComRef {
- public:
-  TComRef() = default;
-  ~TComRef() {
-    if (FInterface != nullptr) FInterface->Release();
-  }
-  TComRef(const TComRef&) = delete;
-  TComRef& operator=(const TComRef&) = delete;
-  TInterface* operator->() const { return FInterface; }
-  TInterface** Out() { return &FInterface; }
-  void** OutVoid() { return reinterpret_cast<void**>(&FInterface); }
-  explicit operator bool() const { return FInterface != nullptr; }
-
- private:
-  TInterface* FInterface = nullptr;
-};
 
 // Frees a shell item list when it goes.
 struct TItemList {
@@ -97,10 +79,12 @@ std::wstring TOpenImagingDialog::FocusedFileName() const {
   const HWND Explorer = ExplorerWindow();
   auto* Browser = reinterpret_cast<IShellBrowser*>(SendMessageW(Explorer, GetShellBrowserMessage, 0, 0));
   if (Browser == nullptr) return std::wstring();
-  TComRef<IShellView> View;
-  if (FAILED(Browser->QueryActiveShellView(View.Out())) || !View) return std::wstring();
-  TComRef<IFolderView> Folder;
-  if (FAILED(View->QueryInterface(IID_IFolderView, Folder.OutVoid())) || !Folder) return std::wstring();
+  Microsoft::WRL::ComPtr<IShellView> View;
+  if (FAILED(Browser->QueryActiveShellView(View.GetAddressOf())) || !View) return std::wstring();
+  Microsoft::WRL::ComPtr<IFolderView> Folder;
+  if (FAILED(View->QueryInterface(IID_IFolderView, reinterpret_cast<void**>(Folder.GetAddressOf()))) || !Folder) {
+    return std::wstring();
+  }
   int Focused = -1;
   if (FAILED(Folder->GetFocusedItem(&Focused)) || Focused < 0) return std::wstring();
   // The focus stays on an item that a Ctrl+click took out of the selection.
