@@ -2,10 +2,11 @@
 #include <cmath>
 #include <vector>
 
+#include "iehalftonebands.h"
 #include "iepi.h"
 #include "ietransitionpaint.h"
 
-void TPaint::Copy(const TRect& Dest, const TRect& Source) const { Canvas.CopyRect(Dest, To.Canvas(), Source); }
+void TPaint::Copy(const TRect& Dest, const TRect& Source) const { HalftoneStretch(Canvas, Dest, To, Source); }
 
 void TPaint::MirrorStretch(TRect Dest, TRect Source, bool MirrorX, bool MirrorY) const {
   Source.Left = std::max(Source.Left, 0);

@@ -1,0 +1,20 @@
+// The platform's halftone stretch of a picture into a frame, drawn on several
+// threads where that gives the same pixels as one call: one call costs a
+// good part of a frame's time at a transition's sizes.
+#pragma once
+
+#include "graphics.h"
+
+// Stretches SourceRect of Source onto DestRect of Canvas with the platform's
+// halftone mode.
+void HalftoneStretch(TCanvas& Canvas, const TRect& DestRect, TBitmap& Source, const TRect& SourceRect);
+
+// The same stretch drawn in bands on several threads, where that gives the
+// pixels of one call: when only one axis is stretched, each band across the
+// other axis comes from the same band of the source, and each is drawn into
+// a picture of its own that is then copied into place. Answers false, having
+// drawn nothing or only part, for a stretch of both axes or of a small area,
+// a canvas that clips or maps its coordinates, a picture or canvas that is
+// not a 24-bit bottom-up DIB section, rectangles reaching outside them, or
+// a band the platform could not draw.
+bool HalftoneStretchInBands(TCanvas& Canvas, const TRect& DestRect, TBitmap& Source, const TRect& SourceRect);

@@ -1,0 +1,208 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "iehalftonebands.h"
+
+namespace {
+
+// Below this many target pixels a stretch is quicker than starting threads.
+constexpr std::int64_t BandedPixelsAtLeast = std::int64_t{1} << 18;
+// No band is thinner, so that each call does enough to pay for its own start.
+constexpr std::int32_t BandSideAtLeast = 32;
+
+// The pixels of a bottom-up 24-bit DIB section: row Y from the top is at
+// Bits + (Height - 1 - Y) * Stride.
+struct TDibPixels {
+  std::uint8_t* Bits;
+  std::int32_t Width;
+  std::int32_t Height;
+  std::size_t Stride;
+  BITMAPINFOHEADER Header;
+
+  std::uint8_t* Row(std::int32_t Y) const { return Bits + static_cast<std::size_t>(Height - 1 - Y) * Stride; }
+};
+
+std::optional<TDibPixels> DibPixelsOf(HBITMAP Bitmap) {
+  DIBSECTION Section{};
+  if (Bitmap == nullptr || GetObjectW(Bitmap, sizeof Section, &Section) != static_cast<int>(sizeof Section)) return {};
+  const BITMAPINFOHEADER& Header = Section.dsBmih;
+  if (Section.dsBm.bmBits == nullptr || Header.biBitCount != 24 || Header.biCompression != BI_RGB ||
+      Header.biHeight <= 0) {
+    return {};
+  }
+  return TDibPixels{static_cast<std::uint8_t*>(Section.dsBm.bmBits), Section.dsBm.bmWidth, Section.dsBm.bmHeight,
+                    static_cast<std::size_t>(Section.dsBm.bmWidthBytes), Header};
+}
+
+bool Inside(const TRect& Rect, std::int32_t Width, std::int32_t Height) {
+  return Rect.Left >= 0 && Rect.Top >= 0 && Rect.Right <= Width && Rect.Bottom <= Height && Rect.Left < Rect.Right &&
+         Rect.Top < Rect.Bottom;
+}
+
+// Whether the context draws straight onto its bitmap's pixels: no clipping,
+// no mapping, no offset origins.
+bool DrawsUntransformed(HDC DC) {
+  POINT Viewport{}, Window{};
+  GetViewportOrgEx(DC, &Viewport);
+  GetWindowOrgEx(DC, &Window);
+  HRGN Clip = CreateRectRgn(0, 0, 0, 0);
+  const bool Clipped = GetClipRgn(DC, Clip) != 0;
+  DeleteObject(Clip);
+  return !Clipped && GetMapMode(DC) == MM_TEXT && GetGraphicsMode(DC) == GM_COMPATIBLE && Viewport.x == 0 &&
+         Viewport.y == 0 && Window.x == 0 && Window.y == 0;
+}
+
+// One band of a stretch: its part of the target and of the source.
+struct TBand {
+  TRect Dest;
+  TRect Source;
+};
+
+// The stretch split into Count bands across the unstretched axis.
+std::vector<TBand> Bands(const TRect& Dest, const TRect& Source, bool Rows, std::int32_t Count) {
+  std::vector<TBand> Result;
+  const std::int32_t Side = Rows ? Dest.Bottom - Dest.Top : Dest.Right - Dest.Left;
+  for (std::int32_t I = 0; I < Count; ++I) {
+    const std::int32_t From = Side * I / Count, To = Side * (I + 1) / Count;
+    if (Rows) {
+      Result.push_back({{Dest.Left, Dest.Top + From, Dest.Right, Dest.Top + To},
+                        {Source.Left, Source.Top + From, Source.Right, Source.Top + To}});
+    } else {
+      Result.push_back({{Dest.Left + From, Dest.Top, Dest.Left + To, Dest.Bottom},
+                        {Source.Left + From, Source.Top, Source.Left + To, Source.Bottom}});
+    }
+  }
+  return Result;
+}
+
+// Stretches the band into a picture of its own and copies that into Target;
+// false when the platform could not give the picture.
+bool DrawBand(const TBand& Band, const TDibPixels& Source, const TDibPixels& Target) {
+  const std::int32_t Width = Band.Dest.Right - Band.Dest.Left, Height = Band.Dest.Bottom - Band.Dest.Top;
+  BITMAPINFO Info{};
+  Info.bmiHeader = Source.Header;
+  Info.bmiHeader.biWidth = Width;
+  Info.bmiHeader.biHeight = Height;
+  Info.bmiHeader.biSizeImage = 0;
+  void* Bits = nullptr;
+  const HBITMAP Picture = CreateDIBSection(nullptr, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+  const HDC DC = Picture != nullptr ? CreateCompatibleDC(nullptr) : nullptr;
+  bool Drawn = false;
+  if (DC != nullptr) {
+    const HGDIOBJ Old = SelectObject(DC, Picture);
+    SetStretchBltMode(DC, HALFTONE);
+    SetBrushOrgEx(DC, 0, 0, nullptr);
+    BITMAPINFO SourceInfo{};
+    SourceInfo.bmiHeader = Source.Header;
+    // The source rectangle of a bottom-up DIB is counted from its last row.
+    const std::int32_t SourceHeight = Band.Source.Bottom - Band.Source.Top;
+    Drawn = StretchDIBits(DC, 0, 0, Width, Height, Band.Source.Left, Source.Height - Band.Source.Bottom,
+                          Band.Source.Right - Band.Source.Left, SourceHeight, Source.Bits, &SourceInfo, DIB_RGB_COLORS,
+                          SRCCOPY) != 0;
+    GdiFlush();
+    if (Drawn) {
+      const TDibPixels Drawing{static_cast<std::uint8_t*>(Bits), Width, Height,
+                               static_cast<std::size_t>((Width * 3 + 3) & ~3), Info.bmiHeader};
+      for (std::int32_t Y = 0; Y < Height; ++Y) {
+        std::memcpy(Target.Row(Band.Dest.Top + Y) + static_cast<std::size_t>(Band.Dest.Left) * 3, Drawing.Row(Y),
+                    static_cast<std::size_t>(Width) * 3);
+      }
+    }
+    SelectObject(DC, Old);
+    DeleteDC(DC);
+  }
+  if (Picture != nullptr) DeleteObject(Picture);
+  return Drawn;
+}
+
+std::int32_t Processors() { return static_cast<std::int32_t>(std::max(std::thread::hardware_concurrency(), 1u)); }
+
+// The bands of one stretch, shared by the caller and the platform's pool
+// threads: each takes the next band not yet taken, so that a pool thread
+// that starts late leaves its bands to the others. A pool thread may start
+// after every band is drawn; it then finds none left, and the job lives
+// until it lets go of it.
+struct TBandJob {
+  TBandJob(std::vector<TBand> AWork, const TDibPixels& ASource, const TDibPixels& ATarget)
+      : Work(std::move(AWork)),
+        Source(ASource),
+        Target(ATarget),
+        Left(static_cast<std::int32_t>(Work.size())),
+        Done(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  ~TBandJob() {
+    if (Done != nullptr) CloseHandle(Done);
+  }
+  TBandJob(const TBandJob&) = delete;
+  TBandJob& operator=(const TBandJob&) = delete;
+
+  void DrawBands() {
+    for (std::size_t I = Next++; I < Work.size(); I = Next++) {
+      if (!DrawBand(Work[I], Source, Target)) AllDrawn = false;
+      if (--Left == 0) SetEvent(Done);
+    }
+  }
+
+  const std::vector<TBand> Work;
+  const TDibPixels Source;
+  const TDibPixels Target;
+  std::atomic<std::size_t> Next{0};
+  std::atomic<std::int32_t> Left;
+  std::atomic<bool> AllDrawn{true};
+  const HANDLE Done;
+};
+
+DWORD WINAPI DrawBandsInPool(void* Context) {
+  const std::unique_ptr<std::shared_ptr<TBandJob>> Job(static_cast<std::shared_ptr<TBandJob>*>(Context));
+  (*Job)->DrawBands();
+  return 0;
+}
+
+}  // namespace
+
+bool HalftoneStretchInBands(TCanvas& Canvas, const TRect& Dest, TBitmap& Source, const TRect& SourceRect) {
+  const std::int32_t DW = Dest.Right - Dest.Left, DH = Dest.Bottom - Dest.Top;
+  const std::int32_t SW = SourceRect.Right - SourceRect.Left, SH = SourceRect.Bottom - SourceRect.Top;
+  // Rows keep their height: bands of rows; columns keep their width: bands
+  // of columns. A stretch of both axes, or a plain copy, is one call.
+  const bool Rows = DH == SH && DW != SW;
+  const bool Columns = DW == SW && DH != SH;
+  const std::int32_t Helpers = Processors() - 1;
+  if (!(Rows || Columns) || Helpers < 1 || static_cast<std::int64_t>(DW) * DH < BandedPixelsAtLeast) return false;
+  if (Canvas.CopyMode() != cmSrcCopy || !DrawsUntransformed(Canvas.Handle())) return false;
+  const std::optional<TDibPixels> Target =
+      DibPixelsOf(static_cast<HBITMAP>(GetCurrentObject(Canvas.Handle(), OBJ_BITMAP)));
+  const std::optional<TDibPixels> Pixels = DibPixelsOf(Source.Handle());
+  if (!Target || !Pixels || !Inside(Dest, Target->Width, Target->Height) ||
+      !Inside(SourceRect, Pixels->Width, Pixels->Height)) {
+    return false;
+  }
+  // Twice as many bands as processors evens out bands that take longer.
+  const std::int32_t Side = Rows ? DH : DW;
+  const std::int32_t Count = std::clamp(Side / BandSideAtLeast, 1, 2 * (Helpers + 1));
+  auto Job = std::make_shared<TBandJob>(Bands(Dest, SourceRect, Rows, Count), *Pixels, *Target);
+  if (Job->Done == nullptr) return false;
+  // What the platform still holds back for either picture is drawn first.
+  GdiFlush();
+  for (std::int32_t I = 0; I < std::min(Helpers, Count - 1); ++I) {
+    auto Share = std::make_unique<std::shared_ptr<TBandJob>>(Job);
+    // Bands that no pool thread takes are drawn here.
+    if (QueueUserWorkItem(DrawBandsInPool, Share.get(), WT_EXECUTEDEFAULT)) Share.release();
+  }
+  Job->DrawBands();
+  WaitForSingleObject(Job->Done, INFINITE);
+  return Job->AllDrawn;
+}
+
+void HalftoneStretch(TCanvas& Canvas, const TRect& DestRect, TBitmap& Source, const TRect& SourceRect) {
+  if (HalftoneStretchInBands(Canvas, DestRect, Source, SourceRect)) return;
+  const HDC DC = Canvas.Handle();
+  SetStretchBltMode(DC, HALFTONE);
+  Canvas.CopyRect(DestRect, Source.Canvas(), SourceRect);
+}
