@@ -35,7 +35,7 @@ void CheckWriteBack(const TIETagsHandler& Store) {
   Tiff.WriteBuffer("II*\0\0\0\0\0", 8);
   TTiffTagList Tags;
   TIEAbortFlag Aborting = false;
-  AddTiffMakerNoteTag(Tags, Tiff, MakerNoteTag, 1024, Aborting, Store);
+  AddTiffMakerNoteTag(Tags, Tiff, MakerNoteTag, 1024, {}, Aborting, Store);
   if (Aborting) std::abort();
   if (Tags.empty()) return;
   TTiffIfdContext Context;

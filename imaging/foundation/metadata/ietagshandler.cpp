@@ -118,12 +118,14 @@ void ReadTiffMakerNote(const TTiffIfdContext& Context, std::uint16_t Tag, TIETag
 }
 
 void AddTiffMakerNoteTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, std::int32_t SizeLimit,
-                         TIEAbortFlag& Aborting, const TIETagsHandler& Store) {
+                         std::span<const std::uint16_t> OffsetTags, TIEAbortFlag& Aborting,
+                         const TIETagsHandler& Store) {
   if (Store.DataSize() < TiffTagEntrySize) return;
   TTiffTagList Kept;
   for (const TTiffTagEntry& Entry : Store.Context().Entries) {
     if (Entry.Type != 0 && IsTiffTypeCode(Entry.Type) &&
-        static_cast<std::int64_t>(TiffValueLength(Entry)) < SizeLimit) {
+        static_cast<std::int64_t>(TiffValueLength(Entry)) < SizeLimit &&
+        std::find(OffsetTags.begin(), OffsetTags.end(), Entry.Tag) == OffsetTags.end()) {
       Kept.push_back(Entry);
     }
   }

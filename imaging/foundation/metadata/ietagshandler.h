@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "ieabortflag.h"
 #include "ietifftags.h"
@@ -50,8 +51,10 @@ void ReadTiffMakerNote(const TTiffIfdContext& Context, std::uint16_t Tag, TIETag
 
 // Writes Store at the next even position of Stream as an UNDEFINED tag Tag
 // and adds the tag to TagList; offsets become stream positions. Entries of an
-// unknown type (0 included: the slots of dropped entries) and entries of
-// SizeLimit bytes or more are left out; nothing is added when no entry stays.
-// A short write sets Aborting.
+// unknown type (0 included: the slots of dropped entries), entries of
+// SizeLimit bytes or more and the OffsetTags (positions of data that the store
+// does not hold, see MakerNoteOffsetTags) are left out; nothing is added when
+// no entry stays. A short write sets Aborting.
 void AddTiffMakerNoteTag(TTiffTagList& TagList, TStream& Stream, std::uint16_t Tag, std::int32_t SizeLimit,
-                         TIEAbortFlag& Aborting, const TIETagsHandler& Store);
+                         std::span<const std::uint16_t> OffsetTags, TIEAbortFlag& Aborting,
+                         const TIETagsHandler& Store);

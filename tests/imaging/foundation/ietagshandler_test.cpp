@@ -246,7 +246,7 @@ TEST(AddTiffMakerNoteTag, WritesTheStoreAsAnUndefinedTagAtAnEvenPosition) {
   Out.WriteBuffer("IIxxxxxxx", 9);
   TTiffTagList Tags = {{256, TiffTypeLong, 1, 16}};
   TIEAbortFlag Aborting = false;
-  AddTiffMakerNoteTag(Tags, Out, MakerNoteTag, 1024, Aborting, Store);
+  AddTiffMakerNoteTag(Tags, Out, MakerNoteTag, 1024, {}, Aborting, Store);
   EXPECT_FALSE(Aborting);
   // Three entries, then 1,023 values and a pad byte, then five and a pad byte.
   const std::uint32_t BlockSize = 2 + 3 * 12 + 1024 + 6;
@@ -279,7 +279,7 @@ TEST(AddTiffMakerNoteTag, AWrittenNoteReadsBackUnchanged) {
   Out.WriteBuffer("II*\0\0\0\0\0", 8);
   TTiffTagList Tags;
   TIEAbortFlag Aborting = false;
-  AddTiffMakerNoteTag(Tags, Out, MakerNoteTag, 1024, Aborting, Store);
+  AddTiffMakerNoteTag(Tags, Out, MakerNoteTag, 1024, {}, Aborting, Store);
   ASSERT_EQ(Tags.size(), 1u);
   TTiffIfdContext Context;
   Context.Stream = &Out;
@@ -294,10 +294,10 @@ TEST(AddTiffMakerNoteTag, AddsNothingWithoutEntriesAndReportsShortWrites) {
   TIEAbortFlag Aborting = false;
   TMemoryStream Out;
   TIETagsHandler Empty;
-  AddTiffMakerNoteTag(Tags, Out, MakerNoteTag, 1024, Aborting, Empty);
+  AddTiffMakerNoteTag(Tags, Out, MakerNoteTag, 1024, {}, Aborting, Empty);
   TIETagsHandler OnlyLarge;
   TNoteFile(true, {{2, TiffTypeUndefined, 2000, TBytes(2000, 1)}}).Read(OnlyLarge);
-  AddTiffMakerNoteTag(Tags, Out, MakerNoteTag, 1024, Aborting, OnlyLarge);
+  AddTiffMakerNoteTag(Tags, Out, MakerNoteTag, 1024, {}, Aborting, OnlyLarge);
   EXPECT_TRUE(Tags.empty());
   EXPECT_EQ(Out.Size(), 0);
   EXPECT_FALSE(Aborting);
@@ -305,7 +305,7 @@ TEST(AddTiffMakerNoteTag, AddsNothingWithoutEntriesAndReportsShortWrites) {
   TIETagsHandler Store;
   TNoteFile(true, MixedNote(true)).Read(Store);
   TIEMemStream Full(nullptr, 0);
-  AddTiffMakerNoteTag(Tags, Full, MakerNoteTag, 1024, Aborting, Store);
+  AddTiffMakerNoteTag(Tags, Full, MakerNoteTag, 1024, {}, Aborting, Store);
   EXPECT_TRUE(Aborting);
 }
 

@@ -12,6 +12,8 @@
 #include "iebytereader.h"
 #include "iemask.h"
 #include "iestreams.h"
+#include "ietagshandler.h"
+#include "ietifftags.h"
 #include "ioparams.h"
 #include "memorystream.h"
 #include "tiffbuilder.h"
@@ -504,6 +506,66 @@ TEST(ExifBlock, MakerNoteIsWrittenBackWithoutLargeValues) {
   EXPECT_EQ(Entries[0].ValueOffset, 7u);
   EXPECT_EQ(Entries[1].Tag, 3);
   EXPECT_EQ(Entries[1].Count, 8u);
+}
+
+// The tags of a maker's note that point at data outside the note (which is
+// not carried) are left out, by the maker's own tag numbers; every other
+// entry and its values are kept.
+TEST(ExifBlock, MakerNoteLeavesOutTheMakersOffsetTags) {
+  // A little-endian store: tag 0x00B6 (seven LONGs) and 0x0006 (eight bytes
+  // of text) have their values behind the entries, the others in the entry.
+  const std::vector<TTiffTagEntry> Entries = {{0x0001, TiffTypeShort, 1, 7},    {0x0006, TiffTypeAscii, 8, 0},
+                                              {0x0081, TiffTypeLong, 1, 5000},  {0x0083, TiffTypeLong, 1, 3326},
+                                              {0x0088, TiffTypeLong, 1, 13030}, {0x0089, TiffTypeLong, 1, 26},
+                                              {0x00B6, TiffTypeLong, 7, 0},     {0x00D0, TiffTypeLong, 1, 9000}};
+  std::vector<std::uint8_t> Store(2 + 12 * Entries.size());
+  WriteTiffUInt16(Store.data(), static_cast<std::uint16_t>(Entries.size()));
+  for (std::size_t I = 0; I < Entries.size(); ++I) {
+    TTiffTagEntry Entry = Entries[I];
+    if (TiffValueLength(Entry) > 4) {
+      Entry.ValueOffset = static_cast<std::uint32_t>(Store.size());
+      Store.resize(Store.size() + TiffValueLength(Entry), static_cast<std::uint8_t>('A' + I));
+    }
+    EncodeTiffTagEntry(Entry, Store.data() + 2 + 12 * I);
+  }
+
+  const struct {
+    const char* Make;
+    std::vector<std::uint16_t> Kept;
+  } Cases[] = {
+      {"Canon", {0x0001, 0x0006, 0x0088, 0x0089}},
+      {"Minolta Co., Ltd.", {0x0001, 0x0006, 0x0081, 0x0083, 0x00B6, 0x00D0}},
+      {"KONICA MINOLTA ", {0x0001, 0x0006, 0x0081, 0x0083, 0x00B6, 0x00D0}},
+      // The same numbers mean other things in other makers' notes.
+      {"NIKON CORPORATION", {0x0001, 0x0006, 0x0081, 0x0083, 0x0088, 0x0089, 0x00B6, 0x00D0}},
+      {"", {0x0001, 0x0006, 0x0081, 0x0083, 0x0088, 0x0089, 0x00B6, 0x00D0}},
+  };
+  // A stored entry's values: the bytes behind the entries that it points at, or its field.
+  const auto Values = [](const TIETagsHandler& Note, std::uint16_t Tag) {
+    const TTiffTagEntry& Entry = Note.Context().Entries.at(static_cast<std::size_t>(FindTiffTag(Note.Context(), Tag)));
+    if (TiffValueLength(Entry) <= 4) {
+      std::vector<std::uint8_t> Field(4);
+      WriteTiffUInt32(Field.data(), Entry.ValueOffset);
+      return Field;
+    }
+    const std::uint8_t* At = Note.DataBytes() + Entry.ValueOffset;
+    return std::vector<std::uint8_t>(At, At + TiffValueLength(Entry));
+  };
+  for (const auto& Case : Cases) {
+    TIOParamsVals Params(nullptr);
+    Params.ExifHasData = true;
+    Params.ExifMake = Case.Make;
+    Params.ExifMakerNote.Data().WriteBuffer(Store.data(), static_cast<std::int32_t>(Store.size()));
+    Params.ExifMakerNote.ParseTags();
+    TIOParamsVals Read(nullptr);
+    ASSERT_TRUE(ReadBlock(BuildEXIFBlock(Params), Read)) << Case.Make;
+    std::vector<std::uint16_t> Kept;
+    for (const TTiffTagEntry& Entry : Read.ExifMakerNote.Context().Entries) Kept.push_back(Entry.Tag);
+    ASSERT_EQ(Kept, Case.Kept) << Case.Make;
+    for (const std::uint16_t Tag : Kept) {
+      EXPECT_EQ(Values(Read.ExifMakerNote, Tag), Values(Params.ExifMakerNote, Tag)) << Case.Make << " " << Tag;
+    }
+  }
 }
 
 TEST(ExifBlock, CopyKeepsThumbnailAndDataFlagOfDestination) {

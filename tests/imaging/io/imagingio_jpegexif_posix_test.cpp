@@ -89,8 +89,8 @@ const std::map<std::string, std::string> LeftOut = {
      "it, the photo's big-endian one, the copy's little-endian one"},
 };
 
-// The maker notes: a note of more than 1,024 bytes is not written back, to keep
-// the EXIF marker small, and the one written may point at data outside it.
+// The maker notes: values of 1,024 bytes or more are not written back, to keep
+// the EXIF marker small, nor are the tags that point at data outside the note.
 const char* const MakerNoteGroups[] = {"Canon",    "CanonVRD",  "Nikon", "Olympus",  "Pentax",  "Sony",
                                        "FujiFilm", "Panasonic", "Casio", "Kodak",    "Minolta", "Ricoh",
                                        "Sanyo",    "Sigma",     "Apple", "Motorola", "PrintIM", "FLIR"};
@@ -171,7 +171,7 @@ TEST(JpegCopyMetadata, CopysMetadataIsValidWhereverThePhotosWas) {
   TScratchDirectory Scratch;
   std::vector<std::string> Photos = {PhotoWithThumbnail(Scratch)};
   for (const char* Name : {"Canon.jpg", "Kodak.jpg", "NikonD70.jpg", "GE.jpg", "Olympus2.jpg", "GoPro.jpg",
-                           "ExifTool.jpg", "FLIR.jpg", "XMP.jpg"}) {
+                           "ExifTool.jpg", "FLIR.jpg", "XMP.jpg", "Canon1DmkIII.jpg", "Minolta.jpg"}) {
     Photos.push_back(ExifSamplePath(Name));
   }
   for (const std::string& Photo : Photos) {

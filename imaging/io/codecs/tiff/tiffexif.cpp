@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "iemakernoteoffsets.h"
 #include "ioparams.h"
 #include "numtext.h"
 #include "tiffwritetags.h"
@@ -445,8 +446,11 @@ class TExifTagWriter {
     AddTiffDataTag(FTagList, FStream, FTag, TiffTypeUndefined, static_cast<std::uint32_t>(Bytes.size()),
                    reinterpret_cast<const std::uint8_t*>(Bytes.data()), FAborting);
   }
+  // The note's values move, and the data outside it that some of its tags
+  // point at is not carried: those tags would send a reader to wrong bytes.
   void operator()(const TMakerNoteField&) {
-    AddTiffMakerNoteTag(FTagList, FStream, FTag, MakerNoteSizeLimit, FAborting, FParams.ExifMakerNote);
+    AddTiffMakerNoteTag(FTagList, FStream, FTag, MakerNoteSizeLimit, MakerNoteOffsetTags(FParams.ExifMake), FAborting,
+                        FParams.ExifMakerNote);
   }
 
  private:
