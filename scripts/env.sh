@@ -21,8 +21,17 @@ deps_link() { echo "$STAMPORA_CACHE/deps-$1-current"; }
 
 # The architecture whose Windows build the tests run: the product's own (i686)
 # where this machine can execute 32-bit code, x86_64 where its kernel cannot.
+# STAMPORA_WINDOWS_ARCH=x86_64 picks the 64-bit build on a machine that could
+# run both, to measure it beside the product; give it a cache of its own
+# (STAMPORA_CACHE), since the cache's prefix is that of one architecture.
 windows_test_arch() {
-  if /usr/lib/wine/wine --version >/dev/null 2>&1; then echo i686; else echo x86_64; fi
+  if [ -n "${STAMPORA_WINDOWS_ARCH:-}" ]; then
+    echo "$STAMPORA_WINDOWS_ARCH"
+  elif /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    echo i686
+  else
+    echo x86_64
+  fi
 }
 
 # Wine's loader for programs of an architecture.
