@@ -41,3 +41,36 @@ TEST(CameraRawBitReader, TakesBitsMostSignificantFirstAndDropsStuffedZeros) {
 }
 
 }  // namespace
+
+TEST(CameraRawSampleStore, ARowStoredAtOnceLandsAsItsSamplesOneByOne) {
+  const struct {
+    const char* Name;
+    std::int32_t Shrink;
+    std::int32_t Row;
+    std::int32_t Columns;
+  } Cases[] = {
+      {"whole row", 0, 2, 5},     {"half size, odd row", 1, 3, 5}, {"half size, even row", 1, 4, 5},
+      {"fewer columns", 0, 1, 3}, {"more columns", 1, 0, 9},       {"no columns", 0, 1, 0},
+      {"row above", 0, -1, 5},    {"row below", 0, 5, 5},
+  };
+  for (const auto& Case : Cases) {
+    const auto Sensor = [&Case](TCameraRawContext& Context) {
+      Context.Height = 5;
+      Context.Width = 5;
+      Context.Filters = 0x1E4E1E4E;
+      Context.Shrink = Case.Shrink;
+      Context.AllocateImage();
+    };
+    TCameraRawContext ByRow;
+    TCameraRawContext BySample;
+    Sensor(ByRow);
+    Sensor(BySample);
+    const auto SampleOf = [](std::int32_t Column) { return static_cast<std::uint16_t>(1000 + 7 * Column); };
+    ByRow.StoreRowSamples(Case.Row, Case.Columns, SampleOf);
+    for (std::int32_t Column = 0; Column < Case.Columns; ++Column) {
+      BySample.StoreSample(Case.Row, Column, SampleOf(Column));
+    }
+    EXPECT_EQ(ByRow.Image, BySample.Image) << Case.Name;
+    EXPECT_EQ(ByRow.PictureReached, BySample.PictureReached) << Case.Name;
+  }
+}

@@ -197,6 +197,22 @@ struct TCameraRawContext {
     Image[static_cast<std::size_t>(Row >> Shrink) * static_cast<std::size_t>(ImageWidth) +
           static_cast<std::size_t>(Column >> Shrink)][static_cast<std::size_t>(PatternColor(Row, Column))] = Value;
   }
+  // Stores SampleOf(Column) for the columns 0..Columns-1 of sensor row Row,
+  // as StoreSample stores each, with the row's place in the image and its two
+  // pattern colours found once rather than for every sample.
+  template <typename TSampleOf>
+  void StoreRowSamples(std::int32_t Row, std::int32_t Columns, TSampleOf SampleOf) {
+    Columns = std::min(Columns, Width);
+    if (Row < 0 || Row >= Height || Columns <= 0) return;
+    PictureReached = true;
+    TCameraRawPixel* const Pixels =
+        &Image[static_cast<std::size_t>(Row >> Shrink) * static_cast<std::size_t>(ImageWidth)];
+    const auto EvenColor = static_cast<std::size_t>(PatternColor(Row, 0));
+    const auto OddColor = static_cast<std::size_t>(PatternColor(Row, 1));
+    for (std::int32_t Column = 0; Column < Columns; ++Column) {
+      Pixels[Column >> Shrink][(Column & 1) != 0 ? OddColor : EvenColor] = SampleOf(Column);
+    }
+  }
 
   // Directory entries that the container readers may still read: a hostile
   // file cannot make identification walk without end.

@@ -23,10 +23,15 @@ void unpacked_load_raw(TCameraRawContext& Context) {
   const std::int32_t Columns = StoredColumns(Context, Context.RawWidth);
   for (std::int32_t Row = 0; Row < Context.Height; ++Row) {
     if (!BeginDecodeRow(Context, Row, Context.Height) || !ReadWholeRow(Context, Bytes.data(), Bytes.size())) break;
-    for (std::int32_t Column = 0; Column < Columns; ++Column) {
-      const std::uint8_t* Word = &Bytes[static_cast<std::size_t>(Column) * 2];
-      const std::uint32_t Value = Context.LoaderBigEndian ? GetBE16(Word) : GetLE16(Word);
-      Context.StoreSample(Row, Column, static_cast<std::uint16_t>((Value << 8) >> Shift));
+    const std::uint8_t* const Words = Bytes.data();
+    if (Context.LoaderBigEndian) {
+      Context.StoreRowSamples(Row, Columns, [Words, Shift](std::int32_t Column) {
+        return static_cast<std::uint16_t>((std::uint32_t{GetBE16(&Words[Column * 2])} << 8) >> Shift);
+      });
+    } else {
+      Context.StoreRowSamples(Row, Columns, [Words, Shift](std::int32_t Column) {
+        return static_cast<std::uint16_t>((std::uint32_t{GetLE16(&Words[Column * 2])} << 8) >> Shift);
+      });
     }
   }
 }
@@ -38,10 +43,10 @@ void eight_bit_load_raw(TCameraRawContext& Context) {
   const std::int32_t Columns = StoredColumns(Context, Context.RawWidth);
   for (std::int32_t Row = 0; Row < Context.Height; ++Row) {
     if (!BeginDecodeRow(Context, Row, Context.Height) || !ReadWholeRow(Context, Bytes.data(), Bytes.size())) break;
-    for (std::int32_t Column = 0; Column < Columns; ++Column) {
-      Context.StoreSample(Row, Column,
-                          static_cast<std::uint16_t>(Bytes[static_cast<std::size_t>(Column)] * EightBitScale));
-    }
+    const std::uint8_t* const Values = Bytes.data();
+    Context.StoreRowSamples(Row, Columns, [Values](std::int32_t Column) {
+      return static_cast<std::uint16_t>(Values[Column] * EightBitScale);
+    });
   }
 }
 
