@@ -6,7 +6,6 @@
 #include "iebitmap.h"
 #include "ieraw_decoding.h"
 #include "ieraw_develop.h"
-#include "ieswaprb.h"
 
 namespace {
 
@@ -34,29 +33,43 @@ void WriteDeveloped(TCameraRawContext& Context, TIEBitmap& Bitmap, TIEBitmapPixe
     throw Exception(std::string(": Out of memory in ") + Routine + "()");
   }
 
+  // Local copies: a store of a byte could be any of the context's members or
+  // the vectors' pointers, and would make the compiler read them again.
+  const double* const Factors = Scale.data();
+  const std::int32_t Trim = Context.Trim;
+  const std::int32_t Columns = static_cast<std::int32_t>(TrimmedWidth);
+  const std::int32_t XMagnification = Context.XMagnification;
+  const std::int32_t YMagnification = Context.YMagnification;
+  TSample* const FirstSample = Row.data();
+  const std::size_t RowBytes = Row.size() * sizeof(TSample);
   std::int32_t OutputRow = 0;
-  for (std::int32_t SourceRow = Context.Trim; SourceRow < Context.ImageHeight - Context.Trim; ++SourceRow) {
-    TSample* Sample = Row.data();
-    for (std::int32_t Column = Context.Trim; Column < Context.ImageWidth - Context.Trim; ++Column) {
-      const TCameraRawPixel& Pixel = CameraRawPixel(Context, SourceRow, Column);
-      const double Factor = Scale[Pixel[3]];
-      TSample Rgb[3];
+  for (std::int32_t SourceRow = Trim; SourceRow < Context.ImageHeight - Trim; ++SourceRow) {
+    const TCameraRawPixel* const Pixels = &CameraRawPixel(Context, SourceRow, Trim);
+    for (std::int32_t Column = 0; Column < Columns; ++Column) {
+      const TCameraRawPixel& Pixel = Pixels[Column];
+      const double Factor = Factors[Pixel[3]];
+      // The bitmap's order: red first in 16 bits, blue first in 8.
+      TSample* const Sample = &FirstSample[static_cast<std::size_t>(Column) * 3];
       for (std::size_t Channel = 0; Channel < 3; ++Channel) {
-        Rgb[Channel] = static_cast<TSample>(TruncatedSample(Pixel[Channel] * Factor, Max));
-      }
-      for (std::int32_t Repeat = 0; Repeat < Context.XMagnification; ++Repeat) {
-        *Sample++ = Rgb[0];
-        *Sample++ = Rgb[1];
-        *Sample++ = Rgb[2];
+        Sample[Wide ? Channel : 2 - Channel] = static_cast<TSample>(TruncatedSample(Pixel[Channel] * Factor, Max));
       }
     }
-    for (std::int32_t Repeat = 0; Repeat < Context.YMagnification; ++Repeat) {
-      std::uint8_t* const Dest = Bitmap.GetRow(OutputRow++);
-      if constexpr (Wide) {
-        std::memcpy(Dest, Row.data(), Row.size() * sizeof(TSample));
-      } else {
-        CopySwapRB(Dest, Row.data(), static_cast<std::int32_t>(Width));
+    // Each pixel repeated across, from the right so that none is overwritten
+    // before it is copied.
+    if (XMagnification > 1) {
+      for (std::int32_t Column = Columns - 1; Column >= 0; --Column) {
+        const TSample* const Source = &FirstSample[static_cast<std::size_t>(Column) * 3];
+        const TSample Samples[3] = {Source[0], Source[1], Source[2]};
+        TSample* Sample = &FirstSample[static_cast<std::size_t>(Column) * 3 * static_cast<std::size_t>(XMagnification)];
+        for (std::int32_t Repeat = 0; Repeat < XMagnification; ++Repeat) {
+          *Sample++ = Samples[0];
+          *Sample++ = Samples[1];
+          *Sample++ = Samples[2];
+        }
       }
+    }
+    for (std::int32_t Repeat = 0; Repeat < YMagnification; ++Repeat) {
+      std::memcpy(Bitmap.GetRow(OutputRow++), FirstSample, RowBytes);
     }
   }
 }
