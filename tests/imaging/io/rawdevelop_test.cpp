@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "exceptions.h"
 #include "iebitmap.h"
 #include "ieraw_develop.h"
+#include "ieraw_rowstages.h"
 
 namespace {
 
@@ -630,4 +632,148 @@ TEST(CameraRawMatrices, TheRecordedMatrixTakesTheRedAndBlueFactors) {
   BuildCameraMatrix(Plain);
   EXPECT_FALSE(Plain.UseMatrix);
   EXPECT_EQ(Plain.Matrix[0][0], 0.0f);
+}
+
+namespace {
+
+// A sensor of Height x Width positions on Filters, every position given a
+// sample of a fixed pseudo-random sequence through the decoders' store (so
+// that a half-size image gets each block's samples), with the extremes 0 and
+// 65535 among them.
+TCameraRawContext NoisySensor(std::int32_t Height, std::int32_t Width, std::uint32_t Filters, std::int32_t Colors,
+                              std::int32_t Shrink) {
+  TCameraRawContext Context;
+  Context.Height = Height;
+  Context.Width = Width;
+  Context.Filters = Filters;
+  Context.Colors = Colors;
+  Context.Shrink = Shrink;
+  Context.AllocateImage();
+  std::mt19937 Random(Filters ^ static_cast<std::uint32_t>(Height * 131 + Width));
+  for (std::int32_t Row = 0; Row < Height; ++Row) {
+    for (std::int32_t Column = 0; Column < Width; ++Column) {
+      const std::uint32_t Draw = Random();
+      const std::uint16_t Sample = Draw % 7 == 0 ? 65535 : Draw % 11 == 0 ? 0 : static_cast<std::uint16_t>(Draw >> 16);
+      Context.StoreSample(Row, Column, Sample);
+    }
+  }
+  return Context;
+}
+
+// Patterns of two rows and of eight, with three and four colours; on the
+// last, a pixel's eight neighbours all carry one colour (weight 12).
+constexpr std::uint32_t Patterns[] = {0x94949494, 0x61616161, 0x1E4E1E4E, 0x9C36E1B4, 0x4B4B4B4B, 0x54545454};
+
+}  // namespace
+
+TEST(CameraRawInterpolation, EachMissingColourIsTheWeightedMeanOfItsNeighboursOnEveryPattern) {
+  const struct {
+    std::int32_t Height;
+    std::int32_t Width;
+  } Sizes[] = {{9, 7}, {3, 3}, {2, 5}, {5, 2}};
+  for (const std::uint32_t Filters : Patterns) {
+    for (const std::int32_t Colors : {3, 4}) {
+      for (const auto& Size : Sizes) {
+        TCameraRawContext Context = NoisySensor(Size.Height, Size.Width, Filters, Colors, 0);
+        const std::vector<TCameraRawPixel> Sensor = Context.Image;
+        vng_interpolate(Context);
+        for (std::int32_t Row = 0; Row < Size.Height; ++Row) {
+          for (std::int32_t Column = 0; Column < Size.Width; ++Column) {
+            TCameraRawPixel Expected = Sensor[static_cast<std::size_t>(Row * Size.Width + Column)];
+            const bool Inner = Row > 0 && Row < Size.Height - 1 && Column > 0 && Column < Size.Width - 1;
+            for (std::int32_t Color = 0; Inner && Color < Colors; ++Color) {
+              if (Color == Context.PatternColor(Row, Column)) continue;
+              std::uint32_t Sum = 0;
+              std::uint32_t Weights = 0;
+              for (std::int32_t Dy = -1; Dy <= 1; ++Dy) {
+                for (std::int32_t Dx = -1; Dx <= 1; ++Dx) {
+                  if ((Dy == 0 && Dx == 0) || Context.PatternColor(Row + Dy, Column + Dx) != Color) continue;
+                  const std::uint32_t Weight = Dy == 0 || Dx == 0 ? 2 : 1;
+                  Sum += Weight * Sensor[static_cast<std::size_t>((Row + Dy) * Size.Width + Column + Dx)][Color];
+                  Weights += Weight;
+                }
+              }
+              if (Weights > 0) Expected[Color] = static_cast<std::uint16_t>(Sum / Weights);
+            }
+            ASSERT_EQ(CameraRawPixel(Context, Row, Column), Expected)
+                << std::hex << Filters << std::dec << ", " << Colors << " colours, " << Size.Height << " x "
+                << Size.Width << ", at " << Row << ", " << Column;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(CameraRawDevelopment, RowByRowGivesTheBytesOfTheWholeImageStages) {
+  struct TRowsCase {
+    const char* Name;
+    std::uint32_t Filters;
+    std::int32_t Colors;
+    std::int32_t Shrink;
+    bool Balance;
+    bool AutoBalance;
+    bool UseMatrix;
+    bool IsCmy;
+    bool DocumentMode;
+  };
+  const TRowsCase Cases[] = {
+      {"rgb", 0x94949494, 3, 0, true, false, false, false, false},
+      {"automatic balance", 0x61616161, 3, 0, true, true, false, false, false},
+      // The matrix and the merged greens rewrite a pixel's own samples, which
+      // the row below still interpolates from.
+      {"matrix on eight rows", 0x1E4E1E4E, 4, 0, true, false, true, false, false},
+      {"merged greens", 0x4B4B4B4B, 4, 0, true, true, false, false, false},
+      {"cmy", 0x9C36E1B4, 3, 0, true, false, false, true, false},
+      {"half size", 0x94949494, 3, 1, true, false, false, false, false},
+      {"document", 0x94949494, 3, 0, true, false, false, false, true},
+      {"reconstructed, no balance", 0x94949494, 3, 0, false, false, false, false, false},
+      {"no pattern", 0, 3, 0, true, false, true, false, false},
+  };
+  const struct {
+    std::int32_t Height;
+    std::int32_t Width;
+  } Sizes[] = {{11, 9}, {1, 6}, {2, 2}, {3, 1}, {6, 3}};
+  for (const TRowsCase& Case : Cases) {
+    for (const auto& Size : Sizes) {
+      const auto Sensor = [&] {
+        TCameraRawContext Context = NoisySensor(Size.Height, Size.Width, Case.Filters, Case.Colors, Case.Shrink);
+        Context.BlackLevel = 600;
+        Context.WhiteLevel = 60000;
+        Context.Multipliers[0] = 1.75f;
+        Context.Multipliers[2] = 1.25f;
+        Context.AutoBalance = Case.AutoBalance;
+        Context.UseMatrix = Case.UseMatrix;
+        Context.IsCmy = Case.IsCmy;
+        Context.DocumentMode = Case.DocumentMode;
+        static constexpr float Matrix[3][4] = {
+            {1.5f, -0.25f, 0.125f, 0.5f}, {-0.5f, 1.25f, 0.0f, 0.75f}, {0.25f, -0.5f, 2.0f, -0.125f}};
+        std::memcpy(Context.Matrix, Matrix, sizeof(Matrix));
+        return Context;
+      };
+      TCameraRawContext Staged = Sensor();
+      if (Case.Balance) apply_white_balance(Staged);
+      if (Staged.Shrink != 0) Staged.Filters = 0;
+      Staged.Trim = 0;
+      if (Staged.Filters != 0 && !Staged.DocumentMode) {
+        Staged.Trim = 1;
+        vng_interpolate(Staged);
+      }
+      convert_to_output_rgb(Staged);
+
+      TCameraRawContext Rows = Sensor();
+      DevelopCameraRawRows(Rows, Case.Balance);
+      const std::string Name =
+          std::string(Case.Name) + ", " + std::to_string(Size.Height) + " x " + std::to_string(Size.Width);
+      EXPECT_EQ(Rows.Image, Staged.Image) << Name;
+      EXPECT_EQ(Rows.Histogram, Staged.Histogram) << Name;
+      EXPECT_EQ(Rows.Trim, Staged.Trim) << Name;
+      EXPECT_EQ(Rows.Colors, Staged.Colors) << Name;
+      EXPECT_EQ(Rows.Filters, Staged.Filters) << Name;
+      EXPECT_EQ(Rows.WhiteLevel, Staged.WhiteLevel) << Name;
+      for (std::size_t Color = 0; Color < 4; ++Color) {
+        EXPECT_EQ(Rows.Multipliers[Color], Staged.Multipliers[Color]) << Name << " colour " << Color;
+      }
+    }
+  }
 }

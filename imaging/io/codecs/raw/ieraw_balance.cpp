@@ -1,6 +1,11 @@
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
+#include "ieraw_decoding.h"
 #include "ieraw_develop.h"
+#include "ieraw_rowstages.h"
 
 namespace {
 
@@ -72,9 +77,16 @@ void SetCameraMultipliers(TCameraRawContext& Context) {
   }
 }
 
+constexpr std::size_t BalancedSampleCount = 65536;
+
 }  // namespace
 
-void apply_white_balance(TCameraRawContext& Context) {
+// Every 16-bit sample of each colour is scaled once into a table: the image
+// has far more samples than there are sample values, and a lookup gives the
+// bytes that scaling each sample in floats gives. A sample of 0 (none
+// stored) stays 0.
+TCameraRawWhiteBalance::TCameraRawWhiteBalance(TCameraRawContext& Context)
+    : FColors(static_cast<std::size_t>(ColorsOf(Context))) {
   Context.WhiteLevel -= Context.BlackLevel;
   if (Context.AutoBalance || (Context.CameraBalance && Context.CameraRed == -1.0f)) SetAutomaticMultipliers(Context);
   if (Context.CameraBalance && Context.CameraRed != -1.0f) SetCameraMultipliers(Context);
@@ -82,13 +94,24 @@ void apply_white_balance(TCameraRawContext& Context) {
     Context.Multipliers[0] *= Context.RedScale;
     Context.Multipliers[2] *= Context.BlueScale;
   }
-  const std::int32_t Colors = ColorsOf(Context);
   const std::int32_t White = std::clamp(Context.WhiteLevel, 0, 65535);
-  for (TCameraRawPixel& Pixel : Context.Image) {
-    for (std::int32_t Color = 0; Color < Colors; ++Color) {
-      if (Pixel[Color] == 0) continue;
-      Pixel[Color] =
-          TruncatedSample(static_cast<float>(Pixel[Color] - Context.BlackLevel) * Context.Multipliers[Color], White);
+  FBalanced = AllocateWorkingBuffer<std::uint16_t>(FColors * BalancedSampleCount, "apply_white_balance");
+  for (std::size_t Color = 0; Color < FColors; ++Color) {
+    std::uint16_t* const Samples = &FBalanced[Color * BalancedSampleCount];
+    for (std::int32_t Sample = 1; Sample < static_cast<std::int32_t>(BalancedSampleCount); ++Sample) {
+      Samples[Sample] =
+          TruncatedSample(static_cast<float>(Sample - Context.BlackLevel) * Context.Multipliers[Color], White);
     }
   }
 }
+
+void TCameraRawWhiteBalance::Balance(std::span<TCameraRawPixel> Pixels) const {
+  const std::uint16_t* const Balanced = FBalanced.data();
+  for (TCameraRawPixel& Pixel : Pixels) {
+    for (std::size_t Color = 0; Color < FColors; ++Color) {
+      Pixel[Color] = Balanced[Color * BalancedSampleCount + Pixel[Color]];
+    }
+  }
+}
+
+void apply_white_balance(TCameraRawContext& Context) { TCameraRawWhiteBalance(Context).Balance(Context.Image); }

@@ -37,7 +37,10 @@ std::uint16_t TruncatedSample(TReal Value, std::int32_t Max) {
 }
 
 // White level minus black, the multipliers (fixed, automatic or the camera's
-// own), and every sample scaled by its colour's multiplier.
+// own), and every sample scaled by its colour's multiplier. This stage,
+// demosaicing and conversion each over the whole image; a development takes
+// them row by row (DevelopCameraRawRows in ieraw_rowstages.h), to the same
+// bytes.
 void apply_white_balance(TCameraRawContext& Context);
 // The colours of a Foveon sensor: sharpened, corrected, smoothed in hue.
 void foveon_interpolate(TCameraRawContext& Context);

@@ -17,6 +17,7 @@
 #include "ieraw_develop.h"
 #include "ieraw_limits.h"
 #include "ieraw_loaders.h"
+#include "ieraw_rowstages.h"
 #include "iesaturatingmath.h"
 #include "ioparams.h"
 #include "iosettings.h"
@@ -92,27 +93,16 @@ void ReportProgress(TCodecProgress& Progress, std::int32_t Percent) {
 
 // The stages after the decoder, in their order: white balance (or the
 // Foveon reconstruction), bilinear demosaicing where a pattern remains,
-// colour conversion, the output in the depth the parameters ask for, and the
-// turn of a 45-degree Fuji picture.
+// colour conversion (these three row by row), the output in the depth the
+// parameters ask for, and the turn of a 45-degree Fuji picture.
 void DevelopSensorImage(TCameraRawContext& Context, TIEBitmap& Bitmap, TIOParamsVals& Params,
                         TCodecProgress& Progress) {
   Context.Height = Context.ImageHeight;
   Context.Width = Context.ImageWidth;
   Context.BilinearOnly = true;
-  if (Context.IsFoveon) {
-    foveon_interpolate(Context);
-  } else {
-    apply_white_balance(Context);
-  }
+  if (Context.IsFoveon) foveon_interpolate(Context);
   ReportProgress(Progress, 70);
-  // A half-size image holds every colour of its 2 x 2 block in each pixel.
-  if (Context.Shrink != 0) Context.Filters = 0;
-  Context.Trim = 0;
-  if (Context.Filters != 0 && !Context.DocumentMode) {
-    Context.Trim = 1;
-    vng_interpolate(Context);
-  }
-  convert_to_output_rgb(Context);
+  DevelopCameraRawRows(Context, !Context.IsFoveon);
   ReportProgress(Progress, 85);
   if (Params.NativePixelFormat) {
     write_ppm16(Context, Bitmap);
