@@ -74,6 +74,18 @@ void FillTextOutline(HDC DC, const LOGFONTW& Font, const std::wstring& Text, POI
   DeleteObject(Ink);
 }
 
+// How far Text drawn from 0 with the context's font reaches across: its
+// advance, and the last glyph's overhang past it (an italic's slant).
+std::int32_t TextReach(HDC DC, const std::wstring& Text) {
+  SIZE Advance{};
+  GetTextExtentPoint32W(DC, Text.c_str(), static_cast<int>(Text.size()), &Advance);
+  ABC Last{};
+  if (!Text.empty() && GetCharABCWidthsW(DC, Text.back(), Text.back(), &Last) && Last.abcC < 0) {
+    return Advance.cx - Last.abcC;
+  }
+  return Advance.cx;
+}
+
 }  // namespace
 
 TAutoSizeLabel::TAutoSizeLabel(TComponent* AOwner) : TLabel(AOwner), FText(L"Merhaba") {
@@ -133,8 +145,19 @@ void TAutoSizeLabel::Paint() {
     FillTextOutline(DC, Fitted, FText, POINT{R.Left, R.Top});
     return;
   }
-  const TOwnedFont Stretched = CreateFontOrRaise(Fitted);
+  TOwnedFont Stretched = CreateFontOrRaise(Fitted);
   const HGDIOBJ Previous = SelectObject(DC, Stretched.get());
+  // The stretched characters are whole pixels wide, so the text comes out
+  // only about as wide as the rectangle: where it is wider, it is narrowed
+  // until no letter is cut at the right edge.
+  const std::int32_t Room = R.Right - R.Left;
+  for (std::int32_t Reach = TextReach(DC, FText); Reach > Room && Fitted.lfWidth > 1; Reach = TextReach(DC, FText)) {
+    Fitted.lfWidth = std::clamp<LONG>(static_cast<LONG>(static_cast<std::int64_t>(Fitted.lfWidth) * Room / Reach), 1,
+                                      Fitted.lfWidth - 1);
+    TOwnedFont Narrower = CreateFontOrRaise(Fitted);
+    SelectObject(DC, Narrower.get());
+    Stretched = std::move(Narrower);
+  }
   // A second pass over the first strengthens the anti-aliased edges.
   for (int Pass = 0; Pass < 2; ++Pass) {
     TextOutW(DC, R.Left, R.Top, FText.c_str(), static_cast<int>(FText.size()));

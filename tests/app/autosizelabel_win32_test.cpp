@@ -95,11 +95,48 @@ TEST_F(FittedLabel, StretchesAnyTextOverTheWholeLabel) {
     EXPECT_GE(Ink.Top, 20);
     EXPECT_LE(Ink.Bottom, 20 + 50);
     EXPECT_GE(Ink.Bottom - Ink.Top, 30);
-    // As wide as the label, give or take the rounding of the character width
-    // and the letters' side bearings, which stretch with them.
+    // As wide as the label, short of it by the letters' side bearings, which
+    // stretch with them, and by whole pixels of character width: at most one
+    // a character.
     EXPECT_GE(Ink.Left, 20);
     EXPECT_LE(Ink.Left, 20 + 20);
-    EXPECT_NEAR(Ink.Right - 20, 200, 20);
+    EXPECT_LE(Ink.Right - 20, 200);
+    EXPECT_GE(Ink.Right - 20, 200 - 20 - static_cast<std::int32_t>(std::wcslen(Text)));
+  }
+}
+
+// The stretched characters' widths are whole pixels, so the text's width
+// only approaches the label's: where it comes out wider, it is narrowed until
+// it fits, and no letter is cut at the right edge. Among the cases the
+// program's "Time Here" placeholder at its width when the program starts.
+TEST_F(FittedLabel, NeverReachesPastItsRightEdge) {
+  struct TCase {
+    const wchar_t* Face;
+    TFontStyles Style;
+    const wchar_t* Text;
+    std::int32_t Width, Height;
+  };
+  const TCase Cases[] = {
+      {L"@BatangChe", 0, L"Time Here", 187, 49},
+      {L"@BatangChe", 0, L"Time Here", 209, 49},
+      {L"Arial", 0, L"Time Here", 187, 49},
+      {L"Courier New", FontStyleBit(fsItalic), L"February 28, 2015", 150, 14},
+      {L"Times New Roman", FontStyleBit(fsBold), L"2008:03:05 09:05:07", 233, 31},
+      {L"Arial", 0, L"Wi", 97, 60},
+  };
+  for (const TCase& Case : Cases) {
+    Label->Font().SetName(Case.Face);
+    Label->Font().SetStyle(Case.Style);
+    Label->SetText(Case.Text);
+    Label->SetBounds(0, 0, Case.Width, Case.Height);
+    Blank(Bitmap, 320, 320);
+    Label->PaintOn(Bitmap, TPoint{20, 20});
+    const TRect Ink = InkBox(Bitmap);
+    SCOPED_TRACE(testing::Message() << Case.Face << " " << Case.Text << " in " << Case.Width << " x " << Case.Height
+                                    << ": ink " << Ink.Left << " - " << Ink.Right);
+    EXPECT_LE(Ink.Right, 20 + Case.Width);
+    // Still stretched over nearly all of it.
+    EXPECT_GE(Ink.Right - 20, Case.Width * 85 / 100);
   }
 }
 
