@@ -997,6 +997,28 @@ TEST_F(StamporaTest, AUsersAwkwardPhotosAreStampedListedOrNamed) {
   }
 }
 
+// A photo of one pixel fills the preview with its colour, as a photo of two
+// does, rather than leaving the view's grey background.
+TEST_F(StamporaTest, APhotoOfOnePixelIsShownInThePreview) {
+  FlatPhotos({{"one.jpg", 1, 1, ""}, {"two.jpg", 2, 1, ""}});
+  for (const char* Name : {"two.jpg", "one.jpg"}) {
+    SCOPED_TRACE(Name);
+    AddThroughOpenDialog({Name});
+    EXPECT_EQ(LeftOutMessage, L"");
+    TImagingView& View = *Form->ImagingView1;
+    View.Paint();
+    TIEBitmap Shown;
+    Shown.AssignTBitmap(View.GetBackBufferTBitmap());
+    ASSERT_GT(View.DestWidth(), 0);
+    const TIEColorBGR Centre =
+        Shown.GetPixelBGR(View.OffsetX() + View.DestWidth() / 2, View.OffsetY() + View.DestHeight() / 2);
+    // The photos' grey60 (153), give or take the encoding; the background is 128.
+    EXPECT_NEAR(Centre.r, 153, 3);
+    EXPECT_NEAR(Centre.g, 153, 3);
+    EXPECT_NEAR(Centre.b, 153, 3);
+  }
+}
+
 // Photos of 8 x 8 and 1 x 1 pixels, the stamp scaled far past the preview
 // with them: the preview shows each at no more cost than a photo's, raises
 // nothing, and keeps the stamp at its standard position, the pointer
