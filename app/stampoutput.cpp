@@ -27,7 +27,10 @@ std::int32_t KeepAxisInside(std::int32_t Start, std::int32_t Extent, std::int32_
   const std::int64_t End = static_cast<std::int64_t>(Start) + Extent;
   if (Start >= AreaStart && End <= AreaEnd) return Start;
   const std::int64_t Room = static_cast<std::int64_t>(AreaEnd) - AreaStart - Extent;
-  if (Room <= 0) return AreaStart;
+  // A text longer than the area shows its end where the preview pulled the
+  // frame back in from beyond the area's start (the frame ends at the far
+  // edge there), and its start otherwise.
+  if (Room <= 0) return static_cast<std::int32_t>(Start < AreaStart ? AreaStart + Room : AreaStart);
   const auto Inset = static_cast<std::int32_t>(std::min<std::int64_t>(std::max(Margin, 0), Room / 2));
   return static_cast<std::int32_t>(Start < AreaStart ? AreaStart + Inset : AreaStart + Room - Inset);
 }

@@ -47,8 +47,10 @@ TRect StampArea(TPoint PhotoSize, bool SafetyAreaOn);
 // The stamp's top-left corner for a text of TextSize that must stay within
 // Area: Position where the text fits. On an axis where it would cross an
 // edge, it moves inside, Margin from that edge where there is room (less
-// where there is not); a text longer than the area starts at its left or
-// top.
+// where there is not). A text longer than the area starts at its left or
+// top, unless Position lies before that, as the preview's frame does once
+// pulled back into a picture narrower or lower than itself: then it ends at
+// the right or bottom, as that frame does.
 TPoint KeepStampInside(TPoint Position, TPoint TextSize, const TRect& Area, TPoint Margin);
 
 // The part of a photo of PhotoSize that the stamp's layer covers: the box of

@@ -127,8 +127,12 @@ TEST(KeepStampInside, KeepsThePlaceWhereTheTextFitsAndMovesItInsideElse) {
       {{1273, 1133}, {320, 60}, {10, 10}},
       // Left of or above the photo.
       {{-50, -5}, {640, 480}, {27, 27}},
-      // Longer than the photo: it starts at the left.
+      // Longer than the photo: it starts at the left, or, placed before the
+      // photo's left as the preview places a frame wider than the picture, it
+      // ends at the right.
       {{100, 100}, {200, 480}, {0, 100}},
+      {{-120, 100}, {200, 480}, {-100, 100}},
+      {{100, -80}, {640, 30}, {100, -10}},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(std::to_string(C.Position.X) + "," + std::to_string(C.Position.Y) + " on " +
