@@ -13,11 +13,11 @@
 
 namespace {
 
-// The stamp label sits this far left of and below the frame's corner.
-constexpr std::int32_t StampLabelLeft = -2;
-constexpr std::int32_t StampLabelTop = 6;
-// The placeholder's label height, and the frame's room around it: it reaches
-// 8 pixels right of the label and 10 below it.
+// The placeholder's label sits this far left of and below the frame's
+// corner; its height, and the frame's room around it: the frame reaches 8
+// pixels right of the label and 10 below it.
+constexpr std::int32_t PlaceholderLeft = -2;
+constexpr std::int32_t PlaceholderTop = 6;
 constexpr std::int32_t PlaceholderHeight = 49;
 constexpr std::int32_t PlaceholderFrameRight = 8;
 constexpr std::int32_t PlaceholderFrameBottom = 10;
@@ -44,10 +44,12 @@ void TForm1::LayoutPreview() {
   // The stamp label takes its new text's size first.
   Application->ProcessMessages();
   if (const auto Size = StampFrameSize(L, Label2->Width(), Label2->Height(), PictureWidth, PictureHeight)) {
-    // The frame reaches down to the label's foot, so that descenders and
-    // commas show.
-    Aframe1->SetBounds(Aframe1->Left(), Aframe1->Top(), Size->X, StampLabelTop + Size->Y);
-    AutoSizeLabel2->SetBounds(StampLabelLeft, StampLabelTop, Size->X, Size->Y);
+    // The stamp label fills the frame from its corner: the batch puts the
+    // text's corner where the frame's maps to on the photo, so the preview
+    // shows the text where the copy gets it, its first letter and its
+    // descenders whole.
+    Aframe1->SetBounds(Aframe1->Left(), Aframe1->Top(), Size->X, Size->Y);
+    AutoSizeLabel2->SetBounds(0, 0, Size->X, Size->Y);
   }
 
   if (RadioButton3->Checked()) {
@@ -65,9 +67,9 @@ void TForm1::ShowStampPlaceholder(std::int32_t LabelWidth) {
   Font.SetHeight(-11);
   Font.SetName(L"@BatangChe");
   Font.SetStyle(0);
-  AutoSizeLabel2->SetBounds(StampLabelLeft, StampLabelTop, LabelWidth, PlaceholderHeight);
-  Aframe1->SetBounds(Aframe1->Left(), Aframe1->Top(), StampLabelLeft + LabelWidth + PlaceholderFrameRight,
-                     StampLabelTop + PlaceholderHeight + PlaceholderFrameBottom);
+  AutoSizeLabel2->SetBounds(PlaceholderLeft, PlaceholderTop, LabelWidth, PlaceholderHeight);
+  Aframe1->SetBounds(Aframe1->Left(), Aframe1->Top(), PlaceholderLeft + LabelWidth + PlaceholderFrameRight,
+                     PlaceholderTop + PlaceholderHeight + PlaceholderFrameBottom);
 }
 
 void TForm1::PlaceFrameAtStandardPosition(std::int32_t Position) {

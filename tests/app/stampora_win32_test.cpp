@@ -529,11 +529,13 @@ TEST_F(StamporaTest, ThePreviewShowsTheTextOfTheCopy) {
   DateType = 4;
   AddThroughOpenDialog({"summer.jpg"});
   EXPECT_EQ(Form->Label2->Caption(), L"July 17, 2017");
-  // The frame holds its label down to its foot, so that the descenders and
-  // the comma show, with the safety area's smaller frame too.
+  // The frame holds its label whole from its corner, where the copy's text
+  // begins, so that the first letter, the descenders and the comma show, with
+  // the safety area's smaller frame too.
   const auto FrameHoldsLabel = [this] {
     const TAutoSizeLabel& Label = *Form->AutoSizeLabel2;
-    return Label.Top() >= 0 && Label.Top() + Label.Height() <= Form->Aframe1->Height();
+    return Label.Left() == 0 && Label.Top() == 0 && Label.Width() <= Form->Aframe1->Width() &&
+           Label.Height() <= Form->Aframe1->Height();
   };
   EXPECT_TRUE(FrameHoldsLabel());
   Form->CheckBox3->SetChecked(true);
