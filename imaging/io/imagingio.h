@@ -507,6 +507,9 @@ class TImagingIO : public TComponent {
   virtual void LoadImageFileAs(const std::wstring& FileName, std::int32_t FileType);
   // By content, else by extension.
   virtual void LoadImageFileSniffed(const std::wstring& FileName);
+  // The same for a file whose content DetectFileFormat(FileName, false)
+  // told already as DetectedType, which is not told again.
+  void LoadImageFileDetected(const std::wstring& FileName, std::int32_t DetectedType);
   virtual void LoadImageStream(TStream& Stream);
   // FileType 0 detects the content.
   virtual void LoadImageStreamAs(TStream& Stream, std::int32_t FileType);

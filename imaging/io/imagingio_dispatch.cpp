@@ -321,9 +321,12 @@ void TImagingIO::LoadImageFileAs(const std::wstring& FileName, std::int32_t File
 }
 
 void TImagingIO::LoadImageFileSniffed(const std::wstring& FileName) {
-  const std::int32_t FileType = DetectFileFormat(FileName, false);
-  if (FileType != ioUnknown) {
-    LoadImageFileAs(FileName, FileType);
+  LoadImageFileDetected(FileName, DetectFileFormat(FileName, false));
+}
+
+void TImagingIO::LoadImageFileDetected(const std::wstring& FileName, std::int32_t DetectedType) {
+  if (DetectedType != ioUnknown) {
+    LoadImageFileAs(FileName, DetectedType);
   } else {
     LoadImageFile(FileName);
   }

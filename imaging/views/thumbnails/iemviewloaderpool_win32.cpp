@@ -54,7 +54,8 @@ void LoadThumbnailSource(TImagingIO& IO, const std::wstring& FileName, std::int3
     // Drawn at the cell's width rather than at its own size and scaled down.
     IO.LoadMetafileFile(FileName, ThumbWidth, -1, true);
   } else {
-    IO.LoadImageFileSniffed(FileName);
+    // The content is told once: each telling opens and probes the file.
+    IO.LoadImageFileDetected(FileName, FileType);
   }
 }
 
