@@ -50,10 +50,29 @@ std::int32_t TIEBufferedReadStream::Read(void* Buffer, std::int32_t Count) {
     FBufferIndex += Step;
     FPosition += Step;
     if (Done == Wanted) return Done;
+    // A rest of a buffer or more goes straight to the caller: a decoder that
+    // reads large blocks would otherwise have every byte copied twice.
+    if (Wanted - Done >= FBufferSize) return Done + ReadDirect(Out + Done, static_cast<std::int32_t>(Wanted - Done));
     Refill();
     // The source ended before the size it reported.
     if (FBufferFill == 0) return Done;
   }
+}
+
+std::int32_t TIEBufferedReadStream::ReadDirect(std::uint8_t* Out, std::int32_t Count) {
+  // The buffer, used up, stays empty at the new position.
+  FBufferIndex = 0;
+  FBufferFill = 0;
+  if (FSource.Seek(FPosition, soBeginning) != FPosition) return 0;
+  std::int32_t Done = 0;
+  while (Done < Count) {
+    const std::int32_t Got = FSource.Read(Out + Done, Count - Done);
+    // The source ended before the size it reported.
+    if (Got <= 0) break;
+    Done += Got;
+    FPosition += Got;
+  }
+  return Done;
 }
 
 std::int32_t TIEBufferedReadStream::Write(const void* /*Buffer*/, std::int32_t /*Count*/) {

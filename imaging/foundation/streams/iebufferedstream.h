@@ -33,6 +33,8 @@ class TIEBufferedReadStream : public TStream {
  private:
   // Fills the buffer from the source at FPosition.
   void Refill();
+  // Reads Count bytes at FPosition from the source into Out, past the buffer.
+  std::int32_t ReadDirect(std::uint8_t* Out, std::int32_t Count);
 
   TStream& FSource;
   std::int32_t FBufferSize = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -140,6 +141,43 @@ TEST(BufferedReadStream, SeeksFromEachOrigin) {
   EXPECT_EQ(Stream.Seek(std::int64_t{5000}, soBeginning), 5000);
   std::uint8_t Byte = 0;
   EXPECT_EQ(Stream.Read(&Byte, 1), 0);
+}
+
+// A decoder's large blocks cost one source read each, not a read per buffer
+// and a copy through it; the reads after one go on where it ended.
+TEST(BufferedReadStream, LargeReadsGoStraightToTheSource) {
+  TCountingStream Source(1000);
+  TIEBufferedReadStream Stream(Source, 64, false);
+  std::vector<std::uint8_t> Got(300);
+  EXPECT_EQ(Stream.Read(Got.data(), 10), 10);
+  const int AfterFill = Source.Reads;
+  // 54 bytes from the buffer, the other 246 in one read.
+  EXPECT_EQ(Stream.Read(Got.data(), 300), 300);
+  EXPECT_EQ(Source.Reads, AfterFill + 1);
+  for (std::int32_t I = 0; I < 300; ++I) ASSERT_EQ(Got[static_cast<std::size_t>(I)], Source.ByteAt(10 + I)) << I;
+  EXPECT_EQ(Stream.Position(), 310);
+  EXPECT_EQ(ReadByte(Stream), Source.ByteAt(310));
+  EXPECT_EQ(Stream.Seek(std::int64_t{305}, soBeginning), 305);
+  EXPECT_EQ(ReadByte(Stream), Source.ByteAt(305));
+  std::vector<std::uint8_t> Rest(700);
+  EXPECT_EQ(Stream.Read(Rest.data(), 700), 694);
+  EXPECT_EQ(Rest[693], Source.ByteAt(999));
+}
+
+// A source may deliver less than asked, a file stream a piece at a time.
+TEST(BufferedReadStream, LargeReadsGatherTheSourcesPieces) {
+  class TPieceStream : public TCountingStream {
+   public:
+    using TCountingStream::TCountingStream;
+    std::int32_t Read(void* Buffer, std::int32_t Count) override {
+      return TCountingStream::Read(Buffer, std::min(Count, std::int32_t{50}));
+    }
+  } Source(1000);
+  TIEBufferedReadStream Stream(Source, 64, false);
+  std::vector<std::uint8_t> Got(400);
+  EXPECT_EQ(Stream.Read(Got.data(), 400), 400);
+  for (std::int32_t I = 0; I < 400; ++I) ASSERT_EQ(Got[static_cast<std::size_t>(I)], Source.ByteAt(I)) << I;
+  EXPECT_EQ(ReadByte(Stream), Source.ByteAt(400));
 }
 
 TEST(BufferedReadStream, WritingRaises) {
