@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "exceptions.h"
+#include "ierowbands.h"
+#include "ierowboxmeans.h"
 #include "ieworkbitmap.h"
 
 namespace {
@@ -64,29 +66,35 @@ void InterpolateRow(const std::uint8_t* Source, const TAxisMap& Columns, std::ui
   }
 }
 
-// Each target sample is the integer mean of the source samples Start .. End;
-// neighbouring boxes share their edge sample.
-template <std::int32_t Channels>
-void BoxMeanRow(const std::uint8_t* Source, const TAxisMap& Columns, std::uint8_t* Out) {
-  const std::size_t Count = Columns.Start.size();
-  for (std::size_t I = 0; I < Count; ++I, Out += Channels) {
-    const std::uint8_t* P = Source + static_cast<std::ptrdiff_t>(Columns.Start[I]) * Channels;
-    const std::uint8_t* Stop = Source + static_cast<std::ptrdiff_t>(Columns.End[I] + 1) * Channels;
-    std::uint32_t Sums[Channels] = {};
-    for (; P < Stop; P += Channels) {
-      for (std::int32_t C = 0; C < Channels; ++C) Sums[C] += P[C];
+// One source row into its scratch row: interpolated where the row grows (or
+// when asked to), box means of the source samples where it shrinks.
+class THorizontalPass {
+ public:
+  THorizontalPass(const TAxisMap& Columns, std::int32_t SourceWidth, std::int32_t Channels, bool Interpolating)
+      : FColumns(Columns), FSourceWidth(SourceWidth), FChannels(Channels), FInterpolating(Interpolating) {}
+
+  void Run(const std::uint8_t* Source, std::uint8_t* Out) const {
+    if (!FInterpolating) {
+      RowBoxMeans(Source, FSourceWidth, FChannels, FColumns.Start.data(), FColumns.End.data(), FColumns.Start.size(),
+                  Out);
+    } else if (FChannels == 3) {
+      InterpolateRow<3>(Source, FColumns, Out);
+    } else {
+      InterpolateRow<1>(Source, FColumns, Out);
     }
-    const auto Samples = static_cast<std::uint32_t>(Columns.End[I] - Columns.Start[I] + 1);
-    for (std::int32_t C = 0; C < Channels; ++C) Out[C] = static_cast<std::uint8_t>(Sums[C] / Samples);
   }
-}
 
-using TRowKernel = void (*)(const std::uint8_t* Source, const TAxisMap& Columns, std::uint8_t* Out);
+ private:
+  const TAxisMap& FColumns;
+  std::int32_t FSourceWidth;
+  std::int32_t FChannels;
+  bool FInterpolating;
+};
 
-TRowKernel HorizontalKernel(std::int32_t Channels, bool Interpolating) {
-  if (Channels == 3) return Interpolating ? InterpolateRow<3> : BoxMeanRow<3>;
-  return Interpolating ? InterpolateRow<1> : BoxMeanRow<1>;
-}
+// The source samples that make a band worth a thread of its own: a few
+// milliseconds of work. The pass is bound by the memory bandwidth, which a
+// few threads use up; more would only take processors from other work.
+constexpr std::int64_t MinimumBandSamples = std::int64_t{16} << 20;
 
 // Reports Trunc(Rows × Step) when a callback is set.
 class TFastLinearProgress {
@@ -151,6 +159,11 @@ void ResampleFastLinearBitmap(TIEBitmap& Source, TIEBitmap& Target, std::int32_t
   Job.TargetWidth = Target.GetWidth();
   Job.TargetHeight = Target.GetHeight();
   Job.Channels = Channels;
+  // Only rows of a temporary file are remapped by the next GetRow.
+  if (Source.Location() != ieTempFile) {
+    Job.HorizontalBands =
+        BandsWorthRunning(static_cast<std::int64_t>(Job.SourceWidth) * Job.SourceHeight * Channels, MinimumBandSamples);
+  }
   Job.ReadSourceRow = [&Source](std::int32_t Row) -> const std::uint8_t* { return Source.GetRow(Row); };
   Job.WriteTargetRow = [&Target, RowBytes](std::int32_t Row, const std::uint8_t* Samples) {
     if (std::uint8_t* Line = Target.GetRow(Row)) std::memcpy(Line, Samples, RowBytes);
@@ -170,15 +183,26 @@ void RunFastLinear(const TFastLinearJob& Job, TObject* Sender, const TIEProgress
   if (Scratch.Bits() == nullptr) throw EOutOfMemory("Out of memory");
   const TFastLinearProgress Progress(Sender, OnProgress, SH + TH);
 
-  const TRowKernel Horizontal = HorizontalKernel(Job.Channels, Job.InterpolateOnly || ScaleX > 1);
+  const THorizontalPass Horizontal(Columns, SW, Job.Channels, Job.InterpolateOnly || ScaleX > 1);
   const auto RowBytes = static_cast<std::size_t>(TW) * static_cast<std::size_t>(Job.Channels);
-  for (std::int32_t Y = 0; Y < SH; ++Y) {
-    if (const std::uint8_t* Line = Job.ReadSourceRow(Y)) {
-      Horizontal(Line, Columns, Scratch.RowPointer(Y));
+  const auto ScanRow = [&Horizontal, &Scratch, RowBytes](std::int32_t Y, const std::uint8_t* Line) {
+    if (Line != nullptr) {
+      Horizontal.Run(Line, Scratch.RowPointer(Y));
     } else {
       std::memset(Scratch.RowPointer(Y), 0, RowBytes);
     }
-    Progress.Report(Y);
+  };
+  if (Job.HorizontalBands > 1) {
+    std::vector<const std::uint8_t*> Lines(static_cast<std::size_t>(SH));
+    for (std::int32_t Y = 0; Y < SH; ++Y) Lines[static_cast<std::size_t>(Y)] = Job.ReadSourceRow(Y);
+    ScanRowsInBands(
+        SH, Job.HorizontalBands, [&ScanRow, &Lines](std::int32_t Y) { ScanRow(Y, Lines[static_cast<std::size_t>(Y)]); },
+        [&Progress](std::int32_t Y) { Progress.Report(Y); });
+  } else {
+    for (std::int32_t Y = 0; Y < SH; ++Y) {
+      ScanRow(Y, Job.ReadSourceRow(Y));
+      Progress.Report(Y);
+    }
   }
 
   const bool VerticalInterpolating = Job.InterpolateOnly || ScaleY > 1;

@@ -12,7 +12,8 @@
 // Scales an ie24RGB Source into Target, which the caller has allocated as
 // ie24RGB at the wanted size. Equal sizes make Target a copy of Source. Other
 // formats, or an empty Source or Target, leave Target unwritten. OnProgress,
-// when set, receives Sender and the percentage after every row.
+// when set, receives Sender and the percentage after every row. A large
+// source whose rows are in memory is scanned on several threads.
 void ResampleFastLinear24(TIEBitmap& Source, TIEBitmap& Target, TObject* Sender = nullptr,
                           const TIEProgressEvent& OnProgress = {});
 // The same for 8-bit planes (grey images, palette indexes and alpha channels);
@@ -34,6 +35,10 @@ struct TFastLinearJob {
   // SourceWidth × Channels samples of a source row; null skips the row (its
   // scratch row stays 0).
   std::function<const std::uint8_t*(std::int32_t Row)> ReadSourceRow;
+  // The threads that the horizontal pass may run on. More than 1 only where
+  // the rows of ReadSourceRow stay valid and unchanged until the run ends:
+  // they are then all asked for first, in order, on the calling thread.
+  std::int32_t HorizontalBands = 1;
   // TargetWidth × Channels samples of a finished target row.
   std::function<void(std::int32_t Row, const std::uint8_t* Samples)> WriteTargetRow;
 };

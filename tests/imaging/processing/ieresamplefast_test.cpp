@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,67 @@ TEST(ResampleFastLinear, WorksRowByRowOnFileBackedBitmaps) {
           return std::pair{X, Y};
         },
         std::to_string(Width) + " x " + std::to_string(Height));
+  }
+}
+
+struct TJobRun {
+  std::vector<std::vector<std::uint8_t>> Rows;
+  std::vector<std::int32_t> RowsRead;
+  std::vector<std::int32_t> Progress;
+};
+
+// Runs Job over noise rows (row 3, where there is one, left out as a null
+// row) and keeps the target rows, the order the rows were asked for in and
+// the progress.
+TJobRun RunJob(TFastLinearJob Job) {
+  std::mt19937 Random(static_cast<std::uint32_t>(Job.SourceWidth * 131 + Job.SourceHeight));
+  std::vector<std::vector<std::uint8_t>> Source(static_cast<std::size_t>(Job.SourceHeight));
+  for (auto& Row : Source) {
+    Row.resize(static_cast<std::size_t>(Job.SourceWidth * Job.Channels));
+    for (std::uint8_t& Sample : Row) Sample = static_cast<std::uint8_t>(Random());
+  }
+  TJobRun Run;
+  Run.Rows.resize(static_cast<std::size_t>(Job.TargetHeight));
+  Job.ReadSourceRow = [&](std::int32_t Row) -> const std::uint8_t* {
+    Run.RowsRead.push_back(Row);
+    return Row == 3 ? nullptr : Source[static_cast<std::size_t>(Row)].data();
+  };
+  const auto RowBytes = static_cast<std::size_t>(Job.TargetWidth * Job.Channels);
+  Job.WriteTargetRow = [&](std::int32_t Row, const std::uint8_t* Samples) {
+    Run.Rows[static_cast<std::size_t>(Row)].assign(Samples, Samples + RowBytes);
+  };
+  RunFastLinear(Job, nullptr, [&Run](TObject*, std::int32_t Percent) { Run.Progress.push_back(Percent); });
+  return Run;
+}
+
+// The horizontal pass split into bands on several threads gives the bytes and
+// the progress of the single pass, shrinking, enlarging and both at once, in
+// one and three channels, with more bands than rows too.
+TEST(ResampleFastLinear, GivesTheSameResultInThreadedBandsAsInOnePass) {
+  const struct {
+    std::int32_t SW, SH, TW, TH, Channels;
+    bool InterpolateOnly;
+  } Cases[] = {{601, 37, 7, 5, 3, false}, {601, 37, 7, 5, 1, false},  {37, 23, 80, 50, 3, false},
+               {50, 9, 3, 20, 3, false},  {1, 9, 1, 4, 3, false},     {9, 4, 4, 1, 1, false},
+               {90, 30, 13, 7, 3, true},  {333, 11, 333, 6, 3, false}};
+  for (const auto& C : Cases) {
+    const std::string What = std::to_string(C.SW) + " x " + std::to_string(C.SH) + " to " + std::to_string(C.TW) +
+                             " x " + std::to_string(C.TH) + ", " + std::to_string(C.Channels) + " channels";
+    TFastLinearJob Job;
+    Job.SourceWidth = C.SW;
+    Job.SourceHeight = C.SH;
+    Job.TargetWidth = C.TW;
+    Job.TargetHeight = C.TH;
+    Job.Channels = C.Channels;
+    Job.InterpolateOnly = C.InterpolateOnly;
+    const TJobRun OnePass = RunJob(Job);
+    for (const std::int32_t Bands : {2, 3, 40}) {
+      Job.HorizontalBands = Bands;
+      const TJobRun InBands = RunJob(Job);
+      EXPECT_EQ(InBands.Rows, OnePass.Rows) << What << " in " << Bands << " bands";
+      EXPECT_EQ(InBands.Progress, OnePass.Progress) << What << " in " << Bands << " bands";
+      EXPECT_EQ(InBands.RowsRead, OnePass.RowsRead) << What << " in " << Bands << " bands";
+    }
   }
 }
 
