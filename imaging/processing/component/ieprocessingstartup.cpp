@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "iefilter3x3.h"
+#include "ierowbands.h"
 
 namespace {
 
@@ -15,6 +16,9 @@ void InitImageProcessing() {
   RawFormat = RegisterRawClipboardFormat();
 }
 
-void DoneImageProcessing() { FreeFilters3x3(); }
+void DoneImageProcessing() {
+  FreeFilters3x3();
+  StopRowBandWorkers();
+}
 
 std::uint32_t RawClipboardFormat() { return RawFormat; }

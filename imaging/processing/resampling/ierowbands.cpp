@@ -1,6 +1,8 @@
 #include "ierowbands.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -9,42 +11,118 @@
 
 namespace {
 
-// The threads of the bands after the first; whatever way the caller leaves,
-// they are waited for, since they use the caller's data.
-class TBandThreads {
+std::int32_t Processors() { return static_cast<std::int32_t>(std::max(std::thread::hardware_concurrency(), 1u)); }
+
+// Threads kept from one pass to the next: under Wine, starting and ending a
+// thread costs about a millisecond, as much as a band of a photo's pass.
+// One for each processor but the caller's, they take the bands after the
+// first of one pass at a time; the caller takes any band that no thread has
+// taken yet, so a pass never waits for a thread to wake.
+class TBandWorkers {
  public:
-  TBandThreads() = default;
-  TBandThreads(const TBandThreads&) = delete;
-  TBandThreads& operator=(const TBandThreads&) = delete;
-  ~TBandThreads() {
-    for (std::thread& Thread : FThreads) {
-      if (Thread.joinable()) Thread.join();
+  ~TBandWorkers() {
+    {
+      std::lock_guard Lock(FMutex);
+      FStopping = true;
     }
+    FWake.notify_all();
+    for (std::thread& Thread : FThreads) Thread.join();
   }
 
-  // False when the platform has no thread to give.
-  template <typename F>
-  bool Start(F&& Work) {
-    try {
-      FThreads.emplace_back(std::forward<F>(Work));
-      return true;
-    } catch (const std::system_error&) {
-      return false;
+  // Runs Band(B) for every B in 1 .. Bands − 1 on the threads and the
+  // calling thread, after First(): the caller's own work. False, with
+  // nothing run, when another pass holds the threads.
+  bool Run(std::int32_t Bands, const std::function<void(std::int32_t Band)>& Band, const std::function<void()>& First) {
+    {
+      std::lock_guard Lock(FMutex);
+      if (FBand != nullptr) return false;
+      AddThreads(std::min(Bands, Processors()) - 1);
+      FBand = &Band;
+      FNext = 1;
+      FBands = Bands;
     }
+    FWake.notify_all();
+    // Whatever way First leaves, the bands taken are waited for, since they
+    // use the caller's data, and no other is taken.
+    struct TFinish {
+      TBandWorkers& Workers;
+      bool Completely = false;
+      ~TFinish() { Workers.Finish(Completely); }
+    } Finish{*this};
+    First();
+    Finish.Completely = true;
+    return true;
   }
-  void Wait(std::size_t Index) { FThreads[Index].join(); }
-  std::size_t Count() const { return FThreads.size(); }
 
  private:
+  void AddThreads(std::int32_t Wanted) {
+    while (static_cast<std::int32_t>(FThreads.size()) < Wanted) {
+      try {
+        FThreads.emplace_back([this] { Serve(); });
+      } catch (const std::system_error&) {
+        return;
+      }
+    }
+  }
+
+  // Under the lock: the next band untaken, or 0 when none is left.
+  std::int32_t TakeBand() {
+    if (FBand == nullptr || FNext >= FBands) return 0;
+    ++FRunning;
+    return FNext++;
+  }
+
+  void RunBand(std::unique_lock<std::mutex>& Lock, std::int32_t Band) {
+    const auto& Work = *FBand;
+    Lock.unlock();
+    Work(Band);
+    Lock.lock();
+    if (--FRunning == 0) FDone.notify_all();
+  }
+
+  void Finish(bool Completely) {
+    std::unique_lock Lock(FMutex);
+    if (!Completely) FNext = FBands;
+    while (const std::int32_t Band = TakeBand()) RunBand(Lock, Band);
+    FDone.wait(Lock, [this] { return FRunning == 0; });
+    FBand = nullptr;
+  }
+
+  void Serve() {
+    SetX87ExtendedPrecision();
+    std::unique_lock Lock(FMutex);
+    for (;;) {
+      FWake.wait(Lock, [this] { return FStopping || (FBand != nullptr && FNext < FBands); });
+      if (FStopping) return;
+      RunBand(Lock, TakeBand());
+    }
+  }
+
+  std::mutex FMutex;
+  std::condition_variable FWake;
+  std::condition_variable FDone;
   std::vector<std::thread> FThreads;
+  const std::function<void(std::int32_t Band)>* FBand = nullptr;
+  std::int32_t FNext = 0;
+  std::int32_t FBands = 0;
+  std::int32_t FRunning = 0;
+  bool FStopping = false;
 };
+
+std::mutex WorkersMutex;
+TBandWorkers* Workers = nullptr;
+
+TBandWorkers& SharedWorkers() {
+  std::lock_guard Lock(WorkersMutex);
+  if (Workers == nullptr) Workers = new TBandWorkers;
+  return *Workers;
+}
 
 }  // namespace
 
 std::int32_t BandsWorthRunning(std::int64_t Samples, std::int64_t MinimumSamples) {
-  const auto Processors = static_cast<std::int64_t>(std::max(std::thread::hardware_concurrency(), 1u));
   return static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(Samples / std::max<std::int64_t>(MinimumSamples, 1), 1, Processors));
+      std::clamp<std::int64_t>(Samples / std::max<std::int64_t>(MinimumSamples, 1), 1, Processors()));
 }
 
 void ScanRowsInBands(std::int32_t RowCount, std::int32_t Bands, const std::function<void(std::int32_t Row)>& ScanRow,
@@ -54,30 +132,24 @@ void ScanRowsInBands(std::int32_t RowCount, std::int32_t Bands, const std::funct
   const auto BandStart = [RowCount, Bands](std::int32_t Band) {
     return static_cast<std::int32_t>(static_cast<std::int64_t>(RowCount) * Band / Bands);
   };
-  const auto Scan = [&ScanRow](std::int32_t First, std::int32_t Last) {
-    for (std::int32_t Y = First; Y < Last; ++Y) ScanRow(Y);
+  const std::function<void(std::int32_t Band)> ScanBand = [&](std::int32_t Band) {
+    for (std::int32_t Y = BandStart(Band), Last = BandStart(Band + 1); Y < Last; ++Y) ScanRow(Y);
   };
-  TBandThreads Threads;
-  for (std::int32_t Band = 1; Band < Bands; ++Band) {
-    const std::int32_t First = BandStart(Band), Last = BandStart(Band + 1);
-    const bool Started = Threads.Start([&Scan, First, Last] {
-      SetX87ExtendedPrecision();
-      Scan(First, Last);
-    });
-    if (!Started) break;
-  }
-  for (std::int32_t Y = 0; Y < BandStart(1); ++Y) {
-    ScanRow(Y);
-    RowDone(Y);
-  }
-  for (std::int32_t Band = 1; Band < Bands; ++Band) {
-    const std::int32_t First = BandStart(Band), Last = BandStart(Band + 1);
-    const auto Index = static_cast<std::size_t>(Band - 1);
-    if (Index < Threads.Count()) {
-      Threads.Wait(Index);
-    } else {
-      Scan(First, Last);
+  const auto FirstBand = [&] {
+    for (std::int32_t Y = 0; Y < BandStart(1); ++Y) {
+      ScanRow(Y);
+      RowDone(Y);
     }
-    for (std::int32_t Y = First; Y < Last; ++Y) RowDone(Y);
+  };
+  if (Bands == 1 || !SharedWorkers().Run(Bands, ScanBand, FirstBand)) {
+    FirstBand();
+    for (std::int32_t Band = 1; Band < Bands; ++Band) ScanBand(Band);
   }
+  for (std::int32_t Y = BandStart(1); Y < RowCount; ++Y) RowDone(Y);
+}
+
+void StopRowBandWorkers() {
+  std::lock_guard Lock(WorkersMutex);
+  delete Workers;
+  Workers = nullptr;
 }

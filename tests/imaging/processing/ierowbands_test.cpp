@@ -39,22 +39,57 @@ TEST(ScanRowsInBands, ScansEveryRowOnceOnThreadsAndReportsInOrder) {
   }
 }
 
-// An exception from the report leaves only after every band has finished,
-// since the bands work on the caller's data.
+// An exception from the report leaves only once every band that had started
+// has finished, since the bands work on the caller's data: here the other
+// bands hold their rows until the report has raised.
 TEST(ScanRowsInBands, WaitsForEveryThreadWhenTheReportRaises) {
-  std::atomic<std::int32_t> Scanned{0};
+  std::atomic<bool> Raised{false};
+  std::atomic<std::int32_t> Started{0}, Finished{0};
   EXPECT_THROW(ScanRowsInBands(
                    400, 4,
-                   [&Scanned](std::int32_t) {
-                     std::this_thread::yield();
-                     ++Scanned;
+                   [&](std::int32_t Y) {
+                     ++Started;
+                     while (Y >= 100 && !Raised) std::this_thread::yield();
+                     ++Finished;
                    },
-                   [](std::int32_t Y) {
-                     if (Y == 0) throw std::runtime_error("stop");
+                   [&Raised](std::int32_t Y) {
+                     if (Y != 0) return;
+                     Raised = true;
+                     throw std::runtime_error("stop");
                    }),
                std::runtime_error);
-  // Band 0 stopped after its first row; bands 1 to 3 ran to their ends.
-  EXPECT_EQ(Scanned, 301);
+  EXPECT_EQ(Started.load(), Finished.load());
+  EXPECT_GE(Started.load(), 1);
+}
+
+// Bands that no thread has taken by the time the caller's own band is done
+// are the caller's: here the threads hold their first bands until then, and
+// there are more bands than threads.
+TEST(ScanRowsInBands, TakesTheBandsLeftOverOnTheCallingThread) {
+  const std::int32_t Rows = 64;
+  std::atomic<bool> FirstBandDone{false};
+  std::vector<std::atomic<std::int32_t>> Scans(Rows);
+  ScanRowsInBands(
+      Rows, Rows,
+      [&](std::int32_t Y) {
+        while (Y > 0 && !FirstBandDone) std::this_thread::yield();
+        ++Scans[static_cast<std::size_t>(Y)];
+      },
+      [&FirstBandDone](std::int32_t Y) {
+        if (Y == 0) FirstBandDone = true;
+      });
+  for (std::int32_t Y = 0; Y < Rows; ++Y) EXPECT_EQ(Scans[static_cast<std::size_t>(Y)], 1) << "row " << Y;
+}
+
+// The kept threads end with the library and come back for the next pass.
+TEST(ScanRowsInBands, ScansAgainOnThreadsAfterTheyWereStopped) {
+  for (std::int32_t Pass = 0; Pass < 2; ++Pass) {
+    std::vector<std::atomic<std::int32_t>> Scans(50);
+    ScanRowsInBands(
+        50, 3, [&Scans](std::int32_t Y) { ++Scans[static_cast<std::size_t>(Y)]; }, [](std::int32_t) {});
+    for (const auto& Count : Scans) EXPECT_EQ(Count, 1) << "pass " << Pass;
+    StopRowBandWorkers();
+  }
 }
 
 }  // namespace
