@@ -1,5 +1,6 @@
 #include "thread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -87,6 +88,8 @@ void TThread::Synchronize(const std::function<void()>& Method) {
 }
 
 bool IsMainThread() { return std::this_thread::get_id() == MainThreadId; }
+
+std::int32_t ProcessorCount() { return static_cast<std::int32_t>(std::max(std::thread::hardware_concurrency(), 1u)); }
 
 bool CheckSynchronize(std::uint32_t Timeout) {
   if (!IsMainThread()) return false;

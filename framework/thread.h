@@ -51,6 +51,9 @@ class TThread : public TObject {
 // Whether the caller is the process's main thread: the one that started the
 // program, where Synchronize runs its methods.
 bool IsMainThread();
+// The processors the platform reports, at least 1: as many threads as work
+// split among threads is worth at most.
+std::int32_t ProcessorCount();
 // On the main thread: runs the methods that other threads wait on in
 // Synchronize, after waiting up to Timeout milliseconds for one when none
 // waits yet, and answers whether any ran. On other threads: false at once.

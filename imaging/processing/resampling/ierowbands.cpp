@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "fpu.h"
+#include "thread.h"
 
 namespace {
-
-std::int32_t Processors() { return static_cast<std::int32_t>(std::max(std::thread::hardware_concurrency(), 1u)); }
 
 // Threads kept from one pass to the next: under Wine, starting and ending a
 // thread costs about a millisecond, as much as a band of a photo's pass.
@@ -36,7 +35,7 @@ class TBandWorkers {
     {
       std::lock_guard Lock(FMutex);
       if (FBand != nullptr) return false;
-      AddThreads(std::min(Bands, Processors()) - 1);
+      AddThreads(std::min(Bands, ProcessorCount()) - 1);
       FBand = &Band;
       FNext = 1;
       FBands = Bands;
@@ -122,7 +121,7 @@ TBandWorkers& SharedWorkers() {
 
 std::int32_t BandsWorthRunning(std::int64_t Samples, std::int64_t MinimumSamples) {
   return static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(Samples / std::max<std::int64_t>(MinimumSamples, 1), 1, Processors()));
+      std::clamp<std::int64_t>(Samples / std::max<std::int64_t>(MinimumSamples, 1), 1, ProcessorCount()));
 }
 
 void ScanRowsInBands(std::int32_t RowCount, std::int32_t Bands, const std::function<void(std::int32_t Row)>& ScanRow,

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "iehalftonebands.h"
+#include "thread.h"
 
 namespace {
 
@@ -122,8 +122,6 @@ bool DrawBand(const TBand& Band, const TDibPixels& Source, const TDibPixels& Tar
   return Drawn;
 }
 
-std::int32_t Processors() { return static_cast<std::int32_t>(std::max(std::thread::hardware_concurrency(), 1u)); }
-
 // The bands of one stretch, shared by the caller and the platform's pool
 // threads: each takes the next band not yet taken, so that a pool thread
 // that starts late leaves its bands to the others. A pool thread may start
@@ -173,7 +171,7 @@ bool HalftoneStretchInBands(TCanvas& Canvas, const TRect& Dest, TBitmap& Source,
   // of columns. A stretch of both axes, or a plain copy, is one call.
   const bool Rows = DH == SH && DW != SW;
   const bool Columns = DW == SW && DH != SH;
-  const std::int32_t Helpers = Processors() - 1;
+  const std::int32_t Helpers = ProcessorCount() - 1;
   if (!(Rows || Columns) || Helpers < 1 || static_cast<std::int64_t>(DW) * DH < BandedPixelsAtLeast) return false;
   if (Canvas.CopyMode() != cmSrcCopy || !DrawsUntransformed(Canvas.Handle())) return false;
   const std::optional<TDibPixels> Target =
