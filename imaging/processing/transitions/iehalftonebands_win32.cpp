@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <vector>
 
 #include "iehalftonebands.h"
+#include "ierowbands.h"
 #include "thread.h"
 
 namespace {
@@ -122,46 +122,6 @@ bool DrawBand(const TBand& Band, const TDibPixels& Source, const TDibPixels& Tar
   return Drawn;
 }
 
-// The bands of one stretch, shared by the caller and the platform's pool
-// threads: each takes the next band not yet taken, so that a pool thread
-// that starts late leaves its bands to the others. A pool thread may start
-// after every band is drawn; it then finds none left, and the job lives
-// until it lets go of it.
-struct TBandJob {
-  TBandJob(std::vector<TBand> AWork, const TDibPixels& ASource, const TDibPixels& ATarget)
-      : Work(std::move(AWork)),
-        Source(ASource),
-        Target(ATarget),
-        Left(static_cast<std::int32_t>(Work.size())),
-        Done(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-  ~TBandJob() {
-    if (Done != nullptr) CloseHandle(Done);
-  }
-  TBandJob(const TBandJob&) = delete;
-  TBandJob& operator=(const TBandJob&) = delete;
-
-  void DrawBands() {
-    for (std::size_t I = Next++; I < Work.size(); I = Next++) {
-      if (!DrawBand(Work[I], Source, Target)) AllDrawn = false;
-      if (--Left == 0) SetEvent(Done);
-    }
-  }
-
-  const std::vector<TBand> Work;
-  const TDibPixels Source;
-  const TDibPixels Target;
-  std::atomic<std::size_t> Next{0};
-  std::atomic<std::int32_t> Left;
-  std::atomic<bool> AllDrawn{true};
-  const HANDLE Done;
-};
-
-DWORD WINAPI DrawBandsInPool(void* Context) {
-  const std::unique_ptr<std::shared_ptr<TBandJob>> Job(static_cast<std::shared_ptr<TBandJob>*>(Context));
-  (*Job)->DrawBands();
-  return 0;
-}
-
 }  // namespace
 
 bool HalftoneStretchInBands(TCanvas& Canvas, const TRect& Dest, TBitmap& Source, const TRect& SourceRect) {
@@ -171,8 +131,7 @@ bool HalftoneStretchInBands(TCanvas& Canvas, const TRect& Dest, TBitmap& Source,
   // of columns. A stretch of both axes, or a plain copy, is one call.
   const bool Rows = DH == SH && DW != SW;
   const bool Columns = DW == SW && DH != SH;
-  const std::int32_t Helpers = ProcessorCount() - 1;
-  if (!(Rows || Columns) || Helpers < 1 || static_cast<std::int64_t>(DW) * DH < BandedPixelsAtLeast) return false;
+  if (!(Rows || Columns) || static_cast<std::int64_t>(DW) * DH < BandedPixelsAtLeast) return false;
   if (Canvas.CopyMode() != cmSrcCopy || !DrawsUntransformed(Canvas.Handle())) return false;
   const std::optional<TDibPixels> Target =
       DibPixelsOf(static_cast<HBITMAP>(GetCurrentObject(Canvas.Handle(), OBJ_BITMAP)));
@@ -181,21 +140,19 @@ bool HalftoneStretchInBands(TCanvas& Canvas, const TRect& Dest, TBitmap& Source,
       !Inside(SourceRect, Pixels->Width, Pixels->Height)) {
     return false;
   }
-  // Twice as many bands as processors evens out bands that take longer.
-  const std::int32_t Side = Rows ? DH : DW;
-  const std::int32_t Count = std::clamp(Side / BandSideAtLeast, 1, 2 * (Helpers + 1));
-  auto Job = std::make_shared<TBandJob>(Bands(Dest, SourceRect, Rows, Count), *Pixels, *Target);
-  if (Job->Done == nullptr) return false;
+  const std::int32_t Count = std::clamp((Rows ? DH : DW) / BandSideAtLeast, 1, ProcessorCount());
+  if (Count < 2) return false;
+  const std::vector<TBand> Work = Bands(Dest, SourceRect, Rows, Count);
   // What the platform still holds back for either picture is drawn first.
   GdiFlush();
-  for (std::int32_t I = 0; I < std::min(Helpers, Count - 1); ++I) {
-    auto Share = std::make_unique<std::shared_ptr<TBandJob>>(Job);
-    // Bands that no pool thread takes are drawn here.
-    if (QueueUserWorkItem(DrawBandsInPool, Share.get(), WT_EXECUTEDEFAULT)) Share.release();
-  }
-  Job->DrawBands();
-  WaitForSingleObject(Job->Done, INFINITE);
-  return Job->AllDrawn;
+  std::atomic<bool> AllDrawn{true};
+  ScanRowsInBands(
+      Count, Count,
+      [&](std::int32_t Band) {
+        if (!DrawBand(Work[static_cast<std::size_t>(Band)], *Pixels, *Target)) AllDrawn = false;
+      },
+      [](std::int32_t) {});
+  return AllDrawn;
 }
 
 void HalftoneStretch(TCanvas& Canvas, const TRect& DestRect, TBitmap& Source, const TRect& SourceRect) {
