@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "graphics.h"
+#include "zizizarkeyeddraw.h"
 #include "zizizarslicing.h"
 
 namespace {
@@ -30,8 +31,7 @@ void DrawPart(TCanvas& Canvas, const TRect& Dest, TBitmap& Source, TRect From, T
     DrawPart(Picture.Canvas(), Whole, Source, From, std::nullopt);
     DrawPart(Canvas, Dest, Picture, Whole, Key);
   } else {
-    TransparentBlt(Canvas.Handle(), Dest.Left, Dest.Top, Width(Dest), Height(Dest), SourceDC, From.Left, From.Top,
-                   Width(From), Height(From), static_cast<UINT>(ColorToRGB(*Key)));
+    DrawKeyed(Canvas.Handle(), Dest, SourceDC, {From.Left, From.Top}, static_cast<COLORREF>(ColorToRGB(*Key)));
   }
 }
 
