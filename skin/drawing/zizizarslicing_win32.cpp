@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <mutex>
 #include <optional>
 
 #include "graphics.h"
@@ -9,6 +10,20 @@ namespace {
 
 std::int32_t Width(const TRect& Rect) { return Rect.Right - Rect.Left; }
 std::int32_t Height(const TRect& Rect) { return Rect.Bottom - Rect.Top; }
+
+std::mutex StretchedPictureLock;
+
+// The 24-bit picture that keyed parts are stretched into, at least Width x
+// Height, kept from part to part under StretchedPictureLock: making a bitmap
+// for every part cost more than drawing the part.
+TBitmap& StretchedPicture(std::int32_t Width, std::int32_t Height) {
+  static TBitmap Picture;
+  if (Picture.Width() < Width || Picture.Height() < Height) {
+    Picture.SetPixelFormat(pf24bit);
+    Picture.SetSize(std::max(Picture.Width(), Width), std::max(Picture.Height(), Height));
+  }
+  return Picture;
+}
 
 }  // namespace
 
@@ -24,12 +39,11 @@ void DrawPart(TCanvas& Canvas, const TRect& Dest, TBitmap& Source, TRect From, T
     SetStretchBltMode(Canvas.Handle(), OldMode);
   } else if (Width(Dest) != Width(From) || Height(Dest) != Height(From)) {
     // Stretched first, then keyed: the key applies to the stretched picture.
-    TBitmap Picture;
-    Picture.SetPixelFormat(pf24bit);
-    Picture.SetSize(Width(Dest), Height(Dest));
+    const std::lock_guard<std::mutex> Lock(StretchedPictureLock);
+    TBitmap& Picture = StretchedPicture(Width(Dest), Height(Dest));
     const TRect Whole{0, 0, Width(Dest), Height(Dest)};
     DrawPart(Picture.Canvas(), Whole, Source, From, std::nullopt);
-    DrawPart(Canvas, Dest, Picture, Whole, Key);
+    DrawKeyed(Canvas.Handle(), Dest, Picture.Canvas().Handle(), {0, 0}, static_cast<COLORREF>(ColorToRGB(*Key)));
   } else {
     DrawKeyed(Canvas.Handle(), Dest, SourceDC, {From.Left, From.Top}, static_cast<COLORREF>(ColorToRGB(*Key)));
   }
