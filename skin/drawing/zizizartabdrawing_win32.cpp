@@ -16,8 +16,7 @@ constexpr std::int32_t ImageGap = 4;
 
 void DrawTab(const TzizIzarEngine& Engine, TCanvas& Picture, const TRect& Item, bool Selected, const std::wstring& Text,
              int ImageIndex, const TTabStripLook& Look) {
-  TBitmap Tab;
-  Engine.GetSkinBitmap("TabControlTabImage", Tab, Selected ? 1 : 2, 2);
+  TBitmap& Tab = Engine.SkinBitmap("TabControlTabImage", Selected ? 1 : 2, 2);
   const bool Keyed = Tab.Width() > 0 && Tab.Height() > 0 && Tab.Canvas().Pixels(0, 0) == SkinTransparentColor;
   const bool Sideways = Look.Side == tpLeft || Look.Side == tpRight;
   const std::int32_t ItemWidth = Item.Right - Item.Left, ItemHeight = Item.Bottom - Item.Top;

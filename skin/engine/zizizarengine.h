@@ -137,6 +137,9 @@ class TzizIzarEngine : public TComponent {
   // Frame Index of Count of the named bitmap when both are not 0, else the
   // whole bitmap; false, Bitmap untouched, when it is missing.
   bool GetSkinBitmap(const std::string& Name, TBitmap& Bitmap, std::int32_t Index = 0, std::int32_t Count = 0) const;
+  // The same, kept by the engine rather than copied, for painting from on
+  // every paint; empty when it is missing. It lasts until another skin loads.
+  TBitmap& SkinBitmap(const std::string& Name, std::int32_t Index = 0, std::int32_t Count = 0) const;
   // -1 when missing.
   std::int32_t GetSkinInteger(const std::string& Name) const { return FReader->GetInteger(Name); }
   bool GetSkinBoolean(const std::string& Name) const { return FReader->GetBoolean(Name); }

@@ -297,6 +297,10 @@ bool TzizIzarEngine::GetSkinBitmap(const std::string& Name, TBitmap& Bitmap, std
   return FBitmaps.Get(*FReader, Name, Bitmap, Index, Count);
 }
 
+TBitmap& TzizIzarEngine::SkinBitmap(const std::string& Name, std::int32_t Index, std::int32_t Count) const {
+  return FBitmaps.Shared(*FReader, Name, Index, Count);
+}
+
 TColor TzizIzarEngine::GetFormBackgroundColor() const { return GetSkinInteger("FormBackgroundColor"); }
 
 TColor TzizIzarEngine::GetMenuBarColor() const {

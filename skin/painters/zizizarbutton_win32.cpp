@@ -131,8 +131,7 @@ void TzizIzarButton::Paint() {
   Picture.SetSize(Shown.Width(), Shown.Height());
   const TRect Client = GetBounds();
   FillRectColor(Picture.Canvas(), Client, Engine().GetFormBackgroundColor());
-  TBitmap Face;
-  Engine().GetSkinBitmap("ButtonImage", Face, Pressed() ? 3 : Hot() ? 2 : 1, ButtonFrames);
+  TBitmap& Face = Engine().SkinBitmap("ButtonImage", Pressed() ? 3 : Hot() ? 2 : 1, ButtonFrames);
   DrawNineSlice(Face, Picture.Canvas(), Client, Engine().GetSkinBoolean("ButtonTransparentBool"));
   if (Shown.Focused()) {
     RECT Focus{Client.Left + FocusInset, Client.Top + FocusInset, Client.Right - FocusInset,

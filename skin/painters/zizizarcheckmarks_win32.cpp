@@ -29,8 +29,7 @@ void TzizIzarCheckMark::PostHandler(TMessage& Message) {
 
 void TzizIzarCheckMark::Paint() {
   auto& Mark = static_cast<TButtonControl&>(*Control());
-  TBitmap Image;
-  Engine().GetSkinBitmap(ImageName(), Image, MarkFrame(GetEnabled(), Mark.Checked()), MarkFrames);
+  TBitmap& Image = Engine().SkinBitmap(ImageName(), MarkFrame(GetEnabled(), Mark.Checked()), MarkFrames);
   TBitmap Picture;
   Picture.SetPixelFormat(pf24bit);
   Picture.SetSize(std::max(Image.Width(), MinimumMarkSize), std::max(Image.Height(), MinimumMarkSize));

@@ -80,8 +80,7 @@ void TzizIzarTrackBar::Paint() {
   }
 
   const TRect Thumb = QueryRect(Window, TBM_GETTHUMBRECT);
-  TBitmap Slider;
-  Engine().GetSkinBitmap(Upright ? "TrackBarSliderVImage" : "TrackBarSliderImage", Slider);
+  TBitmap& Slider = Engine().SkinBitmap(Upright ? "TrackBarSliderVImage" : "TrackBarSliderImage");
   DrawPart(Canvas, Thumb, Slider, {0, 0, Slider.Width(), Slider.Height()}, SkinTransparentColor);
 
   const TRect Ticks = Upright ? TRect{Thumb.Left - AreaBeyondThumb, Channel.Top - AreaBeyondChannel,

@@ -20,6 +20,10 @@ class TzizIzarBitmapCache {
   // Bitmap, as the reader's GetBitmapFrame and GetBitmap do.
   bool Get(const TzizIzarReader& Reader, const std::string& Name, TBitmap& Bitmap, std::int32_t Index,
            std::int32_t Count);
+  // The same frame or bitmap itself rather than a copy, for painters that
+  // only draw from it: empty when it is missing or no skin is loaded. It
+  // lasts until Clear.
+  TBitmap& Shared(const TzizIzarReader& Reader, const std::string& Name, std::int32_t Index, std::int32_t Count);
   // The reader loaded another skin.
   void Clear() { FDecoded.clear(); }
 
@@ -30,4 +34,9 @@ class TzizIzarBitmapCache {
   };
   // By name, frame index and frame count (0 and 0 for the whole bitmap).
   std::map<std::tuple<std::string, std::int32_t, std::int32_t>, std::unique_ptr<TDecoded>> FDecoded;
+  // What Shared gives while no skin is loaded.
+  TBitmap FNone;
+
+  // The frame or bitmap, decoded on first use; nullptr while no skin is loaded.
+  TDecoded* Find(const TzizIzarReader& Reader, const std::string& Name, std::int32_t Index, std::int32_t Count);
 };

@@ -166,8 +166,7 @@ void TzizIzarWndButton::Paint() {
   Picture.SetPixelFormat(pf24bit);
   Picture.SetSize(W, H);
   FillRectColor(Picture.Canvas(), Whole, Engine().GetFormBackgroundColor());
-  TBitmap Frame;
-  Engine().GetSkinBitmap("ButtonImage", Frame, Pressed() ? 3 : Hot() ? 2 : 1, 3);
+  TBitmap& Frame = Engine().SkinBitmap("ButtonImage", Pressed() ? 3 : Hot() ? 2 : 1, 3);
   DrawNineSlice(Frame, Picture.Canvas(), Whole, Engine().GetSkinBoolean("ButtonTransparentBool"));
   if (GetFocus() == Button) {
     RECT Focus{5, 5, W - 5, H - 5};

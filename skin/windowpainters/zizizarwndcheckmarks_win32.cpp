@@ -13,8 +13,7 @@ void TzizIzarWndCheckMark::PaintCheckMark(const std::string& ImageName, bool Key
   // Any state but unchecked, the indeterminate one too, shows the check.
   const bool Checked = SendMessageW(Button, BM_GETCHECK, 0, 0) != BST_UNCHECKED;
   const std::int32_t Frame = GetEnabled() ? (Checked ? 1 : 2) : (Checked ? 3 : 4);
-  TBitmap Image;
-  Engine().GetSkinBitmap(ImageName, Image, Frame, 4);
+  TBitmap& Image = Engine().SkinBitmap(ImageName, Frame, 4);
   const std::int32_t W = Image.Width(), H = Image.Height();
   TBitmap Picture;
   Picture.SetPixelFormat(pf24bit);

@@ -471,11 +471,23 @@ TEST_F(SkinEngine, TheBitmapsForThePaintersAreThoseOfTheSkinLoadedLast) {
       ASSERT_EQ(Frame.Width(), Expected.Width());
       EXPECT_EQ(Frame.Canvas().Pixels(1, 1), Expected.Canvas().Pixels(1, 1));
     }
-    // A missing bitmap leaves the one asked for as it was.
+    // The painters draw from the engine's own frame, not a copy: the same pixels.
+    TBitmap& Shared = Engine.SkinBitmap("ButtonImage", 2, 3);
+    ASSERT_EQ(Shared.Width(), Expected.Width());
+    ASSERT_EQ(Shared.Height(), Expected.Height());
+    for (std::int32_t Y = 0; Y < Shared.Height(); ++Y) {
+      for (std::int32_t X = 0; X < Shared.Width(); ++X) {
+        ASSERT_EQ(Shared.Canvas().Pixels(X, Y), Expected.Canvas().Pixels(X, Y)) << X << ", " << Y;
+      }
+    }
+    // A missing bitmap leaves the one asked for as it was, and is empty
+    // where the engine keeps it.
     TBitmap Untouched;
     Untouched.SetSize(3, 2);
     EXPECT_FALSE(Engine.GetSkinBitmap("NoSuchImage", Untouched));
     EXPECT_EQ(Untouched.Width(), 3);
+    EXPECT_EQ(Engine.SkinBitmap("NoSuchImage").Width(), 0);
+    EXPECT_EQ(Engine.SkinBitmap("NoSuchImage", 1, 3).Width(), 0);
     Shown.push_back(Expected.Canvas().Pixels(1, 1));
   }
   EXPECT_NE(Shown[0], Shown[1]);
