@@ -14,7 +14,8 @@ void HalftoneStretch(TCanvas& Canvas, const TRect& DestRect, TBitmap& Source, co
 // other axis comes from the same band of the source, and each is drawn into
 // a picture of its own that is then copied into place. Answers false, having
 // drawn nothing or only part, for a stretch of both axes or of a small area,
-// a canvas that clips or maps its coordinates, a picture or canvas that is
-// not a 24-bit bottom-up DIB section, rectangles reaching outside them, or
-// a band the platform could not draw.
+// a canvas that maps its coordinates, a picture that is not a 24-bit
+// bottom-up DIB section or a canvas that draws on none, rectangles reaching
+// outside them or outside the canvas's clip rectangle, or a band the platform
+// could not draw.
 bool HalftoneStretchInBands(TCanvas& Canvas, const TRect& DestRect, TBitmap& Source, const TRect& SourceRect);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "directpixels.h"
 #include "iehalftonebands.h"
 #include "ierowbands.h"
 #include "thread.h"
@@ -17,46 +18,10 @@ constexpr std::int64_t BandedPixelsAtLeast = std::int64_t{1} << 18;
 // No band is thinner, so that each call does enough to pay for its own start.
 constexpr std::int32_t BandSideAtLeast = 32;
 
-// The pixels of a bottom-up 24-bit DIB section: row Y from the top is at
-// Bits + (Height - 1 - Y) * Stride.
-struct TDibPixels {
-  std::uint8_t* Bits;
-  std::int32_t Width;
-  std::int32_t Height;
-  std::size_t Stride;
-  BITMAPINFOHEADER Header;
-
-  std::uint8_t* Row(std::int32_t Y) const { return Bits + static_cast<std::size_t>(Height - 1 - Y) * Stride; }
-};
-
-std::optional<TDibPixels> DibPixelsOf(HBITMAP Bitmap) {
-  DIBSECTION Section{};
-  if (Bitmap == nullptr || GetObjectW(Bitmap, sizeof Section, &Section) != static_cast<int>(sizeof Section)) return {};
-  const BITMAPINFOHEADER& Header = Section.dsBmih;
-  if (Section.dsBm.bmBits == nullptr || Header.biBitCount != 24 || Header.biCompression != BI_RGB ||
-      Header.biHeight <= 0) {
-    return {};
-  }
-  return TDibPixels{static_cast<std::uint8_t*>(Section.dsBm.bmBits), Section.dsBm.bmWidth, Section.dsBm.bmHeight,
-                    static_cast<std::size_t>(Section.dsBm.bmWidthBytes), Header};
-}
-
-bool Inside(const TRect& Rect, std::int32_t Width, std::int32_t Height) {
-  return Rect.Left >= 0 && Rect.Top >= 0 && Rect.Right <= Width && Rect.Bottom <= Height && Rect.Left < Rect.Right &&
-         Rect.Top < Rect.Bottom;
-}
-
-// Whether the context draws straight onto its bitmap's pixels: no clipping,
-// no mapping, no offset origins.
-bool DrawsUntransformed(HDC DC) {
-  POINT Viewport{}, Window{};
-  GetViewportOrgEx(DC, &Viewport);
-  GetWindowOrgEx(DC, &Window);
-  HRGN Clip = CreateRectRgn(0, 0, 0, 0);
-  const bool Clipped = GetClipRgn(DC, Clip) != 0;
-  DeleteObject(Clip);
-  return !Clipped && GetMapMode(DC) == MM_TEXT && GetGraphicsMode(DC) == GM_COMPATIBLE && Viewport.x == 0 &&
-         Viewport.y == 0 && Window.x == 0 && Window.y == 0;
+// Whether Rect is a non-empty part of Area.
+bool Inside(const TRect& Rect, const TRect& Area) {
+  return Rect.Left >= Area.Left && Rect.Top >= Area.Top && Rect.Right <= Area.Right && Rect.Bottom <= Area.Bottom &&
+         Rect.Left < Rect.Right && Rect.Top < Rect.Bottom;
 }
 
 // One band of a stretch: its part of the target and of the source.
@@ -84,7 +49,7 @@ std::vector<TBand> Bands(const TRect& Dest, const TRect& Source, bool Rows, std:
 
 // Stretches the band into a picture of its own and copies that into Target;
 // false when the platform could not give the picture.
-bool DrawBand(const TBand& Band, const TDibPixels& Source, const TDibPixels& Target) {
+bool DrawBand(const TBand& Band, const TDirectPixels& Source, const TDirectPixels& Target) {
   const std::int32_t Width = Band.Dest.Right - Band.Dest.Left, Height = Band.Dest.Bottom - Band.Dest.Top;
   BITMAPINFO Info{};
   Info.bmiHeader = Source.Header;
@@ -107,14 +72,14 @@ bool DrawBand(const TBand& Band, const TDibPixels& Source, const TDibPixels& Tar
                           Band.Source.Right - Band.Source.Left, SourceHeight, Source.Bits, &SourceInfo, DIB_RGB_COLORS,
                           SRCCOPY) != 0;
     GdiFlush();
-    if (Drawn) {
-      const TDibPixels Drawing{static_cast<std::uint8_t*>(Bits), Width, Height,
-                               static_cast<std::size_t>((Width * 3 + 3) & ~3), Info.bmiHeader};
+    const std::optional<TDirectPixels> Drawing = Drawn ? DirectPixels(DC) : std::nullopt;
+    if (Drawing) {
       for (std::int32_t Y = 0; Y < Height; ++Y) {
-        std::memcpy(Target.Row(Band.Dest.Top + Y) + static_cast<std::size_t>(Band.Dest.Left) * 3, Drawing.Row(Y),
+        std::memcpy(Target.Pixel(Band.Dest.Left, Band.Dest.Top + Y), Drawing->Pixel(0, Y),
                     static_cast<std::size_t>(Width) * 3);
       }
     }
+    Drawn = Drawing.has_value();
     SelectObject(DC, Old);
     DeleteDC(DC);
   }
@@ -132,12 +97,13 @@ bool HalftoneStretchInBands(TCanvas& Canvas, const TRect& Dest, TBitmap& Source,
   const bool Rows = DH == SH && DW != SW;
   const bool Columns = DW == SW && DH != SH;
   if (!(Rows || Columns) || static_cast<std::int64_t>(DW) * DH < BandedPixelsAtLeast) return false;
-  if (Canvas.CopyMode() != cmSrcCopy || !DrawsUntransformed(Canvas.Handle())) return false;
-  const std::optional<TDibPixels> Target =
-      DibPixelsOf(static_cast<HBITMAP>(GetCurrentObject(Canvas.Handle(), OBJ_BITMAP)));
-  const std::optional<TDibPixels> Pixels = DibPixelsOf(Source.Handle());
-  if (!Target || !Pixels || !Inside(Dest, Target->Width, Target->Height) ||
-      !Inside(SourceRect, Pixels->Width, Pixels->Height)) {
+  if (Canvas.CopyMode() != cmSrcCopy) return false;
+  // Bands inside the target's clip rectangle are drawn whole, as one call
+  // draws them; the source's rows are counted from its last one below.
+  const std::optional<TDirectPixels> Target = DirectPixels(Canvas.Handle());
+  const std::optional<TDirectPixels> Pixels = DirectPixels(Source.Canvas().Handle());
+  if (!Target || !Pixels || Pixels->Header.biHeight <= 0 || !Inside(Dest, Target->Drawable) ||
+      !Inside(SourceRect, Pixels->Drawable)) {
     return false;
   }
   const std::int32_t Count = std::clamp((Rows ? DH : DW) / BandSideAtLeast, 1, ProcessorCount());
