@@ -1,5 +1,6 @@
 // Reading a JPEG data stream into a bitmap and the parameters, through the
 // JPEG library's decompressor.
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -13,8 +14,10 @@
 #include "iexmp.h"
 #include "ioparams.h"
 #include "jpegbridge.h"
+#include "jpegeighthscale.h"
 #include "jpegfilt.h"
 #include "jpegmarkerkeeper.h"
+#include "jpegscanbytes.h"
 
 namespace {
 
@@ -100,8 +103,12 @@ class TJpegDecodeRun {
   // declaring far more than it holds is refused before the bitmap is made.
   bool DataMayFill();
   std::int32_t Decode();
+  // Decodes the image at an eighth of its size without the library where
+  // that gives the library's bytes; answers whether Pixels holds them.
+  bool DecodeAtEighthScale(std::vector<std::uint8_t>& Pixels);
   TIEBitmapPixelFormat BitmapFormatFor() const;
-  void ReadRow(std::int32_t Row, std::vector<std::uint8_t>& WorkRow);
+  // Reads the next row from the library, or takes it from Decoded.
+  void ReadRow(std::int32_t Row, std::vector<std::uint8_t>& WorkRow, const std::uint8_t* Decoded);
   void KeepMarkers();
   void DropAppliedIcc();
   void Finish();
@@ -119,6 +126,7 @@ class TJpegDecodeRun {
   bool FThroughInputProfile = false;
   bool FInputProfileApplied = false;
   bool FDecoded = false;
+  bool FDecodedAtEighthScale = false;
 };
 
 std::int32_t TJpegDecodeRun::Run() {
@@ -143,7 +151,7 @@ std::int32_t TJpegDecodeRun::Run() {
   }
   KeepMarkers();
   DropAppliedIcc();
-  if (!FAborting && !FOptions.ParamsOnly) Finish();
+  if (!FAborting && !FOptions.ParamsOnly && !FDecodedAtEighthScale) Finish();
   const TReadErrorMgr& Errors = FDecompressor.Errors();
   if (Errors.Bridge.Pub.num_warnings != 0) {
     FParams.JpegWarningTotal = static_cast<std::int32_t>(Errors.Bridge.Pub.num_warnings);
@@ -335,11 +343,17 @@ std::int32_t TJpegDecodeRun::Decode() {
   std::vector<std::uint8_t> WorkRow(static_cast<std::size_t>(Width) * 4);
   const TIERowAccessScope Access(FBitmap, ieraWrite);
   const std::int32_t MaxRows = FOptions.MaxRows < 0 ? FBitmap.GetHeight() : FOptions.MaxRows;
+  std::vector<std::uint8_t> EighthScale;
+  FDecodedAtEighthScale = MaxRows >= Height && DecodeAtEighthScale(EighthScale);
+  const std::size_t DecodedRowLength =
+      static_cast<std::size_t>(Width) * static_cast<std::size_t>(Info()->output_components);
   TCodecRowProgress RowProgress(FProgress, Height);
   std::int32_t RowsRead = 0;
-  while (!FAborting && JpegOutputScanline(Info()) < Height && RowsRead < MaxRows) {
+  while (!FAborting && RowsRead < Height && RowsRead < MaxRows) {
+    const std::uint8_t* const Decoded =
+        FDecodedAtEighthScale ? EighthScale.data() + static_cast<std::size_t>(RowsRead) * DecodedRowLength : nullptr;
     try {
-      ReadRow(RowsRead, WorkRow);
+      ReadRow(RowsRead, WorkRow, Decoded);
     } catch (const EIEJpegException&) {
       FAborting = true;
       break;
@@ -352,15 +366,36 @@ std::int32_t TJpegDecodeRun::Decode() {
   return RowsRead;
 }
 
-void TJpegDecodeRun::ReadRow(std::int32_t Row, std::vector<std::uint8_t>& WorkRow) {
+bool TJpegDecodeRun::DecodeAtEighthScale(std::vector<std::uint8_t>& Pixels) {
+  if (!JpegEighthScaleApplies(Info())) return false;
+  // The scan's bytes are those the library holds, then the stream's; the
+  // library reads on from where it stood when this decoder declines.
+  const jpeg_source_mgr& Source = *Info()->src;
+  const std::int64_t Resume = FStream.Position();
+  TJpegScanBytes Bytes(Source.next_input_byte, Source.bytes_in_buffer, &FStream);
+  const TJpegEighthScaleOutcome Outcome = DecodeJpegAtEighthScale(Info(), Bytes, Pixels, FAborting);
+  if (Outcome == jeoDecoded) {
+    FStream.SetPosition(FStream.Position() - static_cast<std::int64_t>(Bytes.BytesPastMarker()));
+    return true;
+  }
+  if (Outcome == jeoAborted) FAborting = true;
+  FStream.SetPosition(Resume);
+  return false;
+}
+
+void TJpegDecodeRun::ReadRow(std::int32_t Row, std::vector<std::uint8_t>& WorkRow, const std::uint8_t* Decoded) {
   std::uint8_t* const BitmapRow = FBitmap.GetRow(Row);
   const std::int32_t Width = JpegOutputWidth(Info());
   const bool ToBitmap = (FRowKind == jrkGray && FBitmap.GetPixelFormat() == ie8g) || FRowKind == jrkRawYCbCr ||
                         (FRowKind == jrkCMYK && FBitmap.GetPixelFormat() == ieCMYK) ||
                         (FRowKind == jrkBGR && !FThroughInputProfile);
   JSAMPROW Target = ToBitmap ? BitmapRow : WorkRow.data();
-  // The library delivers one row per call from a source that never suspends.
-  if (JpegReadScanlines(Info(), &Target, 1) != 1) FAborting = true;
+  if (Decoded != nullptr) {
+    std::copy_n(Decoded, static_cast<std::size_t>(Width) * static_cast<std::size_t>(Info()->output_components), Target);
+  } else if (JpegReadScanlines(Info(), &Target, 1) != 1) {
+    // The library delivers one row per call from a source that never suspends.
+    FAborting = true;
+  }
   if (ToBitmap || FAborting) return;
   switch (FRowKind) {
     case jrkGray:
