@@ -395,7 +395,9 @@ class TImagingMView : public TIEView {
 
   // What the last Paint drew, client-sized.
   TBitmap* GetBackBufferTBitmap();
-  // The background, then the cells, through the back buffer.
+  // The background, then the cells, through the back buffer; on WM_PAINT
+  // only what the window asked to have repainted, where that is all the
+  // back buffer needs.
   void Paint() override;
   // The background, the wallpaper and every visible cell, client-sized.
   virtual void PaintTo(TBitmap& Bitmap);
@@ -539,17 +541,43 @@ class TImagingMView : public TIEView {
   // reaching a framework bitmap's rows waits for its pending drawing, row by
   // row.
   struct TCellTarget {
-    explicit TCellTarget(TBitmap& Target);
+    // Region (client coordinates), when given, limits what is drawn.
+    TCellTarget(TBitmap& Target, HRGN Region);
+    // Image at its own size, its top-left corner at X, Y, through the row
+    // table that each draw keeps for the next; the platform's drawing is
+    // limited by the clipping of the bitmap's canvas instead.
+    void DrawWhole(TIEBitmap& Image, std::int32_t X, std::int32_t Y, bool UseAlpha);
     TBitmap& Bitmap;
     TIEBitmap Pixels;
     TIEDestRowTable Rows;
+    // The region's rectangles, right and bottom edges inclusive; none
+    // without a region.
+    std::optional<std::vector<TRect>> Clip;
   };
   // The cells from the first index on, with the loads their missing images
   // start; false when an unreadable entry was removed and the cells must be
-  // painted again.
-  bool PaintCellsOnce(TCellTarget& Target, TCellPass& Pass);
+  // painted again. With a region, only the cells that reach into it are
+  // painted.
+  bool PaintCellsOnce(TCellTarget& Target, TCellPass& Pass, HRGN Region);
   // PaintThumbnail on a target.
   void PaintCell(TCellTarget& Target, TIEMViewEntry& Entry, std::int32_t Index, bool Selected);
+  // PaintTo, with the background and the cells limited to Region (client
+  // coordinates) when it is given.
+  void PaintArea(TBitmap& Bitmap, HRGN Region);
+  // Whether the back buffer, holding the last painting, can be brought up to
+  // date inside a region alone: nothing painted then reaches past what is
+  // repainted there.
+  bool CanPaintPart() const;
+  // The client rectangle that the cell's painting stays within, painted as
+  // selected or not.
+  TRect CellReach(const TIEMViewEntry& Entry, bool Selected) const;
+  // What a loader posts to the view's window once it stored the thumbnail of
+  // the entry that LParam points to.
+  static constexpr UINT ArrivedCellMessage = WM_USER + 1;
+  // Invalidates the cell of an arrived thumbnail, or the whole client when
+  // the drawing events or a cell reaching past its borders may draw it
+  // elsewhere; nothing for an entry that went.
+  void InvalidateArrivedCell(const TIEMViewEntry* Arrived);
   // Requests the entries after the last visible cell, and releases the stored
   // images of entries far from the visible cells.
   void PreloadAfter(std::int32_t LastVisible);
@@ -564,6 +592,11 @@ class TImagingMView : public TIEView {
 
   // Whether every visible cell had its image at the end of the last painting.
   bool FAllDisplayed = false;
+  // Set when a cell drew past its reach (a caption or an image larger than
+  // its cell): then every visible cell is painted into a region.
+  bool FCellsOverflow = false;
+  // What the WM_PAINT being handled asks to have repainted; null otherwise.
+  HRGN FPaintRegion = nullptr;
   // The gaps last given to their setters, which the cells keep without captions.
   std::int32_t FGivenBottomGap = 0;
   std::int32_t FGivenUpperGap = 0;

@@ -91,10 +91,11 @@ TIEMViewLoadRequest TImagingMView::LoadRequest(TIEMViewEntry& Entry, std::int32_
     Request.Settings.FilteredAdjustDPI = FMIOCompanion->FilteredAdjustDPI();
   }
   Request.Placeholder = PlaceholderSettings();
-  // The window as it is now: a view without one has nothing to repaint.
+  // The window as it is now: a view without one has nothing to repaint. The
+  // view finds the entry's cell on its own thread, where cells move.
   if (HandleAllocated()) {
-    Request.Repaint = [Window = Handle(), Erase = (ControlStyle() & csOpaque) == 0] {
-      InvalidateRect(Window, nullptr, Erase ? TRUE : FALSE);
+    Request.Repaint = [Window = Handle(), Arrived = &Entry] {
+      PostMessageW(Window, ArrivedCellMessage, 0, reinterpret_cast<LPARAM>(Arrived));
     };
   }
   return Request;

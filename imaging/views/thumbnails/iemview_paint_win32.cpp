@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "application.h"
 #include "forms.h"
@@ -19,6 +20,11 @@
 #include "ieviewunit.h"
 
 namespace {
+
+// How far past its cell a cell's drawing reaches besides its borders,
+// selection mark and sunken edge: the internal border around an image on
+// the cell's edge, and a pixel to spare.
+constexpr std::int32_t CellReachMargin = 2;
 
 // The text as a cell of Width pixels shows it: shortened step by step, with
 // "..." in place of what is left out, until it fits or nothing more can go.
@@ -54,32 +60,66 @@ void OutlineRect(TCanvas& Canvas, const TRect& Rect, TColor Color) {
   Canvas.Rectangle(Rect);
 }
 
-// Image at its own size, its top-left corner at X, Y of Dest, through the
-// row table of Dest that each draw keeps for the next.
-void DrawWhole(TIEBitmap& Image, TIEBitmap& Dest, TIEDestRowTable& DestRows, std::int32_t X, std::int32_t Y,
-               bool UseAlpha) {
-  TIEScaleTable XTable, YTable;
-  const std::int32_t W = Image.GetWidth(), H = Image.GetHeight();
-  Image.DrawScaledToIEBitmapFull(Dest, DestRows, XTable, YTable, nullptr, X, Y, W, H, 0, 0, W, H, UseAlpha, false, 255,
-                                 rfNone, false, 0);
+// The rectangles of Region, their right and bottom edges inclusive.
+std::vector<TRect> RegionRects(HRGN Region) {
+  std::vector<TRect> Rects;
+  const DWORD Size = GetRegionData(Region, 0, nullptr);
+  if (Size < sizeof(RGNDATAHEADER)) return Rects;
+  std::vector<std::uint8_t> Data(Size);
+  auto* Header = reinterpret_cast<RGNDATA*>(Data.data());
+  if (GetRegionData(Region, Size, Header) != Size) return Rects;
+  const auto* Each = reinterpret_cast<const RECT*>(Header->Buffer);
+  for (DWORD I = 0; I < Header->rdh.nCount; ++I) {
+    Rects.push_back(TRect{Each[I].left, Each[I].top, Each[I].right - 1, Each[I].bottom - 1});
+  }
+  return Rects;
 }
 
 }  // namespace
 
-TImagingMView::TCellTarget::TCellTarget(TBitmap& Target) : Bitmap(Target) { Pixels.WrapTBitmap(&Target, false); }
+TImagingMView::TCellTarget::TCellTarget(TBitmap& Target, HRGN Region) : Bitmap(Target) {
+  Pixels.WrapTBitmap(&Target, false);
+  if (Region != nullptr) Clip = RegionRects(Region);
+}
+
+void TImagingMView::TCellTarget::DrawWhole(TIEBitmap& Image, std::int32_t X, std::int32_t Y, bool UseAlpha) {
+  const std::int32_t W = Image.GetWidth(), H = Image.GetHeight();
+  const auto Draw = [&](const TRect* Part) {
+    TIEScaleTable XTable, YTable;
+    Image.DrawScaledToIEBitmapFull(Pixels, Rows, XTable, YTable, Part, X, Y, W, H, 0, 0, W, H, UseAlpha, false, 255,
+                                   rfNone, false, 0);
+  };
+  if (!Clip) {
+    Draw(nullptr);
+    return;
+  }
+  for (const TRect& Part : *Clip) Draw(&Part);
+}
 
 void TImagingMView::Paint() {
   if (FPaintLock > 0 || (ComponentState() & csDestroying) != 0 || !HandleAllocated()) return;
   const std::int32_t W = ClientWidth(), H = ClientHeight();
   if (W <= 0 || H <= 0) return;
-  if (FBackBuffer->GetWidth() != W || FBackBuffer->GetHeight() != H) FBackBuffer->AllocatePixels(W, H, ie24RGB);
+  // A new buffer holds nothing to keep.
+  const bool Kept = FBackBuffer->GetWidth() == W && FBackBuffer->GetHeight() == H;
+  if (!Kept) FBackBuffer->AllocatePixels(W, H, ie24RGB);
   TBitmap& Host = *FBackBuffer->AsTBitmap();
-  PaintTo(Host);
-  GdiFlush();
   const HDC Screen = Canvas().Handle();
   const TIEViewGlobals& Globals = ViewGlobals();
-  if (Globals.ScreenBitsPerPixel >= 24 || Globals.RemoteSession) {
-    BitBlt(Screen, 0, 0, W, H, Host.Canvas().Handle(), 0, 0, SRCCOPY);
+  const bool Copied = Globals.ScreenBitsPerPixel >= 24 || Globals.RemoteSession;
+  RECT Part{0, 0, W, H};
+  // A thumbnail that arrives repaints its own cell: the rest of the buffer
+  // is what the window shows already.
+  if (Kept && Copied && FPaintRegion != nullptr && CanPaintPart() && GetRgnBox(FPaintRegion, &Part) != ERROR) {
+    PaintArea(Host, FPaintRegion);
+  } else {
+    Part = RECT{0, 0, W, H};
+    PaintTo(Host);
+  }
+  GdiFlush();
+  if (Copied) {
+    BitBlt(Screen, Part.left, Part.top, Part.right - Part.left, Part.bottom - Part.top, Host.Canvas().Handle(),
+           Part.left, Part.top, SRCCOPY);
   } else {
     // Fewer colours on the screen than in the buffer: halftoning dithers them.
     SetStretchBltMode(Screen, HALFTONE);
@@ -88,21 +128,52 @@ void TImagingMView::Paint() {
   }
 }
 
-void TImagingMView::PaintTo(TBitmap& Bitmap) {
+void TImagingMView::PaintTo(TBitmap& Bitmap) { PaintArea(Bitmap, nullptr); }
+
+bool TImagingMView::CanPaintPart() const {
+  // Events may draw anywhere; a direct chessboard fills the whole client
+  // whatever the clipping; shadows darken what lies around their cells.
+  if (OnBeforeImageDraw || OnBeforeImageDrawEx || OnImageDraw || OnImageDraw2 || FCellsOverflow) return false;
+  if (FBackgroundStyle == iebsChessboard) return false;
+  switch (FThumbnailsBackgroundStyle) {
+    case iebsChessboard:
+    case iebsPhotoLike:
+    case iebsSoftShadow:
+    case iebsCropShadow: return false;
+    default: return true;
+  }
+}
+
+TRect TImagingMView::CellReach(const TIEMViewEntry& Entry, bool Selected) const {
+  // A selection mark's pen straddles the cell's outline and is smoothed.
+  const std::int32_t Mark = Selected ? std::max({FSelectionWidth, UnfocusedSelectionWidth, 0}) : 0;
+  const std::int32_t Edge = FThumbnailsBackgroundStyle == iebsCropped ? GetSystemMetrics(SM_CXEDGE) : 0;
+  const std::int32_t Margin = std::max(FThumbnailsBorderWidth, 0) + Mark + Edge + CellReachMargin;
+  const std::int32_t Left = Entry.CellX - FOriginX, Top = Entry.CellY - FOriginY;
+  return TRect{Left - Margin, Top - Margin, Left + FThumbWidth + Margin, Top + FThumbHeight + Margin};
+}
+
+void TImagingMView::PaintArea(TBitmap& Bitmap, HRGN Region) {
   const TRect Client{0, 0, ClientWidth(), ClientHeight()};
-  PaintViewBackground(ComponentState(), Bitmap.Canvas(), &Bitmap, BackgroundSettings(), TRect{}, Client);
+  TCanvas& Canvas = Bitmap.Canvas();
+  // The background is laid out over the whole client, so that its patterns
+  // and gradients meet what is kept around the region.
+  if (Region != nullptr) SelectClipRgn(Canvas.Handle(), Region);
+  if (Region == nullptr) FCellsOverflow = false;
+  PaintViewBackground(ComponentState(), Canvas, &Bitmap, BackgroundSettings(), TRect{}, Client);
   TCellPass Pass;
-  TCellTarget Target(Bitmap);
-  while (!PaintCellsOnce(Target, Pass)) {
+  TCellTarget Target(Bitmap, Region);
+  while (!PaintCellsOnce(Target, Pass, Region)) {
     // An unreadable entry was removed: the cells are painted again.
   }
+  if (Region != nullptr) SelectClipRgn(Canvas.Handle(), nullptr);
   PreloadAfter(Pass.LastVisible);
   DropFarImages(Pass.FirstVisible, Pass.LastVisible);
   if (OnDrawProgress && FDisplayMode == mdGrid && GetEntryCount() > 1) OnDrawProgress(this, 100, 0);
   if (OnAllDisplayed && FAllDisplayed && !Pass.HadAllDisplayed) OnAllDisplayed(this);
 }
 
-bool TImagingMView::PaintCellsOnce(TCellTarget& Target, TCellPass& Pass) {
+bool TImagingMView::PaintCellsOnce(TCellTarget& Target, TCellPass& Pass, HRGN Region) {
   const std::int32_t Count = GetEntryCount();
   const std::int32_t Cells = FDisplayMode == mdSingle && Count > 0 ? 1 : Count;
   const auto HasImage = [this](const TIEMViewEntry& Entry) {
@@ -138,7 +209,13 @@ bool TImagingMView::PaintCellsOnce(TCellTarget& Target, TCellPass& Pass) {
     }
     const bool Listed = Index == FSelectedImage || (FEnableMultiSelect && IsEntrySelected(Index));
     if (!HasImage(Entry)) FAllDisplayed = false;
-    PaintCell(Target, Entry, Index, Listed && FVisibleSelection && FDisplayMode == mdGrid);
+    const bool Selected = Listed && FVisibleSelection && FDisplayMode == mdGrid;
+    if (Region != nullptr) {
+      const TRect Reach = CellReach(Entry, Selected);
+      const RECT Bounds{Reach.Left, Reach.Top, Reach.Right, Reach.Bottom};
+      if (!RectInRegion(Region, &Bounds)) continue;
+    }
+    PaintCell(Target, Entry, Index, Selected);
   }
   if (Pass.FirstVisible >= 0 && Pass.LastVisible < 0) Pass.LastVisible = First + Cells - 1;
   return true;
@@ -184,7 +261,7 @@ bool TImagingMView::DrawCellImage(TCellTarget& Target, TIEMViewEntry& Entry, std
     TIEBitmap* Copy = FCacheList->CheckoutBitmap(Entry.DisplaySlot);
     if (Copy == nullptr) return false;
     Place(Copy->GetWidth(), Copy->GetHeight());
-    DrawWhole(*Copy, Target.Pixels, Target.Rows, Drawn.Left, Drawn.Top, true);
+    Target.DrawWhole(*Copy, Drawn.Left, Drawn.Top, true);
     FCacheList->ReturnBitmap(Copy, false);
     return true;
   }
@@ -207,7 +284,7 @@ bool TImagingMView::DrawCellImage(TCellTarget& Target, TIEMViewEntry& Entry, std
   const bool ReducedBilevel = Source->GetPixelFormat() == ie1g && (W < W0 || H < H0);
   ResampleBitmap(*Source, Scaled, ReducedBilevel ? rfFastLinear : DrawFilter);
   FImageList->ReturnBitmap(Stored, false);
-  DrawWhole(Scaled, Target.Pixels, Target.Rows, Drawn.Left, Drawn.Top, FEnableAlphaChannel);
+  Target.DrawWhole(Scaled, Drawn.Left, Drawn.Top, FEnableAlphaChannel);
   if (KeepCellCopies) {
     Entry.DisplaySlot = FCacheList->StoreBitmap(Scaled);
     if (Entry.DisplaySlot) {
@@ -219,7 +296,7 @@ bool TImagingMView::DrawCellImage(TCellTarget& Target, TIEMViewEntry& Entry, std
 }
 
 void TImagingMView::PaintThumbnail(TBitmap& Bitmap, TIEMViewEntry& Entry, std::int32_t Index, bool Selected) {
-  TCellTarget Target(Bitmap);
+  TCellTarget Target(Bitmap, nullptr);
   PaintCell(Target, Entry, Index, Selected);
 }
 
@@ -261,6 +338,12 @@ void TImagingMView::PaintCell(TCellTarget& Target, TIEMViewEntry& Entry, std::in
 
   TRect Image{Left, Top + UpperGap, Left, Top + UpperGap};
   const bool HasImage = DrawCellImage(Target, Entry, Left, Top + UpperGap, CellWidth, AreaHeight, Image);
+  const auto Outside = [&Cell](std::int32_t X, std::int32_t Y, std::int32_t W, std::int32_t H) {
+    return X < Cell.Left || Y < Cell.Top || X + W > Cell.Right || Y + H > Cell.Bottom;
+  };
+  if (HasImage && Outside(Image.Left, Image.Top, Image.Right - Image.Left, Image.Bottom - Image.Top)) {
+    FCellsOverflow = true;
+  }
   if (HasImage) {
     if (FFillCells) {
       FillSolidRect(Canvas, TRect{Left, Top, Image.Left, Cell.Bottom}, CellColor);
@@ -287,34 +370,42 @@ void TImagingMView::PaintCell(TCellTarget& Target, TIEMViewEntry& Entry, std::in
     }
     return FitCaptionText(Canvas, Text.Text, CellWidth, Text.EllipsisAtStart);
   };
+  // A shown text wider or taller than its cell reaches past the cell.
+  const auto Write = [&](std::int32_t X, std::int32_t Y, const std::wstring& Shown, const TSize& Extent) {
+    if (Outside(X, Y, Extent.cx, Extent.cy)) FCellsOverflow = true;
+    Canvas.TextOut(X, Y, Shown);
+  };
   const auto Band = [&](const TIEMText& Text, std::int32_t BandTop, std::int32_t BandBottom) {
     if (Text.BrushStyle == bsClear) return;
     Canvas.FillRect(TRect{Left, BandTop, Cell.Right, BandBottom});
   };
   if (Shows(*Entry.TopText)) {
     const std::wstring Shown = Caption(*Entry.TopText);
-    const std::int32_t TextHeight = Canvas.TextHeight(Shown);
-    if (FStyle == iemsFlat) Band(*Entry.TopText, Top, Top + TextHeight);
-    Canvas.TextOut(Left + (CellWidth - Canvas.TextWidth(Shown)) / 2, Top, Shown);
+    const TSize Extent = Canvas.TextExtent(Shown);
+    if (FStyle == iemsFlat) Band(*Entry.TopText, Top, Top + Extent.cy);
+    Write(Left + (CellWidth - Extent.cx) / 2, Top, Shown, Extent);
   }
   if (Shows(*Entry.InfoText)) {
     const std::wstring Shown = Caption(*Entry.InfoText);
+    const TSize Extent = Canvas.TextExtent(Shown);
     const std::int32_t BandBottom = Cell.Bottom - BottomGap;
     if (FStyle == iemsFlat) Band(*Entry.InfoText, BandBottom - InfoHeight, BandBottom);
-    Canvas.TextOut(Left + (CellWidth - Canvas.TextWidth(Shown)) / 2, BandBottom - InfoHeight, Shown);
+    Write(Left + (CellWidth - Extent.cx) / 2, BandBottom - InfoHeight, Shown, TSize{Extent.cx, InfoHeight});
   }
   if (Shows(*Entry.BottomText)) {
     const std::wstring Shown = Caption(*Entry.BottomText);
-    const std::int32_t TextHeight = Canvas.TextHeight(Shown);
+    const TSize Extent = Canvas.TextExtent(Shown);
+    const std::int32_t TextHeight = Extent.cy;
     const std::int32_t TextTop = Cell.Bottom - TextHeight - 1;
     Band(*Entry.BottomText, TextTop, Cell.Bottom);
-    Canvas.TextOut(Left + (CellWidth - Canvas.TextWidth(Shown) - 2) / 2 + 1, TextTop, Shown);
+    Write(Left + (CellWidth - Extent.cx - 2) / 2 + 1, TextTop, Shown, Extent);
     BottomTextHeight = TextHeight + 3;
   }
 
   if (FStyle == iemsACD) {
     if (HasImage) Draw3DFrame(Canvas, Image.Left, Image.Top, Image.Right - 1, Image.Bottom - 1, clGray, clWhite);
     if (UpperGap != 0 || BottomGap != 0 || Shows(*Entry.InfoText)) {
+      if (Cell.Bottom - BottomTextHeight - 1 < Top) FCellsOverflow = true;
       Draw3DFrame(Canvas, Left, Top, Cell.Right - 1, Cell.Bottom - BottomTextHeight - 1, clWhite, clBlack);
     }
     if (Shows(*Entry.BottomText)) {

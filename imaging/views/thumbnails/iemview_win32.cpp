@@ -1,6 +1,7 @@
 // The thumbnail view's life cycle, settings, companions and messages.
 #include <windows.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "ieflatscrollbars.h"
@@ -10,6 +11,19 @@
 #include "iewinhelpers.h"
 #include "imagingio.h"
 #include "imagingproc.h"
+
+namespace {
+
+// What the window asks to have repainted, read before painting empties it;
+// null when it asks for nothing.
+HRGN TakeUpdateRegion(HWND Window) {
+  const HRGN Region = CreateRectRgn(0, 0, 0, 0);
+  if (Region != nullptr && GetUpdateRgn(Window, Region, FALSE) > NULLREGION) return Region;
+  if (Region != nullptr) DeleteObject(Region);
+  return nullptr;
+}
+
+}  // namespace
 
 TImagingMView::TImagingMView(TComponent* AOwner) : TIEView(AOwner) {
   FBackBuffer = std::make_unique<TIEBitmap>();
@@ -283,9 +297,42 @@ TIEViewBackground TImagingMView::BackgroundSettings() const {
 
 TBitmap* TImagingMView::GetBackBufferTBitmap() { return FBackBuffer->AsTBitmap(); }
 
+void TImagingMView::InvalidateArrivedCell(const TIEMViewEntry* Arrived) {
+  if (!HandleAllocated()) return;
+  const BOOL Erase = (ControlStyle() & csOpaque) == 0 ? TRUE : FALSE;
+  if (OnBeforeImageDraw || OnBeforeImageDrawEx || OnImageDraw || OnImageDraw2 || FCellsOverflow) {
+    InvalidateRect(Handle(), nullptr, Erase);
+    return;
+  }
+  const auto Place =
+      std::find_if(FEntries.begin(), FEntries.end(), [Arrived](const auto& E) { return E.get() == Arrived; });
+  if (Place == FEntries.end()) return;
+  // The image's area and the internal border around it, which may lie on
+  // the cell's edge.
+  const TIEMViewEntry& Entry = **Place;
+  const std::int32_t Left = Entry.CellX - FOriginX, Top = Entry.CellY - FOriginY;
+  const RECT Cell{Left - 1, Top - 1, Left + FThumbWidth + 1, Top + FThumbHeight + 1};
+  InvalidateRect(Handle(), &Cell, Erase);
+}
+
 void TImagingMView::Dispatch(TMessage& Message) {
   if (DispatchInputMessage(Message)) return;
   switch (Message.Msg) {
+    case WM_PAINT: {
+      const HRGN Region = Message.WParam == 0 ? TakeUpdateRegion(Handle()) : nullptr;
+      FPaintRegion = Region;
+      try {
+        TIEView::Dispatch(Message);
+      } catch (...) {
+        FPaintRegion = nullptr;
+        if (Region != nullptr) DeleteObject(Region);
+        throw;
+      }
+      FPaintRegion = nullptr;
+      if (Region != nullptr) DeleteObject(Region);
+      return;
+    }
+    case ArrivedCellMessage: InvalidateArrivedCell(reinterpret_cast<const TIEMViewEntry*>(Message.LParam)); return;
     case WM_SIZE:
       TIEView::Dispatch(Message);
       Refresh(false);

@@ -38,7 +38,8 @@ struct TIEMViewLoadRequest {
   TColor Background = 0;
   TIEMViewLoadSettings Settings;
   TIEMViewPlaceholder Placeholder;
-  // Repaints the view once the image is stored; callable from any thread.
+  // Asks the view to repaint the entry's cell once the image is stored;
+  // callable from any thread.
   std::function<void()> Repaint;
 };
 

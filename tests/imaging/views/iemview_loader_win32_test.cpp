@@ -416,6 +416,60 @@ TEST_F(MViewLoaderMarkTest, AnEntryQueuedWhileEveryLoaderIsBusyIsLoaded) {
   CheckMarks(Files);
 }
 
+// A thumbnail that a loader stores asks for its own cell to be repainted, not
+// the whole grid, and that repainting leaves the rest of the back buffer as
+// it was while the cell comes out as a whole painting draws it.
+TEST_F(MViewLoaderMarkTest, AnArrivingThumbnailRepaintsItsOwnCellAlone) {
+  TScratchFolder Scratch(L"stampora-mview-arrival");
+  const MarkedFiles Files(Scratch, 6);
+  // Shown, so that the window keeps what it is asked to repaint.
+  Form->Show();
+  for (std::int32_t I = 0; I < 5; ++I) AddFileEntry(I, Files.Names[static_cast<std::size_t>(I)]);
+  View->InsertImageEntry(5);
+  RequestVisible();
+  ASSERT_TRUE(Drain());
+  ASSERT_TRUE(RunUntil([this] { return GetUpdateRect(View->Handle(), nullptr, FALSE) == FALSE; }));
+  TBitmap& Buffer = *View->GetBackBufferTBitmap();
+  ASSERT_EQ(Buffer.Width(), View->ClientWidth());
+
+  View->SetEntryFileName(5, Files.Names[5]);
+  ASSERT_TRUE(View->RequestImage(5));
+  const auto Start = std::chrono::steady_clock::now();
+  while (View->PendingLoadCount() > 0 && std::chrono::steady_clock::now() - Start < std::chrono::seconds(20)) Sleep(5);
+  ASSERT_EQ(View->PendingLoadCount(), 0);
+  ASSERT_TRUE(IsStored(5));
+  // What the loader posted, and nothing of the painting yet.
+  MSG Message;
+  while (PeekMessageW(&Message, View->Handle(), 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE)) DispatchMessageW(&Message);
+  const HRGN Update = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_GT(GetUpdateRgn(View->Handle(), Update, FALSE), NULLREGION);
+  const auto Centre = [this](std::int32_t I) {
+    return POINT{View->GetEntry(I)->CellX + Thumb / 2, View->GetEntry(I)->CellY + Thumb / 2};
+  };
+  EXPECT_TRUE(PtInRegion(Update, Centre(5).x, Centre(5).y));
+  for (std::int32_t I = 0; I < 5; ++I) EXPECT_FALSE(PtInRegion(Update, Centre(I).x, Centre(I).y)) << I;
+  DeleteObject(Update);
+
+  // A mark in another cell of the buffer outlives the repainting.
+  const TColor MarkColour = 0x123456;
+  Buffer.Canvas().Brush().SetStyle(bsSolid);
+  Buffer.Canvas().Brush().SetColor(MarkColour);
+  const TRect Mark{Centre(0).x - 3, Centre(0).y - 3, Centre(0).x + 3, Centre(0).y + 3};
+  Buffer.Canvas().FillRect(Mark);
+  UpdateWindow(View->Handle());
+  EXPECT_EQ(PixelsUnlikeAWholePainting(Buffer, Mark), 0);
+  std::int32_t MarkKept = 0;
+  for (std::int32_t Y = Mark.Top; Y < Mark.Bottom; ++Y) {
+    for (std::int32_t X = Mark.Left; X < Mark.Right; ++X) MarkKept += Buffer.Canvas().Pixels(X, Y) == MarkColour;
+  }
+  EXPECT_EQ(MarkKept, 36);
+  // The cell shows its new thumbnail.
+  const TColor Middle = static_cast<TColor>(Buffer.Canvas().Pixels(Centre(5).x, Centre(5).y));
+  EXPECT_EQ(Files.Owner(TIEColorBGR{static_cast<std::uint8_t>(Middle >> 16), static_cast<std::uint8_t>(Middle >> 8),
+                                    static_cast<std::uint8_t>(Middle)}),
+            5);
+}
+
 TEST_F(MViewLoaderMarkTest, ScrollingInsertingAndRemovingDuringLoadsKeepEveryThumbnailInItsEntry) {
   TScratchFolder Scratch(L"stampora-mview-stress");
   const MarkedFiles Files(Scratch, 40);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -408,6 +409,71 @@ TEST_F(MPaintCaptionTest, RaisedStyleBevelsTheImageAndTheBottomBand) {
   // The sunken band of the bottom text.
   EXPECT_EQ(At(Buffer, Cell.Left + 1, Cell.Bottom - BottomText + 2), ColorToRGB(clGray));
   EXPECT_EQ(At(Buffer, Cell.Left + 1, Cell.Bottom - 1), ColorToRGB(clWhite));
+}
+
+// A cell repainted on its own, as when its thumbnail arrives, comes out as a
+// painting of the whole client would draw it, whatever reaches over from its
+// neighbours (borders, selection marks, the background's pattern); the rest
+// of the back buffer is left alone.
+TEST_F(MPaintTest, ARepaintedCellAloneMatchesAWholePainting) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Set;
+  };
+  const TCase Cases[] = {
+      {"plain", [] {}},
+      {"raised style, captions, focused wide selection, borders",
+       [this] {
+         View->SetStyle(iemsACD);
+         View->SetEnableMultiSelect(true);
+         View->SelectAtPos(CellOf(1).Left + 5, CellOf(1).Top + 5, 0);
+         View->SelectAtPos(CellOf(5).Left + 5, CellOf(5).Top + 5, ShiftBit(ssCtrl));
+         View->SetSelectionWidth(7);
+         View->SetFocus();
+         View->SetThumbnailsBorderWidth(3);
+         View->SetThumbnailsBorderColor(Rgb(0, 200, 0));
+         View->SetThumbnailsInternalBorder(true);
+         View->GetEntryBottomCaption(4)->AssignText(L"a caption for the cell");
+         View->GetEntryInfoCaption(2)->AssignText(L"info");
+       }},
+      {"hatched background under a tiled wallpaper, gradient cells",
+       [this] {
+         View->SetBackgroundStyle(iebsDiagCross);
+         TBitmap Paper;
+         Paper.SetSize(23, 17);
+         Paper.SetPixelFormat(pf24bit);
+         Paper.Canvas().Brush().SetColor(Rgb(200, 30, 90));
+         Paper.Canvas().FillRect(TRect{0, 0, 23, 9});
+         View->SetWallPaper(&Paper);
+         View->SetWallPaperStyle(iewoTile);
+         View->SetThumbnailsBackgroundStyle(iebsGradient);
+       }},
+  };
+  Form->Show();
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    View->RemoveAllImages();
+    AddEntries(6);
+    View->Refresh(false);
+    for (std::int32_t I = 0; I < 6; ++I) Store(I, PatternPicture(40 + 9 * I, 30 + 5 * I));
+    C.Set();
+    View->Refresh(false);
+    UpdateWindow(View->Handle());
+    TBitmap& Buffer = *View->GetBackBufferTBitmap();
+    // A mark far from the cell shows what the repainting left alone.
+    Buffer.Canvas().Brush().SetStyle(bsSolid);
+    Buffer.Canvas().Brush().SetColor(Rgb(1, 2, 3));
+    const TBox Mark{CellOf(0).Left + 2, CellOf(0).Top + 2, CellOf(0).Left + 8, CellOf(0).Top + 8};
+    Buffer.Canvas().FillRect(TRect{Mark.Left, Mark.Top, Mark.Right, Mark.Bottom});
+    Store(4, Solid(50, 20, ImageColor));
+    const TBox Cell = CellOf(4);
+    const RECT Changed{Cell.Left, Cell.Top, Cell.Right, Cell.Bottom};
+    InvalidateRect(View->Handle(), &Changed, FALSE);
+    UpdateWindow(View->Handle());
+    EXPECT_EQ(PixelsUnlikeAWholePainting(Buffer, TRect{Mark.Left, Mark.Top, Mark.Right, Mark.Bottom}), 0);
+    EXPECT_EQ(Mismatches(Buffer, Mark, Rgb(1, 2, 3)), "");
+    EXPECT_EQ(At(Buffer, (Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2), ImageColor);
+  }
 }
 
 TEST_F(MPaintTest, DrawnCopiesAreReusedUntilUpdateDropsThem) {
