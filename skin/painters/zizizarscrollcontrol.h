@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "graphics.h"
 #include "stdctrls.h"
@@ -15,6 +16,16 @@ class TzizIzarScrollWinControl;
 
 using TzizIzarScrollBarKind = TScrollBarKind;
 
+// What an overlay's picture shows: its place in its parent and the
+// platform's thumb between the arrows, when the bar has one.
+struct TzizIzarScrollBarLook {
+  TRect Place;
+  std::int32_t ThumbStart;
+  std::int32_t ThumbEnd;
+  bool HasThumb;
+  friend bool operator==(const TzizIzarScrollBarLook&, const TzizIzarScrollBarLook&) = default;
+};
+
 // One overlay, owned by the engine, parented beside the scrolled control.
 class TzizIzarInternalScrollBar : public TzizIzarOverlayPanel {
  public:
@@ -23,6 +34,23 @@ class TzizIzarInternalScrollBar : public TzizIzarOverlayPanel {
 
   TzizIzarScrollBarKind Kind() const { return FKind; }
   TBitmap& Picture() { return FPicture; }
+
+  // Shows the overlay at Place, in its parent's client coordinates, above
+  // the window Control. Restacking a window makes the platform repaint what
+  // it uncovers, so unless Raise asks for it, the overlay is raised only
+  // when it is not known to be above Control's window: it was hidden, either
+  // window is a new one, or the stacking was forgotten.
+  void Cover(HWND Control, const TRect& Place, bool Raise);
+  // The next Cover raises the overlay again.
+  void ForgetStacking() { FRaisedOver = nullptr; }
+  // Whether the picture shows Look; while it does, it needs no drawing and
+  // the overlay no repainting.
+  bool Shows(const TzizIzarScrollBarLook& Look) const { return FShown == Look; }
+  // The picture now shows Look; the overlay is repainted with it.
+  void PictureDrawn(const TzizIzarScrollBarLook& Look);
+  // The picture is drawn anew at the next paint of the control, as after a
+  // change of skin.
+  void ForgetPicture() { FShown.reset(); }
 
  protected:
   // The picture, or a plain panel (the overlay hidden) when it is empty.
@@ -34,6 +62,10 @@ class TzizIzarInternalScrollBar : public TzizIzarOverlayPanel {
   TBitmap FPicture;
   TzizIzarScrollWinControl* FSkin;
   TzizIzarScrollBarKind FKind;
+  std::optional<TzizIzarScrollBarLook> FShown;
+  // The windows of the control and of the overlay when it was last raised.
+  HWND FRaisedOver = nullptr;
+  HWND FRaisedAs = nullptr;
 };
 
 class TzizIzarScrollWinControl : public TzizIzarBorderWinControl {
@@ -57,6 +89,8 @@ class TzizIzarScrollWinControl : public TzizIzarBorderWinControl {
  private:
   friend class TzizIzarInternalScrollBar;
   void FreeBars();
+  // Both overlays shown or hidden, to be raised again when they show.
+  void ShowBars(bool Visible);
   void DrawScrollBars();
   void DrawScrollBar(TzizIzarInternalScrollBar& Bar);
 

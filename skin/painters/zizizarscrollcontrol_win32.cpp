@@ -25,6 +25,22 @@ void TzizIzarInternalScrollBar::Paint() {
   Canvas().Draw(0, 0, FPicture);
 }
 
+void TzizIzarInternalScrollBar::Cover(HWND Control, const TRect& Place, bool Raise) {
+  const HWND Own = HandleAllocated() ? Handle() : nullptr;
+  if (Raise || !Visible() || Own == nullptr || FRaisedOver != Control || FRaisedAs != Own) BringToFront();
+  SetVisible(true);
+  SetBounds(Place.Left, Place.Top, Place.Right - Place.Left, Place.Bottom - Place.Top);
+  FRaisedOver = Control;
+  FRaisedAs = HandleAllocated() ? Handle() : nullptr;
+}
+
+void TzizIzarInternalScrollBar::PictureDrawn(const TzizIzarScrollBarLook& Look) {
+  FShown = Look;
+  // At once, with what the parent has pending: the new thumb shows together
+  // with the control's scrolled content.
+  Repaint();
+}
+
 void TzizIzarInternalScrollBar::PassPress(UINT Msg) {
   const HWND Control = FSkin->GetHandle();
   if (Control == nullptr) return;
@@ -64,18 +80,31 @@ void TzizIzarScrollWinControl::Detached() {
   FreeBars();
 }
 
-void TzizIzarScrollWinControl::SkinStateChanged() {
+void TzizIzarScrollWinControl::ShowBars(bool Visible) {
   for (TzizIzarInternalScrollBar* Bar : {FVerticalBar, FHorizontalBar}) {
-    if (Bar != nullptr) Bar->SetVisible(Engine().IsSkinning());
+    if (Bar == nullptr) continue;
+    Bar->SetVisible(Visible);
+    Bar->ForgetStacking();
+  }
+}
+
+void TzizIzarScrollWinControl::SkinStateChanged() {
+  ShowBars(Engine().IsSkinning());
+  // Another skin draws other pictures.
+  for (TzizIzarInternalScrollBar* Bar : {FVerticalBar, FHorizontalBar}) {
+    if (Bar != nullptr) Bar->ForgetPicture();
   }
 }
 
 void TzizIzarScrollWinControl::PostHandler(TMessage& Message) {
   TzizIzarBorderWinControl::PostHandler(Message);
   if (Message.Msg == WM_HSCROLL || Message.Msg == WM_VSCROLL) Repaint();
-  if (Message.Msg == WM_SHOWWINDOW) {
+  if (Message.Msg == WM_SHOWWINDOW) ShowBars(Message.WParam != 0);
+  // The control's window restacked may now lie over its overlays.
+  if (Message.Msg == WM_WINDOWPOSCHANGED &&
+      (reinterpret_cast<const WINDOWPOS*>(Message.LParam)->flags & SWP_NOZORDER) == 0) {
     for (TzizIzarInternalScrollBar* Bar : {FVerticalBar, FHorizontalBar}) {
-      if (Bar != nullptr) Bar->SetVisible(Message.WParam != 0);
+      if (Bar != nullptr) Bar->ForgetStacking();
     }
   }
 }
@@ -104,15 +133,19 @@ void TzizIzarScrollWinControl::DrawScrollBar(TzizIzarInternalScrollBar& Bar) {
   RECT Place = Info.rcScrollBar;
   MapWindowPoints(nullptr, Bar.Parent()->Handle(), reinterpret_cast<POINT*>(&Place), 2);
   if (Place.right <= Place.left || Place.bottom <= Place.top) return;
-  Bar.BringToFront();
-  Bar.SetVisible(true);
-  Bar.SetBounds(Place.left, Place.top, Place.right - Place.left, Place.bottom - Place.top);
+  const std::int32_t Start = Info.xyThumbTop, End = Info.xyThumbBottom;
+  const bool HasThumb = (Info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) == 0;
+  const TzizIzarScrollBarLook Look{{Place.left, Place.top, Place.right, Place.bottom}, Start, End, HasThumb};
+  // The control paints on both erasing and painting, and the overlay paints
+  // itself whenever its area needs it: an unchanged picture is left alone,
+  // and its overlay raised only where it may lie under the control.
+  const bool Unchanged = Bar.Shows(Look);
+  Bar.Cover(GetHandle(), Look.Place, !Unchanged);
+  if (Unchanged) return;
   const std::int32_t W = Bar.Width(), H = Bar.Height();
   const TzizIzarScrollBtnRes& Images = Engine().ScrollButtons();
   DrawScrollBarWithoutThumb(Images, Engine().GetSkinInteger("ScrollBarBackgroundColor"), Bar.Picture(), W, H, Vertical);
   TCanvas& Canvas = Bar.Picture().Canvas();
-  const std::int32_t Start = Info.xyThumbTop, End = Info.xyThumbBottom;
-  const bool HasThumb = (Info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) == 0;
   // The thumb is at most as thick as an arrow is long.
   if (Vertical) {
     if (TBitmap* Thumb = Images.TurnedSliderImage(); Thumb != nullptr && HasThumb) {
@@ -123,5 +156,5 @@ void TzizIzarScrollWinControl::DrawScrollBar(TzizIzarInternalScrollBar& Bar) {
       DrawThreeSliceH(*Thumb, Canvas, {Start, 0, End, std::min(Thumb->Height(), ScrollArrowLength)}, false);
     }
   }
-  Bar.Repaint();
+  Bar.PictureDrawn(Look);
 }

@@ -426,6 +426,55 @@ TEST_F(SkinControlBase, AMemosScrollBarsAreCoveredByOverlaysPaintedFromTheSkin) 
   Skinning.Engine->UnskinWindow(Scrolled.Form.Handle());
 }
 
+// The overlays are raised and repainted only when something changed, so
+// whatever changes must still leave each one over the whole of its bar, above
+// the memo, showing the thumb where the memo's bar has it.
+TEST_F(SkinControlBase, AMemosOverlaysKeepCoveringItsBarsAsItScrollsGrowsAndIsRaised) {
+  const skinfiles::TGeneratedSkin Skin = skinfiles::LightSkin();
+  TSkinningEngine Skinning(Skin);
+  TScrolledForm Scrolled(Skinning);
+  Scrolled.Memo->SetLines(std::vector<std::wstring>(60, L"a line of the memo that is long enough to scroll across"));
+  TzizIzarScrollWinControl& MemoSkin = Scrolled.MemoSkin();
+  const HWND Memo = Scrolled.Memo->Handle();
+  const HWND Form = Scrolled.Form.Handle();
+  const TColor Background = Skinning.Engine->GetSkinInteger("ScrollBarBackgroundColor");
+  TzizIzarInternalScrollBar& Vertical = *MemoSkin.VerticalBar();
+  const auto ThumbMiddle = [Memo] {
+    SCROLLBARINFO Info{};
+    Info.cbSize = sizeof Info;
+    GetScrollBarInfo(Memo, OBJID_VSCROLL, &Info);
+    return (Info.xyThumbTop + Info.xyThumbBottom) / 2;
+  };
+  const auto ExpectCovered = [&](const char* After) {
+    Application->ProcessMessages();
+    for (const auto& [Bar, Object] :
+         {std::pair{MemoSkin.VerticalBar(), OBJID_VSCROLL}, std::pair{MemoSkin.HorizontalBar(), OBJID_HSCROLL}}) {
+      const TRect Place = ScrollBarPlace(Memo, Object, Form);
+      EXPECT_TRUE(Bar->Visible()) << After;
+      EXPECT_EQ(Bar->BoundsRect(), Place) << After;
+      const POINT Middle{(Place.Left + Place.Right) / 2, (Place.Top + Place.Bottom) / 2};
+      EXPECT_EQ(ChildWindowFromPointEx(Form, Middle, CWP_SKIPINVISIBLE), Bar->Handle()) << After;
+    }
+    // On the screen, not only in the picture.
+    const std::int32_t X = Vertical.Width() / 2;
+    EXPECT_NE(ClientPixel(Vertical.Handle(), X, ThumbMiddle()), Background) << After;
+  };
+  Scrolled.Memo->Perform(SKM_REPAINT);
+  ExpectCovered("shown");
+  const std::int32_t TopThumb = ThumbMiddle();
+
+  SendMessageW(Memo, WM_VSCROLL, SB_BOTTOM, 0);
+  ExpectCovered("scrolled");
+  ASSERT_NE(ThumbMiddle(), TopThumb);
+  EXPECT_EQ(ClientPixel(Vertical.Handle(), Vertical.Width() / 2, TopThumb), Background);
+
+  Scrolled.Memo->SetBounds(20, 20, 240, 150);
+  ExpectCovered("grown");
+  Scrolled.Memo->BringToFront();
+  ExpectCovered("raised above its overlays");
+  Skinning.Engine->UnskinWindow(Form);
+}
+
 }  // namespace
 
 namespace {
