@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "iehalftonebands.h"
 #include "ietransitionframe.h"
 #include "iextratransitions.h"
 
@@ -61,6 +62,8 @@ void TIETransitionFrame::Release() {
   FRandomCount = 0;
   // The tables pointed into the pixels just freed.
   BuildRowTables();
+  // The transition is over: its stretches' band pictures need not wait for the next.
+  ReleaseHalftoneBandPictures();
 }
 
 void TIETransitionFrame::BuildRowTables() {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "iehalftonebands.h"
@@ -50,12 +51,16 @@ const std::unique_ptr<TBitmap>& Source() {
   return Picture;
 }
 
+// Each case twice: first into band pictures made for it, then into those kept
+// from all the cases, which are larger than some of its bands and of the
+// other shape (wide for bands of rows, tall for bands of columns) for others.
 TEST(HalftoneBands, GiveThePixelsOfOnePlatformCall) {
   const TStretchCase Cases[] = {
       {"narrower, whole source", {0, 0, 613, 560}, {0, 0, 1000, 560}, true},
       {"wider, part of the source at an offset", {37, 11, 719, 531}, {101, 203, 480, 723}, true},
       {"lower, rows kept", {0, 20, 720, 417}, {140, 3, 860, 798}, true},
       {"higher, columns at an offset", {5, 0, 605, 560}, {399, 500, 999, 533}, true},
+      {"rows in thicker bands", {0, 180, 700, 560}, {150, 0, 999, 380}, true},
       {"both axes stretched", {0, 0, 700, 500}, {0, 0, 1000, 800}, false},
       {"a plain copy", {0, 0, 720, 560}, {0, 0, 720, 560}, false},
       {"too small to share", {0, 0, 300, 200}, {0, 0, 500, 200}, false},
@@ -64,17 +69,22 @@ TEST(HalftoneBands, GiveThePixelsOfOnePlatformCall) {
       {"mirrored", {613, 0, 0, 560}, {0, 0, 1000, 560}, false},
   };
   const bool SeveralProcessors = std::thread::hardware_concurrency() > 1;
-  for (const TStretchCase& Case : Cases) {
-    auto Expected = StretchedByOneCall(*Source(), Case.Dest, Case.Source);
-    auto Banded = Frame();
-    SetBrushOrgEx(Banded->Canvas().Handle(), 0, 0, nullptr);
-    const bool Drawn = HalftoneStretchInBands(Banded->Canvas(), Case.Dest, *Source(), Case.Source);
-    if (SeveralProcessors) EXPECT_EQ(Drawn, Case.Banded) << Case.Name;
-    if (Drawn) EXPECT_TRUE(SamePixels(*Banded, *Expected)) << Case.Name;
-    auto Stretched = Frame();
-    HalftoneStretch(Stretched->Canvas(), Case.Dest, *Source(), Case.Source);
-    EXPECT_TRUE(SamePixels(*Stretched, *Expected)) << Case.Name;
+  ReleaseHalftoneBandPictures();
+  for (const char* Pass : {"fresh pictures", "kept pictures"}) {
+    for (const TStretchCase& Case : Cases) {
+      SCOPED_TRACE(std::string(Case.Name) + ", " + Pass);
+      auto Expected = StretchedByOneCall(*Source(), Case.Dest, Case.Source);
+      auto Banded = Frame();
+      SetBrushOrgEx(Banded->Canvas().Handle(), 0, 0, nullptr);
+      const bool Drawn = HalftoneStretchInBands(Banded->Canvas(), Case.Dest, *Source(), Case.Source);
+      if (SeveralProcessors) EXPECT_EQ(Drawn, Case.Banded);
+      if (Drawn) EXPECT_TRUE(SamePixels(*Banded, *Expected));
+      auto Stretched = Frame();
+      HalftoneStretch(Stretched->Canvas(), Case.Dest, *Source(), Case.Source);
+      EXPECT_TRUE(SamePixels(*Stretched, *Expected));
+    }
   }
+  ReleaseHalftoneBandPictures();
 }
 
 // A clipping region is the caller's: the bands would draw past it, so the
