@@ -123,6 +123,10 @@ class TIEBitmap : public TIEBaseBitmap {
   // Storage. Answers false and leaves the bitmap empty (0 × 0) when the size
   // or format is empty or no storage can be had; never raises.
   bool AllocatePixels(std::int32_t Width, std::int32_t Height, TIEBitmapPixelFormat PixelFormat) override;
+  // The same for a caller that writes every pixel itself (a decoder, which
+  // fills the rows it could not decode): a block of the library allocator's
+  // kept blocks is then not zeroed first, as no one would see the zeros.
+  bool AllocatePixelsToOverwrite(std::int32_t Width, std::int32_t Height, TIEBitmapPixelFormat PixelFormat);
   void ReleasePixels(bool FreeAlpha);
   bool IsVoid() const;
   // Hands the whole image to Dest without copying pixels; this bitmap becomes empty.
@@ -374,6 +378,9 @@ class TIEBitmap : public TIEBaseBitmap {
   bool FWrapsMemory = false;
   std::int32_t FRowAlignment = 32;
   bool FReallocPending = true;
+  // Whether the storage being allocated must come zeroed from the library
+  // allocator; false only within AllocatePixelsToOverwrite.
+  bool FClearedStorage = true;
   std::int32_t FRowsPerFragment = 0;
   std::vector<std::uint8_t*> FFragments;
 };

@@ -93,6 +93,13 @@ bool TIEBitmap::AllocatePixels(std::int32_t Width, std::int32_t Height, TIEBitma
   return Allocated;
 }
 
+bool TIEBitmap::AllocatePixelsToOverwrite(std::int32_t Width, std::int32_t Height, TIEBitmapPixelFormat PixelFormat) {
+  FClearedStorage = false;
+  const bool Allocated = AllocatePixels(Width, Height, PixelFormat);
+  FClearedStorage = true;
+  return Allocated;
+}
+
 bool TIEBitmap::AllocateStorage() {
   if (FWidth < 1 || FHeight < 1 || FPixelFormat == ieNoFormat || FPixelFormat >= IEPixelFormatCount) return false;
   ComputeDerivedFields();
@@ -135,7 +142,7 @@ bool TIEBitmap::AllocateBlock(std::int64_t Size) {
   switch (MemoryAllocator) {
     case 0: FRawMemory = std::malloc(Bytes); break;
     case 1: FRawMemory = IEGlobalAllocZero(Bytes); break;
-    default: FRawMemory = IEAllocMem(Bytes); break;
+    default: FRawMemory = FClearedStorage ? IEAllocMem(Bytes) : IEAllocMemUncleared(Bytes); break;
   }
   if (FRawMemory == nullptr) return false;
   if (Bytes >= LargeBlockSize) platform::AdviseLargeBlock(FRawMemory, Bytes);

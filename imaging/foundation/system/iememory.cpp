@@ -51,7 +51,7 @@ void* TagGlobalBlock(void* Raw, std::size_t Size) {
   return TagBlock(Raw, GlobalTag);
 }
 
-void* TakeRecycled(std::size_t Size) {
+void* TakeRecycled(std::size_t Size, bool Cleared) {
   void* Raw = nullptr;
   {
     const std::lock_guard<std::mutex> Lock(RecycledLock);
@@ -62,7 +62,7 @@ void* TakeRecycled(std::size_t Size) {
     std::move(Found + 1, Recycled.end(), Found);
     Recycled.back() = TRecycledBlock{};
   }
-  std::memset(static_cast<std::uint8_t*>(Raw) + HeaderSize, 0, Size);
+  if (Cleared) std::memset(static_cast<std::uint8_t*>(Raw) + HeaderSize, 0, Size);
   return Raw;
 }
 
@@ -84,14 +84,12 @@ void Recycle(void* Raw, std::size_t Size) {
   for (TRecycledBlock& Block : Kept) IEGlobalFree(Block.Raw);
 }
 
-}  // namespace
-
-void* IEAllocMem(std::size_t Size) {
+void* AllocMem(std::size_t Size, bool Cleared) {
   if (Size > std::numeric_limits<std::size_t>::max() - HeaderSize) return nullptr;
   if (Size < HeapLimit) {
     if (void* const Raw = std::malloc(Size + HeaderSize)) return TagBlock(Raw, HeapTag);
   }
-  void* Raw = Size >= RecycledMinimum ? TakeRecycled(Size) : nullptr;
+  void* Raw = Size >= RecycledMinimum ? TakeRecycled(Size, Cleared) : nullptr;
   if (Raw == nullptr) Raw = IEGlobalAllocZero(Size + HeaderSize);
   if (Raw == nullptr) {
     // The kept blocks may be what the system is short of.
@@ -100,6 +98,12 @@ void* IEAllocMem(std::size_t Size) {
   }
   return Raw != nullptr ? TagGlobalBlock(Raw, Size) : nullptr;
 }
+
+}  // namespace
+
+void* IEAllocMem(std::size_t Size) { return AllocMem(Size, true); }
+
+void* IEAllocMemUncleared(std::size_t Size) { return AllocMem(Size, false); }
 
 void IEFreeMem(void*& P) {
   if (P == nullptr) return;

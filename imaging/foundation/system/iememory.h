@@ -12,6 +12,10 @@
 // alignment of the allocator it came from. The last few freed blocks of 8 MiB
 // and more are kept and come back, zeroed, for a request of the same size.
 void* IEAllocMem(std::size_t Size);
+// The same for a caller that writes every byte of the block itself: a kept
+// block comes back as it was freed, not zeroed (a fresh one is zeroed by
+// the system as ever).
+void* IEAllocMemUncleared(std::size_t Size);
 // Releases a block of IEAllocMem (nothing for nullptr); P becomes nullptr.
 void IEFreeMem(void*& P);
 // Hands the kept freed blocks back to the system; IEAllocMem does this itself

@@ -65,6 +65,25 @@ TEST(Memory, AFreedLargeBlockComesBackZeroedForTheSameSize) {
   IEReleaseRecycledMemory();
 }
 
+// A caller that writes the whole block itself gets a freed one back as it
+// was: clearing a photo's block costs as much as a tenth of decoding it.
+TEST(Memory, AFreedLargeBlockForACallerThatOverwritesItIsNotCleared) {
+  constexpr std::size_t Size = 9u << 20;
+  IEReleaseRecycledMemory();
+  void* Fresh = IEAllocMemUncleared(Size);
+  ASSERT_NE(Fresh, nullptr);
+  EXPECT_TRUE(AllZero(Fresh, Size));
+  std::memset(Fresh, 0xA5, Size);
+  const void* Address = Fresh;
+  IEFreeMem(Fresh);
+  void* Again = IEAllocMemUncleared(Size);
+  ASSERT_EQ(Again, Address);
+  EXPECT_EQ(static_cast<const std::uint8_t*>(Again)[Size / 2], 0xA5);
+  EXPECT_EQ(TagOf(Again), 1);
+  IEFreeMem(Again);
+  IEReleaseRecycledMemory();
+}
+
 TEST(Memory, IEAllocMemRefusesSizesThatOverflowItsHeader) {
   EXPECT_EQ(IEAllocMem(std::numeric_limits<std::size_t>::max()), nullptr);
   EXPECT_EQ(IEAllocMem(std::numeric_limits<std::size_t>::max() - 3), nullptr);
