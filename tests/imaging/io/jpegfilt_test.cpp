@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,40 @@ TEST(JpegRead, MaxRowsStopsEarlyWithoutFailure) {
   EXPECT_EQ(Params.JpegWarningTotal, 0);
   ASSERT_EQ(Part.GetHeight(), 100);
   for (std::int32_t Y = 0; Y < 10; ++Y) EXPECT_EQ(std::memcmp(Part.GetRow(Y), Full.GetRow(Y), 120), 0) << Y;
+}
+
+// Where the decoding writes nothing, the bitmap holds zeros, as fresh memory
+// does: in the rows it does not reach and in the padding at the end of each
+// row it reads. Also in a photo-sized bitmap whose block the allocator kept
+// from a picture freed just before, which the decoder takes without clearing.
+TEST(JpegRead, BytesNotDecodedHoldZeros) {
+  struct TCase {
+    std::int32_t Width;
+    std::int32_t Height;
+    std::int32_t MaxRows;
+  };
+  for (const TCase& Case : {TCase{41, 100, 10}, TCase{2047, 1367, 10}, TCase{2047, 1367, -1}}) {
+    SCOPED_TRACE(std::to_string(Case.Width) + " x " + std::to_string(Case.Height) + ", " +
+                 std::to_string(Case.MaxRows) + " rows");
+    const TBytes Data = GradientJpeg(Case.Width, Case.Height);
+    {
+      TIEBitmap Freed(Case.Width, Case.Height, ie24RGB);
+      for (std::int32_t Y = 0; Y < Case.Height; ++Y) std::memset(Freed.GetRow(Y), 0x5A, Freed.GetRowLength());
+    }
+    TIEBitmap Bitmap;
+    TIOParamsVals Params(nullptr);
+    const std::int32_t Rows = ReadJpeg(Data, Bitmap, Params, false, Case.MaxRows).Rows;
+    ASSERT_EQ(Rows, Case.MaxRows < 0 ? Case.Height : Case.MaxRows);
+    ASSERT_EQ(Bitmap.GetHeight(), Case.Height);
+    const std::vector<std::uint8_t> Zeros(static_cast<std::size_t>(Bitmap.GetRowLength()), 0);
+    const std::size_t PixelBytes = static_cast<std::size_t>(Case.Width) * 3;
+    std::int32_t Dirty = 0;
+    for (std::int32_t Y = 0; Y < Case.Height; ++Y) {
+      const std::size_t From = Y < Rows ? PixelBytes : 0;
+      Dirty += std::memcmp(Bitmap.GetRow(Y) + From, Zeros.data(), Zeros.size() - From) != 0;
+    }
+    EXPECT_EQ(Dirty, 0);
+  }
 }
 
 TEST(JpegRead, ColorSpacesOfTheFileAndTheirPixelFormats) {

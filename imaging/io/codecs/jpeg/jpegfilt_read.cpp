@@ -1,6 +1,7 @@
 // Reading a JPEG data stream into a bitmap and the parameters, through the
 // JPEG library's decompressor.
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -109,6 +110,10 @@ class TJpegDecodeRun {
   TIEBitmapPixelFormat BitmapFormatFor() const;
   // Reads the next row from the library, or takes it from Decoded.
   void ReadRow(std::int32_t Row, std::vector<std::uint8_t>& WorkRow, const std::uint8_t* Decoded);
+  // Zeros, as in a block fresh from the allocator, where the decoding wrote
+  // nothing: the padding at the end of each row read, and the rows it did
+  // not reach when a failure or MaxRows stopped it.
+  void ZeroWhatWasNotRead(std::int32_t RowsRead);
   void KeepMarkers();
   void DropAppliedIcc();
   void Finish();
@@ -334,7 +339,9 @@ std::int32_t TJpegDecodeRun::Decode() {
   const std::int32_t Height = JpegOutputHeight(Info());
   FParams.Width = Width;
   FParams.Height = Height;
-  if (!FBitmap.AllocatePixels(Width, Height, BitmapFormatFor())) {
+  // Every row is decoded or filled below: a photo-sized block needs no
+  // clearing first, which would cost as much as a tenth of the decoding.
+  if (!FBitmap.AllocatePixelsToOverwrite(Width, Height, BitmapFormatFor())) {
     FAborting = true;
     return 0;
   }
@@ -363,6 +370,7 @@ std::int32_t TJpegDecodeRun::Decode() {
     RowProgress.Advance(1);
   }
   if (RowsRead < MaxRows) FAborting = true;
+  ZeroWhatWasNotRead(RowsRead);
   return RowsRead;
 }
 
@@ -381,6 +389,19 @@ bool TJpegDecodeRun::DecodeAtEighthScale(std::vector<std::uint8_t>& Pixels) {
   if (Outcome == jeoAborted) FAborting = true;
   FStream.SetPosition(Resume);
   return false;
+}
+
+// Out of line: inlined into Decode, it changed the code of the row loop so
+// that a 24-megapixel photo's whole load and save took about 20 ms longer.
+[[gnu::noinline]] void TJpegDecodeRun::ZeroWhatWasNotRead(std::int32_t RowsRead) {
+  const auto RowBytes = static_cast<std::size_t>(FBitmap.GetRowLength());
+  const std::size_t PixelBytes =
+      static_cast<std::size_t>(FBitmap.GetWidth()) * static_cast<std::size_t>(FBitmap.GetBitCount() / 8);
+  if (PixelBytes < RowBytes) {
+    for (std::int32_t Row = 0; Row < RowsRead; ++Row)
+      std::memset(FBitmap.GetRow(Row) + PixelBytes, 0, RowBytes - PixelBytes);
+  }
+  for (std::int32_t Row = RowsRead; Row < FBitmap.GetHeight(); ++Row) std::memset(FBitmap.GetRow(Row), 0, RowBytes);
 }
 
 void TJpegDecodeRun::ReadRow(std::int32_t Row, std::vector<std::uint8_t>& WorkRow, const std::uint8_t* Decoded) {
