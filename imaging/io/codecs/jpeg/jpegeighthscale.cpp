@@ -168,44 +168,48 @@ inline bool DecodeCoefficients(const std::uint8_t* Data, std::uint32_t& Position
   return true;
 }
 
-// The library's two-by-two inverse transform of Block into Out (two rows,
-// Stride apart); false where the library's vector and plain code could differ.
-bool InverseTransformTwoByTwo(const std::int16_t* Block, const std::int16_t* Quant, std::uint8_t* Out,
-                              std::size_t Stride) {
+// One pass of the library's two-point inverse transform over In[0], [1],
+// [3], [5] and [7]: its two outputs, descaled by Shift bits.
+std::array<std::int32_t, 2> TwoPointPass(const std::int32_t* In, int Shift) {
   constexpr std::int32_t Fix0720959822 = 5906;
   constexpr std::int32_t Fix0850430095 = 6967;
   constexpr std::int32_t Fix1272758580 = 10426;
   constexpr std::int32_t Fix3624509785 = 29692;
+  const std::int32_t Even = In[0] * (1 << 15);
+  const std::int32_t Odd =
+      In[7] * -Fix0720959822 + In[5] * Fix0850430095 + In[3] * -Fix1272758580 + In[1] * Fix3624509785;
+  const std::int32_t Rounding = 1 << (Shift - 1);
+  return {(Even + Odd + Rounding) >> Shift, (Even - Odd + Rounding) >> Shift};
+}
+
+// The library's two-by-two inverse transform of Block into Out (two rows,
+// Stride apart); false where the library's vector and plain code could differ.
+bool InverseTransformTwoByTwo(const std::int16_t* Block, const std::int16_t* Quant, std::uint8_t* Out,
+                              std::size_t Stride) {
   // Only rows and columns 0, 1, 3, 5 and 7 reach a two-by-two output.
   constexpr std::array<int, 5> Used = {0, 1, 3, 5, 7};
+  const auto Within = [](const std::array<std::int32_t, 2>& Pair, std::int32_t Most) {
+    return std::abs(Pair[0]) <= Most && std::abs(Pair[1]) <= Most;
+  };
   std::array<std::int32_t, 16> Work{};
   for (const int Column : Used) {
-    std::array<std::int32_t, 8> Z{};
+    std::array<std::int32_t, 8> Dequantized{};
     for (const int Row : Used) {
       const int Index = Row * 8 + Column;
-      Z[static_cast<std::size_t>(Row)] = std::int32_t{Block[Index]} * Quant[Index];
-      if (Z[static_cast<std::size_t>(Row)] > MostDequantized || Z[static_cast<std::size_t>(Row)] < -MostDequantized)
-        return false;
+      const std::int32_t Value = std::int32_t{Block[Index]} * Quant[Index];
+      if (std::abs(Value) > MostDequantized) return false;
+      Dequantized[static_cast<std::size_t>(Row)] = Value;
     }
-    const std::int32_t Even = Z[0] * (1 << 15);
-    const std::int32_t Odd =
-        Z[7] * -Fix0720959822 + Z[5] * Fix0850430095 + Z[3] * -Fix1272758580 + Z[1] * Fix3624509785;
-    const std::int32_t Top = (Even + Odd + (1 << 12)) >> 13;
-    const std::int32_t Bottom = (Even - Odd + (1 << 12)) >> 13;
-    if (std::max(std::abs(Top), std::abs(Bottom)) > MostFirstPass) return false;
-    Work[static_cast<std::size_t>(Column)] = Top;
-    Work[static_cast<std::size_t>(8 + Column)] = Bottom;
+    const std::array<std::int32_t, 2> Pair = TwoPointPass(Dequantized.data(), 13);
+    if (!Within(Pair, MostFirstPass)) return false;
+    Work[static_cast<std::size_t>(Column)] = Pair[0];
+    Work[static_cast<std::size_t>(8 + Column)] = Pair[1];
   }
   for (int Row = 0; Row < 2; ++Row) {
-    const std::int32_t* const W = Work.data() + Row * 8;
-    const std::int32_t Even = W[0] * (1 << 15);
-    const std::int32_t Odd =
-        W[7] * -Fix0720959822 + W[5] * Fix0850430095 + W[3] * -Fix1272758580 + W[1] * Fix3624509785;
-    const std::int32_t Left = (Even + Odd + (1 << 19)) >> 20;
-    const std::int32_t Right = (Even - Odd + (1 << 19)) >> 20;
-    if (std::max(std::abs(Left), std::abs(Right)) > MostSampleOffset) return false;
-    Out[static_cast<std::size_t>(Row) * Stride] = LimitedSample(Left);
-    Out[static_cast<std::size_t>(Row) * Stride + 1] = LimitedSample(Right);
+    const std::array<std::int32_t, 2> Pair = TwoPointPass(Work.data() + Row * 8, 20);
+    if (!Within(Pair, MostSampleOffset)) return false;
+    Out[static_cast<std::size_t>(Row) * Stride] = LimitedSample(Pair[0]);
+    Out[static_cast<std::size_t>(Row) * Stride + 1] = LimitedSample(Pair[1]);
   }
   return true;
 }
