@@ -56,7 +56,6 @@ class TJpegScanBytes {
   std::vector<std::uint8_t> FChunk;
   TStream* FStream;
   bool FStreamEnded = false;
-  bool FFromChunk = false;
   // A 0xFF was the last raw byte, so its meaning waits for the next byte.
   bool FPendingFF = false;
 };
