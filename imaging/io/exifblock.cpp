@@ -49,16 +49,6 @@ bool HasPixels(TIEBitmap& Bitmap) {
   return Bitmap.GetWidth() != 0 && Bitmap.GetHeight() != 0 && Bitmap.GetRowLength() != 0 && Bitmap.GetBitCount() != 0;
 }
 
-// The orientation that undoes Orientation: the two quarter turns undo each
-// other, the flips and the half turn undo themselves.
-std::int32_t InverseExifOrientation(std::int32_t Orientation) {
-  switch (Orientation) {
-    case IEOrientationRightTop: return IEOrientationLeftBottom;
-    case IEOrientationLeftBottom: return IEOrientationRightTop;
-    default: return Orientation;
-  }
-}
-
 // The reading of camera raw previews: the one decoded that is not blank, the
 // narrower of two; none when both have the same width.
 bool PrefersPreview(TIEBitmap& Candidate, TIEBitmap& Other) {

@@ -77,3 +77,6 @@ class TIEBitmap;
 // Turns a decoded image upright for EXIF orientations 2 to 8; 1 and any other
 // value leave it as it is.
 void ApplyExifOrientation(TIEBitmap& Bitmap, std::int32_t Orientation);
+// The orientation that undoes Orientation: the two quarter turns undo each
+// other, the flips and the half turn undo themselves.
+std::int32_t InverseExifOrientation(std::int32_t Orientation);

@@ -29,3 +29,11 @@ void ApplyExifOrientation(TIEBitmap& Bitmap, std::int32_t Orientation) {
     default: break;
   }
 }
+
+std::int32_t InverseExifOrientation(std::int32_t Orientation) {
+  switch (Orientation) {
+    case IEOrientationRightTop: return IEOrientationLeftBottom;
+    case IEOrientationLeftBottom: return IEOrientationRightTop;
+    default: return Orientation;
+  }
+}
