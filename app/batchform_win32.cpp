@@ -10,11 +10,13 @@
 #include "exceptions.h"
 #include "formatregistry.h"
 #include "formbuilding.h"
+#include "iebits.h"
 #include "iefill.h"
 #include "iepixelhelpers.h"
 #include "iesystem.h"
 #include "ioparams.h"
 #include "jpegfilt.h"
+#include "photoorientation.h"
 #include "platform.h"
 #include "stampdate.h"
 #include "stampfont.h"
@@ -183,11 +185,19 @@ std::wstring TForm2::StampPhoto(std::int32_t Index) {
       PhotoStampText(FSettings.DateSource, ImagingIO1->Params().ExifDateTimeOriginal, FileName, FSettings.OwnText);
   StepDone(ssDate);
 
-  // Every photo gets the stamp where the preview put it, unless the stamp
-  // would cross an edge of this photo, or of its safety area when that is
-  // on: then it moves inside.
+  // Every photo gets the stamp where the preview put it on the picture as
+  // viewers show it, unless the stamp would cross an edge of this photo, or
+  // of its safety area when that is on: then it moves inside.
   TIEBitmap& Photo = *ImagingView1->GetDisplayedBitmap();
-  const TPoint PhotoSize{Photo.GetWidth(), Photo.GetHeight()};
+  std::int32_t Orientation = ViewedOrientation(IO.Params());
+  // A copy carries its orientation in its EXIF data only: without that, it
+  // is turned as it is viewed.
+  if (!IO.Params().ExifHasData && Orientation != IEOrientationTopLeft) {
+    ApplyExifOrientation(Photo, Orientation);
+    Orientation = IEOrientationTopLeft;
+  }
+  const TPoint StoredSize{Photo.GetWidth(), Photo.GetHeight()};
+  const TPoint PhotoSize = ViewedSize(StoredSize, Orientation);
   const TSize Extent = StampTextExtent(FSettings.Font, Text);
   const TPoint TextSize{Extent.cx, Extent.cy};
   const TPoint Position =
@@ -199,21 +209,26 @@ std::wstring TForm2::StampPhoto(std::int32_t Index) {
   // the merge leaves the layer's white, so such a photo gets a whole layer.
   const TRect Area =
       Photo.HasAlpha() ? TRect{0, 0, PhotoSize.X, PhotoSize.Y} : StampLayerArea(Position, TextSize, PhotoSize);
-  ImagingView1->AddLayer(Area.Left, Area.Top, Area.Right - Area.Left, Area.Bottom - Area.Top);
+  // The copy keeps the photo's stored pixels and its orientation tag.
+  const TRect StoredArea = StoredRect(Area, StoredSize, Orientation);
+  ImagingView1->AddLayer(StoredArea.Left, StoredArea.Top, StoredArea.Right - StoredArea.Left,
+                         StoredArea.Bottom - StoredArea.Top);
   StepDone(ssAddLayer);
   ImagingView1->GetProcCompanion().Fill(MakeColorBGR(255, 255, 255));
   StepDone(ssFill);
 
   TIEBitmap& Layer = *ImagingView1->GetDisplayedBitmap();
-  TCanvas& Canvas = *Layer.AsCanvas();
   // The text goes on in black: how dark each pixel comes out is how much of
   // it the text covers.
   TStampFontValues InkFont = FSettings.Font;
   InkFont.Color = clBlack;
-  ApplyStampFont(InkFont, Canvas.Font());
-  Canvas.TextOut(Position.X - Area.Left, Position.Y - Area.Top, Text);
-  // The pixels that GDI drew are read directly from here on.
-  GdiFlush();
+  DrawAsViewed(Layer, Orientation, [&] {
+    TCanvas& Canvas = *Layer.AsCanvas();
+    ApplyStampFont(InkFont, Canvas.Font());
+    Canvas.TextOut(Position.X - Area.Left, Position.Y - Area.Top, Text);
+    // The pixels that GDI drew are read directly from here on.
+    GdiFlush();
+  });
   StepDone(ssText);
 
   // The layer's white goes and the text takes the stamp's colour, as much of

@@ -17,6 +17,7 @@
 #include "ioparams.h"
 #include "leftoutfiles.h"
 #include "mainform.h"
+#include "photoorientation.h"
 #include "platform.h"
 #include "stampdate.h"
 #include "stdctrls.h"
@@ -98,9 +99,14 @@ void TForm1::ShowPhoto(std::int32_t Index) {
 void TForm1::LoadPhotoIntoPreview(const std::wstring& FileName) {
   // By content, as the photo was listed.
   ImagingIO1->ReadFileParamsSniffed(FileName);
-  PictureWidth = ImagingIO1->Params().OriginalWidth;
-  PictureHeight = ImagingIO1->Params().OriginalHeight;
+  // Shown as viewers show it, turned by its orientation: the frame is placed
+  // on that picture, and the copy's stamp reads across it.
+  const TPoint Viewed = ViewedSize(TPoint{ImagingIO1->Params().OriginalWidth, ImagingIO1->Params().OriginalHeight},
+                                   ViewedOrientation(ImagingIO1->Params()));
+  PictureWidth = Viewed.X;
+  PictureHeight = Viewed.Y;
   TImagingIO& IO = ImagingView1->GetIOCompanion();
+  IO.Params().SetAutoOrientation(true);
   IO.LoadImageFileSniffed(FileName);
   if (!IO.Aborting()) return;
   // A picture that cannot be decoded (a camera raw file whose sensor data

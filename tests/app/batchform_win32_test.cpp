@@ -338,6 +338,71 @@ TEST_F(StampBatch, TheCopyKeepsTheExifThumbnail) {
       "160x1200");
 }
 
+// Photos stored turned or mirrored, as cameras store them, with the tag
+// that says how to show them. Read upright by the reference tool, each copy
+// holds the stamp where the preview put it on the upright picture, reading
+// across it (not mirrored), and keeps the photo's stored pixels, its tag and
+// its EXIF thumbnail. A TIFF's own tag, which a copy without EXIF data
+// cannot carry, turns its copy upright.
+TEST_F(StampBatch, ATurnedPhotosStampReadsAcrossThePictureAsViewed) {
+  AddPhoto("jpeg-testimages", "testorig.jpg", "original.jpg");
+  const std::string InFolder = "cd " + ShellQuoted(Folder.UnixPath()) + " && ";
+  // Each orientation's stored pixels: the upright picture, without its
+  // rose's red, with the orientation's turn undone.
+  const std::pair<int, const char*> Undone[] = {{2, "-flop"},      {3, "-rotate 180"}, {4, "-flip"},
+                                                {5, "-transpose"}, {6, "-rotate 270"}, {7, "-transverse"},
+                                                {8, "-rotate 90"}};
+  std::string Make = InFolder +
+                     "convert original.jpg -modulate 100,0 -type TrueColor upright.png && convert -size 40x30 "
+                     "gradient:red-blue thumb.jpg";
+  std::vector<std::wstring> Photos;
+  for (const auto& [Orientation, Undo] : Undone) {
+    const std::string Name = "turned" + std::to_string(Orientation) + ".jpg";
+    Make += " && convert upright.png " + std::string(Undo) + " -quality 95 " + Name +
+            " && exiftool -q -overwrite_original -Orientation#=" + std::to_string(Orientation) +
+            " '-ThumbnailImage<=thumb.jpg' " + Name;
+    Photos.push_back(Folder.Path(Name));
+  }
+  Make += " && convert upright.png -rotate 270 -orient RightTop turned.tif";
+  Photos.push_back(Folder.Path("turned.tif"));
+  RunUnixTool(Folder, Make);
+
+  TStampSettings S = Settings(Photos);
+  S.DateSource = sdsOwnText;
+  S.OwnText = L"2008:03:15";
+  S.Font.Height = -24;
+  const TBatchRun Done = Run(S);
+  ASSERT_TRUE(Done.DoneEnabled);
+  EXPECT_TRUE(Done.Skipped.empty());
+
+  // Each copy's stored size, its orientation and how many pixels of its
+  // thumbnail differ from the photo's, and both read upright; in one run of
+  // the tools.
+  std::string Read = InFolder + "exiftool -q -b -ThumbnailImage -w %f-thumb.jpg turned?.jpg turned?-dated.jpg";
+  std::string Expected;
+  for (const auto& [Orientation, Undo] : Undone) {
+    const std::string Name = "turned" + std::to_string(Orientation);
+    Read += " && convert " + Name + ".jpg -auto-orient " + Name + "-upright.png && convert " + Name +
+            "-dated.jpg -auto-orient " + Name + "-dated-upright.png && echo " + Name + " $(identify -format %wx%h " +
+            Name + "-dated.jpg) $(exiftool -s3 -n -Orientation " + Name + "-dated.jpg) $(compare -metric AE -fuzz 5% " +
+            Name + "-dated-thumb.jpg " + Name + "-thumb.jpg null: 2>&1)";
+    Expected += Name + (Orientation >= 5 ? " 149x227 " : " 227x149 ") + std::to_string(Orientation) + " 0\n";
+  }
+  // The TIFF's copy is turned upright and has no orientation.
+  Read +=
+      " && echo turned.tif $(identify -format %wx%h turned-dated.jpg) $(exiftool -s3 -n -Orientation "
+      "turned-dated.jpg)";
+  Expected += "turned.tif 227x149\n";
+  EXPECT_EQ(RunUnixTool(Folder, Read), Expected);
+  for (const auto& [Orientation, Undo] : Undone) {
+    const std::string Name = "turned" + std::to_string(Orientation);
+    SCOPED_TRACE(Name);
+    ExpectStamped(Folder.Path(Name + "-upright.png"), Folder.Path(Name + "-dated-upright.png"), S, S.OwnText);
+  }
+  SCOPED_TRACE("turned.tif");
+  ExpectStamped(Folder.Path("upright.png"), Folder.Path("turned-dated.jpg"), S, S.OwnText);
+}
+
 TEST_F(StampBatch, WritesTheTextOfEachDateSource) {
   const std::wstring Camera = AddPhoto("jpeg-testimages", "testorig.jpg", "camera.jpg");
   // The camera's date written into the photo with the reference tool.

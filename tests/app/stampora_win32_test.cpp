@@ -278,14 +278,15 @@ class StamporaTest : public GuiTest {
   }
 
   // The box of each copy's red ink, as the reference decoder sees it in RGB
-  // (a copy may be CMYK): every pixel near the stamp's red kept, the rest
-  // made white, and the box of what is not white. Nothing for a copy without
-  // red. One run of the tool reads them all.
+  // (a copy may be CMYK) turned upright by its orientation tag, as viewers
+  // show it: every pixel near the stamp's red kept, the rest made white, and
+  // the box of what is not white. Nothing for a copy without red. One run of
+  // the tool reads them all.
   std::vector<std::optional<TInkBox>> RedInks(const std::vector<fs::path>& Copies) {
     std::string Command = "convert";
     for (const fs::path& Copy : Copies) Command += " " + UnixPathOf(Copy);
     std::istringstream Lines(
-        Tool(Command + " -colorspace sRGB -fuzz 35% -fill white +opaque red -format '%@\\n' info:"));
+        Tool(Command + " -auto-orient -colorspace sRGB -fuzz 35% -fill white +opaque red -format '%@\\n' info:"));
     std::vector<std::optional<TInkBox>> Inks;
     for (std::string Line; Inks.size() < Copies.size() && std::getline(Lines, Line);) {
       std::istringstream Box(Line);
@@ -926,6 +927,37 @@ TEST_F(StamporaTest, EveryStampLandsWholeInsideItsCopy) {
     EXPECT_TRUE(Problems.empty());
   }
   DateType = 1;
+}
+
+// Portrait photos stored sideways, as phones store them, with the tag that
+// turns them upright (6 and 8): the preview shows them upright and, read
+// upright by the reference tool, each copy holds the stamp reading across
+// the picture where the frame showed it, at every standard position.
+TEST_F(StamporaTest, APhotoStoredSidewaysIsPreviewedAndStampedUpright) {
+  const std::vector<TStampedPhoto> Photos = {{"six.jpg", 480, 640, "six-dated.jpg"},
+                                             {"eight.jpg", 480, 640, "eight-dated.jpg"}};
+  // Grey, with a dark band along the top of the upright picture.
+  Tool("cd " + UnixPathOf(Folder) +
+       " && convert -size 480x640 xc:gray60 -fill gray20 -draw 'rectangle 0,0 479,63' upright.png"
+       " && convert upright.png -rotate 270 -quality 90 six.jpg && convert upright.png -rotate 90 -quality 90 eight.jpg"
+       " && exiftool -q -overwrite_original '-DateTimeOriginal=2008:12:28 22:58:58' -Orientation#=6 six.jpg"
+       " && exiftool -q -overwrite_original '-DateTimeOriginal=2008:12:28 22:58:58' -Orientation#=8 eight.jpg");
+  AddThroughOpenDialog({"six.jpg", "eight.jpg"});
+  for (const std::int32_t Index : {0, 1}) {
+    SCOPED_TRACE(Photos[static_cast<std::size_t>(Index)].Name);
+    Form->ShowPhoto(Index);
+    EXPECT_EQ(PictureWidth, 480);
+    EXPECT_EQ(PictureHeight, 640);
+    const TIEBitmap& Shown = *Form->ImagingView1->GetDisplayedBitmap();
+    ASSERT_EQ(Shown.GetWidth(), 480);
+    ASSERT_EQ(Shown.GetHeight(), 640);
+    EXPECT_LT(Shown.GetPixelBGR(240, 10).g, 90) << "the band is not on top";
+    EXPECT_GT(Shown.GetPixelBGR(10, 320).g, 120);
+    EXPECT_GT(Shown.GetPixelBGR(470, 320).g, 120);
+  }
+  for (const std::vector<std::wstring>& Problems : StampAtEveryStandardPosition(Photos)) {
+    EXPECT_TRUE(Problems.empty());
+  }
 }
 
 // With "Safety Area" on, each copy keeps the stamp inside the part of it
