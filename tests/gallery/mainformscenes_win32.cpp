@@ -2,7 +2,8 @@
 // its "Add Photos" button: the photo named in Japanese in the list and its
 // preview with the stamp at one of the five standard positions, with the
 // batch's copy of it written for those settings; the photos named in every
-// script in the list; or the font dialog as the "Font" button opens it.
+// script in the list; a photo stored sideways with the tag that turns it
+// upright, stamped; or the font dialog as the "Font" button opens it.
 #include <windows.h>
 
 #include <cstdio>
@@ -13,8 +14,11 @@
 
 #include "batchform.h"
 #include "comctrls.h"
+#include "iebits.h"
 #include "iemview.h"
 #include "ieopensavedlg.h"
+#include "imagingio.h"
+#include "ioparams.h"
 #include "mainform.h"
 #include "platform.h"
 #include "scenephotos.h"
@@ -71,6 +75,20 @@ void WriteBatchCopy(TForm1& Form, const std::filesystem::path& Folder) {
   if (!Skipped.empty()) std::fprintf(stderr, "gallery: %s\n", platform::WideToAnsi(Skipped).c_str());
 }
 
+// The scene's photo stored sideways in Folder, as a camera turned a quarter
+// clockwise stores it, with the EXIF orientation (6) that shows it upright
+// again; its name.
+std::wstring WriteSidewaysPhoto(const std::filesystem::path& Folder) {
+  const std::wstring Name = L"sideways.jpg";
+  TImagingIO IO(nullptr);
+  IO.LoadImageFile((Folder / JapanesePhotoName).wstring());
+  ApplyExifOrientation(*IO.WorkingBitmap(), InverseExifOrientation(IEOrientationRightTop));
+  IO.Params().ExifHasData = true;
+  IO.Params().SetOrientation(IEOrientationRightTop);
+  IO.SaveJpegFile((Folder / Name).wstring());
+  return Name;
+}
+
 }  // namespace
 
 TCustomForm* BuildStampScene(TComponent* Owner, std::int32_t Position) {
@@ -80,6 +98,14 @@ TCustomForm* BuildStampScene(TComponent* Owner, std::int32_t Position) {
   const std::filesystem::path Folder = ScenePhotoFolder(Folders[Position]);
   return MainFormWithPhotos(Owner, Folder, std::wstring(JapanesePhotoName), [Position, Folder](TForm1& Form) {
     Form.PlaceFrameAtStandardPosition(Position);
+    WriteBatchCopy(Form, Folder / L"stamped");
+  });
+}
+
+TCustomForm* BuildSidewaysStampScene(TComponent* Owner) {
+  const std::filesystem::path Folder = ScenePhotoFolder(L"stamp-sideways");
+  return MainFormWithPhotos(Owner, Folder, WriteSidewaysPhoto(Folder), [Folder](TForm1& Form) {
+    Form.PlaceFrameAtStandardPosition(0);
     WriteBatchCopy(Form, Folder / L"stamped");
   });
 }

@@ -49,6 +49,8 @@ TCustomForm* BuildOpenDialogVideoScene(TComponent* Owner);
 // The main form's standard positions: 0 top left, 1 top right, 2 centre, 3
 // bottom left, 4 bottom right.
 TCustomForm* BuildStampScene(TComponent* Owner, std::int32_t Position);
+// A photo stored sideways with orientation 6, the stamp at the top left.
+TCustomForm* BuildSidewaysStampScene(TComponent* Owner);
 TCustomForm* BuildPhotoListScene(TComponent* Owner);
 TCustomForm* BuildFontDialogScene(TComponent* Owner);
 // The save-options dialog opened on the page of FileType.

@@ -35,6 +35,8 @@ const TScene SceneTable[] = {
      [](TComponent* Owner) { return BuildStampScene(Owner, 3); }},
     {"stamp-bottom-right", "the same with the stamp at the bottom right",
      [](TComponent* Owner) { return BuildStampScene(Owner, 4); }},
+    {"stamp-sideways", "the same with a photo stored sideways and tagged to show upright, the stamp at the top left",
+     BuildSidewaysStampScene},
     {"photolist", "the program with the photos named in nine scripts added at once: the list's captions",
      BuildPhotoListScene},
     {"fontdialog", "the program with a photo added and the font dialog that its \"Font\" button opens",
