@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "fpu.h"
@@ -30,7 +32,9 @@ class TBandWorkers {
 
   // Runs Band(B) for every B in 1 .. Bands − 1 on the threads and the
   // calling thread, after First(): the caller's own work. False, with
-  // nothing run, when another pass holds the threads.
+  // nothing run, when another pass holds the threads. What a band raises
+  // leaves here, on the calling thread, once no band runs any more: on a
+  // kept thread it would end the program.
   bool Run(std::int32_t Bands, const std::function<void(std::int32_t Band)>& Band, const std::function<void()>& First) {
     {
       std::lock_guard Lock(FMutex);
@@ -43,13 +47,13 @@ class TBandWorkers {
     FWake.notify_all();
     // Whatever way First leaves, the bands taken are waited for, since they
     // use the caller's data, and no other is taken.
-    struct TFinish {
-      TBandWorkers& Workers;
-      bool Completely = false;
-      ~TFinish() { Workers.Finish(Completely); }
-    } Finish{*this};
-    First();
-    Finish.Completely = true;
+    try {
+      First();
+    } catch (...) {
+      Finish(false);
+      throw;
+    }
+    if (const std::exception_ptr Raised = Finish(true)) std::rethrow_exception(Raised);
     return true;
   }
 
@@ -71,20 +75,33 @@ class TBandWorkers {
     return FNext++;
   }
 
+  // Runs one band with the lock released. A band that raises keeps its
+  // exception for the caller, and no band starts after it.
   void RunBand(std::unique_lock<std::mutex>& Lock, std::int32_t Band) {
     const auto& Work = *FBand;
     Lock.unlock();
-    Work(Band);
+    std::exception_ptr Raised;
+    try {
+      Work(Band);
+    } catch (...) {
+      Raised = std::current_exception();
+    }
     Lock.lock();
+    if (Raised) {
+      if (!FRaised) FRaised = Raised;
+      FNext = FBands;
+    }
     if (--FRunning == 0) FDone.notify_all();
   }
 
-  void Finish(bool Completely) {
+  // Once the pass's bands are all done: what the first band to raise raised.
+  std::exception_ptr Finish(bool Completely) {
     std::unique_lock Lock(FMutex);
     if (!Completely) FNext = FBands;
     while (const std::int32_t Band = TakeBand()) RunBand(Lock, Band);
     FDone.wait(Lock, [this] { return FRunning == 0; });
     FBand = nullptr;
+    return std::exchange(FRaised, nullptr);
   }
 
   void Serve() {
@@ -105,6 +122,7 @@ class TBandWorkers {
   std::int32_t FNext = 0;
   std::int32_t FBands = 0;
   std::int32_t FRunning = 0;
+  std::exception_ptr FRaised;
   bool FStopping = false;
 };
 

@@ -17,9 +17,9 @@ std::int32_t BandsWorthRunning(std::int64_t Samples, std::int64_t MinimumSamples
 // RowDone(Y) runs on the calling thread for every row, in order, once
 // ScanRow(Y) has returned: right after it in the first band, after every
 // band in the others. ScanRow must be safe to run on several threads for
-// different rows and must not raise; RowDone may raise, and then no band
-// starts any more and those running are waited for before the exception
-// leaves.
+// different rows. When ScanRow or RowDone raises, no band starts any more,
+// and the exception leaves on the calling thread once the bands running
+// have finished.
 void ScanRowsInBands(std::int32_t RowCount, std::int32_t Bands, const std::function<void(std::int32_t Row)>& ScanRow,
                      const std::function<void(std::int32_t Row)>& RowDone);
 

@@ -18,7 +18,7 @@ void HalftoneStretch(TCanvas& Canvas, const TRect& DestRect, TBitmap& Source, co
 // a canvas that maps its coordinates, a picture that is not a 24-bit
 // bottom-up DIB section or a canvas that draws on none, rectangles reaching
 // outside them or outside the canvas's clip rectangle, or a band the platform
-// could not draw.
+// could not draw or memory ran out for.
 bool HalftoneStretchInBands(TCanvas& Canvas, const TRect& DestRect, TBitmap& Source, const TRect& SourceRect);
 
 // Frees the pictures that the bands keep between stretches (when a

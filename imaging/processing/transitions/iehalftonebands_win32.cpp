@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -185,7 +186,6 @@ bool HalftoneStretchInBands(TCanvas& Canvas, const TRect& Dest, TBitmap& Source,
   const std::int32_t Side = Rows ? DH : DW;
   const std::int32_t Count = std::clamp(Side / BandSideAtLeast, 1, ProcessorCount() * BandsPerProcessor);
   if (Count < 2) return false;
-  const std::vector<TBand> Work = Bands(Dest, SourceRect, Rows, Count);
   // Every band's picture is as wide as the target (as high, for bands of
   // columns), so that the pictures kept serve the next frames of a
   // transition, whose stretch grows, and the next bands of this one.
@@ -195,16 +195,23 @@ bool HalftoneStretchInBands(TCanvas& Canvas, const TRect& Dest, TBitmap& Source,
   // What the platform still holds back for either picture is drawn first.
   GdiFlush();
   std::atomic<bool> AllDrawn{true};
-  ScanRowsInBands(
-      Count, Count,
-      [&](std::int32_t Band) {
-        std::unique_ptr<TBandPicture> Picture = TakePicture(PictureWidth, PictureHeight);
-        if (!Picture->Made() || !DrawBand(Work[static_cast<std::size_t>(Band)], *Pixels, *Target, *Picture)) {
-          AllDrawn = false;
-        }
-        if (Picture->Made()) GivePictureBack(std::move(Picture));
-      },
-      [](std::int32_t) {});
+  // Memory that runs out for a band, on whichever thread, leaves the stretch
+  // to one call.
+  try {
+    const std::vector<TBand> Work = Bands(Dest, SourceRect, Rows, Count);
+    ScanRowsInBands(
+        Count, Count,
+        [&](std::int32_t Band) {
+          std::unique_ptr<TBandPicture> Picture = TakePicture(PictureWidth, PictureHeight);
+          if (!Picture->Made() || !DrawBand(Work[static_cast<std::size_t>(Band)], *Pixels, *Target, *Picture)) {
+            AllDrawn = false;
+          }
+          if (Picture->Made()) GivePictureBack(std::move(Picture));
+        },
+        [](std::int32_t) {});
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   return AllDrawn;
 }
 

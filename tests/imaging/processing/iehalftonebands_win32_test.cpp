@@ -2,13 +2,34 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 
 #include "iehalftonebands.h"
 #include "transitionpictures.h"
+
+namespace {
+
+// How many allocations succeed before one fails, counted over every thread of
+// this program; negative when none is to fail.
+std::atomic<std::int64_t> AllocationsBeforeFailure{-1};
+
+}  // namespace
+
+// This program's allocations, any of which a test can make fail.
+void* operator new(std::size_t Size) {
+  if (AllocationsBeforeFailure.load(std::memory_order_relaxed) >= 0 && AllocationsBeforeFailure.fetch_sub(1) == 0) {
+    throw std::bad_alloc();
+  }
+  if (void* Memory = std::malloc(Size == 0 ? 1 : Size)) return Memory;
+  throw std::bad_alloc();
+}
 
 namespace {
 
@@ -103,6 +124,26 @@ TEST(HalftoneBands, ACanvasThatClipsIsDrawnByOneCall) {
   EXPECT_FALSE(HalftoneStretchInBands(Clipped->Canvas(), Dest, *Source(), SourceRect));
   HalftoneStretch(Clipped->Canvas(), Dest, *Source(), SourceRect);
   EXPECT_TRUE(SamePixels(*Clipped, *Expected));
+}
+
+// Memory that runs out anywhere in a banded stretch, in a band on a kept
+// thread or on the calling one, or while the bands are set up, leaves the
+// stretch to one platform call: each of the stretch's allocations fails in
+// turn, with fresh band pictures to make each time.
+TEST(HalftoneBands, DrawByOnePlatformCallWhenMemoryRunsOut) {
+  const TRect Dest{0, 0, 613, 560}, SourceRect{0, 0, 1000, 560};
+  auto Expected = StretchedByOneCall(*Source(), Dest, SourceRect);
+  for (std::int64_t Succeeding = 0;; ++Succeeding) {
+    SCOPED_TRACE("allocation " + std::to_string(Succeeding) + " failing");
+    ReleaseHalftoneBandPictures();
+    auto Stretched = Frame();
+    AllocationsBeforeFailure = Succeeding;
+    HalftoneStretch(Stretched->Canvas(), Dest, *Source(), SourceRect);
+    const bool Failed = AllocationsBeforeFailure < 0;
+    AllocationsBeforeFailure = -1;
+    ASSERT_TRUE(SamePixels(*Stretched, *Expected));
+    if (!Failed) break;
+  }
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "thread.h"
 
 namespace {
 
@@ -60,6 +63,48 @@ TEST(ScanRowsInBands, WaitsForEveryThreadWhenTheReportRaises) {
                std::runtime_error);
   EXPECT_EQ(Started.load(), Finished.load());
   EXPECT_GE(Started.load(), 1);
+}
+
+// A band that raises, on a kept thread or on the calling thread in place of
+// one, hands its exception to the caller once every band that started has
+// finished, and the threads serve the next pass as before.
+TEST(ScanRowsInBands, HandsWhatABandRaisesOnAThreadToTheCaller) {
+  const auto WaitFor = [](const std::atomic<bool>& Flag) {
+    const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Flag && std::chrono::steady_clock::now() < Until) std::this_thread::yield();
+  };
+  for (const bool CallerRaises : {false, true}) {
+    SCOPED_TRACE(CallerRaises ? "raised on the calling thread" : "raised on a kept thread");
+    const std::thread::id Caller = std::this_thread::get_id();
+    std::atomic<bool> Raised{false}, FirstBandDone{false};
+    std::atomic<std::int32_t> Started{0}, Finished{0};
+    EXPECT_THROW(ScanRowsInBands(
+                     64, 64,
+                     [&](std::int32_t Y) {
+                       ++Started;
+                       if (Y == 0) {
+                         // The caller's own band: the threads take theirs meanwhile.
+                         if (!CallerRaises && ProcessorCount() > 1) WaitFor(Raised);
+                         FirstBandDone = true;
+                       } else if (CallerRaises && std::this_thread::get_id() != Caller) {
+                         // Held until the caller takes the bands left over.
+                         WaitFor(FirstBandDone);
+                       } else {
+                         Raised = true;
+                         ++Finished;
+                         throw std::runtime_error("band " + std::to_string(Y));
+                       }
+                       ++Finished;
+                     },
+                     [](std::int32_t) {}),
+                 std::runtime_error);
+    EXPECT_TRUE(Raised);
+    EXPECT_EQ(Started.load(), Finished.load());
+    std::vector<std::atomic<std::int32_t>> Scans(50);
+    ScanRowsInBands(
+        50, 5, [&Scans](std::int32_t Y) { ++Scans[static_cast<std::size_t>(Y)]; }, [](std::int32_t) {});
+    for (const auto& Count : Scans) EXPECT_EQ(Count, 1);
+  }
 }
 
 // Bands that no thread has taken by the time the caller's own band is done
