@@ -555,9 +555,9 @@ class TImagingMView : public TIEView {
     std::optional<std::vector<TRect>> Clip;
   };
   // The cells from the first index on, with the loads their missing images
-  // start; false when an unreadable entry was removed and the cells must be
-  // painted again. With a region, only the cells that reach into it are
-  // painted.
+  // start; false when an unreadable entry was removed and the cells, laid
+  // out again, must be painted again. With a region, only the cells that
+  // reach into it are loaded and painted.
   bool PaintCellsOnce(TCellTarget& Target, TCellPass& Pass, HRGN Region);
   // PaintThumbnail on a target.
   void PaintCell(TCellTarget& Target, TIEMViewEntry& Entry, std::int32_t Index, bool Selected);
@@ -578,6 +578,9 @@ class TImagingMView : public TIEView {
   // the drawing events or a cell reaching past its borders may draw it
   // elsewhere; nothing for an entry that went.
   void InvalidateArrivedCell(const TIEMViewEntry* Arrived);
+  // The client rectangle that an arriving image changes: its cell, and the
+  // internal border on the cell's edge.
+  RECT ArrivedCellBounds(const TIEMViewEntry& Entry) const;
   // Requests the entries after the last visible cell, and releases the stored
   // images of entries far from the visible cells.
   void PreloadAfter(std::int32_t LastVisible);

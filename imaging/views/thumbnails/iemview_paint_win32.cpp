@@ -75,6 +75,21 @@ std::vector<TRect> RegionRects(HRGN Region) {
   return Rects;
 }
 
+// Whether Region reaches into Rect.
+bool RegionReaches(HRGN Region, const TRect& Rect) {
+  const RECT Bounds{Rect.Left, Rect.Top, Rect.Right, Rect.Bottom};
+  return RectInRegion(Region, &Bounds) != FALSE;
+}
+
+// Whether Region covers the whole of Rect.
+bool RegionHolds(HRGN Region, const RECT& Rect) {
+  const HRGN Left = CreateRectRgnIndirect(&Rect);
+  if (Left == nullptr) return false;
+  const bool Held = CombineRgn(Left, Left, Region, RGN_DIFF) == NULLREGION;
+  DeleteObject(Left);
+  return Held;
+}
+
 }  // namespace
 
 TImagingMView::TCellTarget::TCellTarget(TBitmap& Target, HRGN Region) : Bitmap(Target) {
@@ -197,25 +212,34 @@ bool TImagingMView::PaintCellsOnce(TCellTarget& Target, TCellPass& Pass, HRGN Re
     }
     if (Pass.FirstVisible < 0) Pass.FirstVisible = Index;
     TIEMViewEntry& Entry = *FEntries[static_cast<std::size_t>(Index)];
+    const bool Listed = Index == FSelectedImage || (FEnableMultiSelect && IsEntrySelected(Index));
+    const bool Selected = Listed && FVisibleSelection && FDisplayMode == mdGrid;
+    // A cell outside the region stays as the window shows it, its load
+    // included: an image loaded for it would not be painted.
+    const bool Painted = Region == nullptr || RegionReaches(Region, CellReach(Entry, Selected));
     if (!HasImage(Entry)) {
       Pass.HadAllDisplayed = false;
+      if (!Painted) {
+        FAllDisplayed = false;
+        continue;
+      }
       // The selected entry is loaded at once, the others by the pool when it
       // takes them.
       const bool Queued = Index != FSelectedImage && FThreadPoolSize > 0 && RequestImage(Index);
       if (!Queued && !LoadImageNow(Index) && FRemoveCorrupted) {
-        RemoveImageEntry(Index);
+        // The cells after it move: they are laid out again and the whole
+        // client is painted again.
+        RemoveImage(Index);
         return false;
       }
+      // The region holds only part of a cell whose image came now: the rest
+      // is painted next.
+      if (Region != nullptr && HasImage(Entry) && !RegionHolds(Region, ArrivedCellBounds(Entry))) {
+        InvalidateArrivedCell(&Entry);
+      }
     }
-    const bool Listed = Index == FSelectedImage || (FEnableMultiSelect && IsEntrySelected(Index));
     if (!HasImage(Entry)) FAllDisplayed = false;
-    const bool Selected = Listed && FVisibleSelection && FDisplayMode == mdGrid;
-    if (Region != nullptr) {
-      const TRect Reach = CellReach(Entry, Selected);
-      const RECT Bounds{Reach.Left, Reach.Top, Reach.Right, Reach.Bottom};
-      if (!RectInRegion(Region, &Bounds)) continue;
-    }
-    PaintCell(Target, Entry, Index, Selected);
+    if (Painted) PaintCell(Target, Entry, Index, Selected);
   }
   if (Pass.FirstVisible >= 0 && Pass.LastVisible < 0) Pass.LastVisible = First + Cells - 1;
   return true;

@@ -307,12 +307,15 @@ void TImagingMView::InvalidateArrivedCell(const TIEMViewEntry* Arrived) {
   const auto Place =
       std::find_if(FEntries.begin(), FEntries.end(), [Arrived](const auto& E) { return E.get() == Arrived; });
   if (Place == FEntries.end()) return;
+  const RECT Cell = ArrivedCellBounds(**Place);
+  InvalidateRect(Handle(), &Cell, Erase);
+}
+
+RECT TImagingMView::ArrivedCellBounds(const TIEMViewEntry& Entry) const {
   // The image's area and the internal border around it, which may lie on
   // the cell's edge.
-  const TIEMViewEntry& Entry = **Place;
   const std::int32_t Left = Entry.CellX - FOriginX, Top = Entry.CellY - FOriginY;
-  const RECT Cell{Left - 1, Top - 1, Left + FThumbWidth + 1, Top + FThumbHeight + 1};
-  InvalidateRect(Handle(), &Cell, Erase);
+  return RECT{Left - 1, Top - 1, Left + FThumbWidth + 1, Top + FThumbHeight + 1};
 }
 
 void TImagingMView::Dispatch(TMessage& Message) {

@@ -476,6 +476,85 @@ TEST_F(MPaintTest, ARepaintedCellAloneMatchesAWholePainting) {
   }
 }
 
+// The cell of the grid's place Index, wherever the entries were laid out.
+TBox GridCell(std::int32_t Index) {
+  const std::int32_t Left = Border + Index % 3 * (CellW + Border), Top = Border + Index / 3 * (CellH + Border);
+  return TBox{Left, Top, Left + CellW, Top + CellH};
+}
+
+// Lets the window paint what it was asked to, as the message loop would.
+void PaintPending(HWND Window) {
+  for (int Round = 0; Round < 10 && GetUpdateRect(Window, nullptr, FALSE) != FALSE; ++Round) UpdateWindow(Window);
+}
+
+// Repainting one cell loads no image for a cell it leaves as it is, and a
+// neighbour whose border reaches into it, loaded there, is then painted
+// whole: the buffer ends as a painting of the whole client.
+TEST_F(MPaintTest, ARepaintedCellLoadsOnlyTheCellsItPaintsAndPaintsThemWhole) {
+  Form->Show();
+  View->SetThumbnailsBorderWidth(3);
+  AddEntries(6);
+  for (const std::int32_t I : {0, 1, 3, 5}) Store(I, Solid(CellW, CellH, ImageColor));
+  View->Refresh(false);
+  PaintPending(View->Handle());
+  // Entries 2 and 4, without images so far, are now asked for theirs; only
+  // entry 4 has one to give.
+  const auto Given = Solid(CellW, CellH, Rgb(250, 40, 20));
+  std::vector<std::int32_t> Requested;
+  View->OnImageIDRequestEx = [&](TObject*, std::int32_t ID, TIEBitmap*& Bitmap) {
+    Requested.push_back(ID);
+    if (ID == 4) Bitmap = Given.get();
+  };
+  View->GetEntry(2)->ImageID = 2;
+  View->GetEntry(4)->ImageID = 4;
+  const TBox Cell = CellOf(3);
+  const RECT Changed{Cell.Left, Cell.Top, Cell.Right, Cell.Bottom};
+  InvalidateRect(View->Handle(), &Changed, FALSE);
+  UpdateWindow(View->Handle());
+  EXPECT_EQ(Requested, std::vector<std::int32_t>{4});
+  PaintPending(View->Handle());
+  TBitmap& Buffer = *View->GetBackBufferTBitmap();
+  EXPECT_EQ(Mismatches(Buffer, CellOf(4), Rgb(250, 40, 20)), "");
+  EXPECT_EQ(PixelsUnlikeAWholePainting(Buffer, TRect{}), 0);
+}
+
+// An unreadable entry removed while painting, the whole client or one cell,
+// moves the cells after it up, and the buffer ends as a painting of the whole
+// client.
+TEST_F(MPaintTest, AnEntryRemovedWhilePaintingMovesTheCellsAfterIt) {
+  const auto ColorOf = [](std::int32_t Entry) {
+    return Rgb(static_cast<std::uint8_t>(40 * Entry), static_cast<std::uint8_t>(200 - 30 * Entry), 100);
+  };
+  Form->Show();
+  View->SetRemoveCorrupted(true);
+  for (const bool OneCell : {false, true}) {
+    SCOPED_TRACE(OneCell ? "repainting one cell" : "painting the whole client");
+    View->RemoveAllImages();
+    AddEntries(6);
+    for (std::int32_t I = 0; I < 6; ++I) {
+      if (I != 1) Store(I, Solid(CellW, CellH, ColorOf(I)));
+    }
+    if (!OneCell) View->SetEntryFileName(1, L"Z:\\nowhere\\missing.jpg");
+    View->Refresh(false);
+    PaintPending(View->Handle());
+    if (OneCell) {
+      View->SetEntryFileName(1, L"Z:\\nowhere\\missing.jpg");
+      const TBox Cell = CellOf(1);
+      const RECT Changed{Cell.Left, Cell.Top, Cell.Right, Cell.Bottom};
+      InvalidateRect(View->Handle(), &Changed, FALSE);
+      PaintPending(View->Handle());
+    }
+    ASSERT_EQ(View->GetEntryCount(), 5);
+    TBitmap& Buffer = *View->GetBackBufferTBitmap();
+    for (std::int32_t I = 0; I < 5; ++I) {
+      const TBox Cell = GridCell(I);
+      EXPECT_EQ(At(Buffer, (Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2), ColorOf(I < 1 ? I : I + 1))
+          << "entry " << I;
+    }
+    EXPECT_EQ(PixelsUnlikeAWholePainting(Buffer, TRect{}), 0);
+  }
+}
+
 TEST_F(MPaintTest, DrawnCopiesAreReusedUntilUpdateDropsThem) {
   AddEntries(1);
   Store(0, Solid(CellW, CellH, ImageColor));
