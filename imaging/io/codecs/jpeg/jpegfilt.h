@@ -13,6 +13,20 @@ struct TCodecProgress;
 // Every marker starts with this byte.
 constexpr std::uint8_t JpegMarkerPrefix = 0xFF;
 
+// Markers without a length field, which the JPEG library passes over: the
+// temporary marker and the restart markers.
+constexpr bool JpegMarkerStandsAlone(std::uint8_t Marker) {
+  return Marker == 0x01 || (Marker >= 0xD0 && Marker <= 0xD7);
+}
+
+// The segments the library reads or passes over by their length around a
+// frame's scans: tables, restart interval, application data, comments and
+// the line count.
+constexpr bool JpegSegmentPassed(std::uint8_t Marker) {
+  return Marker == 0xC4 || Marker == 0xCC || Marker == 0xDB || Marker == 0xDC || Marker == 0xDD ||
+         (Marker >= 0xE0 && Marker <= 0xEF) || Marker == 0xFE;
+}
+
 // The absolute position of the first start of image followed by a marker
 // prefix (FF D8 FF) at one of the next 150 positions, or -1. The position is
 // restored.

@@ -8,21 +8,10 @@
 
 namespace {
 
-// Markers without a length field that the library passes over: the
-// temporary marker and the restart markers.
-bool StandsAlone(std::uint8_t Marker) { return Marker == 0x01 || (Marker >= 0xD0 && Marker <= 0xD7); }
-
 // The frames the library decodes: sequential and progressive, Huffman or
 // arithmetic coded. It refuses the lossless and hierarchical ones.
 bool IsFrameHeader(std::uint8_t Marker) {
   return Marker == 0xC0 || Marker == 0xC1 || Marker == 0xC2 || Marker == 0xC9 || Marker == 0xCA;
-}
-
-// The segments the library reads or passes over before the first scan:
-// tables, restart interval, application data, comments and the line count.
-bool IsPassedSegment(std::uint8_t Marker) {
-  return Marker == 0xC4 || Marker == 0xCC || Marker == 0xDB || Marker == 0xDC || Marker == 0xDD ||
-         (Marker >= 0xE0 && Marker <= 0xEF) || Marker == 0xFE;
 }
 
 }  // namespace
@@ -40,13 +29,13 @@ std::optional<TJpegFrameHeader> FindJpegFrameHeader(std::span<const std::uint8_t
     while (At < Data.size() && Data[At] == JpegMarkerPrefix) ++At;
     if (At >= Data.size()) return std::nullopt;
     const std::uint8_t Marker = Data[At++];
-    if (Marker == 0 || StandsAlone(Marker)) continue;
+    if (Marker == 0 || JpegMarkerStandsAlone(Marker)) continue;
     if (IsFrameHeader(Marker)) {
       // Length (2 bytes), precision, height, width.
       if (Data.size() - At < 7) return std::nullopt;
       return TJpegFrameHeader{At + 3, GetBE16(Data.data() + At + 5), GetBE16(Data.data() + At + 3)};
     }
-    if (!IsPassedSegment(Marker) || Data.size() - At < 2) return std::nullopt;
+    if (!JpegSegmentPassed(Marker) || Data.size() - At < 2) return std::nullopt;
     // A length below 2 leaves nothing to pass but the field itself.
     At += static_cast<std::size_t>(std::max<std::int32_t>(GetBE16(Data.data() + At), 2));
   }

@@ -1,0 +1,19 @@
+// Counting the entropy-coded bytes that a JPEG stream's scans hold, without
+// decoding them: what bounds the blocks the scans can code, whatever else the
+// file carries (comments, application data, bytes after its end).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class TStream;
+
+// The entropy-coded bytes of the scans from the start of a scan's coded data
+// on, up to Enough at most: Pending (bytes a decoder read ahead of the
+// stream, the first of them the scan's), then Stream from its position, which
+// is restored; Stream may be nullptr. A stuffed FF 00 is one byte; fill bytes,
+// restart markers and marker segments are none. The walk passes the segments
+// a decoder passes between scans and stops at the end of image, at a marker
+// no decoder reads there, at the end of the data, or once Enough are counted.
+std::uint64_t CountJpegScanData(const std::uint8_t* Pending, std::size_t PendingLength, TStream* Stream,
+                                std::uint64_t Enough);
