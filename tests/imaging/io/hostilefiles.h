@@ -67,6 +67,74 @@ inline TBytes JpegDeclaring(std::uint16_t Width, std::uint16_t Height) {
   return Jpeg;
 }
 
+// Where a JPEG carries bytes that code no block.
+enum class TJpegFiller : std::uint8_t {
+  AfterEnd,       // after its end of image
+  InComments,     // in comment segments after its scan
+  EmptyRestarts,  // in restart markers of an interval of one MCU, after its scan
+  BeforeFrame,    // in comment segments before its frame header
+};
+
+// A 16 x 16 JPEG, grey or colour at 4:2:0, sequential or progressive, whose
+// frame declares Width x Height and which carries FillerBytes (about) where
+// Filler says: the library decodes the missing blocks as grey.
+inline TBytes JpegDeclaringWithFiller(std::uint16_t Width, std::uint16_t Height, bool Grey, bool Progressive,
+                                      TJpegFiller Filler, std::size_t FillerBytes) {
+  TIEBitmap Bitmap;
+  jpegfixtures::PaintGradient(Bitmap, 16, 16);
+  TIOParamsVals Params(nullptr);
+  if (Grey) Params.JpegColorSpace = JpegColorSpaceGrey;
+  Params.JpegProgressive = Progressive;
+  TBytes Jpeg = jpegfixtures::WriteJpeg(Bitmap, Params);
+  DeclareJpegSize(Jpeg, Width, Height);
+  const std::size_t EndOfImage = Jpeg.size() - 2;
+  constexpr std::size_t LongestComment = 65533;
+  TBytes Comments;
+  for (std::size_t Done = 0; Done < FillerBytes; Done += LongestComment) {
+    const TBytes Comment = jpegfixtures::Segment(0xFE, std::string(std::min(LongestComment, FillerBytes - Done), 'c'));
+    Comments.insert(Comments.end(), Comment.begin(), Comment.end());
+  }
+  switch (Filler) {
+    case TJpegFiller::AfterEnd: Jpeg.insert(Jpeg.end(), FillerBytes, 0x55); break;
+    case TJpegFiller::InComments: jpegfixtures::Insert(Jpeg, EndOfImage, Comments); break;
+    case TJpegFiller::BeforeFrame: jpegfixtures::Insert(Jpeg, 2, Comments); break;
+    case TJpegFiller::EmptyRestarts: {
+      TBytes Restarts(FillerBytes / 2 * 2);
+      for (std::size_t At = 0; At < Restarts.size(); At += 2) {
+        Restarts[At] = 0xFF;
+        Restarts[At + 1] = static_cast<std::uint8_t>(0xD0 + At / 2 % 8);
+      }
+      jpegfixtures::Insert(Jpeg, EndOfImage, Restarts);
+      jpegfixtures::Insert(Jpeg, jpegfixtures::FindMarker(Jpeg, 0xDA), {0xFF, 0xDD, 0x00, 0x04, 0x00, 0x01});
+      break;
+    }
+  }
+  return Jpeg;
+}
+
+// A baseline grey JPEG of Width x Height whose every block is coded at the
+// densest Huffman coding allows, two bits: a one-bit code for a DC term
+// that stays the same, and another for the end of the block. It decodes to
+// mid-grey.
+inline TBytes JpegOfEveryBlockCoded(std::uint16_t Width, std::uint16_t Height) {
+  TBytes Jpeg = {0xFF, 0xD8};
+  const auto Append = [&Jpeg](const TBytes& Bytes) { Jpeg.insert(Jpeg.end(), Bytes.begin(), Bytes.end()); };
+  Append(jpegfixtures::Segment(0xDB, std::string(1, '\0') + std::string(64, '\1')));
+  Append(jpegfixtures::Segment(0xC0, {8, static_cast<char>(Height >> 8), static_cast<char>(Height & 0xFF),
+                                      static_cast<char>(Width >> 8), static_cast<char>(Width & 0xFF), 1, 1, 0x11, 0}));
+  // One code of one bit, for the symbol 0, in the DC table and the AC table.
+  std::string OneCode(18, '\0');
+  OneCode[1] = 1;
+  Append(jpegfixtures::Segment(0xC4, OneCode));
+  OneCode[0] = 0x10;
+  Append(jpegfixtures::Segment(0xC4, OneCode));
+  Append(jpegfixtures::Segment(0xDA, {1, 1, 0, 0, 63, 0}));
+  const std::size_t Blocks = std::size_t{(Width + 7u) / 8} * ((Height + 7u) / 8);
+  Jpeg.insert(Jpeg.end(), (Blocks * 2 + 7) / 8, 0);
+  Append({0xFF, 0xD9});
+  return Jpeg;
+}
+
 // An EXIF payload ("Exif", two zeros, a TIFF) whose second directory is the
 // usual camera thumbnail: old-style JPEG data at an offset, with no size tags.
 inline TBytes ExifWithJpegThumbnail(const TBytes& Thumbnail) {

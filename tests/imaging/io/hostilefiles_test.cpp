@@ -163,6 +163,57 @@ TEST(HostileFiles, AProgressiveFileOfEndlessScansIsRefused) {
   }
 }
 
+TEST(HostileFiles, AJpegIsHeldToTheCodedDataOfItsScans) {
+  // Grey, 4096 x 4096 takes at least 32 KB of scan data: 40 KB anywhere else
+  // in the file must not pass for it.
+  constexpr std::uint16_t Side = 4096;
+  constexpr std::size_t Filler = 40 << 10;
+  struct TCase {
+    const char* Name;
+    bool Grey;
+    bool Progressive;
+    TJpegFiller Filler;
+  };
+  const TCase Cases[] = {
+      {"grey, bytes after the end", true, false, TJpegFiller::AfterEnd},
+      {"4:2:0, comments after the scan", false, false, TJpegFiller::InComments},
+      {"grey, empty restart segments", true, false, TJpegFiller::EmptyRestarts},
+      {"grey, comments before the frame", true, false, TJpegFiller::BeforeFrame},
+      {"progressive grey, bytes after the end", true, true, TJpegFiller::AfterEnd},
+      {"progressive 4:2:0, comments after the scans", false, true, TJpegFiller::InComments},
+  };
+  // Whole, and at an eighth as thumbnails load.
+  const std::int32_t Scales[] = {1, 4};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const TBytes File = JpegDeclaringWithFiller(Side, Side, Case.Grey, Case.Progressive, Case.Filler, Filler);
+    TIEBitmap Bitmap;
+    TIOParamsVals Header(nullptr);
+    ASSERT_FALSE(ReadJpeg(File, Bitmap, Header, true).Aborting);
+    ASSERT_EQ(Header.Width, Side);
+    for (const std::int32_t Scale : Scales) {
+      SCOPED_TRACE(Scale);
+      TIOParamsVals Params(nullptr);
+      Params.JpegScale = Scale;
+      ResetIELargestAdmittedBytes();
+      EXPECT_TRUE(ReadJpeg(File, Bitmap, Params).Aborting);
+      EXPECT_LT(IELargestAdmittedBytes(), 1 << 20);
+    }
+  }
+  // A file whose scan codes every block, at two bits a block, reads.
+  const TBytes Dense = JpegOfEveryBlockCoded(Side, Side);
+  for (const std::int32_t Scale : Scales) {
+    SCOPED_TRACE(Scale);
+    TIEBitmap Bitmap;
+    TIOParamsVals Params(nullptr);
+    Params.JpegScale = Scale;
+    ASSERT_FALSE(ReadJpeg(Dense, Bitmap, Params).Aborting);
+    const std::int32_t Read = Side / (Scale == 4 ? 8 : 1);
+    ASSERT_EQ(Bitmap.GetWidth(), Read);
+    EXPECT_EQ(Bitmap.GetPixelAsBGR(Read - 1, Read - 1).g, 128);
+  }
+}
+
 TEST(HostileFiles, KeptMarkersStopAtTheirCapsAndTheImageStillReads) {
   const TBytes Plain = GradientJpeg(16, 16);
   TIEBitmap Bitmap;

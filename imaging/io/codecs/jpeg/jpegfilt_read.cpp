@@ -19,6 +19,7 @@
 #include "jpegfilt.h"
 #include "jpegmarkerkeeper.h"
 #include "jpegscanbytes.h"
+#include "jpegscandata.h"
 
 namespace {
 
@@ -30,6 +31,22 @@ std::int32_t TruncToInt(long double X) { return X < 0 ? CeilToInt(X) : FloorToIn
 
 // What the rows hold as the decompressor delivers them.
 enum TJpegRowKind : std::uint8_t { jrkNone, jrkGray, jrkBGR, jrkRawYCbCr, jrkCMYK };
+
+// The blocks of every component at its sampling, when RoundedToMcus rounded
+// up to whole MCUs as the library keeps them for a file of several scans.
+std::uint64_t ComponentBlocks(j_decompress_ptr Info, bool RoundedToMcus) {
+  const auto RoundUp = [RoundedToMcus](std::uint64_t Count, int Multiple) {
+    const auto Step = RoundedToMcus ? static_cast<std::uint64_t>(std::max(Multiple, 1)) : 1;
+    return (Count + Step - 1) / Step * Step;
+  };
+  std::uint64_t Blocks = 0;
+  for (int Index = 0; Index < Info->num_components; ++Index) {
+    const jpeg_component_info& Component = Info->comp_info[Index];
+    Blocks += RoundUp(Component.width_in_blocks, Component.h_samp_factor) *
+              RoundUp(Component.height_in_blocks, Component.v_samp_factor);
+  }
+  return Blocks;
+}
 
 // The bridge's error manager, which also keeps the code of the last warning:
 // the library's last message code is mostly a trace message by the end.
@@ -100,8 +117,9 @@ class TJpegDecodeRun {
   void ApplyOptions();
   void ChooseScale();
   bool DeclaredSizeAllowed();
-  // Whether the coded data left can fill the declared size, so that a file
-  // declaring far more than it holds is refused before the bitmap is made.
+  // Whether the scans' coded data can fill the declared size, so that a
+  // file declaring far more than it holds is refused before anything is
+  // allocated for it.
   bool DataMayFill();
   std::int32_t Decode();
   // Decodes the image at an eighth of its size without the library where
@@ -298,27 +316,35 @@ bool TJpegDecodeRun::DeclaredSizeAllowed() {
   // an image that can be shown: it fails rather than leaving the bitmap as
   // it was.
   const TIEBitmapPixelFormat Format = BitmapFormatFor();
-  return Format != ieNoFormat &&
-         IEPixelCountAllowed(static_cast<std::int32_t>(Decompressor->image_width),
-                             static_cast<std::int32_t>(Decompressor->image_height)) &&
-         DataMayFill() &&
-         IEImageSizeAllowed(JpegOutputWidth(Decompressor), JpegOutputHeight(Decompressor), IEBitmapBitCount[Format],
-                            32);
+  if (Format == ieNoFormat ||
+      !IEPixelCountAllowed(static_cast<std::int32_t>(Decompressor->image_width),
+                           static_cast<std::int32_t>(Decompressor->image_height)) ||
+      !DataMayFill())
+    return false;
+  const std::int32_t Width = JpegOutputWidth(Decompressor);
+  const std::int32_t Height = JpegOutputHeight(Decompressor);
+  const std::int32_t BitCount = IEBitmapBitCount[Format];
+  return IEImageSizeAllowed(Width, Height, BitCount, 32);
 }
 
 bool TJpegDecodeRun::DataMayFill() {
   j_decompress_ptr const Decompressor = Info();
   // Arithmetic coding has no such bound: it packs empty blocks into next to nothing.
   if (Decompressor->arith_code) return true;
-  // Huffman codes take at least a bit for every block of the full-size
-  // component, in the data that the library holds and the stream still has.
-  const std::uint64_t Width = Decompressor->image_width;
-  const std::uint64_t Height = Decompressor->image_height;
-  const std::uint64_t Blocks = ((Width + 7) / 8) * ((Height + 7) / 8);
-  const std::int64_t DataLeft =
-      FStream.Size() - FStream.Position() + static_cast<std::int64_t>(Decompressor->src->bytes_in_buffer);
-  return IECodedDataSuffices(Width * Height * static_cast<std::uint64_t>(Decompressor->num_components), Blocks / 8,
-                             DataLeft);
+  // Huffman codes take at least a bit for every block of every component,
+  // in the coded data of the scans: not in the file's other segments, nor
+  // after its end.
+  const std::uint64_t Blocks = ComponentBlocks(Decompressor, false);
+  const std::uint64_t ImageBytes = std::uint64_t{Decompressor->image_width} * Decompressor->image_height *
+                                   static_cast<std::uint64_t>(Decompressor->num_components);
+  const std::uint64_t LeastCodedBytes = (Blocks + 7) / 8;
+  // Small images read whatever their data: no need to look.
+  if (IECodedDataSuffices(ImageBytes, LeastCodedBytes, 0)) return true;
+  // The first scan's data starts with the bytes the library holds.
+  const jpeg_source_mgr& Source = *Decompressor->src;
+  const std::uint64_t ScanData =
+      CountJpegScanData(Source.next_input_byte, Source.bytes_in_buffer, &FStream, LeastCodedBytes);
+  return IECodedDataSuffices(ImageBytes, LeastCodedBytes, static_cast<std::int64_t>(ScanData));
 }
 
 std::int32_t TJpegDecodeRun::Decode() {
