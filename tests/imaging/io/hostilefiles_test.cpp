@@ -214,6 +214,39 @@ TEST(HostileFiles, AJpegIsHeldToTheCodedDataOfItsScans) {
   }
 }
 
+TEST(HostileFiles, AFileOfSeveralScansIsChargedForItsCoefficientsBesideItsBitmap) {
+  // Grey 1024 x 1024, read as 24 bits: 3 MiB of bitmap, and 2 MiB of
+  // coefficients that the library keeps for a file of several scans.
+  constexpr std::int64_t Coefficients = 2 << 20;
+  TIEBitmap Source;
+  jpegfixtures::PaintGradient(Source, 1024, 1024);
+  struct TCase {
+    bool Progressive;
+    std::int32_t Scale;
+    std::int64_t Held;
+  };
+  for (const TCase Case : {TCase{false, 1, 3 << 20}, TCase{true, 1, (3 << 20) + Coefficients},
+                           TCase{true, 4, 128 * 128 * 3 + Coefficients}}) {
+    SCOPED_TRACE(std::string(Case.Progressive ? "progressive" : "sequential") + " at 1/" +
+                 std::to_string(Case.Scale == 4 ? 8 : 1));
+    TIOParamsVals WriteParams(nullptr);
+    WriteParams.JpegColorSpace = JpegColorSpaceGrey;
+    WriteParams.JpegProgressive = Case.Progressive;
+    const TBytes File = jpegfixtures::WriteJpeg(Source, WriteParams);
+    TIEBitmap Bitmap;
+    TIOParamsVals Params(nullptr);
+    Params.JpegScale = Case.Scale;
+    ResetIELargestAdmittedBytes();
+    ASSERT_FALSE(ReadJpeg(File, Bitmap, Params).Aborting);
+    EXPECT_EQ(IELargestAdmittedBytes(), Case.Held);
+    // Just too little for the whole.
+    const TLimitsScope Limits({IEDefaultLimits.MaxSide, IEDefaultLimits.MaxPixels, Case.Held - 1});
+    TIOParamsVals Limited(nullptr);
+    Limited.JpegScale = Case.Scale;
+    EXPECT_TRUE(ReadJpeg(File, Bitmap, Limited).Aborting);
+  }
+}
+
 TEST(HostileFiles, KeptMarkersStopAtTheirCapsAndTheImageStillReads) {
   const TBytes Plain = GradientJpeg(16, 16);
   TIEBitmap Bitmap;

@@ -307,8 +307,10 @@ TIEBitmapPixelFormat TJpegDecodeRun::BitmapFormatFor() const {
 
 bool TJpegDecodeRun::DeclaredSizeAllowed() {
   j_decompress_ptr const Decompressor = Info();
+  bool MultipleScans = false;
   try {
     JpegGuarded(Common(Decompressor), [Decompressor] { jpeg_calc_output_dimensions(Decompressor); });
+    MultipleScans = JpegGuarded(Common(Decompressor), [Decompressor] { return jpeg_has_multiple_scans(Decompressor); });
   } catch (const EIEJpegException&) {
     return false;
   }
@@ -324,7 +326,13 @@ bool TJpegDecodeRun::DeclaredSizeAllowed() {
   const std::int32_t Width = JpegOutputWidth(Decompressor);
   const std::int32_t Height = JpegOutputHeight(Decompressor);
   const std::int32_t BitCount = IEBitmapBitCount[Format];
-  return IEImageSizeAllowed(Width, Height, BitCount, 32);
+  if (!IEImageSizeAllowed(Width, Height, BitCount, 32)) return false;
+  if (!MultipleScans) return true;
+  // The library holds every coefficient of the image, two bytes each, from
+  // the start of the decompression on, beside the bitmap.
+  const std::uint64_t Coefficients = ComponentBlocks(Decompressor, true) * DCTSIZE2 * sizeof(JCOEF);
+  const std::int64_t BitmapBytes = std::int64_t{IERowLengthOrZero(Width, BitCount, 32)} * Height;
+  return IEHeldBytesAllowed(static_cast<std::int64_t>(Coefficients) + BitmapBytes);
 }
 
 bool TJpegDecodeRun::DataMayFill() {
