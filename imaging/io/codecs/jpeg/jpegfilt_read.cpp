@@ -390,18 +390,25 @@ std::int32_t TJpegDecodeRun::Decode() {
       static_cast<std::size_t>(Width) * static_cast<std::size_t>(Info()->output_components);
   TCodecRowProgress RowProgress(FProgress, Height);
   std::int32_t RowsRead = 0;
-  while (!FAborting && RowsRead < Height && RowsRead < MaxRows) {
-    const std::uint8_t* const Decoded =
-        FDecodedAtEighthScale ? EighthScale.data() + static_cast<std::size_t>(RowsRead) * DecodedRowLength : nullptr;
-    try {
-      ReadRow(RowsRead, WorkRow, Decoded);
-    } catch (const EIEJpegException&) {
-      FAborting = true;
-      break;
+  try {
+    while (!FAborting && RowsRead < Height && RowsRead < MaxRows) {
+      const std::uint8_t* const Decoded =
+          FDecodedAtEighthScale ? EighthScale.data() + static_cast<std::size_t>(RowsRead) * DecodedRowLength : nullptr;
+      try {
+        ReadRow(RowsRead, WorkRow, Decoded);
+      } catch (const EIEJpegException&) {
+        FAborting = true;
+        break;
+      }
+      if (FAborting) break;
+      ++RowsRead;
+      RowProgress.Advance(1);
     }
-    if (FAborting) break;
-    ++RowsRead;
-    RowProgress.Advance(1);
+  } catch (...) {
+    // Whoever raised (a progress handler, the colour conversion, the
+    // allocator), the rows not written must not show an earlier picture.
+    ZeroWhatWasNotRead(RowsRead);
+    throw;
   }
   if (RowsRead < MaxRows) FAborting = true;
   ZeroWhatWasNotRead(RowsRead);
