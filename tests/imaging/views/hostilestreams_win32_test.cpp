@@ -17,6 +17,7 @@
 #include "iestreams.h"
 #include "ietextclipboard.h"
 #include "ievect.h"
+#include "imaging/io/hostilefiles.h"
 #include "imaging/io/hostileraw.h"
 #include "imagingio.h"
 #include "skin/skincontainerbuilder.h"
@@ -79,6 +80,30 @@ TBytes MemoWithoutFormats() {
   return Block;
 }
 
+// Loads a JPEG as the program does, whole (JpegScale 1) or at an eighth
+// (JpegScale 4) as its thumbnails load, once its header is seen to declare
+// Width: a refusal for a damaged header would prove nothing.
+std::function<bool(TStream&)> LoadJpegDeclaring(std::int32_t Width, std::uint8_t Scale) {
+  return [Width, Scale](TStream& Stream) {
+    TImagingIO Header(nullptr);
+    Header.ReadStreamParams(Stream);
+    EXPECT_EQ(Header.Params().Width, Width);
+    Stream.SetPosition(0);
+    TImagingIO IO(nullptr);
+    IO.Params().JpegScale = Scale;
+    IO.LoadImageStream(Stream);
+    return !IO.Aborting();
+  };
+}
+
+// A 16 x 16 JPEG declaring Width x Height, with 300 KB that code no block.
+TBytes JpegWithFiller(std::uint16_t Width, std::uint16_t Height, bool Grey, bool Progressive,
+                      hostilefiles::TJpegFiller Filler) {
+  return hostilefiles::JpegDeclaringWithFiller(Width, Height, Grey, Progressive, Filler, 300 << 10);
+}
+
+constexpr std::uint16_t JpegSide = 16384;
+
 // The largest square whose camera raw sensor image alone (8 bytes a pixel)
 // is within 1 GiB.
 constexpr std::uint16_t RawSquare = 11584;
@@ -107,6 +132,46 @@ const THostileFile HostileFiles[] = {
      [] { return hostileraw::CanonHeapRaw(RawSquare, RawSquare, std::size_t{RawSquare} * RawSquare / 512 + 1024); },
      LoadCameraRaw, TOutcome::Refused},
     {"RawOfRowsOfOneWord", [] { return hostileraw::PhaseOneH20(1); }, LoadCameraRaw, TOutcome::Refused},
+    // JPEG: only the coded data of the scans can fill a picture, not bytes
+    // after its end, in its comments or in empty restart segments.
+    {"JpegGreyWithBytesAfterItsEnd",
+     [] { return JpegWithFiller(JpegSide, JpegSide, true, false, hostilefiles::TJpegFiller::AfterEnd); },
+     LoadJpegDeclaring(JpegSide, 1), TOutcome::Refused},
+    {"Jpeg420WithCommentsAfterItsScan",
+     [] { return JpegWithFiller(JpegSide, JpegSide, false, false, hostilefiles::TJpegFiller::InComments); },
+     LoadJpegDeclaring(JpegSide, 1), TOutcome::Refused},
+    {"JpegWideWithBytesAfterItsEnd",
+     [] { return JpegWithFiller(65500, 4096, true, false, hostilefiles::TJpegFiller::AfterEnd); },
+     LoadJpegDeclaring(65500, 1), TOutcome::Refused},
+    {"JpegTallWithBytesAfterItsEnd",
+     [] { return JpegWithFiller(4096, 65500, true, false, hostilefiles::TJpegFiller::AfterEnd); },
+     LoadJpegDeclaring(4096, 1), TOutcome::Refused},
+    {"JpegOfEmptyRestartSegments",
+     [] { return JpegWithFiller(JpegSide, JpegSide, true, false, hostilefiles::TJpegFiller::EmptyRestarts); },
+     LoadJpegDeclaring(JpegSide, 1), TOutcome::Refused},
+    {"JpegProgressiveGreyWithBytesAfterItsEnd",
+     [] { return JpegWithFiller(JpegSide, JpegSide, true, true, hostilefiles::TJpegFiller::AfterEnd); },
+     LoadJpegDeclaring(JpegSide, 1), TOutcome::Refused},
+    {"JpegProgressive420WithBytesAfterItsEnd",
+     [] { return JpegWithFiller(JpegSide, JpegSide, false, true, hostilefiles::TJpegFiller::AfterEnd); },
+     LoadJpegDeclaring(JpegSide, 1), TOutcome::Refused},
+    {"JpegProgressiveGreyWithBytesAfterItsEndAtAnEighth",
+     [] { return JpegWithFiller(JpegSide, JpegSide, true, true, hostilefiles::TJpegFiller::AfterEnd); },
+     LoadJpegDeclaring(JpegSide, 4), TOutcome::Refused},
+    {"JpegProgressive420WithBytesAfterItsEndAtAnEighth",
+     [] { return JpegWithFiller(JpegSide, JpegSide, false, true, hostilefiles::TJpegFiller::AfterEnd); },
+     LoadJpegDeclaring(JpegSide, 4), TOutcome::Refused},
+    {"JpegGreyWithBytesAfterItsEndAtAnEighth",
+     [] { return JpegWithFiller(JpegSide, JpegSide, true, false, hostilefiles::TJpegFiller::AfterEnd); },
+     LoadJpegDeclaring(JpegSide, 4), TOutcome::Refused},
+    // The control: the same bytes before the frame header, refused before too.
+    {"JpegGreyWithCommentsBeforeItsFrame",
+     [] { return JpegWithFiller(JpegSide, JpegSide, true, false, hostilefiles::TJpegFiller::BeforeFrame); },
+     LoadJpegDeclaring(JpegSide, 1), TOutcome::Refused},
+    // Every block coded, at two bits a block: 256 KB of scan. The full side
+    // reads too, but takes some ten seconds under an emulator on a busy machine.
+    {"JpegOfEveryBlockCoded", [] { return hostilefiles::JpegOfEveryBlockCoded(JpegSide / 2, JpegSide / 2); },
+     LoadJpegDeclaring(JpegSide / 2, 1), TOutcome::Read},
 };
 
 class HostileStreams : public testing::TestWithParam<THostileFile> {};
