@@ -325,14 +325,10 @@ TEST(JpegRead, NoRowKeepsAnEarlierPictureWhenAProgressHandlerRaises) {
   }
   TIEBitmap Bitmap;
   TIOParamsVals Params(nullptr);
-  TIEMemStream Stream(Data.data(), static_cast<std::int64_t>(Data.size()));
-  TIEAbortFlag Aborting = false;
-  TCodecProgress Progress;
-  Progress.Aborting = &Aborting;
-  Progress.OnProgress = [](TObject*, std::int32_t Percent) {
+  const auto StopAtTenPercent = [](TObject*, std::int32_t Percent) {
     if (Percent >= 10) throw Exception("stopped by the handler");
   };
-  EXPECT_THROW(ReadJpegStream(Stream, nullptr, Bitmap, Params, Progress, {}), Exception);
+  EXPECT_THROW(ReadJpeg(Data, Bitmap, Params, false, -1, StopAtTenPercent), Exception);
   ASSERT_EQ(Bitmap.GetHeight(), Height);
   // Each row is decoded or zero, and so is its padding.
   const std::vector<std::uint8_t> Earlier(static_cast<std::size_t>(Bitmap.GetRowLength()), 0x5A);

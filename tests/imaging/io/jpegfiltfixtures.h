@@ -60,14 +60,16 @@ struct TReadResult {
   bool Aborting = false;
 };
 
-// A read as the JPEG file loads and parameter-only reads make it.
+// A read as the JPEG file loads and parameter-only reads make it, reporting
+// to OnProgress when given.
 inline TReadResult ReadJpeg(const TBytes& Data, TIEBitmap& Bitmap, TIOParamsVals& Params, bool ParamsOnly = false,
-                            std::int32_t MaxRows = -1) {
+                            std::int32_t MaxRows = -1, const TIEProgressEvent& OnProgress = {}) {
   TIEMemStream Stream(Data.data(), static_cast<std::int64_t>(Data.size()));
   TReadResult Result;
   TIEAbortFlag Aborting = false;
   TCodecProgress Progress;
   Progress.Aborting = &Aborting;
+  Progress.OnProgress = OnProgress;
   Result.Rows = ReadJpegStream(Stream, nullptr, Bitmap, Params, Progress,
                                {.ParamsOnly = ParamsOnly,
                                 .ReadMetadataMarkers = true,
