@@ -7,6 +7,7 @@
 #include "benchlibrary.h"
 #include "benchtiming.h"
 #include "iebitmap.h"
+#include "iecolorconvert.h"
 #include "iefilebuffer.h"
 
 namespace {
@@ -62,6 +63,22 @@ void Measure(int Runs) {
   Grey.CopyConverted(Memory);
   TIEBitmap Colour(Width, Height, ie24RGB);
   ReportTime("bitmap", "convert ie8g -> ie24RGB", TimeRuns(Runs, [&] { Colour.CopyConverted(Grey); }));
+  TIEBitmap CMYK(Width, Height, ieCMYK);
+  CMYK.CopyConverted(Memory);
+  ReportTime("bitmap", "convert ieCMYK -> ie24RGB", TimeRuns(Runs, [&] { Colour.CopyConverted(CMYK); }));
+  // Where a colour system converts CMYK, the first pixel each way opens the
+  // profiles and samples their transform into a grid: what that costs.
+  if (InitCMYKProfiles()) {
+    volatile std::uint8_t Byte = 0;
+    ReportTime("bitmap", "first CMYK -> RGB pixel (profiles opened, grid filled)", TimeRuns(Runs, [&] {
+                 FreeCMYKProfiles();
+                 Byte = Byte + CMYKToRGB(TIEColorCMYK{1, 2, 3, 4}).r;
+               }));
+    ReportTime("bitmap", "first RGB -> CMYK pixel (profiles opened, grid filled)", TimeRuns(Runs, [&] {
+                 FreeCMYKProfiles();
+                 Byte = Byte + RGBToCMYK(TIEColorBGR{1, 2, 3}).c;
+               }));
+  }
 
   TIEBitmap File;
   File.FileThreshold = 0;

@@ -5,7 +5,9 @@
 // layer merged down, saved as JPEG with the photo's metadata), against
 // the floor of our own decoding and encoding of the same photos with their
 // metadata. Every figure is seconds for the whole set of photos; the steps
-// of the batch are also reported one by one, summed over the set.
+// of the batch are also reported one by one, summed over the set. Given a
+// second folder, the same photos made CMYK are stamped too (loaded through
+// the CMYK profile and saved as CMYK again).
 #include <windows.h>
 
 #include <cstdio>
@@ -48,16 +50,45 @@ TStampSettings Settings(const std::vector<std::wstring>& Photos, const std::stri
   return S;
 }
 
-void Measure(const TInputBenchArguments& Arguments) {
-  const std::vector<std::wstring> Photos = PhotosIn(Arguments.Input);
+// The batch over Photos, Runs times, its outputs in Output; its rows named
+// after Title, its steps after StepPrefix.
+void MeasureBatch(int Runs, const std::vector<std::wstring>& Photos, const std::string& Output, const char* Title,
+                  const std::string& StepPrefix) {
+  std::filesystem::create_directories(Output);
+  auto* Dialog = new TForm2(Application);
+  Dialog->SetStampSettings(Settings(Photos, Output));
+  TStampStepTimes Steps;
+  Dialog->OnStampStep = [&Steps](TObject*, TStampStep Step) { Steps.StepDone(Step); };
+  ReportTime(Group, Title, TimeRuns(Runs, [&] {
+               Steps.StartRun();
+               Dialog->StartBatch();
+               for (std::int32_t Index = 0; Index < static_cast<std::int32_t>(Photos.size()); ++Index) {
+                 Steps.Restart();
+                 const std::wstring Skipped = Dialog->StampPhoto(Index);
+                 if (!Skipped.empty()) {
+                   std::fprintf(stderr, "a photo was skipped: %s\n", platform::WideToAnsi(Skipped).c_str());
+                   std::exit(1);
+                 }
+               }
+               Steps.EndRun(1);
+             }));
+  Steps.Report(Group, StepPrefix);
+  delete Dialog;
+}
+
+std::vector<std::wstring> PhotosOrExit(const std::string& Folder) {
+  std::vector<std::wstring> Photos = PhotosIn(Folder);
   if (Photos.empty()) {
-    std::fprintf(stderr, "no photos in %s\n", Arguments.Input.c_str());
+    std::fprintf(stderr, "no photos in %s\n", Folder.c_str());
     std::exit(1);
   }
-  const std::string FloorOutput = Arguments.OutputDirectory + "\\floor",
-                    BatchOutput = Arguments.OutputDirectory + "\\stamped";
+  return Photos;
+}
+
+void Measure(const TInputBenchArguments& Arguments, const std::string& CMYKFolder) {
+  const std::vector<std::wstring> Photos = PhotosOrExit(Arguments.Input);
+  const std::string FloorOutput = Arguments.OutputDirectory + "\\floor";
   std::filesystem::create_directories(FloorOutput);
-  std::filesystem::create_directories(BatchOutput);
   ReportGroup(Group, (std::to_string(Photos.size()) +
                       " camera photos 6000 x 4000 (4:2:2, EXIF, IPTC, XMP) stamped with date and time, seconds for "
                       "the set; floor: our decode + encode of the set with its metadata")
@@ -73,30 +104,21 @@ void Measure(const TInputBenchArguments& Arguments) {
                }
              }));
 
-  auto* Dialog = new TForm2(Application);
-  Dialog->SetStampSettings(Settings(Photos, BatchOutput));
-  TStampStepTimes Steps;
-  Dialog->OnStampStep = [&Steps](TObject*, TStampStep Step) { Steps.StepDone(Step); };
-  ReportTime(Group, "TForm2::StampPhoto, as the batch runs it", TimeRuns(Arguments.Runs, [&] {
-               Steps.StartRun();
-               Dialog->StartBatch();
-               for (std::int32_t Index = 0; Index < static_cast<std::int32_t>(Photos.size()); ++Index) {
-                 Steps.Restart();
-                 const std::wstring Skipped = Dialog->StampPhoto(Index);
-                 if (!Skipped.empty()) {
-                   std::fprintf(stderr, "a photo was skipped: %s\n", platform::WideToAnsi(Skipped).c_str());
-                   std::exit(1);
-                 }
-               }
-               Steps.EndRun(1);
-             }));
-  Steps.Report(Group, "");
-  delete Dialog;
+  MeasureBatch(Arguments.Runs, Photos, Arguments.OutputDirectory + "\\stamped",
+               "TForm2::StampPhoto, as the batch runs it", "");
+  if (CMYKFolder.empty()) return;
+  const std::vector<std::wstring> CMYKPhotos = PhotosOrExit(CMYKFolder);
+  MeasureBatch(Arguments.Runs, CMYKPhotos, Arguments.OutputDirectory + "\\stamped-cmyk",
+               ("TForm2::StampPhoto, " + std::to_string(CMYKPhotos.size()) + " of the photo made CMYK").c_str(),
+               "CMYK ");
 }
 
 }  // namespace
 
 int main(int ArgCount, char** Arguments) {
-  const TInputBenchArguments Bench = PhotoSetArguments(ArgCount, Arguments);
-  return RunWithImagingLibrary([&Bench] { WithApplication([&Bench] { Measure(Bench); }); }, InstallImagingViews);
+  // The CMYK photos' folder, when given, comes last.
+  const bool WithCMYK = ArgCount == 5;
+  const std::string CMYKFolder = WithCMYK ? Arguments[4] : "";
+  const TInputBenchArguments Bench = PhotoSetArguments(WithCMYK ? 4 : ArgCount, Arguments);
+  return RunWithImagingLibrary([&] { WithApplication([&] { Measure(Bench, CMYKFolder); }); }, InstallImagingViews);
 }

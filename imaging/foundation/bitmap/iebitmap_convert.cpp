@@ -50,10 +50,7 @@ void WriteBGRA(const TIEColorBGR* Colors, std::int32_t Width, std::int32_t /*Row
 }
 
 void WriteCMYK(const TIEColorBGR* Colors, std::int32_t Width, std::int32_t /*Row*/, std::uint8_t* Out) {
-  for (std::int32_t X = 0; X < Width; ++X) {
-    const TIEColorCMYK CMYK = RGBToCMYK(Colors[X]);
-    std::memcpy(Out + 4 * static_cast<std::ptrdiff_t>(X), &CMYK, 4);
-  }
+  BGRToCMYKRow(reinterpret_cast<const std::uint8_t*>(Colors), Out, Width);
 }
 
 void WriteLab(const TIEColorBGR* Colors, std::int32_t Width, std::int32_t /*Row*/, std::uint8_t* Out) {

@@ -76,6 +76,11 @@ void ReadColors(const std::uint8_t* Row, std::int32_t Width, const TIEColorBGR* 
   for (std::int32_t X = 0; X < Width; ++X) Out[X] = Color(Row, X, Palette);
 }
 
+// CMYK rows convert a row at a time: the choice of profiles or formulas is made once.
+void ReadCMYKColors(const std::uint8_t* Row, std::int32_t Width, const TIEColorBGR* /*Palette*/, TIEColorBGR* Out) {
+  CMYKToBGRRow(Row, 4, reinterpret_cast<std::uint8_t*>(Out), Width);
+}
+
 template <TLevelAt Level>
 void ReadLevels(const std::uint8_t* Row, std::int32_t Width, const TIEColorBGR* /*Palette*/, std::uint8_t* Out) {
   for (std::int32_t X = 0; X < Width; ++X) Out[X] = Level(Row, X);
@@ -191,7 +196,7 @@ TIERowReader<TIEColorBGR> IEColorRowReader(TIEBitmapPixelFormat Format) {
     case ieGray16: return ReadColors<LevelColor<WordLevel>>;
     case ie24RGB: return ReadColors<BGRColor>;
     case ie32f: return ReadColors<LevelColor<FloatLevel>>;
-    case ieCMYK: return ReadColors<CMYKColor>;
+    case ieCMYK: return ReadCMYKColors;
     case ieRGB48: return ReadColors<RGB48Color>;
     case ieCIELab: return ReadColors<LabColor>;
     case ieRGB32: return ReadColors<BGRAColor>;

@@ -1,5 +1,6 @@
 #include "iecolorconvert.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "iecmykprofiledata.h"
+#include "iecolorgrid.h"
 #include "ieicc.h"
 #include "iezlib.h"
 
@@ -36,18 +38,64 @@ struct TCMYKProfiles {
 };
 TCMYKProfiles CMYKProfiles;
 
-bool TransformCMYKToBGR(const TIEColorCMYK& CMYK, TIEColorBGR& Color) {
-  return CMYKProfiles.CMYK->Transform(*CMYKProfiles.SRGB, ierfCMYKInverted, ierfBGR, IEICCIntentPerceptual,
-                                      IEICCTransformFlags, &CMYK, &Color, 1);
+// The two profiles' transform one way, sampled once: every pixel is
+// interpolated in it, as a call into the colour system a pixel is slow. Each
+// way is filled on its first pixel (a CMYK photo that is only viewed never
+// needs the other), under the profiles' lock; its state publishes it.
+struct TCMYKGrid {
+  std::atomic<TCMYKProfilesState> State{TCMYKProfilesState::Untried};
+  TIEColorGrid Grid;
+};
+TCMYKGrid CMYKToRGBGrid;
+TCMYKGrid RGBToCMYKGrid;
+
+// The nodes of the two grids along each channel: bytes from 0 in steps
+// that may widen, ending at 255. Steps of CoarseStep above Dense and of
+// DenseStep below it.
+std::vector<std::uint8_t> GridNodes(int DenseStep, int Dense, int CoarseStep) {
+  std::vector<std::uint8_t> Nodes{0};
+  for (int Byte = 0; Byte < 255;) {
+    Byte = std::min(255, Byte + (Byte < Dense ? std::min(DenseStep, Dense - Byte) : CoarseStep));
+    Nodes.push_back(static_cast<std::uint8_t>(Byte));
+  }
+  return Nodes;
 }
 
-bool TransformBGRToCMYK(const TIEColorBGR& Color, TIEColorCMYK& CMYK) {
-  return CMYKProfiles.SRGB->Transform(*CMYKProfiles.CMYK, ierfBGR, ierfCMYKInverted, IEICCIntentPerceptual,
-                                      IEICCTransformFlags, &Color, &CMYK, 1);
+// The colour system's transform from one profile to the other, on colours of words.
+TIEColorGridSampler Through(TIEICC& From, TIEICC& To, TIERowColorFormat FromFormat, TIERowColorFormat ToFormat) {
+  return [&From, &To, FromFormat, ToFormat](const TIEColorWords* In, TIEColorWords* Out, std::int32_t Count) {
+    return From.TransformWords(To, FromFormat, ToFormat, IEICCIntentPerceptual, IEICCTransformFlags, In, Out, Count);
+  };
 }
 
-// With the lock held. Making the two transforms once here lets every later
-// pixel reuse them.
+// With the lock held, the profiles open. Where their colours change fastest
+// (many inks; dark colours) the nodes lie closer.
+bool FillGrid(TCMYKGrid& Grid) {
+  TIEICC& CMYK = *CMYKProfiles.CMYK;
+  TIEICC& SRGB = *CMYKProfiles.SRGB;
+  if (&Grid == &CMYKToRGBGrid) {
+    return Grid.Grid.Fill(4, 3, GridNodes(16, 128, 8), Through(CMYK, SRGB, ierfCMYKInverted, ierfBGR));
+  }
+  return Grid.Grid.Fill(3, 4, GridNodes(2, 64, 5), Through(SRGB, CMYK, ierfBGR, ierfCMYKInverted));
+}
+
+// The grid that converts pixels one way when the CMYK profiles do; nil when
+// the plain formulas do.
+const TIEColorGrid* ManagedGrid(TCMYKGrid& Grid) {
+  if (!IECMYKColorManagement || !InitCMYKProfiles()) return nullptr;
+  if (Grid.State.load(std::memory_order_acquire) == TCMYKProfilesState::Untried) {
+    const std::lock_guard<std::mutex> Guard(CMYKProfiles.Lock);
+    // The profiles may have been freed since.
+    if (Grid.State.load(std::memory_order_relaxed) == TCMYKProfilesState::Untried &&
+        CMYKProfiles.State.load(std::memory_order_relaxed) == TCMYKProfilesState::Ready) {
+      Grid.State.store(FillGrid(Grid) ? TCMYKProfilesState::Ready : TCMYKProfilesState::Unavailable,
+                       std::memory_order_release);
+    }
+  }
+  return Grid.State.load(std::memory_order_acquire) == TCMYKProfilesState::Ready ? &Grid.Grid : nullptr;
+}
+
+// With the lock held.
 bool OpenCMYKProfiles() {
   const std::span<const std::uint8_t> Deflated = CMYKProfiles.Replacement.empty()
                                                      ? IEBuiltinCMYKProfile()
@@ -63,10 +111,10 @@ bool OpenCMYKProfiles() {
   if (!CMYKProfiles.CMYK->IsValid()) return false;
   CMYKProfiles.SRGB = std::make_unique<TIEICC>();
   CMYKProfiles.SRGB->LoadSystemSRGB();
-  TIEColorBGR Color{};
-  TIEColorCMYK CMYK{};
   // Without both transforms a pixel could not be converted: the plain formulas serve then.
-  return TransformCMYKToBGR(TIEColorCMYK{0, 0, 0, 0}, Color) && TransformBGRToCMYK(TIEColorBGR{0, 0, 0}, CMYK);
+  TIEColorWords Black{}, Converted{};
+  return Through(*CMYKProfiles.CMYK, *CMYKProfiles.SRGB, ierfCMYKInverted, ierfBGR)(&Black, &Converted, 1) &&
+         Through(*CMYKProfiles.SRGB, *CMYKProfiles.CMYK, ierfBGR, ierfCMYKInverted)(&Black, &Converted, 1);
 }
 
 // With the lock held.
@@ -74,6 +122,10 @@ void CloseCMYKProfiles() {
   CMYKProfiles.State.store(TCMYKProfilesState::Untried, std::memory_order_release);
   CMYKProfiles.CMYK.reset();
   CMYKProfiles.SRGB.reset();
+  for (TCMYKGrid* Grid : {&CMYKToRGBGrid, &RGBToCMYKGrid}) {
+    Grid->State.store(TCMYKProfilesState::Untried, std::memory_order_release);
+    Grid->Grid = TIEColorGrid{};
+  }
 }
 
 TIEColorBGR PlainCMYKToRGB(TIEColorCMYK CMYK) {
@@ -99,9 +151,9 @@ void WriteBGR(std::uint8_t* P, TIEColorBGR Color) {
 
 // Runs Convert(source pixel, destination pixel) over Count pixels. Each
 // source pixel is read before its destination is written.
-template <typename TConvert>
-void ForEachPixel(std::uint8_t* Src, std::int32_t SrcStride, std::uint8_t* Dst, std::int32_t DstStride,
-                  std::int32_t Count, TConvert Convert) {
+template <typename TByte, typename TConvert>
+void ForEachPixel(TByte* Src, std::int32_t SrcStride, std::uint8_t* Dst, std::int32_t DstStride, std::int32_t Count,
+                  TConvert Convert) {
   for (std::int32_t I = 0; I < Count; ++I) {
     Convert(Src, Dst);
     Src += SrcStride;
@@ -112,12 +164,7 @@ void ForEachPixel(std::uint8_t* Src, std::int32_t SrcStride, std::uint8_t* Dst, 
 void ConvertFromBGR(std::uint8_t* Src, std::uint8_t* Dst, TIERowColorFormat DstFormat, std::int32_t Count) {
   switch (DstFormat) {
     case ierfBGR: std::memmove(Dst, Src, static_cast<std::size_t>(Count) * 3); break;
-    case ierfCMYKInverted:
-      ForEachPixel(Src, 3, Dst, 4, Count, [](const std::uint8_t* S, std::uint8_t* D) {
-        const TIEColorCMYK CMYK = RGBToCMYK(ReadBGR(S));
-        std::memcpy(D, &CMYK, sizeof CMYK);
-      });
-      break;
+    case ierfCMYKInverted: BGRToCMYKRow(Src, Dst, Count); break;
     case ierfCIELab:
       ForEachPixel(Src, 3, Dst, 3, Count, [](const std::uint8_t* S, std::uint8_t* D) {
         const TIELabColor Lab = RGBToCIELab(ReadBGR(S));
@@ -140,11 +187,7 @@ void ConvertToBGR(std::uint8_t* Src, TIERowColorFormat SrcFormat, std::uint8_t* 
       ForEachPixel(Src, 3, Dst, 3, Count,
                    [](const std::uint8_t* S, std::uint8_t* D) { WriteBGR(D, MakeColorBGR(S[0], S[1], S[2])); });
       break;
-    case ierfCMYKInverted:
-      ForEachPixel(Src, 4, Dst, 3, Count, [](const std::uint8_t* S, std::uint8_t* D) {
-        WriteBGR(D, CMYKToRGB(TIEColorCMYK{S[0], S[1], S[2], S[3]}));
-      });
-      break;
+    case ierfCMYKInverted: CMYKToBGRRow(Src, 4, Dst, Count); break;
     case ierfCMYKPlainStride6:
       ForEachPixel(Src, 6, Dst, 3, Count, [](std::uint8_t* S, std::uint8_t* D) {
         for (int I = 0; I < 4; ++I) S[I] = static_cast<std::uint8_t>(255 - S[I]);
@@ -208,15 +251,48 @@ void ConvertColorRow(void* Src, TIERowColorFormat SrcFormat, void* Dst, TIERowCo
 }
 
 TIEColorBGR CMYKToRGB(TIEColorCMYK CMYK) {
-  TIEColorBGR Color{};
-  if (IECMYKColorManagement && InitCMYKProfiles() && TransformCMYKToBGR(CMYK, Color)) return Color;
-  return PlainCMYKToRGB(CMYK);
+  TIEColorBGR Color;
+  CMYKToBGRRow(reinterpret_cast<const std::uint8_t*>(&CMYK), 4, reinterpret_cast<std::uint8_t*>(&Color), 1);
+  return Color;
 }
 
 TIEColorCMYK RGBToCMYK(TIEColorBGR Color) {
-  TIEColorCMYK CMYK{};
-  if (IECMYKColorManagement && InitCMYKProfiles() && TransformBGRToCMYK(Color, CMYK)) return CMYK;
-  return PlainRGBToCMYK(Color);
+  TIEColorCMYK CMYK;
+  BGRToCMYKRow(reinterpret_cast<const std::uint8_t*>(&Color), reinterpret_cast<std::uint8_t*>(&CMYK), 1);
+  return CMYK;
+}
+
+void CMYKToBGRRow(const std::uint8_t* Src, std::int32_t SrcStride, std::uint8_t* Dst, std::int32_t Count) {
+  if (const TIEColorGrid* Grid = ManagedGrid(CMYKToRGBGrid)) {
+    ForEachPixel(Src, SrcStride, Dst, 3, Count, [Grid](const std::uint8_t* S, std::uint8_t* D) {
+      // The grid's channels are amounts of ink.
+      const std::uint8_t Inks[4] = {static_cast<std::uint8_t>(~S[0]), static_cast<std::uint8_t>(~S[1]),
+                                    static_cast<std::uint8_t>(~S[2]), static_cast<std::uint8_t>(~S[3])};
+      std::uint16_t Words[TIEColorGrid::MaxChannels];
+      Grid->Lookup4(Inks, Words);
+      WriteBGR(D, MakeColorBGR(HighByte(Words[0]), HighByte(Words[1]), HighByte(Words[2])));
+    });
+  } else {
+    ForEachPixel(Src, SrcStride, Dst, 3, Count, [](const std::uint8_t* S, std::uint8_t* D) {
+      WriteBGR(D, PlainCMYKToRGB(TIEColorCMYK{S[0], S[1], S[2], S[3]}));
+    });
+  }
+}
+
+void BGRToCMYKRow(const std::uint8_t* Src, std::uint8_t* Dst, std::int32_t Count) {
+  if (const TIEColorGrid* Grid = ManagedGrid(RGBToCMYKGrid)) {
+    ForEachPixel(Src, 3, Dst, 4, Count, [Grid](const std::uint8_t* S, std::uint8_t* D) {
+      const std::uint8_t RGB[3] = {S[2], S[1], S[0]};
+      std::uint16_t Inks[TIEColorGrid::MaxChannels];
+      Grid->Lookup3(RGB, Inks);
+      for (int C = 0; C < 4; ++C) D[C] = static_cast<std::uint8_t>(~HighByte(Inks[C]));
+    });
+  } else {
+    ForEachPixel(Src, 3, Dst, 4, Count, [](const std::uint8_t* S, std::uint8_t* D) {
+      const TIEColorCMYK CMYK = PlainRGBToCMYK(ReadBGR(S));
+      std::memcpy(D, &CMYK, sizeof CMYK);
+    });
+  }
 }
 
 bool InitCMYKProfiles() {

@@ -45,10 +45,17 @@ extern bool IEInputColorManagement;
 // Single pixels; CMYK is stored as ierfCMYKInverted.
 TIEColorBGR CMYKToRGB(TIEColorCMYK CMYK);
 TIEColorCMYK RGBToCMYK(TIEColorBGR Color);
+// The same on Count pixels, deciding between profiles and formulas once: CMYK
+// pixels SrcStride bytes apart to B,G,R ones, and B,G,R to CMYK. Each source
+// pixel is read before its destination is written.
+void CMYKToBGRRow(const std::uint8_t* Src, std::int32_t SrcStride, std::uint8_t* Dst, std::int32_t Count);
+void BGRToCMYKRow(const std::uint8_t* Src, std::uint8_t* Dst, std::int32_t Count);
 
 // Opens the CMYK output profile and the system sRGB profile on first use and
 // primes their transforms; true when both can convert. A profile that failed
-// to open is not tried again until FreeCMYKProfiles.
+// to open is not tried again until FreeCMYKProfiles. The first pixel
+// converted each way samples that way's transform into the grid that
+// converts every pixel.
 bool InitCMYKProfiles();
 // Frees the two profiles; the I/O shut-down calls it.
 void FreeCMYKProfiles();

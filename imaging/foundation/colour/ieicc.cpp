@@ -190,6 +190,7 @@ bool TIEICC::IsTransformDestination(TIERowColorFormat Format) {
 
 bool TIEICC::EnsureTransform(TIEICC& Target, TIERowColorFormat SrcFormat, TIERowColorFormat DstFormat,
                              std::int32_t Intent, std::int32_t Flags) {
+  if (SrcFormat >= IERowColorFormatCount || !IsTransformDestination(DstFormat)) return false;
   if (FTransform == nullptr || SrcFormat != FTransformSrcFormat || DstFormat != FTransformDstFormat ||
       Intent != FTransformIntent || Flags != FTransformFlags || Target.FProfile != FTransformTarget) {
     FreeTransform();
@@ -207,15 +208,14 @@ bool TIEICC::EnsureTransform(TIEICC& Target, TIERowColorFormat SrcFormat, TIERow
 
 bool TIEICC::Transform(TIEICC& Target, TIERowColorFormat SrcFormat, TIERowColorFormat DstFormat, std::int32_t Intent,
                        std::int32_t Flags, const void* Src, void* Dst, std::int32_t Count) {
-  if (SrcFormat >= IERowColorFormatCount || !IsTransformDestination(DstFormat)) return false;
   if (!EnsureTransform(Target, SrcFormat, DstFormat, Intent, Flags)) return false;
   if (Count <= 0) return true;
   if (Src == nullptr || Dst == nullptr) return false;
 
   // A chunk at a time keeps long rows from needing a second row-sized buffer.
   constexpr std::int32_t ChunkSize = 256;
-  std::array<TColorWords, ChunkSize> Input;
-  std::array<TColorWords, ChunkSize> Output;
+  std::array<TIEColorWords, ChunkSize> Input;
+  std::array<TIEColorWords, ChunkSize> Output;
   const auto* Source = static_cast<const std::uint8_t*>(Src);
   auto* Dest = static_cast<std::uint8_t*>(Dst);
   const std::int32_t SrcStride = RowPixelStride[SrcFormat];
@@ -244,6 +244,16 @@ bool TIEICC::Transform(TIEICC& Target, TIERowColorFormat SrcFormat, TIERowColorF
     Done += Chunk;
   }
   return true;
+}
+
+bool TIEICC::TransformWords(TIEICC& Target, TIERowColorFormat SrcFormat, TIERowColorFormat DstFormat,
+                            std::int32_t Intent, std::int32_t Flags, const TIEColorWords* Src, TIEColorWords* Dst,
+                            std::int32_t Count) {
+  if (!EnsureTransform(Target, SrcFormat, DstFormat, Intent, Flags)) return false;
+  if (Count <= 0) return true;
+  if (Src == nullptr || Dst == nullptr) return false;
+  return TranslateColorWords(FTransform, Src, static_cast<std::uint32_t>(Count), RowColorType[SrcFormat], Dst,
+                             RowColorType[DstFormat]);
 }
 
 TIEICC& TIEICCProfiles::GetInputICC() {

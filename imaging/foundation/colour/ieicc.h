@@ -10,6 +10,7 @@
 
 #include "iebitmap.h"
 #include "iecolorconvert.h"
+#include "iecolorgrid.h"
 #include "object.h"
 
 class TStream;
@@ -59,6 +60,10 @@ class TIEICC : public TObject {
   // Flags only tell transforms apart. True when Dst was written.
   bool Transform(TIEICC& Target, TIERowColorFormat SrcFormat, TIERowColorFormat DstFormat, std::int32_t Intent,
                  std::int32_t Flags, const void* Src, void* Dst, std::int32_t Count);
+  // As Transform, through the same transform, on colours given and taken as
+  // the colour system's words rather than as row pixels.
+  bool TransformWords(TIEICC& Target, TIERowColorFormat SrcFormat, TIERowColorFormat DstFormat, std::int32_t Intent,
+                      std::int32_t Flags, const TIEColorWords* Src, TIEColorWords* Dst, std::int32_t Count);
   // Converts an ie8g, ie24RGB, ieCMYK, ieRGB48 or ieCIELab bitmap to an
   // ie24RGB or ieCMYK one through this profile and Target, keeping its alpha
   // channel. False, with the bitmap unchanged, for other formats or when the
@@ -76,10 +81,6 @@ class TIEICC : public TObject {
  private:
   // The colour system's profile and transform handles.
   using TColorHandle = void*;
-  // One colour of the colour system: four 16-bit channels.
-  struct TColorWords {
-    std::uint16_t Channel[4];
-  };
 
   // Opens the bytes when their header is plausible, then reads the texts.
   void OpenProfile();
@@ -94,8 +95,8 @@ class TIEICC : public TObject {
   static void CloseProfileHandle(TColorHandle Profile);
   static TColorHandle CreateTransformHandle(TColorHandle Source, TColorHandle Target);
   static void DeleteTransformHandle(TColorHandle Transform);
-  static bool TranslateColorWords(TColorHandle Transform, const TColorWords* Input, std::uint32_t Count,
-                                  std::uint32_t InputType, TColorWords* Output, std::uint32_t OutputType);
+  static bool TranslateColorWords(TColorHandle Transform, const TIEColorWords* Input, std::uint32_t Count,
+                                  std::uint32_t InputType, TIEColorWords* Output, std::uint32_t OutputType);
 
   std::vector<std::uint8_t> FRaw;
   TColorHandle FProfile = nullptr;

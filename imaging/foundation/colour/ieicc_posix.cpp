@@ -16,7 +16,7 @@ TIEICC::TColorHandle TIEICC::CreateTransformHandle(TColorHandle, TColorHandle) {
 
 void TIEICC::DeleteTransformHandle(TColorHandle) {}
 
-bool TIEICC::TranslateColorWords(TColorHandle, const TColorWords*, std::uint32_t, std::uint32_t, TColorWords*,
+bool TIEICC::TranslateColorWords(TColorHandle, const TIEColorWords*, std::uint32_t, std::uint32_t, TIEColorWords*,
                                  std::uint32_t) {
   return false;
 }

@@ -117,8 +117,8 @@ TIEICC::TColorHandle TIEICC::CreateTransformHandle(TColorHandle Source, TColorHa
 
 void TIEICC::DeleteTransformHandle(TColorHandle Transform) { CloseCounted(&TColorSystem::DeleteTransform, Transform); }
 
-bool TIEICC::TranslateColorWords(TColorHandle Transform, const TColorWords* Input, std::uint32_t Count,
-                                 std::uint32_t InputType, TColorWords* Output, std::uint32_t OutputType) {
+bool TIEICC::TranslateColorWords(TColorHandle Transform, const TIEColorWords* Input, std::uint32_t Count,
+                                 std::uint32_t InputType, TIEColorWords* Output, std::uint32_t OutputType) {
   // An open transform keeps the library loaded, so no lock is needed here.
   // COLOR is wider than four words where pointers are 64-bit: copy through it.
   constexpr std::uint32_t ChunkSize = 64;
@@ -138,7 +138,7 @@ bool TIEICC::TranslateColorWords(TColorHandle Transform, const TColorWords* Inpu
     }
     for (std::uint32_t I = 0; I < Chunk; ++I) {
       const CMYKCOLOR& C = Out[I].cmyk;
-      Output[Done + I] = TColorWords{{C.cyan, C.magenta, C.yellow, C.black}};
+      Output[Done + I] = TIEColorWords{{C.cyan, C.magenta, C.yellow, C.black}};
     }
     Done += Chunk;
   }

@@ -1,0 +1,122 @@
+// A colour transform sampled once at the nodes of a regular grid and
+// interpolated between them: a pixel then costs a few table reads instead of
+// a call into the colour system, whose own transforms interpolate a grid of
+// this kind too.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// One colour as the colour system takes and gives it: up to four 16-bit
+// channels (R, G, B or C, M, Y, K as amounts of ink), unused ones 0.
+struct TIEColorWords {
+  std::uint16_t Channel[4];
+};
+
+// Translates Count colours of In into Out; false when the colour system fails.
+using TIEColorGridSampler = std::function<bool(const TIEColorWords* In, TIEColorWords* Out, std::int32_t Count)>;
+
+// Inputs are 8-bit channels, each standing for the word 257 x byte. With 3
+// inputs the grid interpolates tetrahedrally; with 4, the fourth (black ink)
+// linearly between two such lookups at the neighbouring nodes of that channel.
+class TIEColorGrid {
+ public:
+  static constexpr int MaxChannels = 4;
+  // Every interpolation weight is a fraction of this.
+  static constexpr std::uint32_t WeightOne = 65536;
+
+  // Samples the colour system at the nodes of a grid over Inputs (3 or 4)
+  // channels, keeping Outputs (3 or 4) channels of each result. Every
+  // channel has its nodes at NodeBytes (rising, from 0 to 255), where the
+  // grid gives the colour system's own colours. False, with the grid empty,
+  // when Sample fails or an argument is out of range.
+  bool Fill(int Inputs, int Outputs, const std::vector<std::uint8_t>& NodeBytes, const TIEColorGridSampler& Sample);
+  bool Filled() const { return !FTable.empty(); }
+  int Inputs() const { return FInputs; }
+  int Outputs() const { return FOutputs; }
+
+  // The interpolated output words of one colour of three bytes (a grid of 3
+  // inputs) or four (of 4); only the first Outputs() words of Out are written.
+  // The grid must be filled.
+  void Lookup3(const std::uint8_t* In, std::uint16_t* Out) const {
+    const TAxisStep& X = FAxes[0][In[0]];
+    const TAxisStep& Y = FAxes[1][In[1]];
+    const TAxisStep& Z = FAxes[2][In[2]];
+    Interpolate(Tetrahedron(X, Y, Z), FTable.data() + X.Offset + Y.Offset + Z.Offset, Out);
+  }
+  void Lookup4(const std::uint8_t* In, std::uint16_t* Out) const {
+    const TAxisStep& X = FAxes[0][In[0]];
+    const TAxisStep& Y = FAxes[1][In[1]];
+    const TAxisStep& Z = FAxes[2][In[2]];
+    const TAxisStep& K = FAxes[3][In[3]];
+    // The same tetrahedron in the two cubes of black's neighbouring nodes.
+    const TTetrahedron T = Tetrahedron(X, Y, Z);
+    const std::uint16_t* Base = FTable.data() + X.Offset + Y.Offset + Z.Offset + K.Offset;
+    std::uint16_t Low[MaxChannels];
+    std::uint16_t High[MaxChannels];
+    Interpolate(T, Base, Low);
+    Interpolate(T, Base + FKStride, High);
+    for (int C = 0; C < FOutputs; ++C) {
+      Out[C] =
+          static_cast<std::uint16_t>((Low[C] * (WeightOne - K.Fraction) + High[C] * K.Fraction + WeightOne / 2) >> 16);
+    }
+  }
+
+ private:
+  // Where a byte falls along one channel: the table offset of the node
+  // below it and its distance from that node in WeightOne steps.
+  struct TAxisStep {
+    std::uint32_t Offset;
+    std::uint32_t Fraction;
+  };
+  // The four corners of the cell's tetrahedron that holds the colour (offsets
+  // from the cell's first corner) and their weights, which sum to WeightOne.
+  struct TTetrahedron {
+    std::uint32_t Corner1;
+    std::uint32_t Corner2;
+    std::uint32_t Corner3;
+    std::uint32_t Weight0;
+    std::uint32_t Weight1;
+    std::uint32_t Weight2;
+    std::uint32_t Weight3;
+  };
+
+  TTetrahedron Tetrahedron(const TAxisStep& X, const TAxisStep& Y, const TAxisStep& Z) const {
+    const std::uint32_t Fx = X.Fraction, Fy = Y.Fraction, Fz = Z.Fraction;
+    const std::uint32_t Sx = FStride[0], Sy = FStride[1], Sz = FStride[2];
+    // The cell splits into six tetrahedra along its diagonal, one for each
+    // order of the three fractions; the path from the first corner to the
+    // last steps along the axes from the largest fraction to the smallest.
+    if (Fx >= Fy) {
+      if (Fy >= Fz) return {Sx, Sx + Sy, Sx + Sy + Sz, WeightOne - Fx, Fx - Fy, Fy - Fz, Fz};
+      if (Fx >= Fz) return {Sx, Sx + Sz, Sx + Sy + Sz, WeightOne - Fx, Fx - Fz, Fz - Fy, Fy};
+      return {Sz, Sx + Sz, Sx + Sy + Sz, WeightOne - Fz, Fz - Fx, Fx - Fy, Fy};
+    }
+    if (Fx >= Fz) return {Sy, Sx + Sy, Sx + Sy + Sz, WeightOne - Fy, Fy - Fx, Fx - Fz, Fz};
+    if (Fy >= Fz) return {Sy, Sy + Sz, Sx + Sy + Sz, WeightOne - Fy, Fy - Fz, Fz - Fx, Fx};
+    return {Sz, Sy + Sz, Sx + Sy + Sz, WeightOne - Fz, Fz - Fy, Fy - Fx, Fx};
+  }
+
+  void Interpolate(const TTetrahedron& T, const std::uint16_t* Corner0, std::uint16_t* Out) const {
+    const std::uint16_t* Corner1 = Corner0 + T.Corner1;
+    const std::uint16_t* Corner2 = Corner0 + T.Corner2;
+    const std::uint16_t* Corner3 = Corner0 + T.Corner3;
+    // At most 65535 x WeightOne: the sum stays within 32 bits.
+    for (int C = 0; C < FOutputs; ++C) {
+      Out[C] = static_cast<std::uint16_t>((Corner0[C] * T.Weight0 + Corner1[C] * T.Weight1 + Corner2[C] * T.Weight2 +
+                                           Corner3[C] * T.Weight3 + WeightOne / 2) >>
+                                          16);
+    }
+  }
+
+  int FInputs = 0;
+  int FOutputs = 0;
+  // Table offsets between neighbouring nodes of each input channel, and of black.
+  std::array<std::uint32_t, 3> FStride{};
+  std::uint32_t FKStride = 0;
+  std::array<std::array<TAxisStep, 256>, MaxChannels> FAxes{};
+  // Outputs() words a node, the first channel's nodes next to each other.
+  std::vector<std::uint16_t> FTable;
+};

@@ -1,0 +1,131 @@
+// The interpolating colour grid, over samplers whose exact colours are known.
+#include "iecolorgrid.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+// An affine map of the input words, which interpolation inside any
+// tetrahedron reproduces exactly: each output weighs the inputs differently,
+// so that a corner or weight given to the wrong channel or node shows.
+constexpr long double Weights[4][4] = {{0.5L, 0.25L, 0.125L, 0.0625L},
+                                       {0.0625L, 0.5L, 0.125L, 0.25L},
+                                       {0.25L, 0.0625L, 0.5L, 0.125L},
+                                       {0.1L, 0.2L, 0.3L, 0.35L}};
+
+long double Affine(int Output, const long double (&Words)[4]) {
+  long double Sum = 0;
+  for (int I = 0; I < 4; ++I) Sum += Weights[Output][I] * Words[I];
+  return Sum;
+}
+
+// Nodes evenly spread over the bytes, each on the byte nearest its place.
+std::vector<std::uint8_t> Uniform(int Nodes) {
+  std::vector<std::uint8_t> Bytes;
+  for (int I = 0; I < Nodes; ++I) Bytes.push_back(static_cast<std::uint8_t>((I * 255 + (Nodes - 1) / 2) / (Nodes - 1)));
+  return Bytes;
+}
+
+bool AffineSampler(const TIEColorWords* In, TIEColorWords* Out, std::int32_t Count) {
+  for (std::int32_t I = 0; I < Count; ++I) {
+    long double Words[4];
+    std::copy_n(In[I].Channel, 4, Words);
+    for (int C = 0; C < 4; ++C) Out[I].Channel[C] = static_cast<std::uint16_t>(std::lround(Affine(C, Words)));
+  }
+  return true;
+}
+
+// The largest difference, in words, between the grid and the affine map over
+// every Step'th byte of each input.
+long double LargestError(const TIEColorGrid& Grid, int Step) {
+  long double Largest = 0;
+  std::uint8_t In[4] = {};
+  const int Last = Grid.Inputs() == 4 ? 255 : 0;
+  for (int K = 0; K <= Last; K += Step) {
+    for (int Z = 0; Z <= 255; Z += Step) {
+      for (int Y = 0; Y <= 255; Y += Step) {
+        for (int X = 0; X <= 255; X += Step) {
+          In[0] = static_cast<std::uint8_t>(X), In[1] = static_cast<std::uint8_t>(Y);
+          In[2] = static_cast<std::uint8_t>(Z), In[3] = static_cast<std::uint8_t>(K);
+          std::uint16_t Out[4] = {};
+          Grid.Inputs() == 4 ? Grid.Lookup4(In, Out) : Grid.Lookup3(In, Out);
+          const long double Words[4] = {257.0L * X, 257.0L * Y, 257.0L * Z, 257.0L * K * (Grid.Inputs() == 4)};
+          for (int C = 0; C < Grid.Outputs(); ++C) {
+            Largest = std::max(Largest, std::fabs(Out[C] - Affine(C, Words)));
+          }
+        }
+      }
+    }
+  }
+  return Largest;
+}
+
+TEST(IEColorGrid, InterpolatesAnAffineMapExactlyBetweenAnyNodes) {
+  const struct {
+    int Inputs, Outputs, Nodes, Step;
+  } Cases[] = {
+      // Nodes on byte values (every 15, every 5) and between them (every 15.9375).
+      {3, 4, 18, 3}, {3, 4, 52, 2}, {3, 3, 17, 3}, {4, 3, 18, 15}, {4, 4, 17, 17}, {3, 3, 2, 5},
+  };
+  for (const auto& Case : Cases) {
+    TIEColorGrid Grid;
+    ASSERT_TRUE(Grid.Fill(Case.Inputs, Case.Outputs, Uniform(Case.Nodes), AffineSampler));
+    // Rounding the nodes' words and the interpolated sum: under one word each.
+    EXPECT_LE(LargestError(Grid, Case.Step), 2.0L)
+        << Case.Inputs << " inputs, " << Case.Outputs << " outputs, " << Case.Nodes << " nodes";
+  }
+}
+
+TEST(IEColorGrid, GivesTheSampledColourItselfAtANodeOfANonlinearMap) {
+  // Squares bend between nodes; at a node (every 15th byte with 18 nodes) the
+  // grid must hold exactly what the colour system gave there.
+  const auto Squares = [](const TIEColorWords* In, TIEColorWords* Out, std::int32_t Count) {
+    for (std::int32_t I = 0; I < Count; ++I) {
+      for (int C = 0; C < 4; ++C) {
+        const std::uint32_t W = In[I].Channel[(C + 1) % 4];
+        Out[I].Channel[C] = static_cast<std::uint16_t>(W * W / 65535);
+      }
+    }
+    return true;
+  };
+  TIEColorGrid Grid;
+  ASSERT_TRUE(Grid.Fill(4, 4, Uniform(18), Squares));
+  for (const std::uint8_t Node : {0, 15, 120, 240, 255}) {
+    const std::uint8_t In[4] = {Node, static_cast<std::uint8_t>(255 - Node), 30, Node};
+    std::uint16_t Out[4];
+    Grid.Lookup4(In, Out);
+    for (int C = 0; C < 4; ++C) {
+      const std::uint32_t W = 257u * In[(C + 1) % 4];
+      EXPECT_EQ(Out[C], W * W / 65535) << "node byte " << int{Node} << ", channel " << C;
+    }
+  }
+}
+
+TEST(IEColorGrid, StaysEmptyWhenTheColourSystemFailsOrTheShapeIsWrong) {
+  TIEColorGrid Grid;
+  ASSERT_TRUE(Grid.Fill(3, 3, Uniform(5), AffineSampler));
+  // A failure after the first batch: nothing half-filled is kept.
+  int Calls = 0;
+  const auto FailsSecond = [&Calls](const TIEColorWords* In, TIEColorWords* Out, std::int32_t Count) {
+    return ++Calls == 1 && AffineSampler(In, Out, Count);
+  };
+  EXPECT_FALSE(Grid.Fill(4, 3, Uniform(18), FailsSecond));
+  EXPECT_EQ(Calls, 2);
+  EXPECT_FALSE(Grid.Filled());
+  const struct {
+    int Inputs, Outputs;
+    std::vector<std::uint8_t> Nodes;
+  } Wrong[] = {{2, 3, Uniform(18)}, {5, 3, Uniform(18)}, {3, 2, Uniform(18)}, {3, 5, Uniform(18)},
+               {3, 3, {0}},         {3, 3, {1, 255}},    {3, 3, {0, 254}},    {3, 3, {0, 9, 9, 255}}};
+  for (const auto& Shape : Wrong) {
+    EXPECT_FALSE(Grid.Fill(Shape.Inputs, Shape.Outputs, Shape.Nodes, AffineSampler))
+        << Shape.Inputs << " inputs, " << Shape.Outputs << " outputs, " << Shape.Nodes.size() << " nodes";
+    EXPECT_FALSE(Grid.Filled());
+  }
+}
+
+}  // namespace
