@@ -1,6 +1,7 @@
 #include "iecolorgrid.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 namespace {
@@ -47,7 +48,7 @@ bool TIEColorGrid::Fill(int Inputs, int Outputs, const std::vector<std::uint8_t>
     }
   }
 
-  std::vector<std::uint16_t> Table(static_cast<std::size_t>(NodeCount) * static_cast<std::size_t>(Outputs));
+  std::vector<std::int32_t> Words(static_cast<std::size_t>(NodeCount) * static_cast<std::size_t>(Outputs));
   std::vector<TIEColorWords> In(static_cast<std::size_t>(std::min(SampleBatch, NodeCount)));
   std::vector<TIEColorWords> Out(In.size());
   for (std::int32_t First = 0; First < NodeCount;) {
@@ -61,12 +62,80 @@ bool TIEColorGrid::Fill(int Inputs, int Outputs, const std::vector<std::uint8_t>
       }
     }
     if (!Sample(In.data(), Out.data(), Count)) return false;
-    std::uint16_t* Node = Table.data() + static_cast<std::size_t>(First) * static_cast<std::size_t>(Outputs);
+    std::int32_t* Node = Words.data() + static_cast<std::size_t>(First) * static_cast<std::size_t>(Outputs);
     for (std::int32_t I = 0; I < Count; ++I, Node += Outputs) {
       std::copy_n(Out[static_cast<std::size_t>(I)].Channel, Outputs, Node);
     }
     First += Count;
   }
+  ExtendClipped(Words, NodeBytes);
+  std::vector<std::uint16_t> Table(Words.size());
+  std::transform(Words.begin(), Words.end(), Table.begin(), [](std::int32_t Word) {
+    return static_cast<std::uint16_t>(std::clamp((Word + StoredBias + 1) / 2, 0, 65535));
+  });
   FTable = std::move(Table);
   return true;
+}
+
+// A colour system clips each channel of its result to 0..65535, which bends
+// the colours sharply where a channel reaches its end; interpolating across
+// that bend smears it over the whole cell. A clipped node is given instead
+// the value that its channel reaches there when continued straight on from
+// the two nodes beyond it along an axis (averaged over the axes that have
+// them), kept at or beyond the end it was clipped to; the interpolated words
+// are clipped again. Nodes so extended extend their neighbours in a later pass.
+void TIEColorGrid::ExtendClipped(std::vector<std::int32_t>& Words, const std::vector<std::uint8_t>& NodeBytes) const {
+  constexpr int Passes = 3;
+  const auto Nodes = static_cast<std::int32_t>(NodeBytes.size());
+  const auto NodeCount = static_cast<std::int32_t>(Words.size()) / FOutputs;
+  std::array<std::int32_t, MaxChannels> NodeStride{};
+  for (int Axis = 0, Stride = 1; Axis < FInputs; ++Axis, Stride *= Nodes) {
+    NodeStride[static_cast<std::size_t>(Axis)] = Stride;
+  }
+  std::vector<std::uint8_t> Clipped(static_cast<std::size_t>(NodeCount));
+  std::vector<std::uint8_t> Done(static_cast<std::size_t>(NodeCount));
+  std::vector<std::int32_t> Extended(static_cast<std::size_t>(NodeCount));
+  for (int C = 0; C < FOutputs; ++C) {
+    const auto WordAt = [&](std::int32_t Node) -> std::int32_t& {
+      return Words[static_cast<std::size_t>(Node) * static_cast<std::size_t>(FOutputs) + static_cast<std::size_t>(C)];
+    };
+    for (std::int32_t Node = 0; Node < NodeCount; ++Node) {
+      Clipped[static_cast<std::size_t>(Node)] = WordAt(Node) == 0 || WordAt(Node) == 65535;
+    }
+    for (int Pass = 0; Pass < Passes; ++Pass) {
+      std::fill(Done.begin(), Done.end(), 0);
+      for (std::int32_t Node = 0; Node < NodeCount; ++Node) {
+        if (!Clipped[static_cast<std::size_t>(Node)]) continue;
+        std::int64_t Sum = 0;
+        std::int32_t Estimates = 0;
+        for (int Axis = 0; Axis < FInputs; ++Axis) {
+          const std::int32_t Stride = NodeStride[static_cast<std::size_t>(Axis)];
+          const std::int32_t Index = Node / Stride % Nodes;
+          for (const std::int32_t Step : {-1, 1}) {
+            const std::int32_t Near = Index + Step, Far = Index + 2 * Step;
+            if (Far < 0 || Far >= Nodes) continue;
+            const std::int32_t NearNode = Node + Step * Stride, FarNode = Node + 2 * Step * Stride;
+            if (Clipped[static_cast<std::size_t>(NearNode)] || Clipped[static_cast<std::size_t>(FarNode)]) continue;
+            const std::int32_t At = NodeBytes[static_cast<std::size_t>(Index)];
+            const std::int32_t NearAt = NodeBytes[static_cast<std::size_t>(Near)];
+            const std::int32_t FarAt = NodeBytes[static_cast<std::size_t>(Far)];
+            Sum += WordAt(NearNode) +
+                   static_cast<std::int64_t>(WordAt(NearNode) - WordAt(FarNode)) * (At - NearAt) / (NearAt - FarAt);
+            ++Estimates;
+          }
+        }
+        if (Estimates == 0) continue;
+        const auto Estimate = static_cast<std::int32_t>(Sum / Estimates);
+        // A channel clipped to 0 was heading below it; one clipped to 65535, above.
+        Extended[static_cast<std::size_t>(Node)] =
+            WordAt(Node) == 0 ? std::clamp(Estimate, -StoredBias, 0) : std::clamp(Estimate, 65535, 65535 + StoredBias);
+        Done[static_cast<std::size_t>(Node)] = 1;
+      }
+      for (std::int32_t Node = 0; Node < NodeCount; ++Node) {
+        if (!Done[static_cast<std::size_t>(Node)]) continue;
+        WordAt(Node) = Extended[static_cast<std::size_t>(Node)];
+        Clipped[static_cast<std::size_t>(Node)] = 0;
+      }
+    }
+  }
 }

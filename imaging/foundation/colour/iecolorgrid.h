@@ -30,8 +30,8 @@ class TIEColorGrid {
   // Samples the colour system at the nodes of a grid over Inputs (3 or 4)
   // channels, keeping Outputs (3 or 4) channels of each result. Every
   // channel has its nodes at NodeBytes (rising, from 0 to 255), where the
-  // grid gives the colour system's own colours. False, with the grid empty,
-  // when Sample fails or an argument is out of range.
+  // grid gives the colour system's own colours, to one word. False, with the
+  // grid empty, when Sample fails or an argument is out of range.
   bool Fill(int Inputs, int Outputs, const std::vector<std::uint8_t>& NodeBytes, const TIEColorGridSampler& Sample);
   bool Filled() const { return !FTable.empty(); }
   int Inputs() const { return FInputs; }
@@ -54,13 +54,12 @@ class TIEColorGrid {
     // The same tetrahedron in the two cubes of black's neighbouring nodes.
     const TTetrahedron T = Tetrahedron(X, Y, Z);
     const std::uint16_t* Base = FTable.data() + X.Offset + Y.Offset + Z.Offset + K.Offset;
-    std::uint16_t Low[MaxChannels];
-    std::uint16_t High[MaxChannels];
-    Interpolate(T, Base, Low);
-    Interpolate(T, Base + FKStride, High);
+    std::uint32_t Low[MaxChannels];
+    std::uint32_t High[MaxChannels];
+    InterpolateStored(T, Base, Low);
+    InterpolateStored(T, Base + FKStride, High);
     for (int C = 0; C < FOutputs; ++C) {
-      Out[C] =
-          static_cast<std::uint16_t>((Low[C] * (WeightOne - K.Fraction) + High[C] * K.Fraction + WeightOne / 2) >> 16);
+      Out[C] = Unstored((Low[C] * (WeightOne - K.Fraction) + High[C] * K.Fraction + WeightOne / 2) >> 16);
     }
   }
 
@@ -99,17 +98,35 @@ class TIEColorGrid {
     return {Sz, Sy + Sz, Sx + Sy + Sz, WeightOne - Fz, Fz - Fy, Fy - Fx, Fx};
   }
 
-  void Interpolate(const TTetrahedron& T, const std::uint16_t* Corner0, std::uint16_t* Out) const {
+  // Nodes hold (word + StoredBias) / 2: room for the words that a clipped
+  // colour would have had, beyond 0 and 65535 (see Fill).
+  static constexpr std::int32_t StoredBias = 32768;
+  static std::uint16_t Unstored(std::uint32_t Stored) {
+    const std::int32_t Word = static_cast<std::int32_t>(Stored) * 2 - StoredBias;
+    return static_cast<std::uint16_t>(Word < 0 ? 0 : Word > 65535 ? 65535 : Word);
+  }
+
+  void InterpolateStored(const TTetrahedron& T, const std::uint16_t* Corner0, std::uint32_t* Out) const {
     const std::uint16_t* Corner1 = Corner0 + T.Corner1;
     const std::uint16_t* Corner2 = Corner0 + T.Corner2;
     const std::uint16_t* Corner3 = Corner0 + T.Corner3;
     // At most 65535 x WeightOne: the sum stays within 32 bits.
     for (int C = 0; C < FOutputs; ++C) {
-      Out[C] = static_cast<std::uint16_t>((Corner0[C] * T.Weight0 + Corner1[C] * T.Weight1 + Corner2[C] * T.Weight2 +
-                                           Corner3[C] * T.Weight3 + WeightOne / 2) >>
-                                          16);
+      Out[C] = (Corner0[C] * T.Weight0 + Corner1[C] * T.Weight1 + Corner2[C] * T.Weight2 + Corner3[C] * T.Weight3 +
+                WeightOne / 2) >>
+               16;
     }
   }
+
+  void Interpolate(const TTetrahedron& T, const std::uint16_t* Corner0, std::uint16_t* Out) const {
+    std::uint32_t Stored[MaxChannels];
+    InterpolateStored(T, Corner0, Stored);
+    for (int C = 0; C < FOutputs; ++C) Out[C] = Unstored(Stored[C]);
+  }
+
+  // Gives nodes where the colour system clipped a channel the value the
+  // channel was heading for, from the unclipped nodes beyond them.
+  void ExtendClipped(std::vector<std::int32_t>& Words, const std::vector<std::uint8_t>& NodeBytes) const;
 
   int FInputs = 0;
   int FOutputs = 0;

@@ -74,15 +74,16 @@ TEST(IEColorGrid, InterpolatesAnAffineMapExactlyBetweenAnyNodes) {
   for (const auto& Case : Cases) {
     TIEColorGrid Grid;
     ASSERT_TRUE(Grid.Fill(Case.Inputs, Case.Outputs, Uniform(Case.Nodes), AffineSampler));
-    // Rounding the nodes' words and the interpolated sum: under one word each.
-    EXPECT_LE(LargestError(Grid, Case.Step), 2.0L)
+    // Rounding: the nodes' words, their halves as the grid keeps them, the sums.
+    EXPECT_LE(LargestError(Grid, Case.Step), 4.0L)
         << Case.Inputs << " inputs, " << Case.Outputs << " outputs, " << Case.Nodes << " nodes";
   }
 }
 
 TEST(IEColorGrid, GivesTheSampledColourItselfAtANodeOfANonlinearMap) {
   // Squares bend between nodes; at a node (every 15th byte with 18 nodes) the
-  // grid must hold exactly what the colour system gave there.
+  // grid must hold what the colour system gave there, to the one word that
+  // keeping halves of words costs.
   const auto Squares = [](const TIEColorWords* In, TIEColorWords* Out, std::int32_t Count) {
     for (std::int32_t I = 0; I < Count; ++I) {
       for (int C = 0; C < 4; ++C) {
@@ -100,9 +101,44 @@ TEST(IEColorGrid, GivesTheSampledColourItselfAtANodeOfANonlinearMap) {
     Grid.Lookup4(In, Out);
     for (int C = 0; C < 4; ++C) {
       const std::uint32_t W = 257u * In[(C + 1) % 4];
-      EXPECT_EQ(Out[C], W * W / 65535) << "node byte " << int{Node} << ", channel " << C;
+      EXPECT_NEAR(Out[C], W * W / 65535, 1) << "node byte " << int{Node} << ", channel " << C;
     }
   }
+}
+
+TEST(IEColorGrid, FollowsAColourThatTheColourSystemClipsAcrossACell) {
+  // Red falls with cyan ink and clips at 0 within a cell, where cyan is 1/3.1
+  // of the way in; white clips at 65535 where black ink is light. Continued
+  // past the clip, both are straight lines: the grid must meet both bends
+  // exactly, not round them off over the cell.
+  const auto Clip = [](std::int64_t Word) {
+    return static_cast<std::uint16_t>(std::clamp<std::int64_t>(Word, 0, 65535));
+  };
+  const auto Sampler = [&Clip](const TIEColorWords* In, TIEColorWords* Out, std::int32_t Count) {
+    for (std::int32_t I = 0; I < Count; ++I) {
+      const std::int64_t Cyan = In[I].Channel[0], Black = In[I].Channel[3];
+      Out[I].Channel[0] = Clip(65535 - Cyan * 31 / 10);
+      Out[I].Channel[1] = Clip(80000 - Black * 2);
+      Out[I].Channel[2] = Clip(30000 + Cyan / 4);
+      Out[I].Channel[3] = 0;
+    }
+    return true;
+  };
+  TIEColorGrid Grid;
+  ASSERT_TRUE(Grid.Fill(4, 3, Uniform(18), Sampler));
+  long double Largest = 0;
+  for (int Cyan = 0; Cyan <= 255; ++Cyan) {
+    for (int Black = 0; Black <= 255; Black += 3) {
+      const std::uint8_t In[4] = {static_cast<std::uint8_t>(Cyan), 100, 200, static_cast<std::uint8_t>(Black)};
+      std::uint16_t Out[4];
+      Grid.Lookup4(In, Out);
+      TIEColorWords Words{{static_cast<std::uint16_t>(Cyan * 257), 0, 0, static_cast<std::uint16_t>(Black * 257)}};
+      TIEColorWords Exact;
+      Sampler(&Words, &Exact, 1);
+      for (int C = 0; C < 3; ++C) Largest = std::max<long double>(Largest, std::abs(Out[C] - Exact.Channel[C]));
+    }
+  }
+  EXPECT_LE(Largest, 4.0L);
 }
 
 TEST(IEColorGrid, StaysEmptyWhenTheColourSystemFailsOrTheShapeIsWrong) {
