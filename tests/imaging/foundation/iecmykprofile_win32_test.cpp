@@ -1,19 +1,26 @@
-// Single CMYK pixels through the built-in CMYK profile and the system sRGB
-// profile, against ImageMagick's colour management with the same two profiles.
+// CMYK pixels through the built-in CMYK profile and the system sRGB profile,
+// against ImageMagick's colour management with the same two profiles and
+// against the colour system converting the same pixels itself in one call.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
+#include <ostream>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "iecmykprofiledata.h"
 #include "iecolorconvert.h"
+#include "ieicc.h"
 #include "iezlib.h"
 #include "referencetools_win32.h"
 
@@ -51,8 +58,76 @@ int LargestDifference(const std::uint8_t* A, const std::uint8_t* B, int Count) {
   return Largest;
 }
 
+// Test colours of Channels bytes each: the corners and edges of the cube,
+// greys, skin tones, saturated colours and random ones.
+class TColourTable {
+ public:
+  explicit TColourTable(int Channels) : FChannels(Channels) {}
+  void Add(std::initializer_list<int> Colour) {
+    for (const int Value : Colour) FBytes.push_back(static_cast<std::uint8_t>(Value));
+  }
+  // Every corner of the cube, and every edge between two corners that differ
+  // in one channel, in steps of 5.
+  void AddCornersAndEdges() {
+    const int Corners = 1 << FChannels;
+    for (int Corner = 0; Corner < Corners; ++Corner) {
+      for (int Along = 0; Along < FChannels; ++Along) {
+        if (Corner & (1 << Along)) continue;
+        for (int Value = 0; Value <= 255; Value += 5) {
+          for (int C = 0; C < FChannels; ++C) {
+            FBytes.push_back(static_cast<std::uint8_t>(C == Along ? Value : (Corner >> C & 1) * 255));
+          }
+        }
+      }
+    }
+  }
+  void AddRandom(int Count) {
+    std::mt19937 Random(20261215);
+    std::uniform_int_distribution<int> Byte(0, 255);
+    for (int I = 0; I < Count * FChannels; ++I) FBytes.push_back(static_cast<std::uint8_t>(Byte(Random)));
+  }
+  const TBytes& Bytes() const { return FBytes; }
+  std::int32_t Count() const { return static_cast<std::int32_t>(FBytes.size()) / FChannels; }
+
+ private:
+  int FChannels;
+  TBytes FBytes;
+};
+
+// How far converted colours are from the colour system's: the share of
+// colours with every channel within one level, and the largest difference.
+struct TAgreement {
+  double WithinOneLevel = 0;
+  int Largest = 0;
+  std::string Worst;
+};
+
+std::ostream& operator<<(std::ostream& Stream, const TAgreement& A) {
+  return Stream << A.WithinOneLevel * 100 << " % of colours within one level, at most " << A.Largest
+                << " levels apart (" << A.Worst << ")";
+}
+
+TAgreement Compare(const TBytes& Ours, const TBytes& Theirs, int Channels) {
+  TAgreement A;
+  int Close = 0;
+  const int Count = static_cast<int>(Ours.size()) / Channels;
+  for (int I = 0; I < Count; ++I) {
+    int Largest = 0;
+    for (int C = 0; C < Channels; ++C)
+      Largest = std::max(Largest, std::abs(Ours[I * Channels + C] - Theirs[I * Channels + C]));
+    Close += Largest <= 1;
+    if (Largest > A.Largest) {
+      A.Largest = Largest;
+      A.Worst = "colour " + std::to_string(I);
+    }
+  }
+  A.WithinOneLevel = static_cast<double>(Close) / Count;
+  return A;
+}
+
 // The switch on and the built-in profile in place, as the I/O start-up leaves
-// them; the two profiles written where ImageMagick reads them.
+// them; the two profiles written where ImageMagick reads them and opened
+// here for the colour system's own conversions.
 class BuiltinCMYKProfileWin32 : public testing::Test {
  protected:
   void SetUp() override {
@@ -61,7 +136,11 @@ class BuiltinCMYKProfileWin32 : public testing::Test {
     SetCMYKProfileData(nullptr, 0);
     ASSERT_TRUE(InitCMYKProfiles()) << "the built-in CMYK profile did not open";
     const std::span<const std::uint8_t> Deflated = IEBuiltinCMYKProfile();
-    WriteFile(Folder.Path("cmyk.icc"), ZDecompressBuffer(Deflated.data(), static_cast<std::int32_t>(Deflated.size())));
+    const TBytes Profile = ZDecompressBuffer(Deflated.data(), static_cast<std::int32_t>(Deflated.size()));
+    WriteFile(Folder.Path("cmyk.icc"), Profile);
+    CMYK.LoadFromBuffer(Profile.data(), static_cast<std::int32_t>(Profile.size()));
+    SRGB.LoadSystemSRGB();
+    ASSERT_TRUE(CMYK.IsValid() && SRGB.IsValid());
     const TBytes SRGB = SystemSRGBProfile();
     ASSERT_GT(SRGB.size(), 128u) << "the system sRGB profile is missing";
     WriteFile(Folder.Path("srgb.icm"), SRGB);
@@ -82,7 +161,27 @@ class BuiltinCMYKProfileWin32 : public testing::Test {
     return TBytes(Output.begin(), Output.end());
   }
 
+  // The Table's colours converted from the profile From to To by the
+  // library's row conversion (into Ours) and by the colour system in one
+  // call: how closely they agree.
+  void ExpectAgreement(const TColourTable& Table, TIEICC& From, TIEICC& To, TIERowColorFormat FromFormat,
+                       TIERowColorFormat ToFormat, double MinimumWithinOneLevel, int MostLevelsApart, TBytes& Ours) {
+    const int Channels = ToFormat == ierfBGR ? 3 : 4;
+    TBytes Theirs(static_cast<std::size_t>(Table.Count()) * static_cast<std::size_t>(Channels));
+    ASSERT_TRUE(From.Transform(To, FromFormat, ToFormat, IEICCIntentPerceptual, IEICCTransformFlags,
+                               Table.Bytes().data(), Theirs.data(), Table.Count()));
+    Ours.assign(Theirs.size(), 0);
+    ConvertColorRow(const_cast<std::uint8_t*>(Table.Bytes().data()), FromFormat, Ours.data(), ToFormat, Table.Count(),
+                    nullptr);
+    const TAgreement Row = Compare(Ours, Theirs, Channels);
+    std::printf("%s: %s\n", ToFormat == ierfBGR ? "CMYK to RGB" : "RGB to CMYK", testing::PrintToString(Row).c_str());
+    EXPECT_GE(Row.WithinOneLevel, MinimumWithinOneLevel) << Row;
+    EXPECT_LE(Row.Largest, MostLevelsApart) << Row;
+  }
+
   TUnixScratchFolder Folder;
+  TIEICC CMYK;
+  TIEICC SRGB;
   bool SavedSwitch = false;
 };
 
@@ -148,6 +247,70 @@ TEST_F(BuiltinCMYKProfileWin32, ColoursSeparateAsColourManagementDoes) {
   // A press prints grey with coloured inks under the black; the plain
   // formula gives grey black ink alone.
   EXPECT_GT(Complemented(RGBToCMYK(MakeColorBGR(128, 128, 128))).c, 4 * Tolerance);
+}
+
+TEST_F(BuiltinCMYKProfileWin32, CMYKPixelsKeepTheColourSystemsOwnColours) {
+  // Where colours leave the sRGB gamut the colour system's result bends
+  // inside a cell of the grid (measured under Wine: 99.6 % within one
+  // level, at most 8 levels apart, in saturated cyan-blues).
+  constexpr double MinimumWithinOneLevel = 0.995;
+  constexpr int MostLevelsApart = 8;
+  // Stored bytes are 255 - ink: 255 is no ink.
+  TColourTable Table(4);
+  Table.AddCornersAndEdges();
+  for (int Level = 0; Level <= 255; ++Level) {
+    Table.Add({255, 255, 255, Level});              // black ink alone
+    Table.Add({Level, Level, Level, 255});          // even coloured inks
+    Table.Add({Level, Level, Level, Level});        // rich black
+    Table.Add({Level, 255 - Level, 255, 255});      // cyan into magenta
+    Table.Add({255, Level, 255 - Level / 2, 200});  // a press's reds under some black
+  }
+  // Skin tones: a little cyan, magenta and more yellow.
+  for (const auto& Skin :
+       {std::array{250, 215, 190, 255}, std::array{240, 190, 160, 250}, std::array{225, 170, 140, 230},
+        std::array{245, 200, 170, 245}, std::array{200, 140, 110, 200}}) {
+    Table.Add({Skin[0], Skin[1], Skin[2], Skin[3]});
+  }
+  Table.AddRandom(30000);
+
+  TBytes Ours;
+  ExpectAgreement(Table, CMYK, SRGB, ierfCMYKInverted, ierfBGR, MinimumWithinOneLevel, MostLevelsApart, Ours);
+
+  // Single pixels convert as rows do.
+  for (std::int32_t I = 0; I < Table.Count(); I += 97) {
+    const std::uint8_t* P = &Table.Bytes()[static_cast<std::size_t>(I) * 4];
+    const TIEColorBGR Colour = CMYKToRGB(TIEColorCMYK{P[0], P[1], P[2], P[3]});
+    EXPECT_EQ(Colour, (TIEColorBGR{Ours[I * 3], Ours[I * 3 + 1], Ours[I * 3 + 2]})) << "colour " << I;
+  }
+}
+
+TEST_F(BuiltinCMYKProfileWin32, RGBPixelsSeparateAsTheColourSystemSeparatesThem) {
+  // Measured under Wine: 99.78 % within one level, at most 3 apart.
+  constexpr double MinimumWithinOneLevel = 0.997;
+  constexpr int MostLevelsApart = 3;
+  // B, G, R bytes.
+  TColourTable Table(3);
+  Table.AddCornersAndEdges();
+  for (int Level = 0; Level <= 255; ++Level) {
+    Table.Add({Level, Level, Level});            // greys
+    Table.Add({0, Level, 255});                  // red to yellow
+    Table.Add({255 - Level, 0, Level});          // blue to red
+    Table.Add({Level / 2, Level, 255 - Level});  // muddy mixes
+  }
+  for (const auto& Skin : {std::array{180, 200, 250}, std::array{130, 160, 225}, std::array{90, 120, 190},
+                           std::array{60, 85, 140}, std::array{160, 190, 240}}) {
+    Table.Add({Skin[0], Skin[1], Skin[2]});
+  }
+  Table.AddRandom(30000);
+
+  TBytes Ours;
+  ExpectAgreement(Table, SRGB, CMYK, ierfBGR, ierfCMYKInverted, MinimumWithinOneLevel, MostLevelsApart, Ours);
+
+  for (std::int32_t I = 0; I < Table.Count(); I += 97) {
+    const std::uint8_t* P = &Table.Bytes()[static_cast<std::size_t>(I) * 3];
+    const TIEColorCMYK Inks = RGBToCMYK(TIEColorBGR{P[0], P[1], P[2]});
+    EXPECT_EQ(Inks, (TIEColorCMYK{Ours[I * 4], Ours[I * 4 + 1], Ours[I * 4 + 2], Ours[I * 4 + 3]})) << "colour " << I;
+  }
 }
 
 }  // namespace
