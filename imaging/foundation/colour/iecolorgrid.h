@@ -1,7 +1,6 @@
-// A colour transform sampled once at the nodes of a regular grid and
-// interpolated between them: a pixel then costs a few table reads instead of
-// a call into the colour system, whose own transforms interpolate a grid of
-// this kind too.
+// A colour transform sampled once at the nodes of a grid and interpolated
+// between them: a pixel then costs a few table reads instead of a call into
+// the colour system.
 #pragma once
 
 #include <array>
