@@ -35,14 +35,17 @@ std::int32_t FindApp1(const TIEMarkerList& Markers, TMatch Matches) {
   return -1;
 }
 
-// The APP1 marker that Matches is replaced by Block, which goes to the end of
-// the list. The old marker goes only once the new one is in: a block too
-// large for a marker raises and leaves the list as it was.
+// The first APP1 marker that Matches is replaced by Block in its place, so
+// that a photo's blocks keep their order (readers take the first EXIF block);
+// without one, Block goes to the end of the list.
 template <typename TMatch>
-void ReplaceApp1AtEnd(TIEMarkerList& Markers, TMatch Matches, const std::vector<std::uint8_t>& Block) {
-  const std::int32_t Old = FindApp1(Markers, Matches);
-  Markers.AddMarker(IEMarkerAPP1, Block.data(), static_cast<std::int32_t>(Block.size()));
-  if (Old >= 0) Markers.Delete(Old);
+void ReplaceApp1(TIEMarkerList& Markers, TMatch Matches, const std::vector<std::uint8_t>& Block) {
+  const auto Length = static_cast<std::int32_t>(Block.size());
+  if (const std::int32_t Old = FindApp1(Markers, Matches); Old >= 0) {
+    Markers.SetMarker(Old, IEMarkerAPP1, Block.data(), Length);
+  } else {
+    Markers.AddMarker(IEMarkerAPP1, Block.data(), Length);
+  }
 }
 
 // The IPTC block is rebuilt only when a caller changed the items, or when
@@ -124,9 +127,9 @@ void TImagingIO::UpdateJpegMarkers() {
   SyncPhotoshopResolution();
   RebuildIptcMarker(*FParams);
   TIEMarkerList& Markers = FParams->JpegMarkerList;
-  if (FParams->ExifHasData) ReplaceApp1AtEnd(Markers, IsEXIFBlock, BuildEXIFBlock(*FParams));
+  if (FParams->ExifHasData) ReplaceApp1(Markers, IsEXIFBlock, BuildEXIFBlock(*FParams));
   if (!FParams->XmpPacket.empty()) {
-    ReplaceApp1AtEnd(
+    ReplaceApp1(
         Markers, [](const void* Data, std::int32_t Length) { return FindXMPPacket(Data, Length) != nullptr; },
         BuildXMPBlock(FParams->XmpPacket));
   }

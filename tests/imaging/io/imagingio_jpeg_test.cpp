@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exceptions.h"
+#include "exifblock.h"
 #include "fakecodecs.h"
 #include "formatregistry.h"
 #include "iebitmap.h"
@@ -232,6 +233,39 @@ TEST(JpegWrappers, ExifAndXmpAreRebuiltFromTheParameters) {
   }
   EXPECT_EQ(ExifBlocks, 1);
   EXPECT_EQ(XmpBlocks, 1);
+}
+
+// A photo with two EXIF blocks keeps them in its order: readers take the
+// first, whose date the stamp shows, and the rebuilt block takes its place.
+TEST(JpegWrappers, TwoExifBlocksKeepTheirOrder) {
+  const auto ExifBlock = [](const char* Make, const char* Date) {
+    TIOParamsVals Params(nullptr);
+    Params.ExifHasData = true;
+    Params.ExifMake = Make;
+    Params.ExifDateTimeOriginal = Date;
+    return BuildEXIFBlock(Params);
+  };
+  TJpegSaver Photo;
+  TIEMarkerList& Markers = Photo.IO.Params().JpegMarkerList;
+  AddMarker(Markers, IEMarkerAPP1, ExifBlock("First", "2011:11:11 11:11:11"));
+  AddMarker(Markers, IEMarkerAPP1, BuildXMPBlock("<x:xmpmeta xmlns:x='adobe:ns:meta/'/>"));
+  AddMarker(Markers, IEMarkerAPP1, ExifBlock("Second", "2022:02:22 22:22:22"));
+  ASSERT_NO_FATAL_FAILURE(Photo.SaveAndReload());
+  // The batch's path: the photo loaded, then saved as a copy.
+  TJpegSaver Copy;
+  Photo.Saved.SetPosition(0);
+  Copy.IO.LoadJpegStream(Photo.Saved);
+  ASSERT_FALSE(Copy.IO.Aborting());
+  EXPECT_EQ(Copy.IO.Params().ExifDateTimeOriginal, "2011:11:11 11:11:11");
+  ASSERT_NO_FATAL_FAILURE(Copy.SaveAndReload());
+  EXPECT_EQ(Copy.Reader.Params().ExifMake, "First");
+  std::vector<std::string> Makes;
+  const TIEMarkerList& Written = Copy.Reader.Params().JpegMarkerList;
+  for (std::int32_t Index = 0; Index < Written.Count(); ++Index) {
+    TIOParamsVals Block(nullptr);
+    if (ReadEXIFBlock(Written.MarkerData(Index), Written.MarkerLength(Index), Block)) Makes.push_back(Block.ExifMake);
+  }
+  EXPECT_EQ(Makes, (std::vector<std::string>{"First", "Second"}));
 }
 
 TEST(JpegWrappers, NoExifInNoExifOut) {
