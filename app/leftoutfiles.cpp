@@ -1,8 +1,11 @@
 #include "leftoutfiles.h"
 
+#include <new>
+
 #include "exceptions.h"
 #include "formatdetection.h"
 #include "formatregistry.h"
+#include "imagingio.h"
 #include "stream.h"
 
 namespace {
@@ -21,6 +24,19 @@ std::wstring LeftOutReason(const std::wstring& FileName) {
   // Videos are recognised by content but have no row of a picture format.
   if (FindFormatInfo(DetectFileFormat(FileName, false)) == nullptr) return L"it is not a picture";
   return L"the picture could not be read";
+}
+
+bool PictureReadsForStamping(const std::wstring& FileName, std::int32_t FileType) {
+  if (FileType != ioRAW) return true;
+  TImagingIO IO(nullptr);
+  try {
+    IO.LoadImageFileSniffed(FileName);
+  } catch (const Exception&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return !IO.Aborting();
 }
 
 std::wstring LeftOutFilesMessage(const std::vector<TLeftOutFile>& Files) {

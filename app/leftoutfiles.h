@@ -2,6 +2,7 @@
 // tells the user which they are and why.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ struct TLeftOutFile {
 // does not open, it holds no picture (nothing that the library recognises,
 // or a video), or it holds a picture that cannot be read (damaged, say).
 std::wstring LeftOutReason(const std::wstring& FileName);
+
+// Whether the picture of a file whose parameters read well can be read as
+// the batch reads it. A camera raw file's parameters read well whether or not
+// its sensor data decode, so only decoding them tells.
+bool PictureReadsForStamping(const std::wstring& FileName, std::int32_t FileType);
 
 // The message naming the files left out, a line "<name>: <reason>" each. A
 // long list shows its first lines and says how many more there are, so that

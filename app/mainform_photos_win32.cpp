@@ -43,6 +43,29 @@ std::wstring SizeCaption(const TIOParamsVals& Params) {
          std::to_wstring(Params.BitsPerSample * Params.SamplesPerPixel) + L"b";
 }
 
+// Switches a load over to the picture a file embeds (a camera raw file's
+// preview, the EXIF thumbnail) for the object's life, and puts both switches
+// back as they were when it goes, also when the load raises.
+class TEmbeddedPictureLoad {
+ public:
+  explicit TEmbeddedPictureLoad(TIOParamsVals& Params)
+      : FParams(Params), FRawPreview(Params.CameraRawLoadPreview()), FExifThumbnail(Params.JpegLoadExifThumbnail()) {
+    FParams.SetLoadRawPreview(true);
+    FParams.SetLoadExifThumbnail(true);
+  }
+  ~TEmbeddedPictureLoad() {
+    FParams.SetLoadRawPreview(FRawPreview);
+    FParams.SetLoadExifThumbnail(FExifThumbnail);
+  }
+  TEmbeddedPictureLoad(const TEmbeddedPictureLoad&) = delete;
+  TEmbeddedPictureLoad& operator=(const TEmbeddedPictureLoad&) = delete;
+
+ private:
+  TIOParamsVals& FParams;
+  bool FRawPreview;
+  bool FExifThumbnail;
+};
+
 }  // namespace
 
 void TForm1::AddPhotos() {
@@ -53,7 +76,7 @@ void TForm1::AddPhotos() {
       // JPEG anyway.
       ImagingIO1->ReadFileParamsSniffed(Path);
       const TIOParamsVals& Params = ImagingIO1->Params();
-      if (Params.FileType == 0) {
+      if (Params.FileType == 0 || !PictureReadsForStamping(Path, Params.FileType)) {
         LeftOut.push_back({FileNameWithoutDirectory(Path), LeftOutReason(Path)});
         continue;
       }
@@ -109,15 +132,11 @@ void TForm1::LoadPhotoIntoPreview(const std::wstring& FileName) {
   IO.Params().SetAutoOrientation(true);
   IO.LoadImageFileSniffed(FileName);
   if (!IO.Aborting()) return;
-  // A picture that cannot be decoded (a camera raw file whose sensor data
-  // are cut out) is shown by the picture the file embeds, as its thumbnail
-  // is; the batch still says that it cannot be read.
-  TIOParamsVals& Params = IO.Params();
-  Params.SetLoadRawPreview(true);
-  Params.SetLoadExifThumbnail(true);
+  // A listed picture that no longer decodes (its file changed since it was
+  // added) is shown by the picture the file embeds, as its thumbnail is; the
+  // batch still says that it cannot be read.
+  const TEmbeddedPictureLoad EmbeddedPicture(IO.Params());
   IO.LoadImageFileSniffed(FileName);
-  Params.SetLoadRawPreview(false);
-  Params.SetLoadExifThumbnail(false);
 }
 
 void TForm1::SetStampText(const std::wstring& Text) {
