@@ -7,6 +7,7 @@
 
 #include "application.h"
 #include "batchform.h"
+#include "copynotwritten.h"
 #include "exceptions.h"
 #include "formatregistry.h"
 #include "formbuilding.h"
@@ -242,7 +243,14 @@ std::wstring TForm2::StampPhoto(std::int32_t Index) {
   if (FSettings.SaveToNewDirectory) Label1->SetCaption(OutputName);
   // A coloured stamp on a grey photo would come out grey in a grey copy.
   IO.Params().JpegColorSpace = StampedCopyColorSpace(IO.Params().JpegColorSpace, ColorToRGB(FSettings.Font.Color));
-  IO.SaveJpegFile(OutputName);
+  // A copy that cannot be written stops the batch with a message that names
+  // it and says why, in words the user can act on.
+  try {
+    IO.SaveJpegFile(OutputName);
+  } catch (const EFileSaveError& E) {
+    throw EFCreateError(platform::WideToAnsi(
+        CopyNotWrittenMessage(platform::ExpandFileName(OutputName), E.Cause(), platform::AnsiToWide(E.Message()))));
+  }
   // An encoder that fails says so only through Aborting; the batch stops as
   // for any other failed save.
   if (IO.Aborting()) throw EFCreateError("Cannot create file \"" + platform::WideToAnsi(OutputName) + "\".");

@@ -95,6 +95,10 @@ void AdviseLargeBlock(void* Block, std::size_t Size);
 
 // The system's text for its last error (the calling thread's).
 std::string LastErrorMessage();
+// What the last error (the calling thread's) says of a file that could not be
+// made or written, where the user can do something about it.
+enum class TFileFailure : std::uint8_t { Other, DiskFull, AccessDenied };
+TFileFailure LastFileFailure();
 
 // Conversions between wide text and the 8-bit text of the system's code page
 // (Windows' ANSI code page, UTF-8 on POSIX systems).

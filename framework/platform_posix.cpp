@@ -230,6 +230,17 @@ void AdviseLargeBlock(void* Block, std::size_t Size) {
 
 std::string LastErrorMessage() { return std::strerror(errno); }
 
+TFileFailure LastFileFailure() {
+  switch (errno) {
+    case ENOSPC:
+    case EDQUOT: return TFileFailure::DiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS: return TFileFailure::AccessDenied;
+    default: return TFileFailure::Other;
+  }
+}
+
 char LocaleDecimalSeparator() { return '.'; }
 char LocaleThousandSeparator() { return ','; }
 

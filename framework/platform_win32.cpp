@@ -160,6 +160,16 @@ std::string LastErrorMessage() {
   return Message;
 }
 
+TFileFailure LastFileFailure() {
+  switch (GetLastError()) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return TFileFailure::DiskFull;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT: return TFileFailure::AccessDenied;
+    default: return TFileFailure::Other;
+  }
+}
+
 std::string WideToAnsi(const std::wstring& Text) {
   if (Text.empty()) return {};
   const int Needed =

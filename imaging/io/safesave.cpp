@@ -1,7 +1,6 @@
 #include "safesave.h"
 
 #include "bufferedwritestream.h"
-#include "exceptions.h"
 #include "filenamenumbers.h"
 #include "numtext.h"
 #include "platform.h"
@@ -12,11 +11,58 @@ namespace {
 // Tries at fresh names before giving up; a random name is seldom taken.
 constexpr int NameAttempts = 16;
 
-// Reason is the system's text, taken right after the failure.
-[[noreturn]] void RaiseCannotCreate(const std::wstring& FileName, const std::string& Reason) {
-  throw EFCreateError("Cannot create file \"" + platform::WideToAnsi(platform::ExpandFileName(FileName)) + "\". " +
-                      Reason);
+// Why the system refused a file operation, taken right after the failure.
+struct TRefusal {
+  std::string Reason;
+  TSaveFailure Cause = sfOther;
+};
+
+TRefusal LastRefusal() {
+  TRefusal Refusal;
+  Refusal.Reason = platform::LastErrorMessage();
+  switch (platform::LastFileFailure()) {
+    case platform::TFileFailure::DiskFull: Refusal.Cause = sfDiskFull; break;
+    case platform::TFileFailure::AccessDenied: Refusal.Cause = sfAccessDenied; break;
+    case platform::TFileFailure::Other: break;
+  }
+  return Refusal;
 }
+
+// Action is "create" or "write".
+[[noreturn]] void RaiseSaveError(const char* Action, const std::wstring& FileName, const TRefusal& Refusal) {
+  throw EFileSaveError("Cannot " + std::string(Action) + " file \"" +
+                           platform::WideToAnsi(platform::ExpandFileName(FileName)) + "\". " + Refusal.Reason,
+                       Refusal.Cause);
+}
+
+// The file beside the target as a stream that keeps why the system refused
+// the first write that it refused.
+class TRefusalKeepingStream : public THandleStream {
+ public:
+  using THandleStream::THandleStream;
+  // A write cut short goes on with the rest: a system that writes part of it
+  // (a disk filling up) says why only when it writes nothing.
+  std::int32_t Write(const void* Buffer, std::int32_t Count) override {
+    const auto* Bytes = static_cast<const std::uint8_t*>(Buffer);
+    std::int32_t Done = 0;
+    while (Done < Count) {
+      const std::int32_t Piece = THandleStream::Write(Bytes + Done, Count - Done);
+      if (Piece <= 0) {
+        if (!FRefused) FRefusal = LastRefusal();
+        FRefused = true;
+        break;
+      }
+      Done += Piece;
+    }
+    return Done;
+  }
+  bool Refused() const { return FRefused; }
+  const TRefusal& Refusal() const { return FRefusal; }
+
+ private:
+  bool FRefused = false;
+  TRefusal FRefusal;
+};
 
 // A new file beside a target, named after it, removed again unless it takes
 // the target's place.
@@ -27,9 +73,9 @@ class TFileBeside {
       FName = Target + L".~" + platform::AnsiToWide(IntToHex(NextFileNameNumber(), 8)) + L".tmp";
       FHandle = platform::FileCreateNew(FName);
       if (FHandle != platform::InvalidHandle) return;
-      const std::string Reason = platform::LastErrorMessage();
+      const TRefusal Refusal = LastRefusal();
       // Only a name that is taken is worth another try.
-      if (!platform::FileExists(FName) || Attempt + 1 == NameAttempts) RaiseCannotCreate(Target, Reason);
+      if (!platform::FileExists(FName) || Attempt + 1 == NameAttempts) RaiseSaveError("create", Target, Refusal);
     }
   }
   ~TFileBeside() {
@@ -68,26 +114,34 @@ TFileBeside MakeFileBeside(const std::wstring& FileName, TIEAbortFlag& Aborting)
   }
 }
 
+// Writes the whole file through Write; false when Write set Aborting. A
+// refused write raises, whatever Write made of it.
+bool WriteWhole(TRefusalKeepingStream& File, const std::wstring& FileName, TIEAbortFlag& Aborting,
+                const std::function<void(TStream&)>& Write) {
+  try {
+    // Codecs write in small pieces; gathered, they cost few system calls.
+    TBufferedWriteStream Stream(File);
+    Write(Stream);
+    if (!Aborting) Stream.Flush();
+  } catch (...) {
+    if (!File.Refused()) throw;
+  }
+  if (!File.Refused()) return !Aborting;
+  Aborting = true;
+  RaiseSaveError("write", FileName, File.Refusal());
+}
+
 }  // namespace
 
 void SaveFileSafely(const std::wstring& FileName, TIEAbortFlag& Aborting, const std::function<void(TStream&)>& Write) {
   TFileBeside File = MakeFileBeside(FileName, Aborting);
-  {
-    // Codecs write in small pieces; gathered, they cost few system calls.
-    THandleStream Handle(File.Handle());
-    TBufferedWriteStream Stream(Handle);
-    Write(Stream);
-    if (Aborting) return;
-    try {
-      Stream.Flush();
-    } catch (...) {
-      Aborting = true;
-      throw;
-    }
-  }
+  TRefusalKeepingStream Handle(File.Handle());
+  if (!WriteWhole(Handle, FileName, Aborting, Write)) return;
   if (!File.TakePlaceOf(FileName)) {
-    const std::string Reason = platform::LastErrorMessage();
+    TRefusal Refusal = LastRefusal();
+    // Which the system tells only as a refusal.
+    if (platform::DirectoryExists(FileName)) Refusal = {"A folder has that name.", sfFolderHasTheName};
     Aborting = true;
-    RaiseCannotCreate(FileName, Reason);
+    RaiseSaveError("create", FileName, Refusal);
   }
 }

@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -415,22 +416,66 @@ TEST_F(StamporaTest, AddingListsEveryPictureAndNamesTheFilesLeftOutInOneMessage)
   EXPECT_EQ(Form->ImagingView1->GetDisplayedBitmap()->GetWidth(), 64);
 }
 
-// A camera raw file whose sensor data are cut out is listed (its parameters
-// read well) and previewed by the picture it embeds, as its thumbnail is.
-TEST_F(StamporaTest, ARawFileWithoutItsSensorDataIsPreviewedByItsEmbeddedPicture) {
+void WriteFileBytes(const fs::path& Path, const std::vector<std::uint8_t>& Bytes) {
+  std::ofstream(Path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+}
+
+// A camera raw file of 64 x 48 pixels with an embedded picture of 80 x 40:
+// whole, or with its sensor data cut short.
+std::vector<std::uint8_t> RawPhoto(bool Whole) {
   std::vector<std::uint8_t> Sensor = rawphotos::RisingSensorData(64, 48);
-  Sensor.resize(10);
-  const std::vector<std::uint8_t> Raw =
-      rawphotos::CanonRawTiff(Sensor, 64, 48, rawphotos::PreviewJpeg(80, 40, {200, 60, 20}));
-  std::ofstream(Folder / "cut.crw", std::ios::binary)
-      .write(reinterpret_cast<const char*>(Raw.data()), static_cast<std::streamsize>(Raw.size()));
-  AddThroughOpenDialog({"cut.crw"});
+  if (!Whole) Sensor.resize(10);
+  return rawphotos::CanonRawTiff(Sensor, 64, 48, rawphotos::PreviewJpeg(80, 40, {200, 60, 20}));
+}
+
+// A camera raw file whose sensor data do not decode could be previewed only
+// by the picture it embeds and never stamped: it is named when added, as
+// unreadable, as the batch would say. Its parameters read well, so only
+// decoding tells.
+TEST_F(StamporaTest, ARawFileWhoseSensorDataDoNotDecodeIsNamedWhenAdded) {
+  WriteFileBytes(Folder / "cut.crw", RawPhoto(false));
+  WriteFileBytes(Folder / "whole.crw", RawPhoto(true));
+  // exiftool's samples keep their headers and drop their sensor data.
+  for (const char* Sample : {"DNG.dng", "Nikon.nef"}) {
+    fs::copy_file(fs::path(TestDataPath("exiftool-images", Sample)), Folder / Sample);
+  }
+  AddThroughOpenDialog({"cut.crw", "DNG.dng", "whole.crw", "Nikon.nef"});
+  EXPECT_EQ(LeftOutMessage,
+            L"These 3 files were not added to the list:\n\ncut.crw: the picture could not be read\n"
+            L"DNG.dng: the picture could not be read\nNikon.nef: the picture could not be read");
   ASSERT_EQ(Form->ImagingMView1->GetEntryCount(), 1);
+  EXPECT_EQ(Form->ImagingMView1->GetEntryBottomCaption(0)->Text, L"whole.crw");
   EXPECT_EQ(Form->ImagingMView1->GetEntryInfoCaption(0)->Text, L"62x46x24b");
+  EXPECT_EQ(Form->ImagingView1->GetDisplayedBitmap()->GetWidth(), 62);
+}
+
+// A listed photo that no longer decodes (cut short since it was added) is
+// previewed by the picture it embeds; the load's switches for embedded
+// pictures are as they were afterwards, also when that load raises.
+TEST_F(StamporaTest, APhotoThatNoLongerDecodesIsPreviewedByItsEmbeddedPicture) {
+  WriteFileBytes(Folder / "photo.crw", RawPhoto(true));
+  AddThroughOpenDialog({"photo.crw"});
+  ASSERT_EQ(Form->ImagingMView1->GetEntryCount(), 1);
+  WriteFileBytes(Folder / "photo.crw", RawPhoto(false));
+  TImagingIO& IO = Form->ImagingView1->GetIOCompanion();
+  IO.Params().SetLoadRawPreview(false);
+  IO.Params().SetLoadExifThumbnail(true);
+  Form->ShowPhoto(0);
   TIEBitmap& Shown = *Form->ImagingView1->GetDisplayedBitmap();
   ASSERT_EQ(Shown.GetWidth(), 80);
   EXPECT_EQ(Shown.GetHeight(), 40);
   EXPECT_NEAR(Shown.GetPixelAsBGR(40, 20).b, 200, 8);
+  EXPECT_FALSE(IO.Params().CameraRawLoadPreview());
+  EXPECT_TRUE(IO.Params().JpegLoadExifThumbnail());
+
+  IO.OnProgress = [&IO](TObject*, std::int32_t) {
+    if (IO.Params().CameraRawLoadPreview()) throw std::runtime_error("stopped");
+  };
+  EXPECT_THROW(Form->ShowPhoto(0), std::runtime_error);
+  IO.OnProgress = nullptr;
+  EXPECT_FALSE(IO.Params().CameraRawLoadPreview());
+  EXPECT_TRUE(IO.Params().JpegLoadExifThumbnail());
 }
 
 // Photos 2, 5 and 10 chosen with Ctrl: exactly those go, although "10"
@@ -897,6 +942,102 @@ TEST_F(StamporaTest, AnUnreadablePhotoIsReportedAndSkippedAndAReadOnlyFolderStop
   for (const auto& Entry : fs::directory_iterator(Folder)) Names.push_back(Entry.path().filename().string());
   std::sort(Names.begin(), Names.end());
   EXPECT_EQ(Names, (std::vector<std::string>{"broken.jpg", "good-dated.jpg", "good.jpg", "out"}));
+}
+
+// A copy that cannot be written stops the batch with a message that names
+// the copy and says why in words a user can act on; the copies written
+// before it stay, and nothing half-written is left. (The platform's default
+// handler shows the message; "Done" stays disabled.)
+TEST_F(StamporaTest, ACopyThatCannotBeWrittenIsNamedWithWhy) {
+  CameraPhoto("a.jpg", "2008:03:15 10:20:30");
+  CameraPhoto("b.jpg", "2008:03:15 10:20:30");
+  AddThroughOpenDialog({"a.jpg", "b.jpg"});
+  const fs::path Out = Folder / "out";
+  struct TCase {
+    const char* Name;
+    bool NewDirectory;
+    fs::path Refused;
+    std::wstring Why;
+  };
+  const TCase Cases[] = {
+      {"a folder has the copy's name", false, Folder / "b-dated.jpg",
+       L"could not be written: a folder has that name. Rename or move that folder"},
+      // Immutable rather than without write permission: the tests may run as root.
+      {"a read-only folder", true, Out / "a.jpg",
+       L"could not be written: its folder \"" + Out.wstring() + L"\" is read-only, or you may not write in it."},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Form->CheckBox2->SetChecked(Case.NewDirectory);
+    Form->Edit2->SetText(Out.wstring());
+    if (Case.NewDirectory) {
+      Tool("chattr +i " + UnixPathOf(Out));
+    } else {
+      fs::create_directory(Case.Refused);
+      std::ofstream(Case.Refused / "kept.txt") << "kept";
+    }
+    const TBatchEnd End = RunBatch(true);
+    EXPECT_FALSE(End.DoneEnabled);
+    EXPECT_NE(LastMessage.find(L"The stamped copy \"" + Case.Refused.wstring() + L"\" " + Case.Why), std::wstring::npos)
+        << platform::WideToAnsi(LastMessage);
+    std::vector<std::string> Names;
+    for (const auto& Entry : fs::directory_iterator(Case.Refused.parent_path())) {
+      Names.push_back(Entry.path().filename().string());
+    }
+    std::sort(Names.begin(), Names.end());
+    if (Case.NewDirectory) {
+      Tool("chattr -i " + UnixPathOf(Out));
+      EXPECT_TRUE(Names.empty());
+    } else {
+      // The first photo's copy is whole; the folder and what it holds stay.
+      EXPECT_EQ(Names, (std::vector<std::string>{"a-dated.jpg", "a.jpg", "b-dated.jpg", "b.jpg", "out"}));
+      EXPECT_EQ(Tool("djpeg -outfile /dev/null " + UnixPathOf(Folder / "a-dated.jpg") + " 2>&1"), "");
+      EXPECT_EQ(ReadFileBytes(Case.Refused / "kept.txt"), "kept");
+    }
+  }
+}
+
+// A full disk: a small file system of its own is mounted for the copies
+// (which needs the right to mount; the test says so and stops without it).
+// The copies that fitted stay whole; the one that did not is named, and no
+// part of it is left.
+TEST_F(StamporaTest, AFullDiskIsNamedAndTheCopiesThatFittedStayWhole) {
+  std::vector<std::string> Names;
+  for (const char* Name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}) {
+    CameraPhoto(Name, "2008:03:15 10:20:30");
+    Names.push_back(Name);
+  }
+  AddThroughOpenDialog(Names);
+  const fs::path Small = Folder / "small";
+  fs::create_directory(Small);
+  if (Tool("mount -t tmpfs -o size=32k tmpfs " + UnixPathOf(Small) + " 2>&1 && echo mounted || true").find("mounted") ==
+      std::string::npos) {
+    GTEST_SKIP() << "no right to mount a small file system here: a full disk is not exercised";
+  }
+  struct TMounted {
+    std::function<void()> Unmount;
+    ~TMounted() { Unmount(); }
+  } Mounted{[&] { Tool("umount " + UnixPathOf(Small)); }};
+  Form->CheckBox2->SetChecked(true);
+  Form->Edit2->SetText(Small.wstring());
+  const TBatchEnd End = RunBatch(true);
+  EXPECT_FALSE(End.DoneEnabled);
+  std::vector<std::string> Copies;
+  for (const auto& Entry : fs::directory_iterator(Small)) Copies.push_back(Entry.path().filename().string());
+  std::sort(Copies.begin(), Copies.end());
+  ASSERT_LT(Copies.size(), Names.size());
+  // The copies were written in the list's order, up to the one that did not fit.
+  EXPECT_EQ(Copies,
+            std::vector<std::string>(Names.begin(), Names.begin() + static_cast<std::ptrdiff_t>(Copies.size())));
+  for (const std::string& Copy : Copies) {
+    // The reference decoder reads each to its end without a warning.
+    EXPECT_EQ(Tool("djpeg -outfile /dev/null " + UnixPathOf(Small / Copy) + " 2>&1"), "") << Copy;
+  }
+  const fs::path Refused = Small / Names[Copies.size()];
+  EXPECT_NE(
+      LastMessage.find(L"The stamped copy \"" + Refused.wstring() + L"\" could not be written: the disk is full."),
+      std::wstring::npos)
+      << platform::WideToAnsi(LastMessage);
 }
 
 // The widest stamp (the long date with its time) at each standard position

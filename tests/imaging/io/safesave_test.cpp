@@ -189,7 +189,19 @@ TEST(SafeSave, APlaceThatCannotTakeTheFileRaisesAndChangesNothing) {
       TFinishProbe Probe(IO);
       IO.WorkingBitmap()->AllocatePixels(8, 8, ie24RGB);
       IO.WorkingBitmap()->FillAll(0);
-      EXPECT_THROW(IO.SaveImageFile(Target), EFCreateError) << NameOf(Target);
+      try {
+        IO.SaveImageFile(Target);
+        ADD_FAILURE() << NameOf(Target) << ": the save did not raise";
+      } catch (const EFCreateError& E) {
+        // A folder under the file's name is told apart from other refusals
+        // (the PDF saver makes its file itself first, as a plain stream).
+        const auto* Refused = dynamic_cast<const EFileSaveError*>(&E);
+        if (Target == Folder && Extension != "pdf") {
+          EXPECT_TRUE(Refused != nullptr && Refused->Cause() == sfFolderHasTheName) << E.Message();
+        } else {
+          EXPECT_TRUE(Refused == nullptr || Refused->Cause() != sfFolderHasTheName) << E.Message();
+        }
+      }
       EXPECT_TRUE(IO.Aborting()) << NameOf(Target);
       EXPECT_EQ(Probe.Finishes(), 1) << NameOf(Target);
       EXPECT_TRUE(Probe.AbortingAtFinish()) << NameOf(Target);
