@@ -65,7 +65,7 @@ TEST(SafeSavePosix, AFullDiskNamesTheFileAndLeavesNothingOfIt) {
   TTestTempDir Dir;
   const fs::path Small = fs::path(Dir.File("small"));
   fs::create_directory(Small);
-  if (Shell("mount -t tmpfs -o size=64k tmpfs '" + Small.string() + "'") != 0) {
+  if (Shell("mount -t tmpfs -o size=16k tmpfs '" + Small.string() + "'") != 0) {
     GTEST_SKIP() << "no right to mount a small file system here: a full disk is not exercised";
   }
   struct TMounted {
@@ -77,7 +77,7 @@ TEST(SafeSavePosix, AFullDiskNamesTheFileAndLeavesNothingOfIt) {
   IO.SaveJpegFile((Small / "fits.jpg").wstring());
   ASSERT_FALSE(IO.Aborting());
   const auto FitsSize = fs::file_size(Small / "fits.jpg");
-  for (const std::int32_t Side : {128, 1024}) {
+  for (const std::int32_t Side : {256, 1024}) {
     SCOPED_TRACE(Side);
     PaintNoise(*IO.WorkingBitmap(), Side);
     const fs::path Target = Small / ("noise" + std::to_string(Side) + ".jpg");
