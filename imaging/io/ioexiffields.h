@@ -85,6 +85,10 @@ struct TIEExifFields {
   TOptionalDouble ExifExposureIndex;
   TOptionalInt ExifSensingMethod;
   TOptionalInt ExifFileSource;
+  // The bytes that the source stored FileSource in, when more than its one
+  // (Sigma's cameras write the value and three zero bytes); a copy stores it
+  // alike. 0 otherwise.
+  std::uint8_t ExifFileSourceLength = 0;
   TOptionalInt ExifSceneType;
   std::int32_t ExifExposureMode = -1;
   std::int32_t ExifWhiteBalance = -1;

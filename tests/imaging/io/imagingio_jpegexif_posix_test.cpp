@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "exifblock.h"
 #include "iebitmap.h"
 #include "imagingio.h"
 #include "platform.h"
@@ -79,11 +80,6 @@ const std::map<std::string, std::string> LeftOut = {
     {"ExifIFD:DeviceSettingDescription", "not among the EXIF fields the library keeps"},
     {"ExifIFD:SerialNumber", "not among the EXIF fields the library keeps"},
     {"ExifIFD:UserComment", "a comment of zero bytes only reads as empty, and an empty comment is not written"},
-    {"ExifIFD:FileSource", "kept as one integer: Sigma's several bytes become their first"},
-    {"IFD0:XResolution",
-     "NikonD70's and ExifTool's EXIF and JFIF resolutions differ: the copy states the one the picture has"},
-    {"IFD0:YResolution",
-     "NikonD70's and ExifTool's EXIF and JFIF resolutions differ: the copy states the one the picture has"},
     {"GoPro",
      "its APP6 segment is kept byte for byte; exiftool reads its numbers in the byte order of the EXIF block before "
      "it, the photo's big-endian one, the copy's little-endian one"},
@@ -129,6 +125,30 @@ TEST(JpegCopyMetadata, CopyKeepsEveryTagOfThePhoto) {
           << Name << " " << Key << ": " << Value << " became " << (Kept == After.end() ? "absent" : Kept->second);
     }
   }
+}
+
+// A photo with two EXIF blocks: the copy holds them in the photo's order, so
+// that every reader that takes the first one reads from the copy what it
+// read from the photo.
+TEST(JpegCopyMetadata, TheFirstOfTwoExifBlocksStaysFirst) {
+  TScratchDirectory Scratch;
+  TImagingIO Photo(nullptr);
+  Photo.WorkingBitmap()->AllocatePixels(16, 16, ie24RGB);
+  Photo.WorkingBitmap()->FillAll(0x808080);
+  for (const char* Make : {"First", "Second"}) {
+    TIOParamsVals Exif(nullptr);
+    Exif.ExifHasData = true;
+    Exif.ExifMake = Make;
+    const std::vector<std::uint8_t> Block = BuildEXIFBlock(Exif);
+    Photo.Params().JpegMarkerList.AddMarker(IEMarkerAPP1, Block.data(), static_cast<std::int32_t>(Block.size()));
+  }
+  Photo.SaveJpegFile(platform::AnsiToWide(Scratch.File("photo.jpg")));
+  ASSERT_FALSE(Photo.Aborting());
+  // Every occurrence, in the order of the file.
+  const std::string Read = "exiftool -a -s3 -Make ";
+  ASSERT_EQ(RunReferenceTool(Read + ShellQuoted(Scratch.File("photo.jpg"))), "First\nSecond\n");
+  SaveMarkedCopy(Scratch.File("photo.jpg"), Scratch.File("copy.jpg"));
+  EXPECT_EQ(RunReferenceTool(Read + ShellQuoted(Scratch.File("copy.jpg"))), "First\nSecond\n");
 }
 
 // GPS.jpg with a thumbnail of 64 x 48 pixels (thumbnail.ppm in Scratch), as

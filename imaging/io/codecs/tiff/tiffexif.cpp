@@ -1,5 +1,6 @@
 #include "tiffexif.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -48,8 +49,11 @@ struct TIntegerField {
 };
 // One byte of UNDEFINED type that is read as an integer (FileSource,
 // SceneType); a value beyond a byte is written as an integer, never cut.
+// With Length, a value stored in several bytes (the value, then zeros) is
+// written back in as many.
 struct TUndefinedByteField {
   TOptionalInt TIEExifFields::*Member;
+  std::uint8_t TIEExifFields::*Length = nullptr;
 };
 // One integer whose field holds a negative value for absent.
 struct TIntegerOrNegativeField {
@@ -172,7 +176,7 @@ const TExifTagRow ExifTagTable[] = {
     {41488, IE, TIntegerField{&F::ExifFocalPlaneResolutionUnit}},
     {41493, IE, TRationalField{&F::ExifExposureIndex}},
     {41495, IE, TIntegerField{&F::ExifSensingMethod}},
-    {41728, IE, TUndefinedByteField{&F::ExifFileSource}},
+    {41728, IE, TUndefinedByteField{&F::ExifFileSource, &F::ExifFileSourceLength}},
     {41729, IE, TUndefinedByteField{&F::ExifSceneType}},
     {41986, IE, TIntegerOrNegativeField{&F::ExifExposureMode}},
     {41987, IE, TIntegerOrNegativeField{&F::ExifWhiteBalance}},
@@ -239,6 +243,14 @@ class TExifTagReader {
   }
   void operator()(const TUndefinedByteField& Field) {
     FParams.*Field.Member = Present() ? TOptionalInt(Integer()) : std::nullopt;
+    if (Field.Length == nullptr) return;
+    FParams.*Field.Length = 0;
+    if (!Present()) return;
+    const TTiffTagEntry& Entry = FIfd->Entries[static_cast<std::size_t>(FIndex)];
+    // Up to the four bytes that the entry holds itself.
+    if (Entry.Type == TiffTypeUndefined && Entry.Count > 1) {
+      FParams.*Field.Length = static_cast<std::uint8_t>(std::min<std::uint32_t>(Entry.Count, 4));
+    }
   }
   void operator()(const TIntegerOrNegativeField& Field) { FParams.*Field.Member = Present() ? Integer() : -1; }
   void operator()(const TRationalField& Field) {
@@ -378,8 +390,10 @@ class TExifTagWriter {
       AddIntegerTag(FTagList, FTag, *Value);
       return;
     }
-    const auto Byte = static_cast<std::uint8_t>(*Value);
-    AddTiffDataTag(FTagList, FStream, FTag, TiffTypeUndefined, 1, &Byte, FAborting);
+    std::uint8_t Bytes[4] = {static_cast<std::uint8_t>(*Value), 0, 0, 0};
+    const std::uint8_t Length = Field.Length != nullptr ? FParams.*Field.Length : 0;
+    AddTiffDataTag(FTagList, FStream, FTag, TiffTypeUndefined, std::clamp<std::uint32_t>(Length, 1, 4), Bytes,
+                   FAborting);
   }
   void operator()(const TIntegerOrNegativeField& Field) {
     if (const std::int32_t Value = FParams.*Field.Member; Value >= 0) AddIntegerTag(FTagList, FTag, Value);
