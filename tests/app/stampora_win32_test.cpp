@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "aframek.h"
@@ -29,6 +30,7 @@
 #include "batchform.h"
 #include "buttons.h"
 #include "comctrls.h"
+#include "exifblock.h"
 #include "extctrls.h"
 #include "filetimes.h"
 #include "framework/dialoganswer_win32.h"
@@ -37,7 +39,9 @@
 #include "iemview.h"
 #include "ieopensavedlg.h"
 #include "imaging/io/rawphotos.h"
+#include "imagingio.h"
 #include "imagingview.h"
+#include "ioparams.h"
 #include "mainform.h"
 #include "previewlayout.h"
 #include "referencetools_win32.h"
@@ -942,6 +946,45 @@ TEST_F(StamporaTest, AnUnreadablePhotoIsReportedAndSkippedAndAReadOnlyFolderStop
   for (const auto& Entry : fs::directory_iterator(Folder)) Names.push_back(Entry.path().filename().string());
   std::sort(Names.begin(), Names.end());
   EXPECT_EQ(Names, (std::vector<std::string>{"broken.jpg", "good-dated.jpg", "good.jpg", "out"}));
+}
+
+// The batch's copies keep their photos' metadata as the photos store it: the
+// first of two EXIF blocks stays first (readers take it), Sigma's FileSource
+// keeps its four bytes, and NikonD70's differing JFIF and EXIF resolutions
+// stay each as they were; exiftool reads them alike from photo and copy.
+TEST_F(StamporaTest, ACopyKeepsItsPhotosExifBlocksInOrderAndTheirValues) {
+  TImagingIO TwoBlocks(nullptr);
+  TwoBlocks.WorkingBitmap()->AllocatePixels(64, 48, ie24RGB);
+  TwoBlocks.WorkingBitmap()->FillAll(0x808080);
+  for (const auto& [Make, Date] : {std::pair{"First", "2011:11:11 11:11:11"}, {"Second", "2022:02:22 22:22:22"}}) {
+    TIOParamsVals Exif(nullptr);
+    Exif.ExifHasData = true;
+    Exif.ExifMake = Make;
+    Exif.ExifDateTimeOriginal = Date;
+    const std::vector<std::uint8_t> Block = BuildEXIFBlock(Exif);
+    TwoBlocks.Params().JpegMarkerList.AddMarker(IEMarkerAPP1, Block.data(), static_cast<std::int32_t>(Block.size()));
+  }
+  TwoBlocks.SaveJpegFile((Folder / "two.jpg").wstring());
+  ASSERT_FALSE(TwoBlocks.Aborting());
+  for (const char* Sample : {"Sigma.jpg", "NikonD70.jpg"}) {
+    fs::copy_file(fs::path(TestDataPath("exiftool-images", Sample)), Folder / Sample);
+  }
+  AddThroughOpenDialog({"two.jpg", "Sigma.jpg", "NikonD70.jpg"});
+  ASSERT_EQ(Form->ImagingMView1->GetEntryCount(), 3);
+  Form->RadioButton5->SetChecked(true);
+  Form->ShowPhoto(0);
+  EXPECT_EQ(Form->Label2->Caption(), L"2011:11:11");
+  const TBatchEnd End = RunBatch();
+  ASSERT_TRUE(End.DoneEnabled);
+  EXPECT_EQ(Tool("exiftool -a -s3 -Make -DateTimeOriginal " + UnixPathOf(Folder / "two-dated.jpg")),
+            "First\nSecond\n2011:11:11 11:11:11\n2022:02:22 22:22:22\n");
+  // FileSource by its name, which tells Sigma's four bytes from one.
+  const std::string Read = "exiftool -a -s3 -FileSource -IFD0:XResolution -IFD0:YResolution ";
+  for (const char* Photo : {"Sigma", "NikonD70"}) {
+    SCOPED_TRACE(Photo);
+    EXPECT_EQ(Tool(Read + UnixPathOf(Folder / (std::string(Photo) + "-dated.jpg"))),
+              Tool(Read + UnixPathOf(Folder / (std::string(Photo) + ".jpg"))));
+  }
 }
 
 // A copy that cannot be written stops the batch with a message that names
