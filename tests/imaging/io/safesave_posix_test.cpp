@@ -58,20 +58,49 @@ void PaintNoise(TIEBitmap& Bitmap, std::int32_t Side) {
   }
 }
 
+// A folder that a command makes special (Prepare) for the object's life
+// and ordinary again (Undo) when it goes.
+class TPreparedFolder {
+ public:
+  TPreparedFolder(const fs::path& Path, const std::string& Prepare, const std::string& Undo)
+      : FPath(Path), FUndo(Undo) {
+    fs::create_directory(Path);
+    FReady = Shell(Prepare + " '" + Path.string() + "'") == 0;
+  }
+  ~TPreparedFolder() {
+    if (FReady) Shell(FUndo + " '" + FPath.string() + "'");
+  }
+  TPreparedFolder(const TPreparedFolder&) = delete;
+  TPreparedFolder& operator=(const TPreparedFolder&) = delete;
+  bool Ready() const { return FReady; }
+
+ private:
+  fs::path FPath;
+  std::string FUndo;
+  bool FReady = false;
+};
+
+// Saves IO's picture as Target, which the system refuses: the save error
+// says Cause, and its message names Target after Action.
+void ExpectRefusedSave(TImagingIO& IO, const fs::path& Target, TSaveFailure Cause, const std::string& Action) {
+  try {
+    IO.SaveJpegFile(Target.wstring());
+    ADD_FAILURE() << "the save did not raise";
+  } catch (const EFileSaveError& E) {
+    EXPECT_EQ(E.Cause(), Cause);
+    EXPECT_EQ(E.Message().rfind("Cannot " + Action + " file \"" + Target.string() + "\". ", 0), 0u) << E.Message();
+  }
+  EXPECT_TRUE(IO.Aborting());
+}
+
 // A JPEG that does not fit raises the save error with its cause, whether the
 // encoder met the refusal (a large picture) or the last flush did (a small
 // one); the copies that fitted before stay, and nothing of the refused one.
 TEST(SafeSavePosix, AFullDiskNamesTheFileAndLeavesNothingOfIt) {
   TTestTempDir Dir;
   const fs::path Small = fs::path(Dir.File("small"));
-  fs::create_directory(Small);
-  if (Shell("mount -t tmpfs -o size=16k tmpfs '" + Small.string() + "'") != 0) {
-    GTEST_SKIP() << "no right to mount a small file system here: a full disk is not exercised";
-  }
-  struct TMounted {
-    std::string Path;
-    ~TMounted() { Shell("umount '" + Path + "'"); }
-  } Mounted{Small.string()};
+  const TPreparedFolder Mounted(Small, "mount -t tmpfs -o size=16k tmpfs", "umount");
+  if (!Mounted.Ready()) GTEST_SKIP() << "no right to mount a small file system here: a full disk is not exercised";
   TImagingIO IO(nullptr);
   PaintNoise(*IO.WorkingBitmap(), 64);
   IO.SaveJpegFile((Small / "fits.jpg").wstring());
@@ -80,15 +109,7 @@ TEST(SafeSavePosix, AFullDiskNamesTheFileAndLeavesNothingOfIt) {
   for (const std::int32_t Side : {256, 1024}) {
     SCOPED_TRACE(Side);
     PaintNoise(*IO.WorkingBitmap(), Side);
-    const fs::path Target = Small / ("noise" + std::to_string(Side) + ".jpg");
-    try {
-      IO.SaveJpegFile(Target.wstring());
-      ADD_FAILURE() << "the save did not raise";
-    } catch (const EFileSaveError& E) {
-      EXPECT_EQ(E.Cause(), sfDiskFull);
-      EXPECT_EQ(E.Message().rfind("Cannot write file \"" + Target.string() + "\". ", 0), 0u) << E.Message();
-    }
-    EXPECT_TRUE(IO.Aborting());
+    ExpectRefusedSave(IO, Small / ("noise" + std::to_string(Side) + ".jpg"), sfDiskFull, "write");
     EXPECT_EQ(NamesIn(Small), std::set<std::string>{"fits.jpg"});
     EXPECT_EQ(fs::file_size(Small / "fits.jpg"), FitsSize);
   }
@@ -97,24 +118,11 @@ TEST(SafeSavePosix, AFullDiskNamesTheFileAndLeavesNothingOfIt) {
 TEST(SafeSavePosix, AnImmutableFolderIsReportedAsNotWritable) {
   TTestTempDir Dir;
   const fs::path Folder = fs::path(Dir.File("locked"));
-  fs::create_directory(Folder);
-  if (Shell("chattr +i '" + Folder.string() + "'") != 0) {
-    GTEST_SKIP() << "no file system here that makes a folder immutable";
-  }
-  struct TLocked {
-    std::string Path;
-    ~TLocked() { Shell("chattr -i '" + Path + "'"); }
-  } Locked{Folder.string()};
+  const TPreparedFolder Locked(Folder, "chattr +i", "chattr -i");
+  if (!Locked.Ready()) GTEST_SKIP() << "no file system here that makes a folder immutable";
   TImagingIO IO(nullptr);
   PaintNoise(*IO.WorkingBitmap(), 8);
-  try {
-    IO.SaveJpegFile((Folder / "copy.jpg").wstring());
-    ADD_FAILURE() << "the save did not raise";
-  } catch (const EFileSaveError& E) {
-    EXPECT_EQ(E.Cause(), sfAccessDenied);
-    EXPECT_EQ(E.Message().rfind("Cannot create file \"" + (Folder / "copy.jpg").string() + "\". ", 0), 0u)
-        << E.Message();
-  }
+  ExpectRefusedSave(IO, Folder / "copy.jpg", sfAccessDenied, "create");
   EXPECT_TRUE(NamesIn(Folder).empty());
 }
 
