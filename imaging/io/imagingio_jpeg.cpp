@@ -37,7 +37,8 @@ std::int32_t FindApp1(const TIEMarkerList& Markers, TMatch Matches) {
 
 // The first APP1 marker that Matches is replaced by Block in its place, so
 // that a photo's blocks keep their order (readers take the first EXIF block);
-// without one, Block goes to the end of the list.
+// without one, Block goes to the end of the list. A block too large for a
+// marker raises and leaves the list as it was.
 template <typename TMatch>
 void ReplaceApp1(TIEMarkerList& Markers, TMatch Matches, const std::vector<std::uint8_t>& Block) {
   const auto Length = static_cast<std::int32_t>(Block.size());
