@@ -23,6 +23,11 @@ std::wstring CopyNotWrittenMessage(const std::wstring& CopyName, TSaveFailure Ca
     case sfFolderHasTheName:
       return Head + L"a folder has that name. Rename or move that folder, or save the copies to another folder." +
              Again;
+    case sfFileNotReplaceable:
+      return Head +
+             L"the file of that name cannot be replaced: it is read-only, or another program holds it open. "
+             L"Close that program or make the file writable, or save the copies to another folder." +
+             Again;
     case sfOther: break;
   }
   return Head + SystemMessage + Again;

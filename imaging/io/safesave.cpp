@@ -139,7 +139,9 @@ void SaveFileSafely(const std::wstring& FileName, TIEAbortFlag& Aborting, const 
   if (!WriteWhole(Handle, FileName, Aborting, Write)) return;
   if (!File.TakePlaceOf(FileName)) {
     TRefusal Refusal = LastRefusal();
-    // Which the system tells only as a refusal.
+    // The folder took a new file, so the name's present holder is what
+    // refuses; the system tells which only as a refusal.
+    Refusal.Cause = sfFileNotReplaceable;
     if (platform::DirectoryExists(FileName)) Refusal = {"A folder has that name.", sfFolderHasTheName};
     Aborting = true;
     RaiseSaveError("create", FileName, Refusal);

@@ -10,9 +10,10 @@
 class TStream;
 
 // Why a save by file name failed, where the user can do something about it:
-// the disk is full, the folder may not be written to, or a folder has the
-// file's name.
-enum TSaveFailure : std::uint8_t { sfOther, sfDiskFull, sfAccessDenied, sfFolderHasTheName };
+// the disk is full, the folder may not be written to, a folder has the file's
+// name, or the file of that name may not be replaced (it is read-only, or
+// another program holds it open).
+enum TSaveFailure : std::uint8_t { sfOther, sfDiskFull, sfAccessDenied, sfFolderHasTheName, sfFileNotReplaceable };
 
 // A file that could not be made beside its target, written whole or put in
 // the target's place. The message names the target and says why.

@@ -802,7 +802,12 @@ TEST_F(StampBatch, AFailedSaveStopsTheBatchAndKeepsThePreviousFile) {
   const TBatchRun Stopped = Run(Settings({A, B, C}));
   CloseHandle(Holder);
   EXPECT_EQ(Stopped.Messages, 1);
-  EXPECT_EQ(Stopped.Message.rfind(L"Cannot create file", 0), 0u) << platform::WideToAnsi(Stopped.Message);
+  EXPECT_EQ(Stopped.Message.rfind(L"The stamped copy \"" + platform::ExpandFileName(Held) +
+                                      L"\" could not be written: the file of that name cannot be replaced: it is "
+                                      L"read-only, or another program holds it open.",
+                                  0),
+            0u)
+      << platform::WideToAnsi(Stopped.Message);
   EXPECT_FALSE(Stopped.DoneEnabled);
   EXPECT_FALSE(Stopped.LaunchVisible);
   EXPECT_EQ(Stopped.Position, 2);

@@ -224,7 +224,13 @@ TEST(SafeSave, AReadOnlyFileIsNotReplaced) {
   TImagingIO IO(nullptr);
   IO.WorkingBitmap()->AllocatePixels(4, 4, ie24RGB);
   IO.WorkingBitmap()->FillAll(0);
-  EXPECT_THROW(IO.SaveImageFile(Target), EFCreateError);
+  try {
+    IO.SaveImageFile(Target);
+    ADD_FAILURE() << "the save did not raise";
+  } catch (const EFileSaveError& E) {
+    // The folder is writable: the file itself refuses.
+    EXPECT_EQ(E.Cause(), sfFileNotReplaceable) << E.Message();
+  }
   EXPECT_TRUE(IO.Aborting());
   EXPECT_EQ(ReadSavedFile(Target), "old");
   EXPECT_EQ(FilesBeside(Target), std::set<std::wstring>{NameOf(Target)});
