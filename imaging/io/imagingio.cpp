@@ -102,10 +102,8 @@ void TImagingIO::ViewChangeListener(TIEAttachableView* Sender, std::int32_t Kind
     FWorkingBitmap = Sender->GetDisplayedBitmap();
     if (FWorkingBitmap != nullptr) FWrappedTBitmap = nullptr;
   }
-  // Only a resolution that differs is taken: the same one set again would
-  // overwrite an EXIF resolution that the file states apart from it.
-  if (Sender->DpiX() != FParams->DpiX()) FParams->SetDpiX(Sender->DpiX());
-  if (Sender->DpiY() != FParams->DpiY()) FParams->SetDpiY(Sender->DpiY());
+  FParams->SetDpiX(Sender->DpiX());
+  FParams->SetDpiY(Sender->DpiY());
 }
 
 void TImagingIO::Notification(TComponent* AComponent, TOperation Operation) {

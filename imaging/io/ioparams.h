@@ -64,9 +64,6 @@ class TIOParamsVals : public TObject, public TIOParamsFields, public TIEExifFiel
   std::optional<double> ExifYResolution() const { return FExifYResolution; }
   void SetExifXResolution(double Value);
   void SetExifYResolution(double Value);
-  // Sets DpiX and DpiY as their setters do, but an EXIF resolution that is
-  // set keeps its value: a file whose headers state two resolutions keeps both.
-  void SetDpiKeepingExifResolution(std::int32_t X, std::int32_t Y);
 
   // The image to read in a multi-image file: one value for every format (the
   // TIFF page, DCX page, GIF frame, ICO and CUR image, AVI and DICOM frame);

@@ -46,12 +46,3 @@ void TIOParamsVals::SetExifYResolution(double Value) {
   SetDpiY(RoundResolution(Value));
   FExifYResolution = Value;
 }
-
-void TIOParamsVals::SetDpiKeepingExifResolution(std::int32_t X, std::int32_t Y) {
-  const std::optional<double> ExifX = FExifXResolution;
-  const std::optional<double> ExifY = FExifYResolution;
-  SetDpiX(X);
-  SetDpiY(Y);
-  if (ExifX) FExifXResolution = ExifX;
-  if (ExifY) FExifYResolution = ExifY;
-}

@@ -949,9 +949,9 @@ TEST_F(StamporaTest, AnUnreadablePhotoIsReportedAndSkippedAndAReadOnlyFolderStop
 }
 
 // The batch's copies keep their photos' metadata as the photos store it: the
-// first of two EXIF blocks stays first (readers take it), Sigma's FileSource
-// keeps its four bytes, and NikonD70's differing JFIF and EXIF resolutions
-// stay each as they were; exiftool reads them alike from photo and copy.
+// first of two EXIF blocks stays first (readers take it), and Sigma's
+// FileSource keeps its four bytes; exiftool reads them alike from photo and
+// copy.
 TEST_F(StamporaTest, ACopyKeepsItsPhotosExifBlocksInOrderAndTheirValues) {
   TImagingIO TwoBlocks(nullptr);
   TwoBlocks.WorkingBitmap()->AllocatePixels(64, 48, ie24RGB);
@@ -966,11 +966,9 @@ TEST_F(StamporaTest, ACopyKeepsItsPhotosExifBlocksInOrderAndTheirValues) {
   }
   TwoBlocks.SaveJpegFile((Folder / "two.jpg").wstring());
   ASSERT_FALSE(TwoBlocks.Aborting());
-  for (const char* Sample : {"Sigma.jpg", "NikonD70.jpg"}) {
-    fs::copy_file(fs::path(TestDataPath("exiftool-images", Sample)), Folder / Sample);
-  }
-  AddThroughOpenDialog({"two.jpg", "Sigma.jpg", "NikonD70.jpg"});
-  ASSERT_EQ(Form->ImagingMView1->GetEntryCount(), 3);
+  fs::copy_file(fs::path(TestDataPath("exiftool-images", "Sigma.jpg")), Folder / "Sigma.jpg");
+  AddThroughOpenDialog({"two.jpg", "Sigma.jpg"});
+  ASSERT_EQ(Form->ImagingMView1->GetEntryCount(), 2);
   Form->RadioButton5->SetChecked(true);
   Form->ShowPhoto(0);
   EXPECT_EQ(Form->Label2->Caption(), L"2011:11:11");
@@ -979,12 +977,8 @@ TEST_F(StamporaTest, ACopyKeepsItsPhotosExifBlocksInOrderAndTheirValues) {
   EXPECT_EQ(Tool("exiftool -a -s3 -Make -DateTimeOriginal " + UnixPathOf(Folder / "two-dated.jpg")),
             "First\nSecond\n2011:11:11 11:11:11\n2022:02:22 22:22:22\n");
   // FileSource by its name, which tells Sigma's four bytes from one.
-  const std::string Read = "exiftool -a -s3 -FileSource -IFD0:XResolution -IFD0:YResolution ";
-  for (const char* Photo : {"Sigma", "NikonD70"}) {
-    SCOPED_TRACE(Photo);
-    EXPECT_EQ(Tool(Read + UnixPathOf(Folder / (std::string(Photo) + "-dated.jpg"))),
-              Tool(Read + UnixPathOf(Folder / (std::string(Photo) + ".jpg"))));
-  }
+  const std::string Read = "exiftool -a -s3 -FileSource ";
+  EXPECT_EQ(Tool(Read + UnixPathOf(Folder / "Sigma-dated.jpg")), Tool(Read + UnixPathOf(Folder / "Sigma.jpg")));
 }
 
 // A copy that cannot be written stops the batch with a message that names

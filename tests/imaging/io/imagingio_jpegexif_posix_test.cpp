@@ -80,6 +80,10 @@ const std::map<std::string, std::string> LeftOut = {
     {"ExifIFD:DeviceSettingDescription", "not among the EXIF fields the library keeps"},
     {"ExifIFD:SerialNumber", "not among the EXIF fields the library keeps"},
     {"ExifIFD:UserComment", "a comment of zero bytes only reads as empty, and an empty comment is not written"},
+    {"IFD0:XResolution",
+     "NikonD70's and ExifTool's EXIF and JFIF resolutions differ: the copy states the one the picture has"},
+    {"IFD0:YResolution",
+     "NikonD70's and ExifTool's EXIF and JFIF resolutions differ: the copy states the one the picture has"},
     {"GoPro",
      "its APP6 segment is kept byte for byte; exiftool reads its numbers in the byte order of the EXIF block before "
      "it, the photo's big-endian one, the copy's little-endian one"},

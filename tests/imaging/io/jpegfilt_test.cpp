@@ -166,8 +166,7 @@ TEST(JpegRead, ResolutionFromExifWhenJfifHasNone) {
       {"no JFIF, 72 per inch", false, 72, 1, 2, 72, 72},
       // 28.35 × 2.54 = 72.009
       {"no JFIF, 28.35 per centimetre", false, 2835, 100, 3, 72, 72},
-      // The EXIF resolution stays as the file states it, for a copy to state it too.
-      {"JFIF 300 wins over EXIF 72", true, 72, 1, 2, 300, 72},
+      {"JFIF 300 wins over EXIF 72", true, 72, 1, 2, 300, 300},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);

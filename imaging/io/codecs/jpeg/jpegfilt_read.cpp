@@ -515,9 +515,9 @@ void ApplyExifResolution(TIOParamsVals& Params, std::int32_t JfifDpiX, std::int3
     Params.SetDpiX(TruncToInt(Params.ExifXResolution().value_or(JfifDpiX)));
     Params.SetDpiY(TruncToInt(Params.ExifYResolution().value_or(JfifDpiY)));
   } else {
-    // The JFIF density holds; an EXIF resolution of its own stays as the
-    // file states it, so that a copy states both as the file did.
-    Params.SetDpiKeepingExifResolution(JfifDpiX, JfifDpiY);
+    // The JFIF density holds, in the EXIF resolution too.
+    Params.SetDpiX(JfifDpiX);
+    Params.SetDpiY(JfifDpiY);
   }
 }
 
