@@ -3,9 +3,11 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "bigendianbytes.h"
 #include "codecprogress.h"
 #include "iebitmap.h"
 #include "iej2000.h"
@@ -58,6 +60,64 @@ inline std::int64_t FindCodestreamMarker(const TBytes& File, std::uint8_t Marker
     if (File[I] == 0xFF && File[I + 1] == Marker) return static_cast<std::int64_t>(I);
   }
   return -1;
+}
+
+// The fields of a code stream's image and tile size marker: the image area
+// and the tile grid on the reference grid, and each component's depth field
+// (bits less one, the top bit for signed samples) and sampling steps.
+struct TSizeFields {
+  std::uint32_t X1;
+  std::uint32_t Y1;
+  std::uint32_t TileWidth;
+  std::uint32_t TileHeight;
+  std::uint32_t X0 = 0;
+  std::uint32_t Y0 = 0;
+  std::uint32_t TileX0 = 0;
+  std::uint32_t TileY0 = 0;
+  std::vector<std::array<std::uint8_t, 3>> Components = {{7, 1, 1}};
+};
+
+// A code stream of headers: the size marker of Fields, the coding style of
+// one layer without wavelet levels, no quantization, then TileParts empty
+// tile-parts (a start marker segment and a start of data each) and the end.
+inline TBytes HeaderCodeStream(const TSizeFields& Fields, std::uint32_t TileParts = 0) {
+  TBytes Stream;
+  AppendBE16(Stream, 0xFF4F);
+  AppendBE16(Stream, 0xFF51);
+  AppendBE16(Stream, 38 + 3 * static_cast<std::uint32_t>(Fields.Components.size()));
+  AppendBE16(Stream, 0);
+  for (const std::uint32_t Field : {Fields.X1, Fields.Y1, Fields.X0, Fields.Y0, Fields.TileWidth, Fields.TileHeight,
+                                    Fields.TileX0, Fields.TileY0}) {
+    AppendBE32(Stream, Field);
+  }
+  AppendBE16(Stream, static_cast<std::uint32_t>(Fields.Components.size()));
+  for (const auto& Component : Fields.Components) Stream.insert(Stream.end(), Component.begin(), Component.end());
+  // Coding style: no precincts, layer-resolution order, one layer, no colour
+  // transform, no levels, 64 x 64 code-blocks, reversible wavelet.
+  for (const std::uint8_t Byte : {0xFF, 0x52, 0x00, 0x0C, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x04, 0x04, 0x00, 0x01}) {
+    Stream.push_back(Byte);
+  }
+  // Quantization: none, two guard bits, one band's exponent.
+  for (const std::uint8_t Byte : {0xFF, 0x5C, 0x00, 0x04, 0x40, 0x40}) Stream.push_back(Byte);
+  for (std::uint32_t Tile = 0; Tile < TileParts; ++Tile) {
+    AppendBE16(Stream, 0xFF90);
+    AppendBE16(Stream, 10);
+    AppendBE16(Stream, Tile);
+    AppendBE32(Stream, 14);
+    AppendBE16(Stream, 0x0001);
+    AppendBE16(Stream, 0xFF93);
+  }
+  AppendBE16(Stream, 0xFFD9);
+  return Stream;
+}
+
+// The header code stream of a 255 x 257 grey image of 1 x 1 tiles, the most
+// that a code stream may have, with Components components: hardly 200 bytes
+// that ask the decoder for tables of every tile.
+inline TBytes CodeStreamOfTinyTiles(std::size_t Components) {
+  TSizeFields Fields{255, 257, 1, 1};
+  Fields.Components.assign(Components, {7, 1, 1});
+  return HeaderCodeStream(Fields);
 }
 
 }  // namespace j2000fixtures

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bigendianbytes.h"
 #include "codecprogress.h"
 #include "iebitmap.h"
 #include "iepsd.h"
@@ -18,16 +19,6 @@
 namespace psdfixtures {
 
 using TBytes = std::vector<std::uint8_t>;
-
-inline void AppendBE16(TBytes& Bytes, std::uint32_t Value) {
-  Bytes.push_back(static_cast<std::uint8_t>(Value >> 8));
-  Bytes.push_back(static_cast<std::uint8_t>(Value));
-}
-
-inline void AppendBE32(TBytes& Bytes, std::uint32_t Value) {
-  AppendBE16(Bytes, Value >> 16);
-  AppendBE16(Bytes, Value & 0xFFFF);
-}
 
 inline void AppendText(TBytes& Bytes, const std::string& Text) { Bytes.insert(Bytes.end(), Text.begin(), Text.end()); }
 

@@ -113,6 +113,24 @@ OPJ_COLOR_SPACE ColorSpaceOf(std::uint32_t EnumeratedSpace) {
 
 }  // namespace
 
+std::optional<TJp2CodestreamPlace> FindJp2Codestream(TStream& Stream) {
+  const TStreamPositionKeeper Keeper(Stream);
+  const std::int64_t Start = Stream.Position();
+  TIEByteReader File(Stream, Start, -1, false);
+  while (File.Remaining() > 0) {
+    const std::optional<TBox> Box = NextBox(File);
+    if (!Box) return std::nullopt;
+    if (Box->Type == BoxType("jp2c")) {
+      // A box longer than the file holds what the file holds.
+      const auto Length =
+          static_cast<std::int64_t>(std::min<std::uint64_t>(Box->Length, static_cast<std::uint64_t>(File.Remaining())));
+      return TJp2CodestreamPlace{Start + File.Position(), Length};
+    }
+    if (!File.Skip(Box->Length)) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 std::optional<TJp2ColourBoxes> ReadJp2ColourBoxes(TStream& Stream) {
   const TStreamPositionKeeper Keeper(Stream);
   TIEByteReader File(Stream, Stream.Position(), -1, false);

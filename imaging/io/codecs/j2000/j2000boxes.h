@@ -1,8 +1,9 @@
-// The boxes of a JP2 file's header that change the code stream's components
-// once they are decoded: the colour specification, the palette with its
-// component mapping, and the channel definitions. Read on their own, they let
-// a parameter read describe the image as a decode gives it, from the headers
-// alone.
+// The boxes of a JP2 file that are read before the decoder is: the
+// contiguous code stream box, whose header is checked first, and the boxes of
+// the header that change the code stream's components once they are decoded:
+// the colour specification, the palette with its component mapping, and the
+// channel definitions. Read on their own, they let a parameter read describe
+// the image as a decode gives it, from the headers alone.
 #pragma once
 
 #include <openjpeg.h>
@@ -38,6 +39,18 @@ struct TJp2ColourBoxes {
   std::vector<TMapping> Mappings;
   std::vector<TChannelDefinition> Channels;
 };
+
+// Where a JP2 file's contiguous code stream box holds the code stream: the
+// content's start in the stream and its length.
+struct TJp2CodestreamPlace {
+  std::int64_t Start;
+  std::int64_t Length;
+};
+
+// The first code stream box of the JP2 file at the stream's position (its
+// signature box first); nothing when there is none or a box before it is cut
+// short. The position is restored.
+std::optional<TJp2CodestreamPlace> FindJp2Codestream(TStream& Stream);
 
 // The colour boxes of the JP2 file at the stream's position (its signature
 // box first), read up to its code stream; nothing when the file has no header

@@ -14,6 +14,7 @@
 #include "ioparams.h"
 #include "j2000boxes.h"
 #include "j2000library.h"
+#include "j2000sizemarker.h"
 #include "j2000ycbcr.h"
 #include "stream.h"
 
@@ -27,32 +28,6 @@ struct TJ2kChannels {
   std::array<const opj_image_comp_t*, 3> Components{};
   std::int32_t Count = 0;
 };
-
-std::int64_t CeilDiv(std::int64_t Value, std::int64_t Divisor) { return (Value + Divisor - 1) / Divisor; }
-
-// The bytes the decoder holds for the image: every component on its own
-// grid, 32 bits a sample.
-std::int64_t DecodedBytes(const opj_image_t& Image) {
-  std::int64_t Bytes = 0;
-  for (OPJ_UINT32 I = 0; I < Image.numcomps; ++I) {
-    const opj_image_comp_t& Component = Image.comps[I];
-    if (Component.dx == 0 || Component.dy == 0) return -1;
-    const std::int64_t Width = CeilDiv(Image.x1, Component.dx) - CeilDiv(Image.x0, Component.dx);
-    const std::int64_t Height = CeilDiv(Image.y1, Component.dy) - CeilDiv(Image.y0, Component.dy);
-    Bytes += Width * Height * 4;
-  }
-  return Bytes;
-}
-
-bool SizeAllowed(const opj_image_t& Image) {
-  if (Image.x1 <= Image.x0 || Image.y1 <= Image.y0 || Image.numcomps == 0) return false;
-  const std::int64_t Width = std::int64_t{Image.x1} - Image.x0;
-  const std::int64_t Height = std::int64_t{Image.y1} - Image.y0;
-  if (Width > IEMaxImageSide || Height > IEMaxImageSide) return false;
-  if (!IEPixelCountAllowed(static_cast<std::int32_t>(Width), static_cast<std::int32_t>(Height))) return false;
-  const std::int64_t Bytes = DecodedBytes(Image);
-  return Bytes > 0 && Bytes <= IELimits().MaxImageBytes;
-}
 
 // Colour components are those not marked as opacity.
 std::vector<const opj_image_comp_t*> ColourComponents(const opj_image_t& Image) {
@@ -178,8 +153,14 @@ class TJ2kPixelWriter {
 class TJ2kDecoder {
  public:
   // Threads: those that share the decoding (of a lossless code stream only).
-  TJ2kDecoder(TStream& Stream, OPJ_CODEC_FORMAT Format, std::int32_t Threads)
-      : FState{&Stream, 0, &FReports}, FCodec(opj_create_decompress(Format)) {
+  TJ2kDecoder(TStream& Stream, OPJ_CODEC_FORMAT Format, std::int32_t Threads) : FState{&Stream, 0, &FReports} {
+    // The sizes the header declares pass the limits before the decoder
+    // allocates anything for them.
+    const std::optional<TJ2kSizeMarker> Size =
+        ReadJ2kSizeMarker(Stream, Format == OPJ_CODEC_JP2 ? J2kFormatJP2 : J2kFormatJ2K);
+    if (!Size || !J2kSizeMarkerAllowed(*Size)) return;
+    FDecodedBytes = J2kDecodedBytes(*Size);
+    FCodec.reset(opj_create_decompress(Format));
     if (!FCodec) return;
     RouteJ2kMessages(FCodec.get(), FReports);
     opj_dparameters_t Parameters;
@@ -192,8 +173,7 @@ class TJ2kDecoder {
     opj_image_t* Header = nullptr;
     const bool HeaderRead = opj_read_header(FInput.get(), FCodec.get(), &Header);
     FImage.reset(Header);
-    // The sizes the header declares pass the limits before the decoder allocates.
-    if (!HeaderRead || FReports.Error || (FImage && !SizeAllowed(*FImage))) FImage.reset();
+    if (!HeaderRead || FReports.Error) FImage.reset();
   }
   TJ2kDecoder(const TJ2kDecoder&) = delete;
   TJ2kDecoder& operator=(const TJ2kDecoder&) = delete;
@@ -201,6 +181,8 @@ class TJ2kDecoder {
   // The image as the code stream's header describes it, without samples;
   // nil when the headers failed.
   const opj_image_t* Header() const { return FImage.get(); }
+  // The bytes the decoder holds for the decoded image, 32 bits a sample.
+  std::int64_t DecodedBytes() const { return FDecodedBytes; }
 
   // Whether the main header codes every component losslessly: the
   // reversible wavelet, and no colour transform or the reversible one.
@@ -249,6 +231,7 @@ class TJ2kDecoder {
   TJ2kCodec FCodec;
   TJ2kLibraryStream FInput;
   TJ2kImage FImage;
+  std::int64_t FDecodedBytes = 0;
 };
 
 // More samples than this to a byte of code stream are packed denser than any
@@ -269,7 +252,7 @@ TJ2kImage DecodeWhole(TStream& Stream, OPJ_CODEC_FORMAT Format) {
     const opj_image_t* Header = Decoder.Header();
     if (Header == nullptr) return nullptr;
     // The decoder's buffers hold four bytes a sample.
-    const std::int64_t Bytes = DecodedBytes(*Header);
+    const std::int64_t Bytes = Decoder.DecodedBytes();
     if (Decoder.Lossless()) Threads = J2kThreadsFor(Bytes / 4);
     if (static_cast<std::uint64_t>(Bytes) <= IEImageBytesReadRegardless ||
         Stream.Size() - Start >= Bytes / 4 / PlausibleSamplesPerByte) {
