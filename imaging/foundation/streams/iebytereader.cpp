@@ -82,6 +82,21 @@ bool TIEByteReader::Seek(std::int64_t Offset) {
   return true;
 }
 
+bool TIEByteReader::Restart(std::int64_t Offset) {
+  if (FFailed) {
+    FFailed = false;
+    if (FData != nullptr) {
+      FBegin = FData;
+      FEnd = FData + FSize;
+      FBufferPosition = 0;
+      FCursor = FData;
+    } else {
+      EmptyBufferAt(0);
+    }
+  }
+  return Seek(Offset);
+}
+
 bool TIEByteReader::Skip(std::uint64_t Count) {
   if (!CanRead(Count)) {
     Fail();

@@ -108,6 +108,9 @@ class TIEByteReader {
 
   // Moves to a window offset from 0 to Size(); anything else fails the reader.
   bool Seek(std::int64_t Offset);
+  // Seek that first clears a failure: a reader that serves record after
+  // record goes on after one that passed the end, with the buffer it has.
+  bool Restart(std::int64_t Offset);
   // Passes over Count bytes; past the end fails the reader.
   bool Skip(std::uint64_t Count);
 

@@ -188,6 +188,29 @@ TEST(ByteReader, AReadPastTheEndFailsAndTheFailureLatches) {
   EXPECT_EQ(Nil.Size(), 0);
 }
 
+TEST(ByteReader, ARestartClearsAFailureAndReadsOnWithoutAFreshReader) {
+  const TBytes Bytes = Counting();
+  TWatchedStream Stream(Bytes);
+  TIEByteReader Memory(Bytes.data(), Bytes.size());
+  TIEByteReader Window(Stream, 0, -1);
+  for (TIEByteReader* Reader : {&Memory, &Window}) {
+    EXPECT_TRUE(Reader->Restart(2));
+    EXPECT_EQ(Reader->ReadUInt16BE(), 0x0304u);
+    Reader->Seek(18);
+    EXPECT_EQ(Reader->ReadUInt32BE(), 0u);
+    ASSERT_TRUE(Reader->Failed());
+    EXPECT_TRUE(Reader->Restart(4));
+    EXPECT_FALSE(Reader->Failed());
+    EXPECT_EQ(Reader->ReadUInt32BE(), 0x05060708u);
+    EXPECT_EQ(Reader->Remaining(), 12);
+    // A place outside the window fails the reader again.
+    EXPECT_FALSE(Reader->Restart(21));
+    EXPECT_TRUE(Reader->Failed());
+    EXPECT_TRUE(Reader->Restart(16));
+    EXPECT_EQ(Reader->ReadUInt32LE(), 0xFFFFFFFEu);
+  }
+}
+
 TEST(ByteReader, FitsAndCanReadDoNotOverflow) {
   const TBytes Bytes(100, 0);
   TIEByteReader Reader(Bytes.data(), Bytes.size());

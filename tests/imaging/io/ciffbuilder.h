@@ -53,6 +53,14 @@ inline TBytes CiffFile(const std::vector<TCiffRecord>& Records) {
   return File;
 }
 
+// Where the table of a heap file's top heap lies: its last four bytes count
+// from the heap's start, after the 26-byte header.
+inline std::size_t CiffTopTable(const TBytes& File) {
+  constexpr std::size_t HeapStart = 26;
+  const std::size_t Last = File.size() - 4;
+  return HeapStart + (File[Last] | File[Last + 1] << 8 | File[Last + 2] << 16 | std::size_t{File[Last + 3]} << 24);
+}
+
 // The records that name a Canon camera and give its sensor's size.
 inline TCiffRecord CanonCamera(const std::string& Model, std::uint16_t RawWidth, std::uint16_t RawHeight) {
   TBytes Size;

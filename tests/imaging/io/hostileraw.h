@@ -114,6 +114,17 @@ inline TBytes CanonHeapRaw(std::uint16_t RawWidth, std::uint16_t RawHeight, std:
       {ciffbuilder::CanonCamera("Canon PowerShot S45", RawWidth, RawHeight), {0x2005, NoiseBytes(DataBytes), {}}});
 }
 
+// A Canon heap file of a camera, a few hundred bytes, whose top table counts
+// 65,535 records: all but the camera's lie past the end of the file.
+inline TBytes CanonHeapCountingPastItsEnd() {
+  TBytes File = ciffbuilder::CiffFile(
+      {ciffbuilder::CanonCamera("Canon PowerShot S45", 2272, 1704), {0x2005, NoiseBytes(400), {}}});
+  const std::size_t Table = ciffbuilder::CiffTopTable(File);
+  File[Table] = 0xFF;
+  File[Table + 1] = 0xFF;
+  return File;
+}
+
 // A Phase One back whose raw height (4128) names the H20, whose row fixes
 // a picture of 4098 x 4098 from column 26 and row 20 of the stored rows;
 // the file's 4128 rows hold RawWidth words each.

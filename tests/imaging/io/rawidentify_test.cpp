@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "ciffbuilder.h"
+#include "hostileraw.h"
 #include "ieraw.h"
 #include "iestreams.h"
+#include "memorystream.h"
 #include "rawfixtures.h"
 
 namespace {
@@ -64,6 +67,63 @@ struct TIdentified {
   std::int32_t Result;
   TCameraRawContext Context;
 };
+
+// A memory stream that counts what readers ask of it: a reader opened over
+// it asks its size, a buffer filled reads it.
+class TCountedStream : public TMemoryStream {
+ public:
+  explicit TCountedStream(const TBytes& Bytes) {
+    Write(Bytes.data(), static_cast<std::int32_t>(Bytes.size()));
+    SetPosition(0);
+  }
+  std::int32_t Read(void* Buffer, std::int32_t Count) override {
+    ++Reads;
+    return TMemoryStream::Read(Buffer, Count);
+  }
+  std::int64_t Size() override {
+    ++Openings;
+    return TMemoryStream::Size();
+  }
+
+  std::int32_t Reads = 0;
+  std::int32_t Openings = 0;
+};
+
+// A Canon camera's heap file whose top table then names Extra records of
+// Type, each of 16 bytes of data at a place of its own past the end of the
+// file.
+TBytes HeapFileOfRecordsPastTheEnd(std::uint16_t Type, std::uint32_t Extra) {
+  std::vector<ciffbuilder::TCiffRecord> Records = {ciffbuilder::CanonCamera("Canon PowerShot G1", 2144, 1560)};
+  Records.insert(Records.end(), Extra, {Type, {}, {}});
+  TBytes File = ciffbuilder::CiffFile(Records);
+  for (std::uint32_t Record = 1; Record <= Extra; ++Record) {
+    // Type, length and offset.
+    const std::size_t Entry = ciffbuilder::CiffTopTable(File) + 2 + 10 * Record;
+    PutLe32(File, Entry + 2, 16);
+    PutLe32(File, Entry + 6, 0x7FFFFFF0 - 16 * Record);
+  }
+  return File;
+}
+
+// A heap file of 100 records, each a sub-heap at the heap's own offset but
+// of a length of its own, whose last four bytes lead back to the one table:
+// 100 heaps of 100 records if they were told apart by their lengths. The
+// table and the sub-heaps' ends lie further apart than a reader's buffer.
+TBytes HeapOfItselfAtManyLengths() {
+  constexpr std::uint32_t Records = 100;
+  constexpr std::uint32_t EndsAt = 1100;
+  TBytes File = ciffbuilder::CiffFile({});
+  File.resize(26);
+  AppendLE16(File, Records);
+  for (std::uint32_t Record = 0; Record < Records; ++Record) {
+    AppendLE16(File, 0x300A);
+    AppendLE32(File, EndsAt + 4 + 4 * Record);
+    AppendLE32(File, 0);
+  }
+  // Zeros: every sub-heap's table, like the top heap's, is at its start.
+  File.resize(26 + EndsAt + 4 * Records + 4, 0);
+  return File;
+}
 
 TIdentified Identify(const TBytes& File) {
   TIEMemStream Stream(File.data(), static_cast<std::int64_t>(File.size()));
@@ -170,4 +230,34 @@ TEST(CameraRawIdentification, CamerasWhoseRowsGiveNoSizeAreNotRecognised) {
   const TIdentified Imacon = Identify(Ixpress.Build());
   EXPECT_EQ(Imacon.Context.Model, "Ixpress");
   EXPECT_EQ(Imacon.Result, 1);
+}
+
+// Each table and each record of a heap file is read at most once, a record
+// past the end costs no new reader, and the records read over all heaps are
+// no more than the file's bytes hold: a few hundred bytes cannot make the
+// walk read tens of thousands of records.
+TEST(CameraRawIdentification, AHeapFileIsWalkedAtTheCostOfItsBytes) {
+  const struct {
+    const char* Name;
+    TBytes File;
+    const char* Make;
+  } Cases[] = {
+      {"a table that counts 65,535 records", hostileraw::CanonHeapCountingPastItsEnd(), "Canon"},
+      {"records whose sizes lie past the end", HeapFileOfRecordsPastTheEnd(0x1031, 40), "Canon"},
+      {"sub-heaps whose tables lie past the end", HeapFileOfRecordsPastTheEnd(0x300A, 40), "Canon"},
+      {"one heap at many lengths", HeapOfItselfAtManyLengths(), ""},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TCountedStream Stream(Case.File);
+    TCameraRawContext Context;
+    Context.Stream = &Stream;
+    IdentifyCameraRaw(Context);
+    Context.Stream = nullptr;
+    EXPECT_EQ(Context.Make, Case.Make);
+    // A few readers over the file, and at most a fill of a buffer for each
+    // record that the file can hold.
+    EXPECT_LE(Stream.Openings, 8);
+    EXPECT_LE(Stream.Reads, static_cast<std::int32_t>(Case.File.size() / 10));
+  }
 }

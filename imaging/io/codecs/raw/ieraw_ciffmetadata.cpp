@@ -32,7 +32,6 @@ constexpr std::uint16_t ThumbnailRecord = 0x2008;
 constexpr std::uint16_t SubHeaps[] = {0x2800, 0x2807, 0x3000, 0x3002, 0x3003, 0x3004, 0x300A, 0x300B};
 // A type with this bit keeps its 8 bytes of data in the record itself.
 constexpr std::uint16_t InRecordData = 0x4000;
-constexpr std::int64_t RecordSize = 10;
 constexpr std::uint16_t MaxRecordsPerTable = 256;
 // Real heaps hold two embedded JPEGs.
 constexpr std::int32_t MaxMeasuredJpegs = 16;
@@ -76,7 +75,7 @@ class TCiffMetadataReader {
     const std::int64_t Table = Offset + Tail.ReadUInt32();
     TIEByteReader Records = FFile.Window(Table, TableEnd - Table);
     const std::uint16_t Count = std::min(Records.ReadUInt16(), MaxRecordsPerTable);
-    if (Tail.Failed() || !Records.CanRead(Count, RecordSize)) return;
+    if (Tail.Failed() || !Records.CanRead(Count, CanonHeapRecordSize)) return;
     for (std::uint16_t Index = 0; Index < Count && !FStopped; ++Index) {
       if (--FRecordsLeft < 0) FStopped = true;
       const std::int64_t At = Table + Records.Position();

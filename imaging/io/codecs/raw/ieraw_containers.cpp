@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -146,24 +145,50 @@ void ReadBalanceQuad(TCameraRawContext& Context) {
   Context.CameraBlue = Ratio(D, C);
 }
 
-// A heap is walked once: records that all name the same sub-heap, at every
-// level, would otherwise multiply the walk by their number at each level.
-struct THeapWalk {
-  std::int32_t RecordsLeft = MaxCanonHeapRecords;
-  std::set<std::pair<std::int64_t, std::int64_t>> Walked;
+// The walk of a heap file's heaps: each table and each record at most once,
+// and no more records over all heaps than the file's bytes can hold. Records
+// that all name the same sub-heap, at every level, would otherwise multiply
+// the walk by their number at each level.
+class THeapWalk {
+ public:
+  explicit THeapWalk(std::int64_t FileSize)
+      : FRecordsLeft(std::min<std::int64_t>(FileSize / CanonHeapRecordSize, MaxCanonHeapRecords)) {}
+
+  // Whether the heap whose table is at Table is still to be walked: heaps
+  // told apart by their tables, as a heap and its first record's sub-heap
+  // start at one place.
+  bool Enter(std::int64_t Table) { return FTables.insert(Table).second; }
+  // Whether the record at Position is still to be read; every record asked
+  // for counts against the walk's bound, read or not.
+  bool Take(std::int64_t Position) {
+    if (FRecordsLeft <= 0) return false;
+    --FRecordsLeft;
+    return FRecords.insert(Position).second;
+  }
+  bool Spent() const { return FRecordsLeft <= 0; }
+
+ private:
+  std::int64_t FRecordsLeft;
+  std::unordered_set<std::int64_t> FTables;
+  std::unordered_set<std::int64_t> FRecords;
 };
 
 void ParseHeap(TCameraRawContext& Context, std::int64_t Offset, std::int64_t Length, int Depth, THeapWalk& Walk) {
   static constexpr int D30WhiteBalance[6] = {1, 2, 3, 4, 5, 1};
   static constexpr int EOS10DWhiteBalance[10] = {0, 1, 3, 4, 5, 6, 0, 0, 2, 8};
-  if (Depth > MaxCanonHeapDepth || Length < 4 || !Walk.Walked.emplace(Offset, Length).second) return;
+  if (Depth > MaxCanonHeapDepth || Length < 4) return;
   Context.SeekTo(Offset + Length - 4);
   const std::int64_t Table = Offset + Context.Get4();
+  if (!Walk.Enter(Table)) return;
   Context.SeekTo(Table);
-  const std::uint16_t Records = Context.Get2();
+  // Only the records that the file holds are read.
+  const std::int64_t Held =
+      std::clamp<std::int64_t>((Context.FileSize - Table - 2) / CanonHeapRecordSize, 0, Context.Get2());
   int WhiteBalanceIndex = -1;
-  for (std::uint16_t Index = 0; Index < Records && Walk.RecordsLeft > 0; ++Index, --Walk.RecordsLeft) {
-    Context.SeekTo(Table + 2 + 10 * std::int64_t{Index});
+  for (std::int64_t Index = 0; Index < Held && !Walk.Spent(); ++Index) {
+    const std::int64_t Entry = Table + 2 + CanonHeapRecordSize * Index;
+    if (!Walk.Take(Entry)) continue;
+    Context.SeekTo(Entry);
     const std::uint16_t Type = Context.Get2();
     const std::uint32_t RecordLength = Context.Get4();
     const std::int64_t Record = Offset + Context.Get4();
@@ -379,7 +404,7 @@ void parse_maker_note(TCameraRawContext& Context) {
 }
 
 void parse_ciff_heap(TCameraRawContext& Context, std::int64_t Offset, std::int64_t Length) {
-  THeapWalk Walk;
+  THeapWalk Walk(Context.FileSize);
   ParseHeap(Context, Offset, Length, 0, Walk);
 }
 

@@ -11,6 +11,8 @@
 // walks of a heap (identification and metadata) stop well beyond that.
 constexpr int MaxCanonHeapDepth = 16;
 constexpr std::int32_t MaxCanonHeapRecords = 65536;
+// Bytes of a record in a heap's table: type, length and offset.
+constexpr std::int64_t CanonHeapRecordSize = 10;
 
 void parse_tiff_ifds(TCameraRawContext& Context, std::int64_t Base);
 void parse_tiff_subifd(TCameraRawContext& Context, std::int64_t Base);

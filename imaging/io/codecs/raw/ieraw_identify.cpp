@@ -15,11 +15,10 @@ std::uint32_t TCameraRawContext::Get4() { return Order == RawOrderII ? Record.Re
 void TCameraRawContext::SeekTo(std::int64_t Position) {
   // One reader serves record after record, so that a record near the last
   // one is read from the bytes it holds. A read past the end of the file
-  // fails the reader: a fresh one takes its place, so that the failure does
-  // not spoil the next record, which identification reads wherever the file
-  // points.
-  if (Record.Failed() || Record.Size() != FileSize) Record = File.Window(0, FileSize);
-  Record.Seek(Position < 0 || Position > FileSize ? FileSize : Position);
+  // fails the reader: it is restarted, so that the failure does not spoil
+  // the next record, which identification reads wherever the file points.
+  if (Record.Size() != FileSize) Record = File.Window(0, FileSize);
+  Record.Restart(Position < 0 || Position > FileSize ? FileSize : Position);
 }
 
 namespace {
