@@ -19,6 +19,7 @@
 #include "ievect.h"
 #include "imaging/io/hostilefiles.h"
 #include "imaging/io/hostileraw.h"
+#include "imaging/io/j2000fixtures.h"
 #include "imagingio.h"
 #include "skin/skincontainerbuilder.h"
 #include "zizizarreader.h"
@@ -45,6 +46,12 @@ bool ReadLayers(TStream& Stream) { return std::make_unique<TImagingVect>(nullptr
 bool LoadCameraRaw(TStream& Stream) {
   TImagingIO IO(nullptr);
   IO.LoadRawStream(Stream);
+  return !IO.Aborting();
+}
+
+bool LoadJpeg2000(TStream& Stream) {
+  TImagingIO IO(nullptr);
+  IO.LoadCodecStream(ioJ2K, Stream);
   return !IO.Aborting();
 }
 
@@ -172,6 +179,10 @@ const THostileFile HostileFiles[] = {
     // reads too, but takes some ten seconds under an emulator on a busy machine.
     {"JpegOfEveryBlockCoded", [] { return hostilefiles::JpegOfEveryBlockCoded(JpegSide / 2, JpegSide / 2); },
      LoadJpegDeclaring(JpegSide / 2, 1), TOutcome::Read},
+    // Headers that make a reader work or allocate far beyond their bytes.
+    {"Jpeg2000OfTablesForEveryTinyTile", [] { return j2000fixtures::CodeStreamOfTinyTiles(43); }, LoadJpeg2000,
+     TOutcome::Refused},
+    {"RawOfAHeapCountingPastItsEnd", hostileraw::CanonHeapCountingPastItsEnd, LoadCameraRaw, TOutcome::Refused},
 };
 
 class HostileStreams : public testing::TestWithParam<THostileFile> {};
