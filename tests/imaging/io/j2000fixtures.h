@@ -78,9 +78,10 @@ struct TSizeFields {
 };
 
 // A code stream of headers: the size marker of Fields, the coding style of
-// one layer without wavelet levels, no quantization, then TileParts empty
-// tile-parts (a start marker segment and a start of data each) and the end.
-inline TBytes HeaderCodeStream(const TSizeFields& Fields, std::uint32_t TileParts = 0) {
+// one layer without wavelet levels, no quantization, then TileParts
+// tile-parts (a start marker segment and a start of data each) of DataBytes
+// zeros and the end.
+inline TBytes HeaderCodeStream(const TSizeFields& Fields, std::uint32_t TileParts = 0, std::uint32_t DataBytes = 0) {
   TBytes Stream;
   AppendBE16(Stream, 0xFF4F);
   AppendBE16(Stream, 0xFF51);
@@ -103,9 +104,10 @@ inline TBytes HeaderCodeStream(const TSizeFields& Fields, std::uint32_t TilePart
     AppendBE16(Stream, 0xFF90);
     AppendBE16(Stream, 10);
     AppendBE16(Stream, Tile);
-    AppendBE32(Stream, 14);
+    AppendBE32(Stream, 14 + DataBytes);
     AppendBE16(Stream, 0x0001);
     AppendBE16(Stream, 0xFF93);
+    Stream.resize(Stream.size() + DataBytes, 0);
   }
   AppendBE16(Stream, 0xFFD9);
   return Stream;

@@ -86,12 +86,14 @@ TEST(J2kSizeMarker, PassesWhatTheLimitsAndTheCodeStreamAllow) {
     TSizeFields Fields;
     std::uint32_t TileParts;
     bool Allowed;
+    std::uint32_t TilePartBytes = 0;
   };
   const auto Fields = [](TSizeFields Made, std::vector<std::array<std::uint8_t, 3>> Components) {
     Made.Components = std::move(Components);
     return Made;
   };
   const std::vector<std::array<std::uint8_t, 3>> ManyComponents(16384, {7, 1, 1});
+  const std::vector<std::array<std::uint8_t, 3>> HundredsOfComponents(300, {7, 1, 1});
   const TCase Cases[] = {
       {"one tile", {32, 32, 32, 32}, 1, true},
       {"a grid of tiles, each with its tile-part", {48, 40, 16, 16}, 9, true},
@@ -99,7 +101,7 @@ TEST(J2kSizeMarker, PassesWhatTheLimitsAndTheCodeStreamAllow) {
       {"an image and tiles off the origin", {1032, 2050, 16, 16, 1000, 2000, 992, 1990}, 12, true},
       {"chroma on a coarser grid, signed 16-bit samples",
        Fields({32, 32, 32, 32}, {{15, 1, 1}, {0x8F, 2, 2}, {0x8F, 2, 2}}), 1, true},
-      {"as many components as a code stream may have", Fields({32, 32, 32, 32}, ManyComponents), 1, true},
+      {"hundreds of components", Fields({32, 32, 32, 32}, HundredsOfComponents), 1, true},
       {"the largest image of the limits", {16384, 16384, 16384, 16384}, 1, true},
       {"no width", {32, 32, 32, 32, 32, 0}, 1, false},
       {"no height", {32, 32, 32, 32, 0, 32}, 1, false},
@@ -114,11 +116,13 @@ TEST(J2kSizeMarker, PassesWhatTheLimitsAndTheCodeStreamAllow) {
       {"decoded samples beyond the limits", Fields({16384, 16384, 16384, 16384}, {{7, 1, 1}, {7, 1, 1}}), 1, false},
       {"more tiles than a code stream may have", {256, 256, 1, 1}, 0, false},
       {"more tiles than the code stream holds tile-parts for", {48, 40, 16, 16}, 7, false},
-      {"tables for many components of a few tiles", Fields({32, 32, 8, 8}, ManyComponents), 16, false},
+      {"tables for as many components as a code stream may have", Fields({32, 32, 32, 32}, ManyComponents), 1, false},
+      {"tables for 1,000 tiles of little data", {1000, 1, 1, 1}, 1000, false},
+      {"tables for 1,000 tiles of 200 bytes each", {1000, 1, 1, 1}, 1000, true, 200},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    EXPECT_EQ(Allowed(HeaderCodeStream(Case.Fields, Case.TileParts)), Case.Allowed);
+    EXPECT_EQ(Allowed(HeaderCodeStream(Case.Fields, Case.TileParts, Case.TilePartBytes)), Case.Allowed);
   }
 }
 

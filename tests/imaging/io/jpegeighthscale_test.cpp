@@ -9,6 +9,7 @@
 
 #include "codecprogress.h"
 #include "iebitmap.h"
+#include "iestreams.h"
 #include "ioparams.h"
 #include "jpegbridge.h"
 #include "jpegfilt.h"

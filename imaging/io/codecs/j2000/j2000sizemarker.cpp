@@ -27,12 +27,13 @@ constexpr std::int64_t LeastTilePartBytes = 14;
 // from the headers on (its coding parameters and its index), rounded up.
 constexpr std::int64_t LibraryBytesPerTile = 9 << 10;
 constexpr std::int64_t LibraryBytesPerTileComponent = 1152;
-// Tables up to this size are made for any code stream; beyond it, they take
-// at most 1 KiB for each byte of the code stream, about what its data could
-// fill at the densest coding: a few bytes of header never cost what only a
-// large file's data could.
-constexpr std::int64_t LibraryTablesAllowance = std::int64_t{64} << 20;
-constexpr std::int64_t LibraryTableBytesPerCodeByte = 1024;
+// Tables up to this size (some 800 tiles of one component, or thousands of
+// components of one tile) are made for any code stream; beyond it, they take
+// at most 64 bytes for each byte of the code stream: a real file has far more
+// than the 160 bytes that this asks of each tile of one component, while the
+// decoder spends about as much time on each tile as on its tables.
+constexpr std::int64_t LibraryTablesAllowance = std::int64_t{8} << 20;
+constexpr std::int64_t LibraryTableBytesPerCodeByte = 64;
 
 std::int64_t CeilDiv(std::int64_t Value, std::int64_t Divisor) { return (Value + Divisor - 1) / Divisor; }
 
