@@ -113,13 +113,14 @@ inline TBytes HeaderCodeStream(const TSizeFields& Fields, std::uint32_t TilePart
   return Stream;
 }
 
-// The header code stream of a 255 x 257 grey image of 1 x 1 tiles, the most
-// that a code stream may have, with Components components: hardly 200 bytes
-// that ask the decoder for tables of every tile.
+// The headers of a 255 x 257 grey image of 1 x 1 tiles, the most that a
+// code stream may have, with Components components, and the first tile's
+// tile-part: some 200 bytes that ask the decoder for the tables of every
+// tile as it reads the headers.
 inline TBytes CodeStreamOfTinyTiles(std::size_t Components) {
   TSizeFields Fields{255, 257, 1, 1};
   Fields.Components.assign(Components, {7, 1, 1});
-  return HeaderCodeStream(Fields);
+  return HeaderCodeStream(Fields, 1);
 }
 
 }  // namespace j2000fixtures

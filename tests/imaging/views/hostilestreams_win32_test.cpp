@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "exceptions.h"
+#include "formatregistry.h"
 #include "hostilestreams.h"
 #include "ielimits.h"
 #include "iestreams.h"
