@@ -105,11 +105,11 @@ void TForm1::FrameMouseMove() {
 
 void TForm1::ChooseStampFont(bool WithFaceName) {
   // The dialog opens on the stamp font as it is, its face too; the height
-  // goes in pixels, as a size in points would round.
+  // goes in pixels, as a size in points would round. Without the face, the
+  // dialog shows it but offers no other.
   ApplyStampFont(StampFontValues(Label2->Font()), FontDialog1->Font());
+  FontDialog1->SetFixedFace(!WithFaceName);
   if (!FontDialog1->Execute()) return;
-  TStampFontValues Chosen = StampFontValues(FontDialog1->Font());
-  if (!WithFaceName) Chosen.Name = Label2->Font().Name();
-  ApplyStampFont(Chosen, Label2->Font());
+  ApplyStampFont(StampFontValues(FontDialog1->Font()), Label2->Font());
   LayoutPreview();
 }

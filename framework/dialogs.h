@@ -107,12 +107,17 @@ class TFontDialog : public TComponent {
   explicit TFontDialog(TComponent* AOwner);
   ~TFontDialog() override;
 
-  // Face name, size, style, character set and colour, given and taken.
+  // Face name, size, style, character set and colour, given and taken. A
+  // size box left empty or unreadable keeps the size given.
   TFont& Font() { return *FFont; }
+  // The face shows but cannot be changed.
+  bool FixedFace() const { return FFixedFace; }
+  void SetFixedFace(bool Value) { FFixedFace = Value; }
   bool Execute();
 
  private:
   std::unique_ptr<TFont> FFont;
+  bool FFixedFace = false;
 };
 
 class TColorDialog : public TComponent {

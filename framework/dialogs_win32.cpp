@@ -2,10 +2,12 @@
 // After windows.h, which they need.
 #include <cderr.h>
 #include <commdlg.h>
+#include <dlgs.h>
 #include <shlobj.h>
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <cwctype>
 #include <string_view>
 #include <utility>
@@ -55,6 +57,55 @@ bool IsAbsolutePath(const std::wstring& Name) {
 std::wstring LowerCase(std::wstring Text) {
   for (wchar_t& C : Text) C = static_cast<wchar_t>(std::towlower(C));
   return Text;
+}
+
+// What the font dialog's hook keeps while the dialog is up.
+struct TFontDialogState {
+  bool FixedFace = false;
+  // The size box's text as the dialog opened on the given font.
+  std::wstring GivenSize;
+  // The box was empty or unreadable at "OK": the size given stands.
+  bool SizeKept = false;
+};
+
+constexpr const wchar_t* FontDialogProperty = L"StamporaFontDialog";
+
+// A size the dialog can take: a number of points above 0, blanks around it.
+bool ReadableFontSize(const std::wstring& Text) {
+  const wchar_t* const Start = Text.c_str();
+  wchar_t* End = nullptr;
+  const double Points = std::wcstod(Start, &End);
+  if (End == Start) return false;
+  while (*End == L' ') ++End;
+  return *End == L'\0' && Points > 0;
+}
+
+std::wstring DialogItemText(HWND Dialog, int Item) {
+  const HWND Control = GetDlgItem(Dialog, Item);
+  std::wstring Text(static_cast<std::size_t>(GetWindowTextLengthW(Control)) + 1, L'\0');
+  Text.resize(static_cast<std::size_t>(GetWindowTextW(Control, Text.data(), static_cast<int>(Text.size()))));
+  return Text;
+}
+
+UINT_PTR CALLBACK FontDialogHook(HWND Dialog, UINT Message, WPARAM WParam, LPARAM LParam) {
+  if (Message == WM_INITDIALOG) {
+    auto* State = reinterpret_cast<TFontDialogState*>(reinterpret_cast<const CHOOSEFONTW*>(LParam)->lCustData);
+    SetPropW(Dialog, FontDialogProperty, State);
+    State->GivenSize = DialogItemText(Dialog, cmb3);
+    if (State->FixedFace) EnableWindow(GetDlgItem(Dialog, cmb1), FALSE);
+    return TRUE;
+  }
+  auto* State = static_cast<TFontDialogState*>(GetPropW(Dialog, FontDialogProperty));
+  if (State == nullptr) return FALSE;
+  if (Message == WM_COMMAND && LOWORD(WParam) == IDOK && !ReadableFontSize(DialogItemText(Dialog, cmb3))) {
+    // A face whose list lacks the size empties the box: the dialog would
+    // answer a size of its own choosing.
+    SetDlgItemTextW(Dialog, cmb3, State->GivenSize.c_str());
+    State->SizeKept = true;
+  } else if (Message == WM_DESTROY) {
+    RemovePropW(Dialog, FontDialogProperty);
+  }
+  return FALSE;
 }
 
 }  // namespace
@@ -172,10 +223,14 @@ bool TFontDialog::Execute() {
   Dialog.hwndOwner = GetActiveWindow();
   Dialog.lpLogFont = &Font;
   Dialog.rgbColors = static_cast<COLORREF>(ColorToRGB(FFont->Color()));
-  Dialog.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
+  Dialog.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT | CF_ENABLEHOOK;
+  TFontDialogState State;
+  State.FixedFace = FFixedFace;
+  Dialog.lpfnHook = FontDialogHook;
+  Dialog.lCustData = reinterpret_cast<LPARAM>(&State);
   if (ChooseFontW(&Dialog) == FALSE) return false;
-  FFont->SetName(Font.lfFaceName);
-  FFont->SetHeight(Font.lfHeight);
+  if (!FFixedFace) FFont->SetName(Font.lfFaceName);
+  if (!State.SizeKept) FFont->SetHeight(Font.lfHeight);
   FFont->SetStyle(StylesOf(Font));
   FFont->SetCharset(Font.lfCharSet);
   FFont->SetColor(static_cast<TColor>(Dialog.rgbColors));

@@ -822,6 +822,70 @@ TEST_F(StamporaTest, TheFontDialogOpensOnTheStampFontAndKeepsItUnchanged) {
   }
 }
 
+// Another face from the font dialog: the platform's dialog lists no 50
+// points for "Courier New" and empties its size box, which must not shrink
+// the stamp; a size typed in applies, listed or not; the double-click's
+// dialog shows the stamp's face but offers no other.
+TEST_F(StamporaTest, AnotherFaceKeepsTheStampSizeUnlessASizeIsTyped) {
+  CameraPhoto("one.jpg", "2008:03:15 10:20:30");
+  AddThroughOpenDialog({"one.jpg"});
+  const TStampFontValues Given = StampFontValues(Form->Label2->Font());
+  ASSERT_EQ(Given.Height, -67);
+  struct TCase {
+    bool FromButton;
+    const wchar_t* TypedSize;  // nothing: the box as the dialog leaves it
+    std::wstring Face;
+    std::int32_t Height;
+  };
+  const TCase Cases[] = {
+      {true, nullptr, L"Courier New", -67}, {true, L"50", L"Courier New", -67}, {true, L"24", L"Courier New", -32},
+      {true, L"big", L"Courier New", -67},  {false, nullptr, Given.Name, -67},  {false, L"24", Given.Name, -32},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(std::string(Case.FromButton ? "Font button, size " : "double-click, size ") +
+                 (Case.TypedSize != nullptr ? platform::WideToAnsi(Case.TypedSize) : "left"));
+    ApplyStampFont(Given, Form->Label2->Font());
+    std::wstring SizeAfterFace;
+    bool FaceOffered = false;
+    const auto Choose = [&](HWND Dialog) {
+      const HWND Faces = GetDlgItem(Dialog, cmb1);
+      FaceOffered = IsWindowEnabled(Faces) != FALSE;
+      if (FaceOffered) {
+        // Clicking the face in its list.
+        SendMessageW(Faces, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"Courier New"));
+        SendMessageW(Dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Faces));
+      }
+      wchar_t Size[32] = {};
+      GetDlgItemTextW(Dialog, cmb3, Size, 32);
+      SizeAfterFace = Size;
+      if (Case.TypedSize != nullptr) {
+        SetDlgItemTextW(Dialog, cmb3, Case.TypedSize);
+        SendMessageW(Dialog, WM_COMMAND, MAKEWPARAM(cmb3, CBN_EDITCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(Dialog, cmb3)));
+      }
+      return true;
+    };
+    {
+      TDialogAnswer Answer(IDOK, Choose);
+      if (Case.FromButton) {
+        Form->Button1->Click();
+      } else {
+        Form->Aframe1->OnDblClick(Form->Aframe1);
+      }
+      ASSERT_TRUE(Answer.Answered());
+    }
+    EXPECT_EQ(FaceOffered, Case.FromButton);
+    // The platform's own doing, which the case stands on.
+    if (Case.FromButton) EXPECT_EQ(SizeAfterFace, L"");
+    const TStampFontValues After = StampFontValues(Form->Label2->Font());
+    EXPECT_EQ(After.Name, Case.Face);
+    EXPECT_EQ(After.Height, Case.Height);
+    EXPECT_EQ(After.Style, Given.Style);
+    // The stamp the copies get is as tall as its font.
+    EXPECT_GE(Form->Label2->Height(), -Case.Height);
+  }
+}
+
 // A click on the stamp (a double-click for the font, say) leaves it where it
 // is: at the top-left position the copy has it 10 preview pixels inside the
 // picture's corner, not at the corner.
