@@ -175,7 +175,14 @@ class TForm1 : public TForm {
   void ClampFrame();
   // The font dialog over the stamp font; the double-click leaves the face.
   void ChooseStampFont(bool WithFaceName);
+  // The square of a standard position (0 to 4).
+  TPanel* PositionPanel(std::int32_t Position) const;
+  // Marks a position's square (none for another value); the Tab key
+  // reaches the group there.
   void MarkPositionPanel(std::int32_t Position);
+  // Space on a square chooses its position; the arrow keys choose the
+  // previous or next one and move there.
+  void PositionKey(std::int32_t Position, WORD& Key);
   // "Time Here" in the frame, in the placeholder's own font and at its own
   // height, however the last photo's stamp looked; the frame holds it.
   void ShowStampPlaceholder(std::int32_t LabelWidth);

@@ -1,5 +1,7 @@
 // The stamp frame on the preview: the layout that fits the picture and sizes
 // and places the frame, the standard positions, dragging, and the stamp font.
+#include <windows.h>
+
 #include "aframek.h"
 #include "application.h"
 #include "autosizelabel.h"
@@ -13,6 +15,8 @@
 
 namespace {
 
+// The standard positions: top left, top right, centre, bottom left, bottom right.
+constexpr std::int32_t PositionCount = 5;
 // The placeholder's label sits this far left of and below the frame's
 // corner; its height, and the frame's room around it: the frame reaches 8
 // pixels right of the label and 10 below it.
@@ -82,9 +86,34 @@ void TForm1::PlaceFrameAtStandardPosition(std::int32_t Position) {
   RadioButton3->SetChecked(true);
 }
 
-void TForm1::MarkPositionPanel(std::int32_t Position) {
+TPanel* TForm1::PositionPanel(std::int32_t Position) const {
   TPanel* const Panels[] = {Panel4, Panel6, Panel5, Panel7, Panel8};
-  for (std::int32_t I = 0; I < 5; ++I) SetBevels(Panels[I], I == Position ? bvLowered : bvRaised);
+  return Panels[Position];
+}
+
+void TForm1::MarkPositionPanel(std::int32_t Position) {
+  const bool Marked = Position >= 0 && Position < PositionCount;
+  for (std::int32_t I = 0; I < PositionCount; ++I) {
+    SetBevels(PositionPanel(I), I == Position ? bvLowered : bvRaised);
+    // The Tab key reaches the group at its marked square, as a group of
+    // radio buttons; at the first one when none is marked.
+    PositionPanel(I)->SetTabStop(I == (Marked ? Position : 0));
+  }
+}
+
+void TForm1::PositionKey(std::int32_t Position, WORD& Key) {
+  std::int32_t Chosen = Position;
+  switch (Key) {
+    case VK_SPACE: break;
+    case VK_LEFT:
+    case VK_UP: Chosen = (Position + PositionCount - 1) % PositionCount; break;
+    case VK_RIGHT:
+    case VK_DOWN: Chosen = (Position + 1) % PositionCount; break;
+    default: return;
+  }
+  Key = 0;
+  PositionPanel(Chosen)->SetFocus();
+  PlaceFrameAtStandardPosition(Chosen);
 }
 
 void TForm1::ClampFrame() {

@@ -18,6 +18,7 @@
 #include "imglist.h"
 #include "mainform.h"
 #include "menus.h"
+#include "positionsquare.h"
 #include "previewlayout.h"
 #include "resourcepictures.h"
 #include "stampdate.h"
@@ -311,9 +312,12 @@ void TForm1::CreatePositionPanels() {
       {&Panel4, 8, 32, 0}, {&Panel6, 40, 32, 1}, {&Panel5, 24, 48, 2}, {&Panel7, 8, 64, 3}, {&Panel8, 40, 64, 4},
   };
   for (const auto& Entry : Panels) {
-    TPanel* Panel = Place<TPanel>(*this, GroupBox1, Entry.Left, Entry.Top, 17, 17);
+    TPanel* Panel = Place<TPositionSquare>(*this, GroupBox1, Entry.Left, Entry.Top, 17, 17);
     Panel->SetCursor(crHandPoint);
     Panel->OnClick = [this, Position = Entry.Position](TObject*) { PlaceFrameAtStandardPosition(Position); };
+    Panel->OnKeyDown = [this, Position = Entry.Position](TObject*, WORD& Key, TShiftState) {
+      PositionKey(Position, Key);
+    };
     *Entry.Panel = Panel;
   }
   MarkPositionPanel(0);

@@ -675,6 +675,55 @@ TEST_F(StamporaTest, TheKeyboardReachesThePhotoListAndWorksIt) {
   EXPECT_EQ(Form->ImagingMView1->GetEntryFileName(0), (Folder / "one.jpg").wstring());
 }
 
+// Without the mouse: the Tab key reaches the position squares at the marked
+// one, the arrow keys move to the next or previous square (round the group)
+// and choose its position, and Space chooses the focused square's position
+// after a drag made the frame custom.
+TEST_F(StamporaTest, TheKeyboardReachesThePositionSquaresAndChoosesAPosition) {
+  CameraPhoto("one.jpg", "2008:03:15 10:20:30");
+  AddThroughOpenDialog({"one.jpg"});
+  TAframek* Frame = Form->Aframe1;
+  const TPreviewLayout& L = PreviewLayout;
+  const auto Press = [this](WPARAM Key) { SendMessageW(Form->ActiveControl()->Handle(), WM_KEYDOWN, Key, 0); };
+  const auto FrameAt = [&](std::int32_t Left, std::int32_t Top) {
+    return Frame->Left() == Left && Frame->Top() == Top && Form->RadioButton3->Checked();
+  };
+  Form->Button3->SetFocus();
+  for (int Presses = 0; Presses < 40 && Form->ActiveControl() != Form->Panel4; ++Presses) Press(VK_TAB);
+  ASSERT_EQ(Form->ActiveControl(), Form->Panel4);
+  EXPECT_TRUE(Form->Panel4->Focused());
+  // The group is one stop: the next Tab leaves it.
+  Press(VK_TAB);
+  for (TPanel* Square : {Form->Panel4, Form->Panel5, Form->Panel6, Form->Panel7, Form->Panel8}) {
+    EXPECT_NE(Form->ActiveControl(), Square);
+  }
+  Form->Panel4->SetFocus();
+
+  Press(VK_RIGHT);
+  EXPECT_EQ(Form->ActiveControl(), Form->Panel6);
+  EXPECT_TRUE(FrameAt(L.SafeRight - Frame->Width() - 10, L.SafeTop + 10));
+  EXPECT_EQ(Form->Panel6->BevelOuter(), bvLowered);
+  EXPECT_EQ(Form->Panel4->BevelOuter(), bvRaised);
+  Press(VK_DOWN);
+  EXPECT_EQ(Form->ActiveControl(), Form->Panel5);
+  EXPECT_TRUE(FrameAt((Form->ImagingView1->Width() - Frame->Width()) / 2,
+                      (Form->ImagingView1->Height() - Frame->Height()) / 2));
+  Press(VK_UP);
+  Press(VK_LEFT);
+  // Round the group from the first square to the last.
+  Press(VK_LEFT);
+  EXPECT_EQ(Form->ActiveControl(), Form->Panel8);
+  EXPECT_TRUE(FrameAt(L.SafeRight - Frame->Width() - 10, L.SafeBottom - Frame->Height() - 10));
+
+  Frame->OnMouseMove(Frame, 0, 1, 1);
+  ASSERT_TRUE(Form->RadioButton4->Checked());
+  Form->Panel7->SetFocus();
+  Press(VK_SPACE);
+  EXPECT_EQ(Form->ActiveControl(), Form->Panel7);
+  EXPECT_TRUE(FrameAt(L.SafeLeft + 10, L.SafeBottom - Frame->Height() - 10));
+  EXPECT_EQ(Form->Panel7->BevelOuter(), bvLowered);
+}
+
 // Shrunk as far as it goes, the window keeps every control whole and in
 // reach, "Font", "..", "Save to new directory" and "Run >>" among them, and
 // some of the preview; a wider photo list makes it go less far.
