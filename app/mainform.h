@@ -150,6 +150,8 @@ class TForm1 : public TForm {
   // Reads a photo's parameters into ImagingIO1 and its size into
   // PictureWidth and PictureHeight, and loads it into the preview.
   void LoadPhotoIntoPreview(const std::wstring& FileName);
+  // A photo of one pixel filling the preview.
+  void FitSinglePixelPhoto();
   // The current photo read and shown again for the date-source buttons;
   // answers its stamp text, or nothing without a current photo.
   std::optional<std::wstring> ReloadCurrentPhoto();

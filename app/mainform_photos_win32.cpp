@@ -9,10 +9,12 @@
 #include "application.h"
 #include "autosizelabel.h"
 #include "dialogs.h"
+#include "iememory.h"
 #include "iemview.h"
 #include "ieopensavedlg.h"
 #include "iesystem.h"
 #include "imagingio.h"
+#include "imagingproc.h"
 #include "imagingview.h"
 #include "ioparams.h"
 #include "leftoutfiles.h"
@@ -131,12 +133,27 @@ void TForm1::LoadPhotoIntoPreview(const std::wstring& FileName) {
   TImagingIO& IO = ImagingView1->GetIOCompanion();
   IO.Params().SetAutoOrientation(true);
   IO.LoadImageFileSniffed(FileName);
-  if (!IO.Aborting()) return;
+  if (!IO.Aborting()) {
+    FitSinglePixelPhoto();
+    return;
+  }
   // A listed picture that no longer decodes (its file changed since it was
   // added) is shown by the picture the file embeds, as its thumbnail is; the
   // batch still says that it cannot be read.
   const TEmbeddedPictureLoad EmbeddedPicture(IO.Params());
   IO.LoadImageFileSniffed(FileName);
+}
+
+void TForm1::FitSinglePixelPhoto() {
+  // The view takes a picture of 1 x 1 pixels for its empty one and shows it
+  // unzoomed. As a square of its colour it fills the preview as any other
+  // photo does, 16 pixels wide so that the view's largest zoom reaches
+  // across any screen.
+  constexpr std::int32_t FilledSide = 16;
+  const TIEBitmap& Shown = *ImagingView1->GetDisplayedBitmap();
+  if (Shown.GetWidth() == 1 && Shown.GetHeight() == 1) {
+    ImagingView1->GetProcCompanion().Resample(FilledSide, FilledSide, rfNone);
+  }
 }
 
 void TForm1::SetStampText(const std::wstring& Text) {
@@ -181,7 +198,11 @@ void TForm1::ClearAll() {
 void TForm1::ClearList() {
   ImagingMView1->RemoveAllImages();
   CurrentPhotoIndex = -1;
-  ImagingView1->FillWithBackground();
+  // Blank, and no larger than blank: with no photo left to show, what the
+  // last one's preview held goes back to the system, the blocks kept for a
+  // next photo of its size too.
+  ImagingView1->ResetToEmpty();
+  IEReleaseRecycledMemory();
 }
 
 std::optional<std::wstring> TForm1::ReloadCurrentPhoto() {

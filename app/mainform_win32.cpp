@@ -200,9 +200,6 @@ void TForm1::CreatePreview() {
   ImagingView1->SetZoomFilter(rfLanczos3);
   ImagingView1->SetMouseInteract(MouseInteractBit(miScroll));
   ImagingView1->SetAutoFit(true);
-  // A photo of a single pixel is a photo too: the view would take it for no
-  // picture and show only its background.
-  ImagingView1->SetMinLayerDrawSize(1);
   ImagingView1->SetEnableInteractionHints(true);
   ImagingView1->SetCursor(crArrow);
   ImagingView1->OnViewChange = [this](TObject*, std::int32_t) { Aframe1->Repaint(); };

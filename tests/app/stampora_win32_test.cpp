@@ -1323,9 +1323,9 @@ TEST_F(StamporaTest, AUsersAwkwardPhotosAreStampedListedOrNamed) {
 }
 
 // A photo of one pixel fills the preview with its colour, as a photo of two
-// does, rather than leaving the view's grey background.
+// does, rather than showing as one screen pixel on the view's grey.
 TEST_F(StamporaTest, APhotoOfOnePixelIsShownInThePreview) {
-  FlatPhotos({{"one.jpg", 1, 1, ""}, {"two.jpg", 2, 1, ""}});
+  FlatPhotos({{"one.jpg", 1, 1, ""}, {"two.jpg", 2, 2, ""}});
   for (const char* Name : {"two.jpg", "one.jpg"}) {
     SCOPED_TRACE(Name);
     AddThroughOpenDialog({Name});
@@ -1334,14 +1334,39 @@ TEST_F(StamporaTest, APhotoOfOnePixelIsShownInThePreview) {
     View.Paint();
     TIEBitmap Shown;
     Shown.AssignTBitmap(View.GetBackBufferTBitmap());
-    ASSERT_GT(View.DestWidth(), 0);
-    const TIEColorBGR Centre =
-        Shown.GetPixelBGR(View.OffsetX() + View.DestWidth() / 2, View.OffsetY() + View.DestHeight() / 2);
-    // The photos' grey60 (153), give or take the encoding; the background is 128.
-    EXPECT_NEAR(Centre.r, 153, 3);
-    EXPECT_NEAR(Centre.g, 153, 3);
-    EXPECT_NEAR(Centre.b, 153, 3);
+    // As large as the stamp's layout takes the picture to be.
+    const TPreviewLayout& L = PreviewLayout;
+    EXPECT_NEAR(View.DestWidth(), L.DisplayedWidth, 1);
+    EXPECT_NEAR(View.DestHeight(), L.DisplayedHeight, 1);
+    const std::int32_t Right = L.DisplayedRight - 2, Bottom = L.DisplayedBottom - 2;
+    for (const TPoint At : {TPoint{L.DisplayedLeft + 1, L.DisplayedTop + 1}, TPoint{Right, Bottom},
+                            TPoint{(L.DisplayedLeft + Right) / 2, (L.DisplayedTop + Bottom) / 2}}) {
+      const TIEColorBGR C = Shown.GetPixelBGR(At.X, At.Y);
+      // The photos' grey60 (153), give or take the encoding; the background is 128.
+      EXPECT_NEAR(C.r, 153, 3) << At.X << "," << At.Y;
+      EXPECT_NEAR(C.g, 153, 3) << At.X << "," << At.Y;
+      EXPECT_NEAR(C.b, 153, 3) << At.X << "," << At.Y;
+    }
   }
+}
+
+// "Clear All" after a photo of 48 megapixels gives back what its preview
+// held: the view's picture, the reading's buffers and the blocks kept for
+// the next photo of that size.
+TEST_F(StamporaTest, ClearAllGivesBackWhatTheLastPreviewHeld) {
+  FlatPhotos({{"small.jpg", 64, 48, ""}, {"large.jpg", 8000, 6000, ""}});
+  // Everything that a first photo loads is loaded before the first count.
+  AddThroughOpenDialog({"small.jpg"});
+  Form->ToolButton5->Click();
+  Application->ProcessMessages();
+  const std::size_t Before = WorkingSetBytes();
+  AddThroughOpenDialog({"large.jpg"});
+  ASSERT_EQ(PictureWidth, 8000);
+  // The photo's pixels alone are 144 MB.
+  ASSERT_GT(WorkingSetBytes(), Before + (100u << 20));
+  Form->ToolButton5->Click();
+  Application->ProcessMessages();
+  EXPECT_LT(WorkingSetBytes(), Before + (16u << 20));
 }
 
 // Photos of 8 x 8 and 1 x 1 pixels, the stamp scaled far past the preview
