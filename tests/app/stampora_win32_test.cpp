@@ -2,6 +2,8 @@
 // dialog, the date source and output chosen on the main form, the batch run
 // from the run button; the outputs checked with the reference tools.
 #include <windows.h>
+// The list views' messages.
+#include <commctrl.h>
 // The common dialogs' control numbers.
 #include <dlgs.h>
 // The process's memory counters need the base declarations first.
@@ -673,6 +675,45 @@ TEST_F(StamporaTest, TheKeyboardReachesThePhotoListAndWorksIt) {
   Chooser.join();
   ASSERT_EQ(Form->ImagingMView1->GetEntryCount(), 1);
   EXPECT_EQ(Form->ImagingMView1->GetEntryFileName(0), (Folder / "one.jpg").wstring());
+}
+
+// All 500 files of a folder selected at once in the open dialog: its
+// file-name box names each in quotes, as it does a few.
+TEST_F(StamporaTest, TheOpenDialogNamesEveryFileOfALargeSelection) {
+  constexpr int Count = 500;
+  const std::string Photo = ReadFileBytes(TestDataPath("jpeg-testimages", "testorig.jpg"));
+  const auto NameOf = [](int I) { return L"photo-" + std::to_wstring(1000 + I).substr(1) + L".jpg"; };
+  for (int I = 1; I <= Count; ++I) std::ofstream(Folder / NameOf(I), std::ios::binary) << Photo;
+  Form->OpenImagingDialog1->SetInitialDir(Folder.wstring());
+  Form->OpenImagingDialog1->SetFileName(L"");
+  std::wstring Names;
+  bool Selected = false;
+  const auto SelectAll = [&](HWND Dialog) {
+    const HWND Shell = FindWindowExW(Dialog, nullptr, L"SHELLDLL_DefView", nullptr);
+    const HWND List = Shell != nullptr ? FindWindowExW(Shell, nullptr, WC_LISTVIEWW, nullptr) : nullptr;
+    if (List == nullptr || SendMessageW(List, LVM_GETITEMCOUNT, 0, 0) < Count) return false;
+    // As Ctrl+A does; the dialog has filled its box when this returns.
+    LVITEMW Item{};
+    Item.stateMask = LVIS_SELECTED;
+    Item.state = LVIS_SELECTED;
+    SendMessageW(List, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&Item));
+    Selected = true;
+    HWND Box = GetDlgItem(Dialog, cmb13);
+    if (Box == nullptr) Box = GetDlgItem(Dialog, edt1);
+    Names.assign(static_cast<std::size_t>(GetWindowTextLengthW(Box)) + 1, L'\0');
+    Names.resize(static_cast<std::size_t>(GetWindowTextW(Box, Names.data(), static_cast<int>(Names.size()))));
+    return true;
+  };
+  {
+    TDialogAnswer Answer(IDCANCEL, SelectAll);
+    Form->ToolButton1->Click();
+    ASSERT_TRUE(Answer.Answered());
+  }
+  ASSERT_TRUE(Selected);
+  EXPECT_EQ(std::count(Names.begin(), Names.end(), L'"'), 2 * Count);
+  for (const int I : {1, 250, Count}) {
+    EXPECT_NE(Names.find(L"\"" + NameOf(I) + L"\""), std::wstring::npos) << I;
+  }
 }
 
 // Without the mouse: the Tab key reaches the position squares at the marked
