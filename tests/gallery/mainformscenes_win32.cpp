@@ -3,8 +3,12 @@
 // preview with the stamp at one of the five standard positions, with the
 // batch's copy of it written for those settings; the photos named in every
 // script in the list; a photo stored sideways with the tag that turns it
-// upright, stamped; or the font dialog as the "Font" button opens it.
+// upright, stamped; the font dialog as the "Font" button or a double-click
+// on the stamp opens it, or the stamp after another face was chosen there;
+// the position squares worked from the keyboard; or a photo of one pixel.
 #include <windows.h>
+// The common dialogs' control numbers.
+#include <dlgs.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,8 +16,11 @@
 #include <memory>
 #include <string>
 
+#include "aframek.h"
 #include "batchform.h"
 #include "comctrls.h"
+#include "extctrls.h"
+#include "iebitmap.h"
 #include "iebits.h"
 #include "iemview.h"
 #include "ieopensavedlg.h"
@@ -114,6 +121,50 @@ TCustomForm* BuildPhotoListScene(TComponent* Owner) {
   std::wstring Every;
   for (const std::wstring_view Name : ScenePhotoNames()) Every += L"\"" + std::wstring(Name) + L"\" ";
   return MainFormWithPhotos(Owner, ScenePhotoFolder(L"photolist"), Every, [](TForm1&) {});
+}
+
+TCustomForm* BuildFontDialogFaceFixedScene(TComponent* Owner) {
+  return MainFormWithPhotos(Owner, ScenePhotoFolder(L"fontdialog-face"), std::wstring(JapanesePhotoName),
+                            [](TForm1& Form) { Form.Aframe1->OnDblClick(Form.Aframe1); });
+}
+
+TCustomForm* BuildStampOtherFaceScene(TComponent* Owner) {
+  return MainFormWithPhotos(
+      Owner, ScenePhotoFolder(L"stamp-courier"), std::wstring(JapanesePhotoName), [](TForm1& Form) {
+        // Clicks "Courier New" in the dialog's list of faces, then "OK".
+        auto* Choosing = new TTimer(&Form);
+        Choosing->SetInterval(200);
+        Choosing->SetOnTimer([Choosing](TObject*) {
+          const HWND Dialog = FindWindowW(L"#32770", L"Font");
+          if (Dialog == nullptr) return;
+          Choosing->SetEnabled(false);
+          const HWND Faces = GetDlgItem(Dialog, cmb1);
+          SendMessageW(Faces, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"Courier New"));
+          SendMessageW(Dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Faces));
+          PostMessageW(Dialog, WM_COMMAND, IDOK, 0);
+        });
+        Form.Button1->Click();
+      });
+}
+
+TCustomForm* BuildPositionKeysScene(TComponent* Owner) {
+  return MainFormWithPhotos(Owner, ScenePhotoFolder(L"stamp-keys"), std::wstring(JapanesePhotoName), [](TForm1& Form) {
+    // Tab reaches the group at its marked square; the Right arrow
+    // chooses the next.
+    Form.Panel4->SetFocus();
+    SendMessageW(Form.Panel4->Handle(), WM_KEYDOWN, VK_RIGHT, 0);
+  });
+}
+
+TCustomForm* BuildOnePixelPhotoScene(TComponent* Owner) {
+  const std::filesystem::path Folder = ScenePhotoFolder(L"one-pixel");
+  const std::filesystem::path Photo = Folder / L"one pixel.jpg";
+  TIEBitmap Pixel(1, 1, ie24RGB);
+  Pixel.SetPixelBGR(0, 0, MakeColorBGR(40, 160, 90));
+  TImagingIO Writer(nullptr);
+  Writer.BindBitmap(&Pixel);
+  Writer.SaveJpegFile(Photo.wstring());
+  return MainFormWithPhotos(Owner, Folder, Photo.filename().wstring(), [](TForm1&) {});
 }
 
 TCustomForm* BuildFontDialogScene(TComponent* Owner) {

@@ -46,6 +46,7 @@ void SetSceneCaption(TImagingMView& View, std::int32_t Index, const std::wstring
 TCustomForm* BuildVideoFramesScene(TComponent* Owner);
 TCustomForm* BuildOpenDialogScene(TComponent* Owner);
 TCustomForm* BuildOpenDialogVideoScene(TComponent* Owner);
+TCustomForm* BuildOpenDialogManyScene(TComponent* Owner);
 // The main form's standard positions: 0 top left, 1 top right, 2 centre, 3
 // bottom left, 4 bottom right.
 TCustomForm* BuildStampScene(TComponent* Owner, std::int32_t Position);
@@ -53,6 +54,10 @@ TCustomForm* BuildStampScene(TComponent* Owner, std::int32_t Position);
 TCustomForm* BuildSidewaysStampScene(TComponent* Owner);
 TCustomForm* BuildPhotoListScene(TComponent* Owner);
 TCustomForm* BuildFontDialogScene(TComponent* Owner);
+TCustomForm* BuildFontDialogFaceFixedScene(TComponent* Owner);
+TCustomForm* BuildStampOtherFaceScene(TComponent* Owner);
+TCustomForm* BuildPositionKeysScene(TComponent* Owner);
+TCustomForm* BuildOnePixelPhotoScene(TComponent* Owner);
 // The save-options dialog opened on the page of FileType.
 TCustomForm* BuildSaveOptionsScene(TComponent* Owner, std::int32_t FileType);
 TCustomForm* BuildMemoScene(TComponent* Owner);
