@@ -34,7 +34,7 @@ std::int32_t TIEVectObjects::ObjectNumber(std::int32_t hobj) const {
 TVectShapeRec* TIEVectObjects::GetShape(std::int32_t hobj) {
   if (hobj == IEVectTemplate) return &FTemplate;
   const std::int32_t Number = ObjectNumber(hobj);
-  return Number >= 0 ? FShapes[Number].get() : nullptr;
+  return Number >= 0 ? &FShapes[Number] : nullptr;
 }
 
 const TVectShapeRec* TIEVectObjects::GetShape(std::int32_t hobj) const {
@@ -43,10 +43,8 @@ const TVectShapeRec* TIEVectObjects::GetShape(std::int32_t hobj) const {
 
 std::int32_t TIEVectObjects::AddShape(TVectShapeRec Source) {
   const std::int32_t SourcePicture = Source.PictureIndex;
-  auto Copy = std::make_unique<TVectShapeRec>(std::move(Source));
-  TVectShapeRec& Record = *Copy;
   const std::int32_t Handle = ShapesCount();
-  FShapes.push_back(std::move(Copy));
+  TVectShapeRec& Record = FShapes.emplace_back(std::move(Source));
   FZOrder.push_back(Handle);
   // The copy keeps only what its kind uses.
   Record.PictureIndex = -1;
@@ -94,7 +92,7 @@ void TIEVectObjects::FreeShapeData(TVectShapeRec& Record) {
 }
 
 void TIEVectObjects::FreeAllShapes() {
-  for (auto& Record : FShapes) FreeShapeData(*Record);
+  for (TVectShapeRec& Record : FShapes) FreeShapeData(Record);
   FShapes.clear();
   FZOrder.clear();
   FSelected.clear();
@@ -112,10 +110,8 @@ std::unique_ptr<TIEBitmap> TIEVectObjects::TakeTemplatePicture() {
 
 void TIEVectObjects::RestoreTemplatePicture(std::unique_ptr<TIEBitmap> Picture) {
   if (!Picture) return;
-  const bool Sharing = ShareBitmaps;
-  ShareBitmaps = true;
+  const TSharingScope Sharing(*this);
   SetShapePicture(IEVectTemplate, Picture.get());
-  ShareBitmaps = Sharing;
 }
 
 void TIEVectObjects::ClearShapes() {
@@ -160,9 +156,9 @@ TRect TIEVectObjects::GetObjectsExtent() const {
   // largest integer stays there rather than overflowing.
   std::int32_t Right = -1;
   std::int32_t Bottom = -1;
-  for (const auto& Record : FShapes) {
-    Right = std::max({Right, Record->X1, Record->X2});
-    Bottom = std::max({Bottom, Record->Y1, Record->Y2});
+  for (const TVectShapeRec& Record : FShapes) {
+    Right = std::max({Right, Record.X1, Record.X2});
+    Bottom = std::max({Bottom, Record.Y1, Record.Y2});
   }
   auto OnePast = [](std::int32_t V) { return V < INT32_MAX ? V + 1 : V; };
   return {0, 0, OnePast(Right), OnePast(Bottom)};
@@ -170,7 +166,7 @@ TRect TIEVectObjects::GetObjectsExtent() const {
 
 bool TIEVectObjects::SelectShape(std::int32_t hobj) {
   const std::int32_t Number = ObjectNumber(hobj);
-  if (Number < 0 || !FShapes[Number]->HasFlag(vsfSelectable) || IsShapeSelected(Number)) return false;
+  if (Number < 0 || !FShapes[Number].HasFlag(vsfSelectable) || IsShapeSelected(Number)) return false;
   FSelected.push_back(Number);
   return true;
 }
@@ -199,7 +195,7 @@ void TIEVectObjects::DeselectAll() {
 void TIEVectObjects::SelectShapesInRect(std::int32_t hobj, std::int32_t X1, std::int32_t Y1, std::int32_t X2,
                                         std::int32_t Y2) {
   auto Consider = [&](std::int32_t Number) {
-    const TVectShapeRec& Record = *FShapes[Number];
+    const TVectShapeRec& Record = FShapes[Number];
     const TRect Corners = Record.OrderedCorners();
     if (Record.HasFlag(vsfVisible) && Corners.Left >= X1 && Corners.Top >= Y1 && Corners.Right <= X2 &&
         Corners.Bottom <= Y2)
@@ -215,7 +211,7 @@ void TIEVectObjects::SelectShapesInRect(std::int32_t hobj, std::int32_t X1, std:
 TRect TIEVectObjects::SelectionBounds(std::int32_t ImageWidth, std::int32_t ImageHeight) const {
   TRect Bounds{ImageWidth, ImageHeight, 0, 0};
   for (const std::int32_t Number : FSelected) {
-    const TRect Corners = FShapes[Number]->OrderedCorners();
+    const TRect Corners = FShapes[Number].OrderedCorners();
     Bounds.Left = std::min(Bounds.Left, Corners.Left);
     Bounds.Top = std::min(Bounds.Top, Corners.Top);
     Bounds.Right = std::max(Bounds.Right, Corners.Right);
@@ -259,5 +255,5 @@ void TIEVectObjects::CompactSharedBitmaps() {
     Record.PictureIndex = Old < NewIndex.size() ? NewIndex[Old] : -1;
   };
   Renumber(FTemplate);
-  for (const std::int32_t Number : FZOrder) Renumber(*FShapes[Number]);
+  for (const std::int32_t Number : FZOrder) Renumber(FShapes[Number]);
 }

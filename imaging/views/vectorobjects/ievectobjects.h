@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "iechunkedlist.h"
 #include "ievectpictures.h"
 #include "ievectshape.h"
 
@@ -73,6 +74,21 @@ class TIEVectObjects {
 
   // Shared pictures.
   bool ShareBitmaps = true;
+  // Turns ShareBitmaps on while it lives and puts the setting back when it
+  // goes, however its scope is left.
+  class TSharingScope {
+   public:
+    explicit TSharingScope(TIEVectObjects& Objects) : FObjects(Objects), FSaved(Objects.ShareBitmaps) {
+      Objects.ShareBitmaps = true;
+    }
+    ~TSharingScope() { FObjects.ShareBitmaps = FSaved; }
+    TSharingScope(const TSharingScope&) = delete;
+    TSharingScope& operator=(const TSharingScope&) = delete;
+
+   private:
+    TIEVectObjects& FObjects;
+    bool FSaved;
+  };
   TIEVectPictureTable& SharedBitmaps() { return FPictures; }
   const TIEVectPictureTable& SharedBitmaps() const { return FPictures; }
   // Makes the object show the picture of an entry: shared (one user more)
@@ -103,8 +119,9 @@ class TIEVectObjects {
   void RestoreTemplatePicture(std::unique_ptr<TIEBitmap> Picture);
 
   TVectShapeRec FTemplate;
-  // Each record keeps its address for its whole life, whatever is added.
-  std::vector<std::unique_ptr<TVectShapeRec>> FShapes;
+  // Each record keeps its address for its whole life, whatever is added;
+  // records come a chunk at a time, which a stream of millions needs.
+  TIEChunkedList<TVectShapeRec> FShapes;
   std::vector<std::int32_t> FZOrder;
   std::vector<std::int32_t> FSelected;
   TIEVectPictureTable FPictures;

@@ -29,8 +29,7 @@ constexpr std::string_view Signature = "IEV";
 constexpr int ObjectsCompressionLevel = 2;
 // What one object takes in memory besides its texts, points and formats:
 // its record, and its places in the store's lists.
-constexpr std::uint64_t ObjectBytes =
-    sizeof(TVectShapeRec) + sizeof(std::unique_ptr<TVectShapeRec>) + sizeof(std::int32_t);
+constexpr std::uint64_t ObjectBytes = sizeof(TVectShapeRec) + sizeof(TVectShapeRec*) + sizeof(std::int32_t);
 // The inflated records are read through a buffer of this many bytes.
 constexpr std::size_t RecordsBufferSize = 65536;
 
@@ -151,6 +150,11 @@ void ReadRecords(TStream& Stream, const TVectRecordReadContext& Context, TIEVect
   const std::uint64_t RecordSize = MinimumVectShapeRecordSize(Context.Version);
   const std::int32_t Count = In.ReadInt32LE();
   if (In.Failed() || Count < 0 || !In.CanRead(static_cast<std::uint64_t>(Count), RecordSize)) RaiseVectStreamDamaged();
+  // Every record but a group's head makes an object: a count of more than
+  // the limit holds is refused before any is made, rather than after
+  // hundreds of megabytes of them.
+  if (static_cast<std::uint64_t>(Count) > static_cast<std::uint64_t>(Context.Charge->BytesLeft()) / ObjectBytes)
+    RaiseVectStreamDamaged();
   // A group's records follow it, in the same count: the records still to
   // read always fit in what is left, so no count runs away.
   std::uint64_t Pending = static_cast<std::uint64_t>(Count);
@@ -229,11 +233,11 @@ bool ReadVectObjectsStream(TStream& Stream, TIEVectObjects& Loaded, double& Unit
     TVectRecordReadContext RecordContext = Context;
     RecordContext.Version = Version;
     RecordContext.Charge = &Charge;
-    // Each object that refers to a picture counts as one of its users.
-    const bool Sharing = Loaded.ShareBitmaps;
-    Loaded.ShareBitmaps = true;
-    ReadRecords(Stream, RecordContext, Loaded);
-    Loaded.ShareBitmaps = Sharing;
+    {
+      // Each object that refers to a picture counts as one of its users.
+      const TIEVectObjects::TSharingScope Sharing(Loaded);
+      ReadRecords(Stream, RecordContext, Loaded);
+    }
     Pictures.ReleaseUnused();
   } catch (const std::bad_alloc&) {
     RaiseVectStreamDamaged();

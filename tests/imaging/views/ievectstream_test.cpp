@@ -10,6 +10,7 @@
 #include <new>
 #include <string_view>
 
+#include "allocationcount.h"
 #include "bmpfilt.h"
 #include "codecprogress.h"
 #include "exceptions.h"
@@ -380,8 +381,10 @@ TEST(VectStream, HostileStreamsFailCleanly) {
     SCOPED_TRACE(Case.Name);
     TIEMemStream In(Case.Bytes.data(), static_cast<std::int64_t>(Case.Bytes.size()));
     TIEVectObjects Loaded;
+    Loaded.ShareBitmaps = false;
     double Scale = 0;
     EXPECT_THROW(ReadVectObjectsStream(In, Loaded, Scale, {}), Exception);
+    EXPECT_FALSE(Loaded.ShareBitmaps) << "the store's sharing is as it was";
   }
 }
 
@@ -457,6 +460,12 @@ TEST(VectStream, ObjectsAreChargedAgainstTheObjectsLimitAsTheyAreRead) {
   }
 }
 
+TEST(VectStream, ACountOfMoreObjectsThanTheLimitHoldsIsRefusedBeforeAnyIsMade) {
+  const auto [Read, Charged] = ReadUnderObjectsLimit(StreamOfRecords(20000, vskBox), 1 << 20);
+  EXPECT_FALSE(Read);
+  EXPECT_EQ(Charged, 0);
+}
+
 TEST(VectStream, PicturesAreChargedWithTheObjects) {
   TIEVectObjects Objects;
   auto Add = [&](std::int32_t Width) {
@@ -473,6 +482,18 @@ TEST(VectStream, PicturesAreChargedWithTheObjects) {
   const auto [Read, Charged] = ReadUnderObjectsLimit(Bytes, 8000);
   EXPECT_FALSE(Read);
   EXPECT_LT(Charged, 8000);
+}
+
+TEST(VectStream, ObjectsComeAChunkAtATimeRatherThanABlockEach) {
+  constexpr std::int32_t Boxes = 20000;
+  const std::vector<std::uint8_t> Bytes = StreamOfRecords(Boxes, vskBox);
+  TIEMemStream In(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
+  TIEVectObjects Loaded;
+  double Scale = 0;
+  const TAllocationCount Allocations;
+  ASSERT_TRUE(ReadVectObjectsStream(In, Loaded, Scale, {}));
+  EXPECT_EQ(Loaded.ShapesCount(), Boxes);
+  EXPECT_LT(Allocations.Blocks(), Boxes / 100);
 }
 
 // A custom object whose data the memory cannot hold.

@@ -1,0 +1,44 @@
+#include "allocationcount.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// The innermost count of the thread; a plain pointer, which thread-local
+// storage holds without a constructor.
+thread_local TAllocationCount* ThreadCount = nullptr;
+
+void* AllocateCounted(std::size_t Size) {
+  TAllocationCount::CountOne();
+  // malloc(0) may answer nil; every new answers a block of its own.
+  return std::malloc(Size == 0 ? 1 : Size);
+}
+
+void* AllocateOrThrow(std::size_t Size) {
+  void* Block = AllocateCounted(Size);
+  if (Block == nullptr) throw std::bad_alloc();
+  return Block;
+}
+
+}  // namespace
+
+void TAllocationCount::CountOne() {
+  if (ThreadCount != nullptr) ++ThreadCount->FBlocks;
+}
+
+TAllocationCount::TAllocationCount() : FOuter(ThreadCount) { ThreadCount = this; }
+
+TAllocationCount::~TAllocationCount() { ThreadCount = FOuter; }
+
+// The aligned forms are left to the library: they pair with their own deletes.
+void* operator new(std::size_t Size) { return AllocateOrThrow(Size); }
+void* operator new[](std::size_t Size) { return AllocateOrThrow(Size); }
+void* operator new(std::size_t Size, const std::nothrow_t&) noexcept { return AllocateCounted(Size); }
+void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept { return AllocateCounted(Size); }
+void operator delete(void* Block) noexcept { std::free(Block); }
+void operator delete[](void* Block) noexcept { std::free(Block); }
+void operator delete(void* Block, std::size_t) noexcept { std::free(Block); }
+void operator delete[](void* Block, std::size_t) noexcept { std::free(Block); }
+void operator delete(void* Block, const std::nothrow_t&) noexcept { std::free(Block); }
+void operator delete[](void* Block, const std::nothrow_t&) noexcept { std::free(Block); }
