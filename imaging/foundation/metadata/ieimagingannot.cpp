@@ -31,6 +31,5 @@ void TIEImagingObject::SetFontHeight(std::int32_t Value) {
 void TIEImagingAnnot::Assign(const TIEImagingAnnot& Source) {
   if (&Source == this) return;
   Clear();
-  Objects.reserve(Source.Objects.size());
-  for (const auto& Object : Source.Objects) Objects.push_back(std::make_unique<TIEImagingObject>(*Object));
+  for (const TIEImagingObject& Object : Source.Objects) Objects.emplace_back(Object);
 }

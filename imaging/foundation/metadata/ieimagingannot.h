@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "iebitmap.h"
+#include "iechunkedlist.h"
 #include "object.h"
 #include "types.h"
 
@@ -66,16 +67,21 @@ class TIEImagingAnnot : public TObject {
   // Appends the marks of an annotation block (nothing for Size 0) and clears
   // UserChanged. The block is hostile: a record or named block that runs
   // past its end ends the reading, keeping the marks before it; counts and
-  // pictures are taken only as far as the bytes present hold them, and the
-  // pictures together stay within the limits of one image. Text heights are
-  // turned from the block's scale into the screen's (IEScreenDpiY).
+  // pictures are taken only as far as the bytes present hold them. The marks
+  // read, with their points, texts and pictures, are held together within
+  // the library's objects limit (TIELimits::MaxObjectBytes) and its pixel
+  // count: a mark beyond it ends the reading, and points, a text or a
+  // picture beyond it are not made (a picture is refused before it is
+  // allocated). Text heights are turned from the block's scale into the
+  // screen's (IEScreenDpiY).
   void LoadFromBuffer(const void* Data, std::size_t Size);
   // The annotation block of the marks at the screen's resolution; empty when
   // there are none.
   std::vector<std::uint8_t> SaveToBuffer() const;
 
-  // The marks, in the order of the block.
-  std::vector<std::unique_ptr<TIEImagingObject>> Objects;
+  // The marks, in the order of the block; a block may hold millions, which
+  // come a chunk at a time.
+  TIEChunkedList<TIEImagingObject> Objects;
   // Set by whoever edits the marks; a load clears it.
   bool UserChanged = false;
 

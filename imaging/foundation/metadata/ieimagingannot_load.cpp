@@ -18,6 +18,10 @@ namespace {
 
 using TAnnotBytes = std::span<const std::uint8_t>;
 
+// What one mark takes in memory besides its points, text and picture: its
+// object and its place in the list.
+constexpr std::uint64_t MarkBytes = sizeof(TIEImagingObject) + sizeof(TIEImagingObject*);
+
 // The named blocks read for the current mark that its kind may use, as views
 // of the block's bytes; a later block of a name replaces an earlier one.
 struct TAnnotNamedBlocks {
@@ -29,10 +33,7 @@ struct TAnnotNamedBlocks {
 class TAnnotBlockReader {
  public:
   TAnnotBlockReader(TIEImagingAnnot& Annot, TAnnotBytes Block)
-      : FAnnot(Annot),
-        FBlock(Block),
-        FReader(Block, true),
-        FPictureCharge(IELimits().MaxImageBytes, IELimits().MaxPixels) {}
+      : FAnnot(Annot), FBlock(Block), FReader(Block, true), FCharge(IELimits().MaxObjectBytes, IELimits().MaxPixels) {}
 
   void Read() {
     FReader.Skip(4);
@@ -47,7 +48,7 @@ class TAnnotBlockReader {
       } else if (Type == AnnotRecordMarkBlock) {
         if (!ReadNamedBlock(&FCurrent)) break;
       } else if (Type == AnnotRecordAttributes) {
-        FinishMark();
+        if (!FinishMark()) return;
         FCurrent = {};
         if (!FReader.ReadBytes(FAttributes.data(), FAttributes.size())) break;
         FHasAttributes = true;
@@ -80,44 +81,45 @@ class TAnnotBlockReader {
   }
 
   // Appends the mark whose attributes came last, with what its named blocks
-  // give its kind.
-  void FinishMark() {
-    if (!FHasAttributes) return;
+  // give its kind; false when the limit leaves no room for the mark.
+  bool FinishMark() {
+    if (!FHasAttributes) return true;
     FHasAttributes = false;
     // Mark type 0: no mark.
-    if (GetLE32(FAttributes.data()) == 0) return;
-    auto Object = std::make_unique<TIEImagingObject>(FAttributes);
-    const std::uint32_t MarkType = Object->MarkType();
+    if (GetLE32(FAttributes.data()) == 0) return true;
+    if (!FCharge.Charge(MarkBytes)) return false;
+    TIEImagingObject& Object = FAnnot.Objects.emplace_back(FAttributes);
+    const std::uint32_t MarkType = Object.MarkType();
     if (MarkType == IEAnnotEmbeddedImage && FCurrent.Picture) {
-      ReadPicture(*FCurrent.Picture, *Object);
+      ReadPicture(*FCurrent.Picture, Object);
     } else if (IsAnnotLineMark(MarkType) && FCurrent.MarkData) {
-      ReadPoints(*FCurrent.MarkData, *Object);
+      ReadPoints(*FCurrent.MarkData, Object);
     } else if (IsAnnotTextMark(MarkType) && FCurrent.TextData) {
-      ReadText(*FCurrent.TextData, *Object);
+      ReadText(*FCurrent.TextData, Object);
     }
-    FAnnot.Objects.push_back(std::move(Object));
+    return true;
   }
 
-  // The pictures of all marks are held at once: together they stay within
-  // what one image may take, each refused before it is allocated.
+  // The picture is refused before it is allocated when it would not fit in
+  // what the marks before it left of the charge.
   void ReadPicture(TAnnotBytes Dib, TIEImagingObject& Object) {
+    if (!FCharge.Charge(sizeof(TIEBitmap))) return;
     Object.Image = std::make_unique<TIEBitmap>();
     {
-      const TIEChargeCeiling Ceiling(FPictureCharge);
+      const TIEChargeCeiling Ceiling(FCharge);
       ProcessingKernels().DecodePackedDIB(Dib, *Object.Image);
     }
     const std::int64_t Pixels = std::int64_t{Object.Image->GetWidth()} * Object.Image->GetHeight();
-    if (!FPictureCharge.Charge(static_cast<std::uint64_t>(Object.Image->HeldBytes()),
-                               static_cast<std::uint64_t>(Pixels)))
+    if (!FCharge.Charge(static_cast<std::uint64_t>(Object.Image->HeldBytes()), static_cast<std::uint64_t>(Pixels)))
       Object.Image->ReleasePixels(true);
   }
 
   // A count that the data does not hold gives no points.
-  static void ReadPoints(TAnnotBytes Data, TIEImagingObject& Object) {
+  void ReadPoints(TAnnotBytes Data, TIEImagingObject& Object) {
     TIEByteReader Reader(Data, true);
     Reader.Skip(4);
     const std::uint32_t Count = Reader.ReadUInt32LE();
-    if (!Reader.CanRead(Count, 8)) return;
+    if (!Reader.CanRead(Count, 8) || !FCharge.Charge(std::uint64_t{Count} * sizeof(TPoint))) return;
     Object.Points.resize(Count);
     for (TPoint& Point : Object.Points) {
       Point.X = Reader.ReadInt32LE();
@@ -125,7 +127,7 @@ class TAnnotBlockReader {
     }
   }
 
-  static void ReadText(TAnnotBytes Data, TIEImagingObject& Object) {
+  void ReadText(TAnnotBytes Data, TIEImagingObject& Object) {
     if (Data.size() < AnnotTextHeaderSize) return;
     TIEByteReader Reader(Data, true);
     Reader.Skip(8);
@@ -133,7 +135,7 @@ class TAnnotBlockReader {
     const TAnnotBytes Text = Data.subspan(AnnotTextHeaderSize);
     std::size_t Length = 0;
     while (Length < Text.size() && Text[Length] != 0) ++Length;
-    Object.Text.assign(Text.begin(), Text.begin() + static_cast<std::ptrdiff_t>(Length));
+    if (FCharge.Charge(Length)) Object.Text.assign(Text.begin(), Text.begin() + static_cast<std::ptrdiff_t>(Length));
     // The height was measured at the scale the text was made at; a scale
     // that gives no height in 32 bits leaves it as the block has it.
     if (CreationScale == 0) return;
@@ -150,7 +152,8 @@ class TAnnotBlockReader {
   // The attributes of the mark being read, while FHasAttributes.
   TIEImagingObject::TAttributes FAttributes{};
   bool FHasAttributes = false;
-  TIEMemoryCharge FPictureCharge;
+  // The marks with their points, texts and pictures, all held at once.
+  TIEMemoryCharge FCharge;
 };
 
 }  // namespace

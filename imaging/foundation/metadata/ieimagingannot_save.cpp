@@ -54,7 +54,7 @@ class TAnnotBlockWriter {
   std::vector<std::uint8_t>& FBlock;
 };
 
-void WriteAnnotPicture(TAnnotBlockWriter& Writer, TIEImagingObject& Object) {
+void WriteAnnotPicture(TAnnotBlockWriter& Writer, const TIEImagingObject& Object) {
   Writer.NamedBlock(AnnotRecordMarkBlock, AnnotMarkData, [&] {
     for (const std::int32_t Value : {1, 1000, IEScreenDpiX, IEScreenDpiY, IEScreenDpiX, IEScreenDpiY, 0, 0})
       Writer.Int32(Value);
@@ -102,7 +102,7 @@ std::vector<std::uint8_t> TIEImagingAnnot::SaveToBuffer() const {
   Writer.TextBlock(AnnotRecordDefaults, AnnotGroup, "0");
   Writer.TextBlock(AnnotRecordDefaults, AnnotIndex, "1");
   for (std::size_t Index = 0; Index < Objects.size(); ++Index) {
-    TIEImagingObject& Object = *Objects[Index];
+    const TIEImagingObject& Object = Objects[Index];
     Writer.UInt32(AnnotRecordAttributes);
     Writer.UInt32(static_cast<std::uint32_t>(TIEImagingObject::AttributesSize));
     Writer.Bytes(Object.Attributes.data(), Object.Attributes.size());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "allocationcount.h"
 #include "iedefs.h"
 #include "imaging/annotblockbuilder.h"
 #include "imaging/bitmappixels.h"
@@ -69,10 +70,10 @@ TBytes EveryKindOfMark(bool PaddedSizes) {
 
 void ExpectEveryKindOfMark(const TIEImagingAnnot& Annot) {
   ASSERT_EQ(Annot.Objects.size(), 4u);
-  const TIEImagingObject& Image = *Annot.Objects[0];
-  const TIEImagingObject& Line = *Annot.Objects[1];
-  const TIEImagingObject& Text = *Annot.Objects[2];
-  const TIEImagingObject& Rectangle = *Annot.Objects[3];
+  const TIEImagingObject& Image = Annot.Objects[0];
+  const TIEImagingObject& Line = Annot.Objects[1];
+  const TIEImagingObject& Text = Annot.Objects[2];
+  const TIEImagingObject& Rectangle = Annot.Objects[3];
   // The attributes are kept byte for byte.
   EXPECT_EQ(Image.Attributes, AttributesOf(TAnnotBlockBuilder::Attributes(1, 0, 1)));
   EXPECT_EQ(Line.Attributes, AttributesOf(TAnnotBlockBuilder::Attributes(4, 0, 2)));
@@ -122,12 +123,12 @@ TEST(ImagingAnnotLoad, MarksWithoutNamedBlocksKeepTheirAttributesAlone) {
   using B = TAnnotBlockBuilder;
   const auto Annot = Loaded(B().Mark(B::Attributes(7, 11, 5)).Mark(B::Attributes(3, 0, 6)).Bytes());
   ASSERT_EQ(Annot->Objects.size(), 2u);
-  EXPECT_EQ(Annot->Objects[0]->Attributes, AttributesOf(B::Attributes(7, 11, 5)));
+  EXPECT_EQ(Annot->Objects[0].Attributes, AttributesOf(B::Attributes(7, 11, 5)));
   // A text mark without its text block keeps its height as it stands.
-  EXPECT_EQ(Annot->Objects[0]->FontHeight(), 11);
-  EXPECT_TRUE(Annot->Objects[0]->Text.empty());
-  EXPECT_EQ(Annot->Objects[1]->Attributes, AttributesOf(B::Attributes(3, 0, 6)));
-  EXPECT_TRUE(Annot->Objects[1]->Points.empty());
+  EXPECT_EQ(Annot->Objects[0].FontHeight(), 11);
+  EXPECT_TRUE(Annot->Objects[0].Text.empty());
+  EXPECT_EQ(Annot->Objects[1].Attributes, AttributesOf(B::Attributes(3, 0, 6)));
+  EXPECT_TRUE(Annot->Objects[1].Points.empty());
 }
 
 TEST(ImagingAnnotLoad, NamedBlocksOfTheDefaultsOrOfAnotherKindApplyToNoMark) {
@@ -140,10 +141,10 @@ TEST(ImagingAnnotLoad, NamedBlocksOfTheDefaultsOrOfAnotherKindApplyToNoMark) {
   // Blocks before the first mark belong to no mark either.
   const auto Annot = Loaded(Builder.Bytes());
   ASSERT_EQ(Annot->Objects.size(), 2u);
-  EXPECT_TRUE(Annot->Objects[0]->Text.empty());
-  EXPECT_TRUE(Annot->Objects[1]->Text.empty());
-  EXPECT_TRUE(Annot->Objects[1]->Points.empty());
-  EXPECT_EQ(Annot->Objects[1]->FontHeight(), 5);
+  EXPECT_TRUE(Annot->Objects[0].Text.empty());
+  EXPECT_TRUE(Annot->Objects[1].Text.empty());
+  EXPECT_TRUE(Annot->Objects[1].Points.empty());
+  EXPECT_EQ(Annot->Objects[1].FontHeight(), 5);
 }
 
 TEST(ImagingAnnotLoad, ALaterBlockOfTheSameNameReplacesTheEarlierOne) {
@@ -153,7 +154,7 @@ TEST(ImagingAnnotLoad, ALaterBlockOfTheSameNameReplacesTheEarlierOne) {
                                 .Block("OiAnText", B::Text(750, "second"))
                                 .Bytes());
   ASSERT_EQ(Annot->Objects.size(), 1u);
-  EXPECT_EQ(Annot->Objects[0]->Text, "second");
+  EXPECT_EQ(Annot->Objects[0].Text, "second");
 }
 
 TEST(ImagingAnnotLoad, TextHeightsTurnFromTheirScaleIntoTheScreensRoundingHalvesToEven) {
@@ -180,7 +181,7 @@ TEST(ImagingAnnotLoad, TextHeightsTurnFromTheirScaleIntoTheScreensRoundingHalves
     const auto Annot =
         Loaded(B().Mark(B::Attributes(10, Case.Height)).Block("OiAnText", B::Text(Case.CreationScale, "x")).Bytes());
     ASSERT_EQ(Annot->Objects.size(), 1u);
-    EXPECT_EQ(Annot->Objects[0]->FontHeight(), Case.Expected);
+    EXPECT_EQ(Annot->Objects[0].FontHeight(), Case.Expected);
   }
 }
 
@@ -201,7 +202,7 @@ TEST(ImagingAnnotLoad, OtherRecordsAreReadAsTheirTypeAndSizeAlone) {
   // The size of an unknown record is not a length to skip: the next record follows at once.
   const auto Annot = Loaded(B().Record(99, 1000).Mark(B::Attributes(6, 0, 8)).Bytes());
   ASSERT_EQ(Annot->Objects.size(), 1u);
-  EXPECT_EQ(Annot->Objects[0]->Attributes, AttributesOf(B::Attributes(6, 0, 8)));
+  EXPECT_EQ(Annot->Objects[0].Attributes, AttributesOf(B::Attributes(6, 0, 8)));
 }
 
 // Damaged and hostile blocks: what comes before the damage stays, nothing is
@@ -258,8 +259,8 @@ TEST(ImagingAnnotLoad, HostileBlocksKeepWhatCameBeforeTheDamage) {
     SCOPED_TRACE(Case.Name);
     const auto Annot = Loaded(Case.Block);
     ASSERT_EQ(Annot->Objects.size(), Case.Marks);
-    if (Case.Marks > 0) EXPECT_EQ(Annot->Objects[0]->Points.size(), Case.PointsOfFirst);
-    if (Case.Marks > 1) EXPECT_EQ(Annot->Objects[1]->Text, Case.TextOfSecond);
+    if (Case.Marks > 0) EXPECT_EQ(Annot->Objects[0].Points.size(), Case.PointsOfFirst);
+    if (Case.Marks > 1) EXPECT_EQ(Annot->Objects[1].Text, Case.TextOfSecond);
   }
 }
 
@@ -290,42 +291,72 @@ TEST(ImagingAnnotLoad, APictureDeclaringMoreThanItsBytesIsNotMade) {
     SCOPED_TRACE(Case.Name);
     const auto Annot = Loaded(B().Mark(B::Attributes(1)).Block("OiDIB", Case.Dib).Mark(B::Attributes(5)).Bytes());
     ASSERT_EQ(Annot->Objects.size(), 2u);
-    ASSERT_NE(Annot->Objects[0]->Image, nullptr);
-    EXPECT_TRUE(Annot->Objects[0]->Image->IsVoid());
+    ASSERT_NE(Annot->Objects[0].Image, nullptr);
+    EXPECT_TRUE(Annot->Objects[0].Image->IsVoid());
   }
 }
 
-TEST(ImagingAnnotLoad, ThePicturesTogetherStayWithinTheLimitsOfOneImage) {
+// The marks of a block are held together, with their points, texts and
+// pictures, within the objects limit.
+TEST(ImagingAnnotLoad, MarksAndPicturesTogetherStayWithinTheObjectsLimit) {
   using B = TAnnotBlockBuilder;
-  // Each 64 x 64 picture takes 12,288 bytes: the second would pass 20,000.
-  TIELimits Limits = IELimits();
-  Limits.MaxImageBytes = 20000;
-  const TLimitsScope Scope(Limits);
+  auto UnderLimit = [](std::int64_t ObjectBytes, const TBytes& Block) {
+    TIELimits Limits = IELimits();
+    Limits.MaxObjectBytes = ObjectBytes;
+    const TLimitsScope Scope(Limits);
+    ResetIELargestAdmittedBytes();
+    auto Annot = Loaded(Block);
+    EXPECT_LE(IELargestAdmittedBytes(), ObjectBytes);
+    return Annot;
+  };
+  // Each 64 x 64 picture takes 12,288 bytes: the second would pass 20,000,
+  // and is refused before it is allocated.
   const TBytes Dib = B::Dib24(64, 64, SamplePixel);
-  const auto Annot =
-      Loaded(B().Mark(B::Attributes(1)).Block("OiDIB", Dib).Mark(B::Attributes(1)).Block("OiDIB", Dib).Bytes());
-  ASSERT_EQ(Annot->Objects.size(), 2u);
-  EXPECT_EQ(Annot->Objects[0]->Image->GetWidth(), 64);
-  EXPECT_TRUE(Annot->Objects[1]->Image->IsVoid());
+  const auto Pictures = UnderLimit(
+      20000, B().Mark(B::Attributes(1)).Block("OiDIB", Dib).Mark(B::Attributes(1)).Block("OiDIB", Dib).Bytes());
+  ASSERT_EQ(Pictures->Objects.size(), 2u);
+  EXPECT_EQ(Pictures->Objects[0].Image->GetWidth(), 64);
+  EXPECT_TRUE(Pictures->Objects[1].Image == nullptr || Pictures->Objects[1].Image->IsVoid());
+  // Marks beyond the limit end the reading.
+  B ManyMarks;
+  for (int Mark = 0; Mark < 100; ++Mark) ManyMarks.Mark(B::Attributes(6));
+  const auto Marks = UnderLimit(10000, ManyMarks.Bytes());
+  EXPECT_GT(Marks->Objects.size(), 0u);
+  EXPECT_LT(Marks->Objects.size(), 100u);
+  // Points beyond it are not made, and the mark stays.
+  const auto Line = UnderLimit(
+      10000,
+      B().Mark(B::Attributes(3))
+          .Block("OiAnoDat", B::Points(2000, 2000, std::vector<std::pair<std::int32_t, std::int32_t>>(2000, {1, 2})))
+          .Bytes());
+  ASSERT_EQ(Line->Objects.size(), 1u);
+  EXPECT_TRUE(Line->Objects[0].Points.empty());
+}
+
+TEST(ImagingAnnotLoad, MarksComeAChunkAtATimeRatherThanABlockEach) {
+  using B = TAnnotBlockBuilder;
+  constexpr int Count = 20000;
+  B Block;
+  for (int Mark = 0; Mark < Count; ++Mark) Block.Mark(B::Attributes(6));
+  TIEImagingAnnot Annot;
+  const TAllocationCount Allocations;
+  Annot.LoadFromBuffer(Block.Bytes().data(), Block.Bytes().size());
+  EXPECT_EQ(Annot.Objects.size(), std::size_t{Count});
+  EXPECT_LT(Allocations.Blocks(), Count / 100);
 }
 
 // An annotation with one mark of each kind that SaveToBuffer writes data for.
 std::unique_ptr<TIEImagingAnnot> MarksToSave() {
   using B = TAnnotBlockBuilder;
   auto Annot = std::make_unique<TIEImagingAnnot>();
-  auto Image = std::make_unique<TIEImagingObject>(AttributesOf(B::Attributes(1, 0, 1)));
-  Image->Image = std::make_unique<TIEBitmap>();
-  Image->Image->AllocatePixels(2, 1, ie24RGB);
-  std::uint8_t* Row = Image->Image->GetRow(0);
+  TIEImagingObject& Image = Annot->Objects.emplace_back(AttributesOf(B::Attributes(1, 0, 1)));
+  Image.Image = std::make_unique<TIEBitmap>();
+  Image.Image->AllocatePixels(2, 1, ie24RGB);
+  std::uint8_t* Row = Image.Image->GetRow(0);
   for (std::uint8_t I = 0; I < 6; ++I) Row[I] = static_cast<std::uint8_t>(I * 30);
-  Annot->Objects.push_back(std::move(Image));
-  auto Line = std::make_unique<TIEImagingObject>(AttributesOf(B::Attributes(3, 0, 2)));
-  Line->Points = {{1, 2}, {-3, 4}};
-  Annot->Objects.push_back(std::move(Line));
-  auto Text = std::make_unique<TIEImagingObject>(AttributesOf(B::Attributes(7, 18, 3)));
-  Text->Text = "Hi";
-  Annot->Objects.push_back(std::move(Text));
-  Annot->Objects.push_back(std::make_unique<TIEImagingObject>(AttributesOf(B::Attributes(5, 0, 4))));
+  Annot->Objects.emplace_back(AttributesOf(B::Attributes(3, 0, 2))).Points = {{1, 2}, {-3, 4}};
+  Annot->Objects.emplace_back(AttributesOf(B::Attributes(7, 18, 3))).Text = "Hi";
+  Annot->Objects.emplace_back(AttributesOf(B::Attributes(5, 0, 4)));
   return Annot;
 }
 
@@ -362,10 +393,10 @@ TEST(ImagingAnnotSave, NoMarksGiveNoBlock) { EXPECT_TRUE(TIEImagingAnnot().SaveT
 TEST(ImagingAnnotSave, AnImageMarkWithoutAPictureKeepsItsPlacementAlone) {
   using B = TAnnotBlockBuilder;
   TIEImagingAnnot Annot;
-  Annot.Objects.push_back(std::make_unique<TIEImagingObject>(AttributesOf(B::Attributes(1))));
+  Annot.Objects.emplace_back(AttributesOf(B::Attributes(1)));
   const auto Again = Loaded(Annot.SaveToBuffer());
   ASSERT_EQ(Again->Objects.size(), 1u);
-  EXPECT_EQ(Again->Objects[0]->Image, nullptr);
+  EXPECT_EQ(Again->Objects[0].Image, nullptr);
 }
 
 TEST(ImagingAnnotSave, ABlockReadAndSavedAgainKeepsItsMarks) {
@@ -382,33 +413,33 @@ TEST(ImagingAnnotSave, TextHeightsSurviveARoundTripAtAnyScreenResolution) {
     SCOPED_TRACE(Dpi);
     const TScreenDpiScope Screen(Dpi, Dpi);
     TIEImagingAnnot Annot;
-    Annot.Objects.push_back(std::make_unique<TIEImagingObject>(AttributesOf(TAnnotBlockBuilder::Attributes(8, 37))));
-    Annot.Objects[0]->Text = "note";
+    Annot.Objects.emplace_back(AttributesOf(TAnnotBlockBuilder::Attributes(8, 37)));
+    Annot.Objects[0].Text = "note";
     const auto Again = Loaded(Annot.SaveToBuffer());
     ASSERT_EQ(Again->Objects.size(), 1u);
-    EXPECT_EQ(Again->Objects[0]->FontHeight(), 37);
-    EXPECT_EQ(Again->Objects[0]->Text, "note");
+    EXPECT_EQ(Again->Objects[0].FontHeight(), 37);
+    EXPECT_EQ(Again->Objects[0].Text, "note");
   }
 }
 
 TEST(ImagingAnnotAssign, CopiesEveryMarkIntoMemoryOfItsOwn) {
   TIEImagingAnnot Copy;
-  Copy.Objects.push_back(std::make_unique<TIEImagingObject>(AttributesOf(TAnnotBlockBuilder::Attributes(6))));
+  Copy.Objects.emplace_back(AttributesOf(TAnnotBlockBuilder::Attributes(6)));
   {
     const auto Source = MarksToSave();
     Copy.Assign(*Source);
     ASSERT_EQ(Copy.Objects.size(), 4u);
-    EXPECT_NE(Copy.Objects[0]->Image.get(), Source->Objects[0]->Image.get());
-    EXPECT_NE(Copy.Objects[1]->Points.data(), Source->Objects[1]->Points.data());
-    Source->Objects[1]->Points[0] = {99, 99};
+    EXPECT_NE(Copy.Objects[0].Image.get(), Source->Objects[0].Image.get());
+    EXPECT_NE(Copy.Objects[1].Points.data(), Source->Objects[1].Points.data());
+    Source->Objects[1].Points[0] = {99, 99};
   }
   // The source is gone: the copy still has all of it.
-  EXPECT_EQ(Copy.Objects[0]->MarkType(), 1u);
-  ASSERT_NE(Copy.Objects[0]->Image, nullptr);
-  EXPECT_EQ(TestPixelAt(*Copy.Objects[0]->Image, 1, 0), (TTestPixel{90, 120, 150}));
-  EXPECT_EQ(Copy.Objects[1]->Points, (std::vector<TPoint>{{1, 2}, {-3, 4}}));
-  EXPECT_EQ(Copy.Objects[2]->Text, "Hi");
-  EXPECT_EQ(Copy.Objects[3]->MarkType(), 5u);
+  EXPECT_EQ(Copy.Objects[0].MarkType(), 1u);
+  ASSERT_NE(Copy.Objects[0].Image, nullptr);
+  EXPECT_EQ(TestPixelAt(*Copy.Objects[0].Image, 1, 0), (TTestPixel{90, 120, 150}));
+  EXPECT_EQ(Copy.Objects[1].Points, (std::vector<TPoint>{{1, 2}, {-3, 4}}));
+  EXPECT_EQ(Copy.Objects[2].Text, "Hi");
+  EXPECT_EQ(Copy.Objects[3].MarkType(), 5u);
 }
 
 }  // namespace

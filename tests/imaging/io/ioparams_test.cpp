@@ -70,9 +70,7 @@ void FillLikeALoad(TIOParamsVals& Params) {
   Params.TgaAuthor = "author";
   Params.TgaJobName = "job";
   Params.PxmComments.Add("pnm");
-  auto Note = std::make_unique<TIEImagingObject>(TIEImagingObject::TAttributes{10});
-  Note->Text = "note";
-  Params.GetImagingAnnot().Objects.push_back(std::move(Note));
+  Params.GetImagingAnnot().Objects.emplace_back(TIEImagingObject::TAttributes{10}).Text = "note";
   LoadInputProfile(Params);
   Params.GetOutputICC();
 }
@@ -390,7 +388,7 @@ TEST(IOParamsVals, AssignCopiesEverythingButOwnerAndMediaFrames) {
   EXPECT_NE(Dest.ImagingAnnot(), Source.ImagingAnnot());
   EXPECT_EQ(Dest.ImagingAnnot()->Parent(), &Dest);
   ASSERT_EQ(Dest.ImagingAnnot()->Objects.size(), 1u);
-  EXPECT_EQ(Dest.ImagingAnnot()->Objects[0]->Text, "note");
+  EXPECT_EQ(Dest.ImagingAnnot()->Objects[0].Text, "note");
 }
 
 TEST(IOParamsVals, AssignFromAnObjectWithoutProfilesThumbnailOrAnnotationsFreesThem) {
