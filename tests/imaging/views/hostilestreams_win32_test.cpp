@@ -14,10 +14,12 @@
 #include "exceptions.h"
 #include "formatregistry.h"
 #include "hostilestreams.h"
+#include "ieimagingannot.h"
 #include "ielimits.h"
 #include "iestreams.h"
 #include "ietextclipboard.h"
 #include "ievect.h"
+#include "imaging/annotblockbuilder.h"
 #include "imaging/io/hostilefiles.h"
 #include "imaging/io/hostileraw.h"
 #include "imaging/io/j2000fixtures.h"
@@ -112,6 +114,47 @@ TBytes JpegWithFiller(std::uint16_t Width, std::uint16_t Height, bool Grey, bool
 
 constexpr std::uint16_t JpegSide = 16384;
 
+// Imaging annotations: a page's marks and their pictures, read straight from
+// the block that a TIFF page carries.
+std::unique_ptr<TIEImagingAnnot> LoadAnnotations(TStream& Stream) {
+  TBytes Block(static_cast<std::size_t>(Stream.Size()));
+  Stream.ReadBuffer(Block.data(), static_cast<std::int32_t>(Block.size()));
+  auto Annot = std::make_unique<TIEImagingAnnot>();
+  Annot->LoadFromBuffer(Block.data(), Block.size());
+  return Annot;
+}
+
+// Whether all Marks marks were read, every image mark with its picture in
+// PictureFormat.
+bool ReadsEveryMark(TStream& Stream, std::size_t Marks, TIEBitmapPixelFormat PictureFormat = ie24RGB) {
+  const auto Annot = LoadAnnotations(Stream);
+  if (Annot->Objects.size() != Marks) return false;
+  for (const TIEImagingObject& Object : Annot->Objects)
+    if (Object.MarkType() == IEAnnotEmbeddedImage &&
+        (Object.Image == nullptr || Object.Image->IsVoid() || Object.Image->GetPixelFormat() != PictureFormat))
+      return false;
+  return true;
+}
+
+// Count rectangles with their attributes alone.
+TBytes AnnotationOfMarks(std::uint32_t Count) {
+  const TBytes Attributes = TAnnotBlockBuilder::Attributes(6);
+  TAnnotBlockBuilder Builder;
+  for (std::uint32_t Mark = 0; Mark < Count; ++Mark) Builder.Mark(Attributes);
+  return Builder.Bytes();
+}
+
+// Count image marks, each with a Side x Side 4-bit picture of grey stripes.
+TBytes AnnotationOf4BitPictures(std::uint32_t Count, std::int32_t Side) {
+  TBytes Dib = TAnnotBlockBuilder::DibHeader(Side, Side, 4);
+  for (std::uint8_t Entry = 0; Entry < 16; ++Entry) Dib.insert(Dib.end(), {Entry, Entry, Entry, 0});
+  Dib.resize(Dib.size() + static_cast<std::size_t>(Side) / 2 * static_cast<std::size_t>(Side), 0x5A);
+  TAnnotBlockBuilder Builder;
+  for (std::uint32_t Mark = 0; Mark < Count; ++Mark)
+    Builder.Mark(TAnnotBlockBuilder::Attributes(IEAnnotEmbeddedImage)).Block("OiDIB", Dib);
+  return Builder.Bytes();
+}
+
 // The largest square whose camera raw sensor image alone (8 bytes a pixel)
 // is within 1 GiB.
 constexpr std::uint16_t RawSquare = 11584;
@@ -184,6 +227,15 @@ const THostileFile HostileFiles[] = {
     {"Jpeg2000OfTablesForEveryTinyTile", [] { return j2000fixtures::CodeStreamOfTinyTiles(43); }, LoadJpeg2000,
      TOutcome::Refused},
     {"RawOfAHeapCountingPastItsEnd", hostileraw::CanonHeapCountingPastItsEnd, LoadCameraRaw, TOutcome::Refused},
+    // Imaging annotations: marks cost a chunk of memory each, not a heap
+    // block; the pictures of a page are held together within the objects
+    // limit, so that ten of 8192 x 8192 (each 192 MiB once decoded) are not.
+    {"AnnotationOf1MMarks", [] { return AnnotationOfMarks(1000000); },
+     [](TStream& Stream) { return ReadsEveryMark(Stream, 1000000); }, TOutcome::Read},
+    {"AnnotationOfA4BitPicture", [] { return AnnotationOf4BitPictures(1, 8192); },
+     [](TStream& Stream) { return ReadsEveryMark(Stream, 1); }, TOutcome::Read},
+    {"AnnotationOfTen4BitPictures", [] { return AnnotationOf4BitPictures(10, 8192); },
+     [](TStream& Stream) { return ReadsEveryMark(Stream, 10); }, TOutcome::Refused},
 };
 
 class HostileStreams : public testing::TestWithParam<THostileFile> {};
