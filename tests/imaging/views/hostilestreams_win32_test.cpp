@@ -115,12 +115,11 @@ TBytes JpegWithFiller(std::uint16_t Width, std::uint16_t Height, bool Grey, bool
 constexpr std::uint16_t JpegSide = 16384;
 
 // Imaging annotations: a page's marks and their pictures, read straight from
-// the block that a TIFF page carries.
+// the block that a TIFF page carries, in memory as the TIFF reader hands it.
 std::unique_ptr<TIEImagingAnnot> LoadAnnotations(TStream& Stream) {
-  TBytes Block(static_cast<std::size_t>(Stream.Size()));
-  Stream.ReadBuffer(Block.data(), static_cast<std::int32_t>(Block.size()));
+  auto& Block = dynamic_cast<TCustomMemoryStream&>(Stream);
   auto Annot = std::make_unique<TIEImagingAnnot>();
-  Annot->LoadFromBuffer(Block.data(), Block.size());
+  Annot->LoadFromBuffer(Block.Memory(), static_cast<std::size_t>(Block.Size()));
   return Annot;
 }
 
