@@ -20,8 +20,9 @@ struct TIELimits {
   std::int64_t MaxPixels;
   // Bytes of one pixel block, its rows' padding included.
   std::int64_t MaxImageBytes;
-  // Bytes that the vector objects read from one stream take in memory, their
-  // texts, points and pictures included (see IEDefaultLimits).
+  // Bytes that the vector objects read from one stream, or the annotation
+  // marks of one page, take in memory, their texts, points and pictures
+  // included (see IEDefaultLimits).
   std::int64_t MaxObjectBytes = std::int64_t{1} << 28;
 
   bool operator==(const TIELimits&) const = default;
