@@ -1,5 +1,6 @@
 #include "allocationcount.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -9,6 +10,10 @@ namespace {
 // storage holds without a constructor.
 thread_local TAllocationCount* ThreadCount = nullptr;
 
+// How many allocations succeed before one fails, counted over every thread;
+// negative when none is to fail.
+std::atomic<std::int64_t> AllocationsBeforeFailure{-1};
+
 void* AllocateCounted(std::size_t Size) {
   TAllocationCount::CountOne();
   // malloc(0) may answer nil; every new answers a block of its own.
@@ -16,6 +21,9 @@ void* AllocateCounted(std::size_t Size) {
 }
 
 void* AllocateOrThrow(std::size_t Size) {
+  if (AllocationsBeforeFailure.load(std::memory_order_relaxed) >= 0 && AllocationsBeforeFailure.fetch_sub(1) == 0) {
+    throw std::bad_alloc();
+  }
   void* Block = AllocateCounted(Size);
   if (Block == nullptr) throw std::bad_alloc();
   return Block;
@@ -30,6 +38,12 @@ void TAllocationCount::CountOne() {
 TAllocationCount::TAllocationCount() : FOuter(ThreadCount) { ThreadCount = this; }
 
 TAllocationCount::~TAllocationCount() { ThreadCount = FOuter; }
+
+TAllocationFailure::TAllocationFailure(std::int64_t Succeeding) { AllocationsBeforeFailure = Succeeding; }
+
+TAllocationFailure::~TAllocationFailure() { AllocationsBeforeFailure = -1; }
+
+bool TAllocationFailure::Failed() const { return AllocationsBeforeFailure < 0; }
 
 // The aligned forms are left to the library: they pair with their own deletes.
 void* operator new(std::size_t Size) { return AllocateOrThrow(Size); }

@@ -1,8 +1,9 @@
-// Counts the blocks that the thread allocates through operator new while a
-// TAllocationCount lives: how many allocations a piece of work costs, seen
-// without timing it. The test programs that include this link
-// allocationcount.cpp, which replaces the global operators new and delete
-// (with malloc and free, as the default ones are).
+// The test programs' own operator new: it counts the blocks that the thread
+// allocates while a TAllocationCount lives (how many allocations a piece of
+// work costs, seen without timing it), and fails one allocation of any
+// thread on request while a TAllocationFailure lives. The test programs that
+// include this link allocationcount.cpp, which replaces the global operators
+// new and delete (with malloc and free, as the default ones are).
 #pragma once
 
 #include <cstdint>
@@ -23,4 +24,17 @@ class TAllocationCount {
  private:
   std::int64_t FBlocks = 0;
   TAllocationCount* FOuter;
+};
+
+// While one lives, the allocation that follows Succeeding more of them, on
+// whichever thread, raises std::bad_alloc.
+class TAllocationFailure {
+ public:
+  explicit TAllocationFailure(std::int64_t Succeeding);
+  ~TAllocationFailure();
+  TAllocationFailure(const TAllocationFailure&) = delete;
+  TAllocationFailure& operator=(const TAllocationFailure&) = delete;
+
+  // Whether the allocation failed, so far.
+  bool Failed() const;
 };

@@ -2,34 +2,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 #include <thread>
 
+#include "allocationcount.h"
 #include "iehalftonebands.h"
 #include "transitionpictures.h"
-
-namespace {
-
-// How many allocations succeed before one fails, counted over every thread of
-// this program; negative when none is to fail.
-std::atomic<std::int64_t> AllocationsBeforeFailure{-1};
-
-}  // namespace
-
-// This program's allocations, any of which a test can make fail.
-void* operator new(std::size_t Size) {
-  if (AllocationsBeforeFailure.load(std::memory_order_relaxed) >= 0 && AllocationsBeforeFailure.fetch_sub(1) == 0) {
-    throw std::bad_alloc();
-  }
-  if (void* Memory = std::malloc(Size == 0 ? 1 : Size)) return Memory;
-  throw std::bad_alloc();
-}
 
 namespace {
 
@@ -137,10 +118,12 @@ TEST(HalftoneBands, DrawByOnePlatformCallWhenMemoryRunsOut) {
     SCOPED_TRACE("allocation " + std::to_string(Succeeding) + " failing");
     ReleaseHalftoneBandPictures();
     auto Stretched = Frame();
-    AllocationsBeforeFailure = Succeeding;
-    HalftoneStretch(Stretched->Canvas(), Dest, *Source(), SourceRect);
-    const bool Failed = AllocationsBeforeFailure < 0;
-    AllocationsBeforeFailure = -1;
+    bool Failed = false;
+    {
+      const TAllocationFailure Failure(Succeeding);
+      HalftoneStretch(Stretched->Canvas(), Dest, *Source(), SourceRect);
+      Failed = Failure.Failed();
+    }
     ASSERT_TRUE(SamePixels(*Stretched, *Expected));
     if (!Failed) break;
   }
