@@ -1,7 +1,9 @@
 #include "iecolorconvert.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -49,6 +51,9 @@ struct TCMYKGrid {
 TCMYKGrid CMYKToRGBGrid;
 TCMYKGrid RGBToCMYKGrid;
 
+// Pixels a row hands the grids at a time: its buffers stay on the stack.
+constexpr std::int32_t GridChunk = 512;
+
 // The nodes of the two grids along each channel: bytes from 0 in steps
 // that may widen, ending at 255. Steps of CoarseStep above Dense and of
 // DenseStep below it.
@@ -93,6 +98,20 @@ const TIEColorGrid* ManagedGrid(TCMYKGrid& Grid) {
     }
   }
   return Grid.State.load(std::memory_order_acquire) == TCMYKProfilesState::Ready ? &Grid.Grid : nullptr;
+}
+
+// The colour system's own colours for the grid's pixels that interpolation
+// cannot follow. Callers may be on several threads and the profiles may be
+// freed meanwhile: the lock guards the call; none is made when they are gone.
+TIEColorGridSampler ExactThrough(const TCMYKGrid& Grid) {
+  return [&Grid](const TIEColorWords* In, TIEColorWords* Out, std::int32_t Count) {
+    const std::lock_guard<std::mutex> Guard(CMYKProfiles.Lock);
+    if (CMYKProfiles.State.load(std::memory_order_relaxed) != TCMYKProfilesState::Ready) return false;
+    if (&Grid == &CMYKToRGBGrid) {
+      return Through(*CMYKProfiles.CMYK, *CMYKProfiles.SRGB, ierfCMYKInverted, ierfBGR)(In, Out, Count);
+    }
+    return Through(*CMYKProfiles.SRGB, *CMYKProfiles.CMYK, ierfBGR, ierfCMYKInverted)(In, Out, Count);
+  };
 }
 
 // With the lock held.
@@ -264,14 +283,22 @@ TIEColorCMYK RGBToCMYK(TIEColorBGR Color) {
 
 void CMYKToBGRRow(const std::uint8_t* Src, std::int32_t SrcStride, std::uint8_t* Dst, std::int32_t Count) {
   if (const TIEColorGrid* Grid = ManagedGrid(CMYKToRGBGrid)) {
-    ForEachPixel(Src, SrcStride, Dst, 3, Count, [Grid](const std::uint8_t* S, std::uint8_t* D) {
+    std::array<std::uint8_t, GridChunk * 4> Inks;
+    std::array<std::uint16_t, GridChunk * 3> Words;
+    for (std::int32_t Done = 0; Done < Count;) {
+      const std::int32_t Chunk = std::min(GridChunk, Count - Done);
       // The grid's channels are amounts of ink.
-      const std::uint8_t Inks[4] = {static_cast<std::uint8_t>(~S[0]), static_cast<std::uint8_t>(~S[1]),
-                                    static_cast<std::uint8_t>(~S[2]), static_cast<std::uint8_t>(~S[3])};
-      std::uint16_t Words[TIEColorGrid::MaxChannels];
-      Grid->Lookup4(Inks, Words);
-      WriteBGR(D, MakeColorBGR(HighByte(Words[0]), HighByte(Words[1]), HighByte(Words[2])));
-    });
+      for (std::int32_t I = 0; I < Chunk * 4; ++I) {
+        Inks[static_cast<std::size_t>(I)] = static_cast<std::uint8_t>(~Src[I / 4 * SrcStride + I % 4]);
+      }
+      Grid->LookupRow(Inks.data(), Words.data(), Chunk, ExactThrough(CMYKToRGBGrid));
+      for (std::int32_t I = 0; I < Chunk; ++I, Dst += 3) {
+        const std::uint16_t* W = &Words[static_cast<std::size_t>(I) * 3];
+        WriteBGR(Dst, MakeColorBGR(HighByte(W[0]), HighByte(W[1]), HighByte(W[2])));
+      }
+      Src += static_cast<std::ptrdiff_t>(Chunk) * SrcStride;
+      Done += Chunk;
+    }
   } else {
     ForEachPixel(Src, SrcStride, Dst, 3, Count, [](const std::uint8_t* S, std::uint8_t* D) {
       WriteBGR(D, PlainCMYKToRGB(TIEColorCMYK{S[0], S[1], S[2], S[3]}));
@@ -281,12 +308,21 @@ void CMYKToBGRRow(const std::uint8_t* Src, std::int32_t SrcStride, std::uint8_t*
 
 void BGRToCMYKRow(const std::uint8_t* Src, std::uint8_t* Dst, std::int32_t Count) {
   if (const TIEColorGrid* Grid = ManagedGrid(RGBToCMYKGrid)) {
-    ForEachPixel(Src, 3, Dst, 4, Count, [Grid](const std::uint8_t* S, std::uint8_t* D) {
-      const std::uint8_t RGB[3] = {S[2], S[1], S[0]};
-      std::uint16_t Inks[TIEColorGrid::MaxChannels];
-      Grid->Lookup3(RGB, Inks);
-      for (int C = 0; C < 4; ++C) D[C] = static_cast<std::uint8_t>(~HighByte(Inks[C]));
-    });
+    std::array<std::uint8_t, GridChunk * 3> RGB;
+    std::array<std::uint16_t, GridChunk * 4> Inks;
+    for (std::int32_t Done = 0; Done < Count;) {
+      const std::int32_t Chunk = std::min(GridChunk, Count - Done);
+      for (std::int32_t I = 0; I < Chunk; ++I, Src += 3) {
+        RGB[static_cast<std::size_t>(I) * 3] = Src[2];
+        RGB[static_cast<std::size_t>(I) * 3 + 1] = Src[1];
+        RGB[static_cast<std::size_t>(I) * 3 + 2] = Src[0];
+      }
+      Grid->LookupRow(RGB.data(), Inks.data(), Chunk, ExactThrough(RGBToCMYKGrid));
+      for (std::int32_t I = 0; I < Chunk * 4; ++I) {
+        *Dst++ = static_cast<std::uint8_t>(~HighByte(Inks[static_cast<std::size_t>(I)]));
+      }
+      Done += Chunk;
+    }
   } else {
     ForEachPixel(Src, 3, Dst, 4, Count, [](const std::uint8_t* S, std::uint8_t* D) {
       const TIEColorCMYK CMYK = PlainRGBToCMYK(ReadBGR(S));

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <functional>
+#include <unordered_map>
 
 namespace {
 
@@ -10,12 +12,24 @@ namespace {
 // little memory besides the grid.
 constexpr std::int32_t SampleBatch = 4096;
 
+// A node where the colour system's result bends by more than this many
+// words (how far the straight line through its neighbours along a channel
+// misses it, at the node) marks the cells around it as not interpolable: the
+// bend then costs more than one level somewhere in them. Measured on the
+// built-in CMYK profile under Wine: 384 keeps every test colour within one
+// level; twice as much lets through a few at two.
+constexpr std::int64_t BendTolerance = 384;
+
+// Distinct colours of a row at most translated exactly in one call.
+constexpr std::int32_t ExactBatch = 1024;
+
 }  // namespace
 
 bool TIEColorGrid::Fill(int Inputs, int Outputs, const std::vector<std::uint8_t>& NodeBytes,
                         const TIEColorGridSampler& Sample) {
   FTable.clear();
   FTable.shrink_to_fit();
+  FBentCells.clear();
   const auto Nodes = static_cast<std::int32_t>(NodeBytes.size());
   if (Inputs < 3 || Inputs > MaxChannels || Outputs < 3 || Outputs > MaxChannels || Nodes < 2 ||
       NodeBytes.front() != 0 || NodeBytes.back() != 255 ||
@@ -25,10 +39,14 @@ bool TIEColorGrid::Fill(int Inputs, int Outputs, const std::vector<std::uint8_t>
   FInputs = Inputs;
   FOutputs = Outputs;
   std::int32_t NodeCount = 1;
+  std::int32_t CellCount = 1;
   std::array<std::uint32_t, MaxChannels> Strides{};
+  std::array<std::uint32_t, MaxChannels> CellStrides{};
   for (int Axis = 0; Axis < Inputs; ++Axis) {
     Strides[static_cast<std::size_t>(Axis)] = static_cast<std::uint32_t>(NodeCount * Outputs);
+    CellStrides[static_cast<std::size_t>(Axis)] = static_cast<std::uint32_t>(CellCount);
     NodeCount *= Nodes;
+    CellCount *= Nodes - 1;
   }
   std::copy_n(Strides.begin(), FStride.size(), FStride.begin());
   FKStride = Strides[3];
@@ -44,7 +62,8 @@ bool TIEColorGrid::Fill(int Inputs, int Outputs, const std::vector<std::uint8_t>
       FAxes[static_cast<std::size_t>(Axis)][static_cast<std::size_t>(Byte)] = {
           static_cast<std::uint32_t>(Cell) * Strides[static_cast<std::size_t>(Axis)],
           static_cast<std::uint32_t>(((Byte - Low) * WeightOne + static_cast<std::uint32_t>(Width) / 2) /
-                                     static_cast<std::uint32_t>(Width))};
+                                     static_cast<std::uint32_t>(Width)),
+          static_cast<std::uint32_t>(Cell) * CellStrides[static_cast<std::size_t>(Axis)]};
     }
   }
 
@@ -69,12 +88,101 @@ bool TIEColorGrid::Fill(int Inputs, int Outputs, const std::vector<std::uint8_t>
     First += Count;
   }
   ExtendClipped(Words, NodeBytes);
+  MarkBentCells(Words, NodeBytes, CellCount);
   std::vector<std::uint16_t> Table(Words.size());
   std::transform(Words.begin(), Words.end(), Table.begin(), [](std::int32_t Word) {
     return static_cast<std::uint16_t>(std::clamp((Word + StoredBias + 1) / 2, 0, 65535));
   });
   FTable = std::move(Table);
   return true;
+}
+
+// The colour system bends sharply where a channel reaches the end of the
+// gamut or of the ink that its profile allows; no grid of practical size
+// follows that, so the colours of the cells around such a bend are
+// translated exactly (see LookupRow). Between nodes at distances W1 and W2
+// before and after a node, the line through the neighbours misses the node
+// by |(F2 - F1) W1 - (F1 - F0) W2| / (W1 + W2).
+void TIEColorGrid::MarkBentCells(const std::vector<std::int32_t>& Words, const std::vector<std::uint8_t>& NodeBytes,
+                                 std::int32_t CellCount) {
+  FBentCells.assign(static_cast<std::size_t>(CellCount), 0);
+  const auto Nodes = static_cast<std::int32_t>(NodeBytes.size());
+  const auto NodeCount = static_cast<std::int32_t>(Words.size()) / FOutputs;
+  const auto WordAt = [&](std::int32_t Node, int C) -> std::int64_t {
+    return Words[static_cast<std::size_t>(Node) * static_cast<std::size_t>(FOutputs) + static_cast<std::size_t>(C)];
+  };
+  const auto Bent = [&](std::int32_t Node) {
+    for (std::int32_t Axis = 0, Stride = 1; Axis < FInputs; ++Axis, Stride *= Nodes) {
+      const std::int32_t Index = Node / Stride % Nodes;
+      if (Index == 0 || Index == Nodes - 1) continue;
+      const std::int64_t Before =
+          NodeBytes[static_cast<std::size_t>(Index)] - NodeBytes[static_cast<std::size_t>(Index) - 1];
+      const std::int64_t After =
+          NodeBytes[static_cast<std::size_t>(Index) + 1] - NodeBytes[static_cast<std::size_t>(Index)];
+      for (int C = 0; C < FOutputs; ++C) {
+        const std::int64_t Rise = (WordAt(Node + Stride, C) - WordAt(Node, C)) * Before;
+        const std::int64_t Fall = (WordAt(Node, C) - WordAt(Node - Stride, C)) * After;
+        if (std::abs(Rise - Fall) > BendTolerance * (Before + After)) return true;
+      }
+    }
+    return false;
+  };
+  for (std::int32_t Node = 0; Node < NodeCount; ++Node) {
+    if (!Bent(Node)) continue;
+    // Every cell that has the node for a corner: the node's index or the one
+    // below it along each channel, within the cells.
+    for (std::int32_t Corner = 0; Corner < 1 << FInputs; ++Corner) {
+      std::int32_t Cell = 0;
+      bool Inside = true;
+      for (std::int32_t Axis = 0, Rest = Node, Stride = 1; Axis < FInputs; ++Axis, Rest /= Nodes, Stride *= Nodes - 1) {
+        const std::int32_t Index = Rest % Nodes - (Corner >> Axis & 1);
+        Inside = Inside && Index >= 0 && Index < Nodes - 1;
+        Cell += Index * Stride;
+      }
+      if (Inside) FBentCells[static_cast<std::size_t>(Cell)] = 1;
+    }
+  }
+}
+
+void TIEColorGrid::LookupRow(const std::uint8_t* In, std::uint16_t* Out, std::int32_t Count,
+                             const TIEColorGridSampler& Exact) const {
+  // The pixels of bent cells, and the distinct colours among them: a row of
+  // one flat colour at a gamut edge costs one colour of the colour system's.
+  std::vector<std::int32_t> Bent;
+  std::vector<std::int32_t> DistinctOf;
+  std::vector<TIEColorWords> Distinct;
+  std::unordered_map<std::uint32_t, std::int32_t> Seen;
+  const auto Translate = [&] {
+    if (Distinct.empty()) return;
+    std::vector<TIEColorWords> Exacts(Distinct.size());
+    if (Exact(Distinct.data(), Exacts.data(), static_cast<std::int32_t>(Distinct.size()))) {
+      for (std::size_t I = 0; I < Bent.size(); ++I) {
+        std::copy_n(Exacts[static_cast<std::size_t>(DistinctOf[I])].Channel, FOutputs,
+                    Out + static_cast<std::size_t>(Bent[I]) * static_cast<std::size_t>(FOutputs));
+      }
+    }
+    Bent.clear();
+    DistinctOf.clear();
+    Distinct.clear();
+    Seen.clear();
+  };
+  for (std::int32_t I = 0; I < Count; ++I) {
+    const std::uint8_t* Colour = In + static_cast<std::size_t>(I) * static_cast<std::size_t>(FInputs);
+    std::uint16_t* Words = Out + static_cast<std::size_t>(I) * static_cast<std::size_t>(FOutputs);
+    if (!(FInputs == 3 ? Lookup3(Colour, Words) : Lookup4(Colour, Words))) continue;
+    std::uint32_t Key = 0;
+    TIEColorWords Wide{};
+    for (int C = 0; C < FInputs; ++C) {
+      Key = Key << 8 | Colour[C];
+      Wide.Channel[C] = static_cast<std::uint16_t>(Colour[C] * 257);
+    }
+    const auto [Where, Added] = Seen.try_emplace(Key, static_cast<std::int32_t>(Distinct.size()));
+    if (Added) Distinct.push_back(Wide);
+    Bent.push_back(I);
+    DistinctOf.push_back(Where->second);
+    if (static_cast<std::int32_t>(Distinct.size()) == ExactBatch) Translate();
+  }
+  Translate();
 }
 
 // A colour system clips each channel of its result to 0..65535, which bends

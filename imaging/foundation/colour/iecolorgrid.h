@@ -29,23 +29,33 @@ class TIEColorGrid {
   // Samples the colour system at the nodes of a grid over Inputs (3 or 4)
   // channels, keeping Outputs (3 or 4) channels of each result. Every
   // channel has its nodes at NodeBytes (rising, from 0 to 255), where the
-  // grid gives the colour system's own colours, to one word. False, with the
+  // grid gives the colour system's own colours, to one word; the cells around
+  // a sharp bend of them are marked for LookupRow to translate exactly. False, with the
   // grid empty, when Sample fails or an argument is out of range.
   bool Fill(int Inputs, int Outputs, const std::vector<std::uint8_t>& NodeBytes, const TIEColorGridSampler& Sample);
   bool Filled() const { return !FTable.empty(); }
   int Inputs() const { return FInputs; }
   int Outputs() const { return FOutputs; }
 
+  // The output words of Count colours of Inputs() bytes each, Outputs()
+  // words each. Colours in cells that interpolation cannot follow (see Fill)
+  // are translated by Exact, one call for the distinct ones; where it fails
+  // they keep their interpolated words. The grid must be filled.
+  void LookupRow(const std::uint8_t* In, std::uint16_t* Out, std::int32_t Count,
+                 const TIEColorGridSampler& Exact) const;
+
   // The interpolated output words of one colour of three bytes (a grid of 3
   // inputs) or four (of 4); only the first Outputs() words of Out are written.
+  // True when the colour lies in a cell that interpolation cannot follow.
   // The grid must be filled.
-  void Lookup3(const std::uint8_t* In, std::uint16_t* Out) const {
+  bool Lookup3(const std::uint8_t* In, std::uint16_t* Out) const {
     const TAxisStep& X = FAxes[0][In[0]];
     const TAxisStep& Y = FAxes[1][In[1]];
     const TAxisStep& Z = FAxes[2][In[2]];
     Interpolate(Tetrahedron(X, Y, Z), FTable.data() + X.Offset + Y.Offset + Z.Offset, Out);
+    return FBentCells[X.Cell + Y.Cell + Z.Cell] != 0;
   }
-  void Lookup4(const std::uint8_t* In, std::uint16_t* Out) const {
+  bool Lookup4(const std::uint8_t* In, std::uint16_t* Out) const {
     const TAxisStep& X = FAxes[0][In[0]];
     const TAxisStep& Y = FAxes[1][In[1]];
     const TAxisStep& Z = FAxes[2][In[2]];
@@ -60,14 +70,17 @@ class TIEColorGrid {
     for (int C = 0; C < FOutputs; ++C) {
       Out[C] = Unstored((Low[C] * (WeightOne - K.Fraction) + High[C] * K.Fraction + WeightOne / 2) >> 16);
     }
+    return FBentCells[X.Cell + Y.Cell + Z.Cell + K.Cell] != 0;
   }
 
  private:
   // Where a byte falls along one channel: the table offset of the node
-  // below it and its distance from that node in WeightOne steps.
+  // below it, its distance from that node in WeightOne steps and the index
+  // step of its cell in the cell marks.
   struct TAxisStep {
     std::uint32_t Offset;
     std::uint32_t Fraction;
+    std::uint32_t Cell;
   };
   // The four corners of the cell's tetrahedron that holds the colour (offsets
   // from the cell's first corner) and their weights, which sum to WeightOne.
@@ -126,6 +139,10 @@ class TIEColorGrid {
   // Gives nodes where the colour system clipped a channel the value the
   // channel was heading for, from the unclipped nodes beyond them.
   void ExtendClipped(std::vector<std::int32_t>& Words, const std::vector<std::uint8_t>& NodeBytes) const;
+  // Marks the cells where the colour system's result bends too sharply
+  // between the nodes' words (extended past clips) to interpolate.
+  void MarkBentCells(const std::vector<std::int32_t>& Words, const std::vector<std::uint8_t>& NodeBytes,
+                     std::int32_t CellCount);
 
   int FInputs = 0;
   int FOutputs = 0;
@@ -135,4 +152,7 @@ class TIEColorGrid {
   std::array<std::array<TAxisStep, 256>, MaxChannels> FAxes{};
   // Outputs() words a node, the first channel's nodes next to each other.
   std::vector<std::uint16_t> FTable;
+  // One a cell, the first channel's cells next to each other: nonzero where
+  // the colour system bends too sharply inside the cell to interpolate.
+  std::vector<std::uint8_t> FBentCells;
 };

@@ -250,11 +250,8 @@ TEST_F(BuiltinCMYKProfileWin32, ColoursSeparateAsColourManagementDoes) {
 }
 
 TEST_F(BuiltinCMYKProfileWin32, CMYKPixelsKeepTheColourSystemsOwnColours) {
-  // Where colours leave the sRGB gamut the colour system's result bends
-  // inside a cell of the grid (measured under Wine: 99.6 % within one
-  // level, at most 8 levels apart, in saturated cyan-blues).
-  constexpr double MinimumWithinOneLevel = 0.995;
-  constexpr int MostLevelsApart = 8;
+  constexpr double MinimumWithinOneLevel = 0.999;
+  constexpr int MostLevelsApart = 3;
   // Stored bytes are 255 - ink: 255 is no ink.
   TColourTable Table(4);
   Table.AddCornersAndEdges();
@@ -285,8 +282,7 @@ TEST_F(BuiltinCMYKProfileWin32, CMYKPixelsKeepTheColourSystemsOwnColours) {
 }
 
 TEST_F(BuiltinCMYKProfileWin32, RGBPixelsSeparateAsTheColourSystemSeparatesThem) {
-  // Measured under Wine: 99.78 % within one level, at most 3 apart.
-  constexpr double MinimumWithinOneLevel = 0.997;
+  constexpr double MinimumWithinOneLevel = 0.999;
   constexpr int MostLevelsApart = 3;
   // B, G, R bytes.
   TColourTable Table(3);
