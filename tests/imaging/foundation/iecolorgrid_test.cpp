@@ -141,6 +141,67 @@ TEST(IEColorGrid, FollowsAColourThatTheColourSystemClipsAcrossACell) {
   EXPECT_LE(Largest, 4.0L);
 }
 
+// Green follows red slowly up to a bend inside a cell, then eight times as
+// fast, as a colour system's result bends at an ink limit; blue bends where
+// red passes one and a half times green, across the cells. Red is smooth.
+bool BendingSampler(const TIEColorWords* In, TIEColorWords* Out, std::int32_t Count) {
+  constexpr std::int64_t Bend = 150 * 257 + 100;
+  for (std::int32_t I = 0; I < Count; ++I) {
+    const std::int64_t R = In[I].Channel[0], G = In[I].Channel[1], B = In[I].Channel[2];
+    Out[I].Channel[0] = static_cast<std::uint16_t>(R / 2 + G / 4);
+    Out[I].Channel[1] = static_cast<std::uint16_t>(R < Bend ? R / 4 : Bend / 4 + (R - Bend) * 2);
+    Out[I].Channel[2] = static_cast<std::uint16_t>(std::max(R, G * 3 / 2) / 2 + B / 4);
+    Out[I].Channel[3] = 0;
+  }
+  return true;
+}
+
+TEST(IEColorGrid, TranslatesTheColoursAroundASharpBendExactlyAndOnlyThose) {
+  TIEColorGrid Grid;
+  ASSERT_TRUE(Grid.Fill(3, 3, Uniform(33), BendingSampler));
+  std::vector<std::uint8_t> Colours;
+  for (int R = 0; R <= 255; R += 5) {
+    for (int G = 0; G <= 255; G += 5) {
+      for (int B = 0; B <= 255; B += 15)
+        Colours.insert(Colours.end(), {std::uint8_t(R), std::uint8_t(G), std::uint8_t(B)});
+    }
+  }
+  const auto Count = static_cast<std::int32_t>(Colours.size() / 3);
+  std::int32_t Translated = 0;
+  const auto Counting = [&Translated](const TIEColorWords* In, TIEColorWords* Out, std::int32_t N) {
+    Translated += N;
+    return BendingSampler(In, Out, N);
+  };
+  std::vector<std::uint16_t> Out(Colours.size());
+  Grid.LookupRow(Colours.data(), Out.data(), Count, Counting);
+  int Largest = 0;
+  for (std::int32_t I = 0; I < Count; ++I) {
+    TIEColorWords Words{{std::uint16_t(Colours[I * 3] * 257), std::uint16_t(Colours[I * 3 + 1] * 257),
+                         std::uint16_t(Colours[I * 3 + 2] * 257), 0}};
+    TIEColorWords Exact;
+    BendingSampler(&Words, &Exact, 1);
+    for (int C = 0; C < 3; ++C) Largest = std::max(Largest, std::abs(Out[I * 3 + C] - Exact.Channel[C]));
+  }
+  EXPECT_LE(Largest, 4);
+  // The smooth cells stay interpolated.
+  EXPECT_GT(Translated, 0);
+  EXPECT_LT(Translated, Count / 4);
+
+  // A row of one colour near the bend asks for it once; where the colour
+  // system fails, the row keeps the interpolated words.
+  const std::vector<std::uint8_t> Flat(3 * 600, 150);
+  std::vector<std::uint16_t> FlatOut(Flat.size());
+  Translated = 0;
+  Grid.LookupRow(Flat.data(), FlatOut.data(), 600, Counting);
+  EXPECT_EQ(Translated, 1);
+  std::uint16_t Interpolated[4];
+  EXPECT_TRUE(Grid.Lookup3(Flat.data(), Interpolated));
+  const auto Fails = [](const TIEColorWords*, TIEColorWords*, std::int32_t) { return false; };
+  Grid.LookupRow(Flat.data(), FlatOut.data(), 600, Fails);
+  EXPECT_EQ(std::vector<std::uint16_t>(FlatOut.begin(), FlatOut.begin() + 3),
+            std::vector<std::uint16_t>(Interpolated, Interpolated + 3));
+}
+
 TEST(IEColorGrid, StaysEmptyWhenTheColourSystemFailsOrTheShapeIsWrong) {
   TIEColorGrid Grid;
   ASSERT_TRUE(Grid.Fill(3, 3, Uniform(5), AffineSampler));
