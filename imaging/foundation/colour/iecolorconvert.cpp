@@ -285,13 +285,14 @@ void CMYKToBGRRow(const std::uint8_t* Src, std::int32_t SrcStride, std::uint8_t*
   if (const TIEColorGrid* Grid = ManagedGrid(CMYKToRGBGrid)) {
     std::array<std::uint8_t, GridChunk * 4> Inks;
     std::array<std::uint16_t, GridChunk * 3> Words;
+    TIEColorGridCache Cache;
     for (std::int32_t Done = 0; Done < Count;) {
       const std::int32_t Chunk = std::min(GridChunk, Count - Done);
       // The grid's channels are amounts of ink.
       for (std::int32_t I = 0; I < Chunk * 4; ++I) {
         Inks[static_cast<std::size_t>(I)] = static_cast<std::uint8_t>(~Src[I / 4 * SrcStride + I % 4]);
       }
-      Grid->LookupRow(Inks.data(), Words.data(), Chunk, ExactThrough(CMYKToRGBGrid));
+      Grid->LookupRow(Inks.data(), Words.data(), Chunk, ExactThrough(CMYKToRGBGrid), Cache);
       for (std::int32_t I = 0; I < Chunk; ++I, Dst += 3) {
         const std::uint16_t* W = &Words[static_cast<std::size_t>(I) * 3];
         WriteBGR(Dst, MakeColorBGR(HighByte(W[0]), HighByte(W[1]), HighByte(W[2])));
@@ -310,6 +311,7 @@ void BGRToCMYKRow(const std::uint8_t* Src, std::uint8_t* Dst, std::int32_t Count
   if (const TIEColorGrid* Grid = ManagedGrid(RGBToCMYKGrid)) {
     std::array<std::uint8_t, GridChunk * 3> RGB;
     std::array<std::uint16_t, GridChunk * 4> Inks;
+    TIEColorGridCache Cache;
     for (std::int32_t Done = 0; Done < Count;) {
       const std::int32_t Chunk = std::min(GridChunk, Count - Done);
       for (std::int32_t I = 0; I < Chunk; ++I, Src += 3) {
@@ -317,7 +319,7 @@ void BGRToCMYKRow(const std::uint8_t* Src, std::uint8_t* Dst, std::int32_t Count
         RGB[static_cast<std::size_t>(I) * 3 + 1] = Src[1];
         RGB[static_cast<std::size_t>(I) * 3 + 2] = Src[0];
       }
-      Grid->LookupRow(RGB.data(), Inks.data(), Chunk, ExactThrough(RGBToCMYKGrid));
+      Grid->LookupRow(RGB.data(), Inks.data(), Chunk, ExactThrough(RGBToCMYKGrid), Cache);
       for (std::int32_t I = 0; I < Chunk * 4; ++I) {
         *Dst++ = static_cast<std::uint8_t>(~HighByte(Inks[static_cast<std::size_t>(I)]));
       }

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdlib>
 #include <functional>
-#include <unordered_map>
 
 namespace {
 
@@ -145,42 +144,44 @@ void TIEColorGrid::MarkBentCells(const std::vector<std::int32_t>& Words, const s
 }
 
 void TIEColorGrid::LookupRow(const std::uint8_t* In, std::uint16_t* Out, std::int32_t Count,
-                             const TIEColorGridSampler& Exact) const {
-  // The pixels of bent cells, and the distinct colours among them: a row of
-  // one flat colour at a gamut edge costs one colour of the colour system's.
-  std::vector<std::int32_t> Bent;
-  std::vector<std::int32_t> DistinctOf;
-  std::vector<TIEColorWords> Distinct;
-  std::unordered_map<std::uint32_t, std::int32_t> Seen;
+                             const TIEColorGridSampler& Exact, TIEColorGridCache& Cache) const {
+  // A colour of a bent cell first met enters the cache with its interpolated
+  // words, which stay where the colour system fails; the pixels of bent cells
+  // take their words from the cache once a call has translated the new ones.
+  std::vector<std::int32_t> Waiting;
+  std::vector<std::uint32_t> Pending;
+  std::vector<TIEColorWords> PendingColours;
+  std::vector<TIEColorWords> Translated;
   const auto Translate = [&] {
-    if (Distinct.empty()) return;
-    std::vector<TIEColorWords> Exacts(Distinct.size());
-    if (Exact(Distinct.data(), Exacts.data(), static_cast<std::int32_t>(Distinct.size()))) {
-      for (std::size_t I = 0; I < Bent.size(); ++I) {
-        std::copy_n(Exacts[static_cast<std::size_t>(DistinctOf[I])].Channel, FOutputs,
-                    Out + static_cast<std::size_t>(Bent[I]) * static_cast<std::size_t>(FOutputs));
-      }
+    Translated.resize(PendingColours.size());
+    if (!PendingColours.empty() &&
+        Exact(PendingColours.data(), Translated.data(), static_cast<std::int32_t>(PendingColours.size()))) {
+      for (std::size_t I = 0; I < Pending.size(); ++I) Cache[Pending[I]] = Translated[I];
     }
-    Bent.clear();
-    DistinctOf.clear();
-    Distinct.clear();
-    Seen.clear();
+    for (const std::int32_t Pixel : Waiting) {
+      const std::uint8_t* Colour = In + static_cast<std::size_t>(Pixel) * static_cast<std::size_t>(FInputs);
+      std::copy_n(Cache[Key(Colour)].Channel, FOutputs,
+                  Out + static_cast<std::size_t>(Pixel) * static_cast<std::size_t>(FOutputs));
+    }
+    Waiting.clear();
+    Pending.clear();
+    PendingColours.clear();
   };
   for (std::int32_t I = 0; I < Count; ++I) {
     const std::uint8_t* Colour = In + static_cast<std::size_t>(I) * static_cast<std::size_t>(FInputs);
     std::uint16_t* Words = Out + static_cast<std::size_t>(I) * static_cast<std::size_t>(FOutputs);
     if (!(FInputs == 3 ? Lookup3(Colour, Words) : Lookup4(Colour, Words))) continue;
-    std::uint32_t Key = 0;
-    TIEColorWords Wide{};
-    for (int C = 0; C < FInputs; ++C) {
-      Key = Key << 8 | Colour[C];
-      Wide.Channel[C] = static_cast<std::uint16_t>(Colour[C] * 257);
+    TIEColorWords Interpolated{};
+    std::copy_n(Words, FOutputs, Interpolated.Channel);
+    const auto [Where, Added] = Cache.try_emplace(Key(Colour), Interpolated);
+    Waiting.push_back(I);
+    if (Added) {
+      TIEColorWords Wide{};
+      for (int C = 0; C < FInputs; ++C) Wide.Channel[C] = static_cast<std::uint16_t>(Colour[C] * 257);
+      Pending.push_back(Where->first);
+      PendingColours.push_back(Wide);
+      if (static_cast<std::int32_t>(Pending.size()) == ExactBatch) Translate();
     }
-    const auto [Where, Added] = Seen.try_emplace(Key, static_cast<std::int32_t>(Distinct.size()));
-    if (Added) Distinct.push_back(Wide);
-    Bent.push_back(I);
-    DistinctOf.push_back(Where->second);
-    if (static_cast<std::int32_t>(Distinct.size()) == ExactBatch) Translate();
   }
   Translate();
 }

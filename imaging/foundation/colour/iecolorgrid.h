@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 // One colour as the colour system takes and gives it: up to four 16-bit
@@ -16,6 +17,11 @@ struct TIEColorWords {
 
 // Translates Count colours of In into Out; false when the colour system fails.
 using TIEColorGridSampler = std::function<bool(const TIEColorWords* In, TIEColorWords* Out, std::int32_t Count)>;
+
+// The words of colours of bent cells (see TIEColorGrid::LookupRow) by their
+// bytes, first to last in the key's high to low bytes: kept by one caller
+// across the chunks of a row, so no lock guards it.
+using TIEColorGridCache = std::unordered_map<std::uint32_t, TIEColorWords>;
 
 // Inputs are 8-bit channels, each standing for the word 257 x byte. With 3
 // inputs the grid interpolates tetrahedrally; with 4, the fourth (black ink)
@@ -39,10 +45,10 @@ class TIEColorGrid {
 
   // The output words of Count colours of Inputs() bytes each, Outputs()
   // words each. Colours in cells that interpolation cannot follow (see Fill)
-  // are translated by Exact, one call for the distinct ones; where it fails
-  // they keep their interpolated words. The grid must be filled.
-  void LookupRow(const std::uint8_t* In, std::uint16_t* Out, std::int32_t Count,
-                 const TIEColorGridSampler& Exact) const;
+  // are translated by Exact, one call for those not yet in Cache; where it
+  // fails they keep their interpolated words. The grid must be filled.
+  void LookupRow(const std::uint8_t* In, std::uint16_t* Out, std::int32_t Count, const TIEColorGridSampler& Exact,
+                 TIEColorGridCache& Cache) const;
 
   // The interpolated output words of one colour of three bytes (a grid of 3
   // inputs) or four (of 4); only the first Outputs() words of Out are written.
@@ -108,6 +114,12 @@ class TIEColorGrid {
     if (Fx >= Fz) return {Sy, Sx + Sy, Sx + Sy + Sz, WeightOne - Fy, Fy - Fx, Fx - Fz, Fz};
     if (Fy >= Fz) return {Sy, Sy + Sz, Sx + Sy + Sz, WeightOne - Fy, Fy - Fz, Fz - Fx, Fx};
     return {Sz, Sy + Sz, Sx + Sy + Sz, WeightOne - Fz, Fz - Fy, Fy - Fx, Fx};
+  }
+
+  std::uint32_t Key(const std::uint8_t* Colour) const {
+    std::uint32_t Bytes = 0;
+    for (int C = 0; C < FInputs; ++C) Bytes = Bytes << 8 | Colour[C];
+    return Bytes;
   }
 
   // Nodes hold (word + StoredBias) / 2: room for the words that a clipped

@@ -173,7 +173,8 @@ TEST(IEColorGrid, TranslatesTheColoursAroundASharpBendExactlyAndOnlyThose) {
     return BendingSampler(In, Out, N);
   };
   std::vector<std::uint16_t> Out(Colours.size());
-  Grid.LookupRow(Colours.data(), Out.data(), Count, Counting);
+  TIEColorGridCache Cache;
+  Grid.LookupRow(Colours.data(), Out.data(), Count, Counting, Cache);
   int Largest = 0;
   for (std::int32_t I = 0; I < Count; ++I) {
     TIEColorWords Words{{std::uint16_t(Colours[I * 3] * 257), std::uint16_t(Colours[I * 3 + 1] * 257),
@@ -187,17 +188,26 @@ TEST(IEColorGrid, TranslatesTheColoursAroundASharpBendExactlyAndOnlyThose) {
   EXPECT_GT(Translated, 0);
   EXPECT_LT(Translated, Count / 4);
 
-  // A row of one colour near the bend asks for it once; where the colour
-  // system fails, the row keeps the interpolated words.
+  // A row of one colour near the bend asks for it once, and a second chunk
+  // of the row not again; where the colour system fails, the row keeps the
+  // interpolated words.
   const std::vector<std::uint8_t> Flat(3 * 600, 150);
   std::vector<std::uint16_t> FlatOut(Flat.size());
   Translated = 0;
-  Grid.LookupRow(Flat.data(), FlatOut.data(), 600, Counting);
+  TIEColorGridCache RowCache;
+  Grid.LookupRow(Flat.data(), FlatOut.data(), 600, Counting, RowCache);
+  Grid.LookupRow(Flat.data(), FlatOut.data(), 600, Counting, RowCache);
   EXPECT_EQ(Translated, 1);
+  const TIEColorWords FlatWords{{150 * 257, 150 * 257, 150 * 257, 0}};
+  TIEColorWords FlatExact;
+  BendingSampler(&FlatWords, &FlatExact, 1);
+  EXPECT_EQ(std::vector<std::uint16_t>(FlatOut.end() - 3, FlatOut.end()),
+            std::vector<std::uint16_t>(FlatExact.Channel, FlatExact.Channel + 3));
   std::uint16_t Interpolated[4];
   EXPECT_TRUE(Grid.Lookup3(Flat.data(), Interpolated));
   const auto Fails = [](const TIEColorWords*, TIEColorWords*, std::int32_t) { return false; };
-  Grid.LookupRow(Flat.data(), FlatOut.data(), 600, Fails);
+  TIEColorGridCache FailedCache;
+  Grid.LookupRow(Flat.data(), FlatOut.data(), 600, Fails, FailedCache);
   EXPECT_EQ(std::vector<std::uint16_t>(FlatOut.begin(), FlatOut.begin() + 3),
             std::vector<std::uint16_t>(Interpolated, Interpolated + 3));
 }
