@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "iecmykprofiledata.h"
@@ -47,12 +48,18 @@ TCMYKProfiles CMYKProfiles;
 struct TCMYKGrid {
   std::atomic<TCMYKProfilesState> State{TCMYKProfilesState::Untried};
   TIEColorGrid Grid;
+  // The colour system's colours of the grid's bent cells asked for so far,
+  // by their input bytes; under the profiles' lock.
+  std::unordered_map<std::uint32_t, TIEColorWords> Translated;
 };
 TCMYKGrid CMYKToRGBGrid;
 TCMYKGrid RGBToCMYKGrid;
 
 // Pixels a row hands the grids at a time: its buffers stay on the stack.
 constexpr std::int32_t GridChunk = 512;
+// Colours a grid keeps of those the colour system translated (about 1.5 MB):
+// the kept ones are dropped when more come.
+constexpr std::size_t TranslatedColoursKept = 1 << 16;
 
 // The nodes of the two grids along each channel: bytes from 0 in steps
 // that may widen, ending at 255. Steps of CoarseStep above Dense and of
@@ -101,16 +108,45 @@ const TIEColorGrid* ManagedGrid(TCMYKGrid& Grid) {
 }
 
 // The colour system's own colours for the grid's pixels that interpolation
-// cannot follow. Callers may be on several threads and the profiles may be
-// freed meanwhile: the lock guards the call; none is made when they are gone.
-TIEColorGridSampler ExactThrough(const TCMYKGrid& Grid) {
+// cannot follow, from the grid's colours translated so far where it has
+// them: rows of a photo repeat colours, and each call into the colour system
+// costs as much as many colours. Callers may be on several threads and the
+// profiles may be freed meanwhile: the lock guards the call and the colours;
+// none is made when the profiles are gone.
+TIEColorGridSampler ExactThrough(TCMYKGrid& Grid) {
   return [&Grid](const TIEColorWords* In, TIEColorWords* Out, std::int32_t Count) {
     const std::lock_guard<std::mutex> Guard(CMYKProfiles.Lock);
     if (CMYKProfiles.State.load(std::memory_order_relaxed) != TCMYKProfilesState::Ready) return false;
-    if (&Grid == &CMYKToRGBGrid) {
-      return Through(*CMYKProfiles.CMYK, *CMYKProfiles.SRGB, ierfCMYKInverted, ierfBGR)(In, Out, Count);
+    std::vector<TIEColorWords> Missing;
+    std::vector<std::int32_t> MissingAt;
+    const auto KeyOf = [](const TIEColorWords& Colour) {
+      std::uint32_t Key = 0;
+      for (const std::uint16_t Word : Colour.Channel) Key = Key << 8 | HighByte(Word);
+      return Key;
+    };
+    for (std::int32_t I = 0; I < Count; ++I) {
+      const auto Known = Grid.Translated.find(KeyOf(In[I]));
+      if (Known != Grid.Translated.end()) {
+        Out[I] = Known->second;
+      } else {
+        Missing.push_back(In[I]);
+        MissingAt.push_back(I);
+      }
     }
-    return Through(*CMYKProfiles.SRGB, *CMYKProfiles.CMYK, ierfBGR, ierfCMYKInverted)(In, Out, Count);
+    if (Missing.empty()) return true;
+    std::vector<TIEColorWords> Found(Missing.size());
+    const bool Done = &Grid == &CMYKToRGBGrid
+                          ? Through(*CMYKProfiles.CMYK, *CMYKProfiles.SRGB, ierfCMYKInverted, ierfBGR)(
+                                Missing.data(), Found.data(), static_cast<std::int32_t>(Missing.size()))
+                          : Through(*CMYKProfiles.SRGB, *CMYKProfiles.CMYK, ierfBGR, ierfCMYKInverted)(
+                                Missing.data(), Found.data(), static_cast<std::int32_t>(Missing.size()));
+    if (!Done) return false;
+    if (Grid.Translated.size() + Missing.size() > TranslatedColoursKept) Grid.Translated.clear();
+    for (std::size_t I = 0; I < Missing.size(); ++I) {
+      Grid.Translated.emplace(KeyOf(Missing[I]), Found[I]);
+      Out[MissingAt[I]] = Found[I];
+    }
+    return true;
   };
 }
 
@@ -144,6 +180,7 @@ void CloseCMYKProfiles() {
   for (TCMYKGrid* Grid : {&CMYKToRGBGrid, &RGBToCMYKGrid}) {
     Grid->State.store(TCMYKProfilesState::Untried, std::memory_order_release);
     Grid->Grid = TIEColorGrid{};
+    Grid->Translated.clear();
   }
 }
 

@@ -145,45 +145,60 @@ void TIEColorGrid::MarkBentCells(const std::vector<std::int32_t>& Words, const s
 
 void TIEColorGrid::LookupRow(const std::uint8_t* In, std::uint16_t* Out, std::int32_t Count,
                              const TIEColorGridSampler& Exact, TIEColorGridCache& Cache) const {
-  // A colour of a bent cell first met enters the cache with its interpolated
-  // words, which stay where the colour system fails; the pixels of bent cells
-  // take their words from the cache once a call has translated the new ones.
+  // A colour of a bent cell first met enters the cache unsettled, with its
+  // interpolated words, which stay where the colour system fails; its pixels
+  // wait until a call has translated it with the others.
   std::vector<std::int32_t> Waiting;
-  std::vector<std::uint32_t> Pending;
+  std::vector<TIEColorGridCache::iterator> Pending;
   std::vector<TIEColorWords> PendingColours;
   std::vector<TIEColorWords> Translated;
-  const auto Translate = [&] {
+  const auto Settle = [&] {
     Translated.resize(PendingColours.size());
-    if (!PendingColours.empty() &&
-        Exact(PendingColours.data(), Translated.data(), static_cast<std::int32_t>(PendingColours.size()))) {
-      for (std::size_t I = 0; I < Pending.size(); ++I) Cache[Pending[I]] = Translated[I];
+    const bool Done = !PendingColours.empty() &&
+                      Exact(PendingColours.data(), Translated.data(), static_cast<std::int32_t>(PendingColours.size()));
+    for (std::size_t I = 0; I < Pending.size(); ++I) {
+      if (Done) Pending[I]->second.Words = Translated[I];
+      Pending[I]->second.Settled = true;
     }
     for (const std::int32_t Pixel : Waiting) {
       const std::uint8_t* Colour = In + static_cast<std::size_t>(Pixel) * static_cast<std::size_t>(FInputs);
-      std::copy_n(Cache[Key(Colour)].Channel, FOutputs,
+      std::copy_n(Cache.find(Key(Colour))->second.Words.Channel, FOutputs,
                   Out + static_cast<std::size_t>(Pixel) * static_cast<std::size_t>(FOutputs));
     }
     Waiting.clear();
     Pending.clear();
     PendingColours.clear();
   };
+  // The last settled colour: runs of one colour skip the cache.
+  std::uint32_t LastKey = 0;
+  const TIEColorWords* Last = nullptr;
   for (std::int32_t I = 0; I < Count; ++I) {
     const std::uint8_t* Colour = In + static_cast<std::size_t>(I) * static_cast<std::size_t>(FInputs);
     std::uint16_t* Words = Out + static_cast<std::size_t>(I) * static_cast<std::size_t>(FOutputs);
     if (!(FInputs == 3 ? Lookup3(Colour, Words) : Lookup4(Colour, Words))) continue;
-    TIEColorWords Interpolated{};
-    std::copy_n(Words, FOutputs, Interpolated.Channel);
-    const auto [Where, Added] = Cache.try_emplace(Key(Colour), Interpolated);
-    Waiting.push_back(I);
-    if (Added) {
-      TIEColorWords Wide{};
-      for (int C = 0; C < FInputs; ++C) Wide.Channel[C] = static_cast<std::uint16_t>(Colour[C] * 257);
-      Pending.push_back(Where->first);
-      PendingColours.push_back(Wide);
-      if (static_cast<std::int32_t>(Pending.size()) == ExactBatch) Translate();
+    const std::uint32_t ColourKey = Key(Colour);
+    if (Last != nullptr && ColourKey == LastKey) {
+      std::copy_n(Last->Channel, FOutputs, Words);
+      continue;
     }
+    TIEColorGridCache::iterator Where = Cache.find(ColourKey);
+    if (Where != Cache.end() && Where->second.Settled) {
+      LastKey = ColourKey;
+      Last = &Where->second.Words;
+      std::copy_n(Last->Channel, FOutputs, Words);
+      continue;
+    }
+    Waiting.push_back(I);
+    if (Where != Cache.end()) continue;
+    TIEColorGridCached Entry{};
+    std::copy_n(Words, FOutputs, Entry.Words.Channel);
+    Pending.push_back(Cache.emplace(ColourKey, Entry).first);
+    TIEColorWords Wide{};
+    for (int C = 0; C < FInputs; ++C) Wide.Channel[C] = static_cast<std::uint16_t>(Colour[C] * 257);
+    PendingColours.push_back(Wide);
+    if (static_cast<std::int32_t>(Pending.size()) == ExactBatch) Settle();
   }
-  Translate();
+  Settle();
 }
 
 // A colour system clips each channel of its result to 0..65535, which bends

@@ -18,10 +18,15 @@ struct TIEColorWords {
 // Translates Count colours of In into Out; false when the colour system fails.
 using TIEColorGridSampler = std::function<bool(const TIEColorWords* In, TIEColorWords* Out, std::int32_t Count)>;
 
-// The words of colours of bent cells (see TIEColorGrid::LookupRow) by their
-// bytes, first to last in the key's high to low bytes: kept by one caller
-// across the chunks of a row, so no lock guards it.
-using TIEColorGridCache = std::unordered_map<std::uint32_t, TIEColorWords>;
+// The words of a colour of a bent cell (see TIEColorGrid::LookupRow), settled
+// once the colour system has been asked for them.
+struct TIEColorGridCached {
+  TIEColorWords Words;
+  bool Settled;
+};
+// Colours of bent cells by their bytes, first to last in the key's high to
+// low bytes: kept by one caller across the chunks of a row, so no lock guards it.
+using TIEColorGridCache = std::unordered_map<std::uint32_t, TIEColorGridCached>;
 
 // Inputs are 8-bit channels, each standing for the word 257 x byte. With 3
 // inputs the grid interpolates tetrahedrally; with 4, the fourth (black ink)
