@@ -149,7 +149,8 @@ void TIEColorGrid::LookupRow(const std::uint8_t* In, std::uint16_t* Out, std::in
   // interpolated words, which stay where the colour system fails; its pixels
   // wait until a call has translated it with the others.
   std::vector<std::int32_t> Waiting;
-  std::vector<TIEColorGridCache::iterator> Pending;
+  // Pointers, which stay valid as the cache grows (its iterators do not).
+  std::vector<TIEColorGridCached*> Pending;
   std::vector<TIEColorWords> PendingColours;
   std::vector<TIEColorWords> Translated;
   const auto Settle = [&] {
@@ -157,8 +158,8 @@ void TIEColorGrid::LookupRow(const std::uint8_t* In, std::uint16_t* Out, std::in
     const bool Done = !PendingColours.empty() &&
                       Exact(PendingColours.data(), Translated.data(), static_cast<std::int32_t>(PendingColours.size()));
     for (std::size_t I = 0; I < Pending.size(); ++I) {
-      if (Done) Pending[I]->second.Words = Translated[I];
-      Pending[I]->second.Settled = true;
+      if (Done) Pending[I]->Words = Translated[I];
+      Pending[I]->Settled = true;
     }
     for (const std::int32_t Pixel : Waiting) {
       const std::uint8_t* Colour = In + static_cast<std::size_t>(Pixel) * static_cast<std::size_t>(FInputs);
@@ -192,7 +193,7 @@ void TIEColorGrid::LookupRow(const std::uint8_t* In, std::uint16_t* Out, std::in
     if (Where != Cache.end()) continue;
     TIEColorGridCached Entry{};
     std::copy_n(Words, FOutputs, Entry.Words.Channel);
-    Pending.push_back(Cache.emplace(ColourKey, Entry).first);
+    Pending.push_back(&Cache.emplace(ColourKey, Entry).first->second);
     TIEColorWords Wide{};
     for (int C = 0; C < FInputs; ++C) Wide.Channel[C] = static_cast<std::uint16_t>(Colour[C] * 257);
     PendingColours.push_back(Wide);

@@ -40,9 +40,10 @@ class TIEColorGrid {
   // Samples the colour system at the nodes of a grid over Inputs (3 or 4)
   // channels, keeping Outputs (3 or 4) channels of each result. Every
   // channel has its nodes at NodeBytes (rising, from 0 to 255), where the
-  // grid gives the colour system's own colours, to one word; the cells around
-  // a sharp bend of them are marked for LookupRow to translate exactly. False, with the
-  // grid empty, when Sample fails or an argument is out of range.
+  // grid gives the colour system's own colours, to one word; the cells
+  // around a sharp bend of them are marked for LookupRow to translate
+  // exactly. False, with the grid empty, when Sample fails or an argument is
+  // out of range.
   bool Fill(int Inputs, int Outputs, const std::vector<std::uint8_t>& NodeBytes, const TIEColorGridSampler& Sample);
   bool Filled() const { return !FTable.empty(); }
   int Inputs() const { return FInputs; }
@@ -121,6 +122,7 @@ class TIEColorGrid {
     return {Sz, Sy + Sz, Sx + Sy + Sz, WeightOne - Fz, Fz - Fy, Fy - Fx, Fx};
   }
 
+  // A colour's bytes as one number, the first in the highest byte.
   std::uint32_t Key(const std::uint8_t* Colour) const {
     std::uint32_t Bytes = 0;
     for (int C = 0; C < FInputs; ++C) Bytes = Bytes << 8 | Colour[C];
