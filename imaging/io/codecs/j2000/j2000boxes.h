@@ -1,7 +1,7 @@
 // The boxes of a JP2 file that are read before the decoder is: the
 // contiguous code stream box, whose header is checked first, and the boxes of
 // the header that change the code stream's components once they are decoded:
-// the colour specification, the palette with its component mapping, and the
+// the colour box, the palette with its component mapping, and the
 // channel definitions. Read on their own, they let a parameter read describe
 // the image as a decode gives it, from the headers alone.
 #pragma once
