@@ -8,7 +8,6 @@
 #include <memory>
 #include <mutex>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "iecmykprofiledata.h"
@@ -48,18 +47,12 @@ TCMYKProfiles CMYKProfiles;
 struct TCMYKGrid {
   std::atomic<TCMYKProfilesState> State{TCMYKProfilesState::Untried};
   TIEColorGrid Grid;
-  // The colour system's colours of the grid's bent cells asked for so far,
-  // by their input bytes; under the profiles' lock.
-  std::unordered_map<std::uint32_t, TIEColorWords> Translated;
 };
 TCMYKGrid CMYKToRGBGrid;
 TCMYKGrid RGBToCMYKGrid;
 
 // Pixels a row hands the grids at a time: its buffers stay on the stack.
 constexpr std::int32_t GridChunk = 512;
-// Colours a grid keeps of those the colour system translated (about 1.5 MB):
-// the kept ones are dropped when more come.
-constexpr std::size_t TranslatedColoursKept = 1 << 16;
 
 // The nodes of the two grids along each channel: bytes from 0 in steps
 // that may widen, ending at 255. Steps of CoarseStep above Dense and of
@@ -108,45 +101,16 @@ const TIEColorGrid* ManagedGrid(TCMYKGrid& Grid) {
 }
 
 // The colour system's own colours for the grid's pixels that interpolation
-// cannot follow, from the grid's colours translated so far where it has
-// them: rows of a photo repeat colours, and each call into the colour system
-// costs as much as many colours. Callers may be on several threads and the
-// profiles may be freed meanwhile: the lock guards the call and the colours;
-// none is made when the profiles are gone.
+// cannot follow. Callers may be on several threads and the profiles may be
+// freed meanwhile: the lock guards the call; none is made when the profiles
+// are gone.
 TIEColorGridSampler ExactThrough(TCMYKGrid& Grid) {
   return [&Grid](const TIEColorWords* In, TIEColorWords* Out, std::int32_t Count) {
     const std::lock_guard<std::mutex> Guard(CMYKProfiles.Lock);
     if (CMYKProfiles.State.load(std::memory_order_relaxed) != TCMYKProfilesState::Ready) return false;
-    std::vector<TIEColorWords> Missing;
-    std::vector<std::int32_t> MissingAt;
-    const auto KeyOf = [](const TIEColorWords& Colour) {
-      std::uint32_t Key = 0;
-      for (const std::uint16_t Word : Colour.Channel) Key = Key << 8 | HighByte(Word);
-      return Key;
-    };
-    for (std::int32_t I = 0; I < Count; ++I) {
-      const auto Known = Grid.Translated.find(KeyOf(In[I]));
-      if (Known != Grid.Translated.end()) {
-        Out[I] = Known->second;
-      } else {
-        Missing.push_back(In[I]);
-        MissingAt.push_back(I);
-      }
-    }
-    if (Missing.empty()) return true;
-    std::vector<TIEColorWords> Found(Missing.size());
-    const bool Done = &Grid == &CMYKToRGBGrid
-                          ? Through(*CMYKProfiles.CMYK, *CMYKProfiles.SRGB, ierfCMYKInverted, ierfBGR)(
-                                Missing.data(), Found.data(), static_cast<std::int32_t>(Missing.size()))
-                          : Through(*CMYKProfiles.SRGB, *CMYKProfiles.CMYK, ierfBGR, ierfCMYKInverted)(
-                                Missing.data(), Found.data(), static_cast<std::int32_t>(Missing.size()));
-    if (!Done) return false;
-    if (Grid.Translated.size() + Missing.size() > TranslatedColoursKept) Grid.Translated.clear();
-    for (std::size_t I = 0; I < Missing.size(); ++I) {
-      Grid.Translated.emplace(KeyOf(Missing[I]), Found[I]);
-      Out[MissingAt[I]] = Found[I];
-    }
-    return true;
+    return &Grid == &CMYKToRGBGrid
+               ? Through(*CMYKProfiles.CMYK, *CMYKProfiles.SRGB, ierfCMYKInverted, ierfBGR)(In, Out, Count)
+               : Through(*CMYKProfiles.SRGB, *CMYKProfiles.CMYK, ierfBGR, ierfCMYKInverted)(In, Out, Count);
   };
 }
 
@@ -180,7 +144,6 @@ void CloseCMYKProfiles() {
   for (TCMYKGrid* Grid : {&CMYKToRGBGrid, &RGBToCMYKGrid}) {
     Grid->State.store(TCMYKProfilesState::Untried, std::memory_order_release);
     Grid->Grid = TIEColorGrid{};
-    Grid->Translated.clear();
   }
 }
 
@@ -321,20 +284,19 @@ TIEColorCMYK RGBToCMYK(TIEColorBGR Color) {
 void CMYKToBGRRow(const std::uint8_t* Src, std::int32_t SrcStride, std::uint8_t* Dst, std::int32_t Count) {
   if (const TIEColorGrid* Grid = ManagedGrid(CMYKToRGBGrid)) {
     std::array<std::uint8_t, GridChunk * 4> Inks;
-    std::array<std::uint16_t, GridChunk * 3> Words;
-    TIEColorGridCache Cache;
+    std::array<std::uint8_t, GridChunk * 3> RGB;
     for (std::int32_t Done = 0; Done < Count;) {
       const std::int32_t Chunk = std::min(GridChunk, Count - Done);
       // The grid's channels are amounts of ink.
-      for (std::int32_t I = 0; I < Chunk * 4; ++I) {
-        Inks[static_cast<std::size_t>(I)] = static_cast<std::uint8_t>(~Src[I / 4 * SrcStride + I % 4]);
+      for (std::int32_t I = 0; I < Chunk; ++I, Src += SrcStride) {
+        for (int C = 0; C < 4; ++C)
+          Inks[static_cast<std::size_t>(I) * 4 + static_cast<std::size_t>(C)] = static_cast<std::uint8_t>(~Src[C]);
       }
-      Grid->LookupRow(Inks.data(), Words.data(), Chunk, ExactThrough(CMYKToRGBGrid), Cache);
+      Grid->LookupRow(Inks.data(), RGB.data(), Chunk, ExactThrough(CMYKToRGBGrid));
       for (std::int32_t I = 0; I < Chunk; ++I, Dst += 3) {
-        const std::uint16_t* W = &Words[static_cast<std::size_t>(I) * 3];
-        WriteBGR(Dst, MakeColorBGR(HighByte(W[0]), HighByte(W[1]), HighByte(W[2])));
+        const std::uint8_t* Colour = &RGB[static_cast<std::size_t>(I) * 3];
+        WriteBGR(Dst, MakeColorBGR(Colour[0], Colour[1], Colour[2]));
       }
-      Src += static_cast<std::ptrdiff_t>(Chunk) * SrcStride;
       Done += Chunk;
     }
   } else {
@@ -347,8 +309,6 @@ void CMYKToBGRRow(const std::uint8_t* Src, std::int32_t SrcStride, std::uint8_t*
 void BGRToCMYKRow(const std::uint8_t* Src, std::uint8_t* Dst, std::int32_t Count) {
   if (const TIEColorGrid* Grid = ManagedGrid(RGBToCMYKGrid)) {
     std::array<std::uint8_t, GridChunk * 3> RGB;
-    std::array<std::uint16_t, GridChunk * 4> Inks;
-    TIEColorGridCache Cache;
     for (std::int32_t Done = 0; Done < Count;) {
       const std::int32_t Chunk = std::min(GridChunk, Count - Done);
       for (std::int32_t I = 0; I < Chunk; ++I, Src += 3) {
@@ -356,10 +316,9 @@ void BGRToCMYKRow(const std::uint8_t* Src, std::uint8_t* Dst, std::int32_t Count
         RGB[static_cast<std::size_t>(I) * 3 + 1] = Src[1];
         RGB[static_cast<std::size_t>(I) * 3 + 2] = Src[0];
       }
-      Grid->LookupRow(RGB.data(), Inks.data(), Chunk, ExactThrough(RGBToCMYKGrid), Cache);
-      for (std::int32_t I = 0; I < Chunk * 4; ++I) {
-        *Dst++ = static_cast<std::uint8_t>(~HighByte(Inks[static_cast<std::size_t>(I)]));
-      }
+      Grid->LookupRow(RGB.data(), Dst, Chunk, ExactThrough(RGBToCMYKGrid));
+      // The grid gives amounts of ink; a pixel stores 255 - ink.
+      for (std::int32_t I = 0; I < Chunk * 4; ++I, ++Dst) *Dst = static_cast<std::uint8_t>(~*Dst);
       Done += Chunk;
     }
   } else {

@@ -19,8 +19,15 @@ constexpr std::int32_t SampleBatch = 4096;
 // level; twice as much lets through a few at two.
 constexpr std::int64_t BendTolerance = 384;
 
-// Distinct colours of a row at most translated exactly in one call.
-constexpr std::int32_t ExactBatch = 1024;
+// Pixels of a row looked up at a time: the colours of their bent cells that
+// are not yet known go to the colour system in one call.
+constexpr std::int32_t ChunkPixels = 1024;
+
+// The exact colours kept: 2 ^ ExactSlotBits slots of 8 bytes (4 MiB), room
+// for the bent colours of a photo, which rows and photos of one kind repeat.
+constexpr int ExactSlotBits = 19;
+
+std::uint32_t ExactSlot(std::uint32_t Key) { return (Key * 2654435769u) >> (32 - ExactSlotBits); }
 
 }  // namespace
 
@@ -29,6 +36,7 @@ bool TIEColorGrid::Fill(int Inputs, int Outputs, const std::vector<std::uint8_t>
   FTable.clear();
   FTable.shrink_to_fit();
   FBentCells.clear();
+  FExact.reset();
   const auto Nodes = static_cast<std::int32_t>(NodeBytes.size());
   if (Inputs < 3 || Inputs > MaxChannels || Outputs < 3 || Outputs > MaxChannels || Nodes < 2 ||
       NodeBytes.front() != 0 || NodeBytes.back() != 255 ||
@@ -93,6 +101,9 @@ bool TIEColorGrid::Fill(int Inputs, int Outputs, const std::vector<std::uint8_t>
     return static_cast<std::uint16_t>(std::clamp((Word + StoredBias + 1) / 2, 0, 65535));
   });
   FTable = std::move(Table);
+  if (std::find(FBentCells.begin(), FBentCells.end(), 1) != FBentCells.end()) {
+    FExact = std::make_unique<std::atomic<std::uint64_t>[]>(std::size_t{1} << ExactSlotBits);
+  }
   return true;
 }
 
@@ -143,63 +154,119 @@ void TIEColorGrid::MarkBentCells(const std::vector<std::int32_t>& Words, const s
   }
 }
 
-void TIEColorGrid::LookupRow(const std::uint8_t* In, std::uint16_t* Out, std::int32_t Count,
-                             const TIEColorGridSampler& Exact, TIEColorGridCache& Cache) const {
-  // A colour of a bent cell first met enters the cache unsettled, with its
-  // interpolated words, which stay where the colour system fails; its pixels
-  // wait until a call has translated it with the others.
-  std::vector<std::int32_t> Waiting;
-  // Pointers, which stay valid as the cache grows (its iterators do not).
-  std::vector<TIEColorGridCached*> Pending;
-  std::vector<TIEColorWords> PendingColours;
-  std::vector<TIEColorWords> Translated;
-  const auto Settle = [&] {
-    Translated.resize(PendingColours.size());
-    const bool Done = !PendingColours.empty() &&
-                      Exact(PendingColours.data(), Translated.data(), static_cast<std::int32_t>(PendingColours.size()));
-    for (std::size_t I = 0; I < Pending.size(); ++I) {
-      if (Done) Pending[I]->Words = Translated[I];
-      Pending[I]->Settled = true;
-    }
-    for (const std::int32_t Pixel : Waiting) {
-      const std::uint8_t* Colour = In + static_cast<std::size_t>(Pixel) * static_cast<std::size_t>(FInputs);
-      std::copy_n(Cache.find(Key(Colour))->second.Words.Channel, FOutputs,
-                  Out + static_cast<std::size_t>(Pixel) * static_cast<std::size_t>(FOutputs));
-    }
-    Waiting.clear();
-    Pending.clear();
-    PendingColours.clear();
-  };
-  // The last settled colour: runs of one colour skip the cache.
-  std::uint32_t LastKey = 0;
-  const TIEColorWords* Last = nullptr;
-  for (std::int32_t I = 0; I < Count; ++I) {
-    const std::uint8_t* Colour = In + static_cast<std::size_t>(I) * static_cast<std::size_t>(FInputs);
-    std::uint16_t* Words = Out + static_cast<std::size_t>(I) * static_cast<std::size_t>(FOutputs);
-    if (!(FInputs == 3 ? Lookup3(Colour, Words) : Lookup4(Colour, Words))) continue;
-    const std::uint32_t ColourKey = Key(Colour);
-    if (Last != nullptr && ColourKey == LastKey) {
-      std::copy_n(Last->Channel, FOutputs, Words);
-      continue;
-    }
-    TIEColorGridCache::iterator Where = Cache.find(ColourKey);
-    if (Where != Cache.end() && Where->second.Settled) {
-      LastKey = ColourKey;
-      Last = &Where->second.Words;
-      std::copy_n(Last->Channel, FOutputs, Words);
-      continue;
-    }
-    Waiting.push_back(I);
-    if (Where != Cache.end()) continue;
-    TIEColorGridCached Entry{};
-    std::copy_n(Words, FOutputs, Entry.Words.Channel);
-    Pending.push_back(&Cache.emplace(ColourKey, Entry).first->second);
-    TIEColorWords Wide{};
-    for (int C = 0; C < FInputs; ++C) Wide.Channel[C] = static_cast<std::uint16_t>(Colour[C] * 257);
-    PendingColours.push_back(Wide);
-    if (static_cast<std::int32_t>(Pending.size()) == ExactBatch) Settle();
+template <int Outputs>
+void TIEColorGrid::InterpolateStored(const TTetrahedron& T, const std::uint16_t* Corner0, std::uint32_t* Out) const {
+  const std::uint16_t* Corner1 = Corner0 + T.Corner1;
+  const std::uint16_t* Corner2 = Corner0 + T.Corner2;
+  const std::uint16_t* Corner3 = Corner0 + T.Corner3;
+  // At most 65535 x WeightOne: the sum stays within 32 bits.
+  for (int C = 0; C < Outputs; ++C) {
+    Out[C] = (Corner0[C] * T.Weight0 + Corner1[C] * T.Weight1 + Corner2[C] * T.Weight2 + Corner3[C] * T.Weight3 +
+              WeightOne / 2) >>
+             16;
   }
-  Settle();
+}
+
+template <int Inputs, int Outputs>
+bool TIEColorGrid::Lookup(const std::uint8_t* In, std::uint16_t* Out) const {
+  const TAxisStep& X = FAxes[0][In[0]];
+  const TAxisStep& Y = FAxes[1][In[1]];
+  const TAxisStep& Z = FAxes[2][In[2]];
+  const TTetrahedron T = Tetrahedron(X, Y, Z);
+  std::uint32_t Stored[MaxChannels];
+  if constexpr (Inputs == 3) {
+    InterpolateStored<Outputs>(T, FTable.data() + X.Offset + Y.Offset + Z.Offset, Stored);
+    for (int C = 0; C < Outputs; ++C) Out[C] = Unstored(Stored[C]);
+    return FBentCells[X.Cell + Y.Cell + Z.Cell] != 0;
+  } else {
+    // The same tetrahedron in the two cubes of black's neighbouring nodes.
+    const TAxisStep& K = FAxes[3][In[3]];
+    const std::uint16_t* Base = FTable.data() + X.Offset + Y.Offset + Z.Offset + K.Offset;
+    std::uint32_t High[MaxChannels];
+    InterpolateStored<Outputs>(T, Base, Stored);
+    InterpolateStored<Outputs>(T, Base + FKStride, High);
+    for (int C = 0; C < Outputs; ++C) {
+      Out[C] = Unstored((Stored[C] * (WeightOne - K.Fraction) + High[C] * K.Fraction + WeightOne / 2) >> 16);
+    }
+    return FBentCells[X.Cell + Y.Cell + Z.Cell + K.Cell] != 0;
+  }
+}
+
+bool TIEColorGrid::Lookup3(const std::uint8_t* In, std::uint16_t* Out) const {
+  return FOutputs == 3 ? Lookup<3, 3>(In, Out) : Lookup<3, 4>(In, Out);
+}
+
+bool TIEColorGrid::Lookup4(const std::uint8_t* In, std::uint16_t* Out) const {
+  return FOutputs == 3 ? Lookup<4, 3>(In, Out) : Lookup<4, 4>(In, Out);
+}
+
+void TIEColorGrid::LookupRow(const std::uint8_t* In, std::uint8_t* Out, std::int32_t Count,
+                             const TIEColorGridSampler& Exact) const {
+  const auto Chunk = FInputs == 3
+                         ? (FOutputs == 3 ? &TIEColorGrid::LookupChunk<3, 3> : &TIEColorGrid::LookupChunk<3, 4>)
+                         : (FOutputs == 3 ? &TIEColorGrid::LookupChunk<4, 3> : &TIEColorGrid::LookupChunk<4, 4>);
+  for (std::int32_t Done = 0; Done < Count;) {
+    const std::int32_t Pixels = std::min(ChunkPixels, Count - Done);
+    (this->*Chunk)(In + static_cast<std::size_t>(Done) * static_cast<std::size_t>(FInputs),
+                   Out + static_cast<std::size_t>(Done) * static_cast<std::size_t>(FOutputs), Pixels, Exact);
+    Done += Pixels;
+  }
+}
+
+template <int Inputs, int Outputs>
+void TIEColorGrid::LookupChunk(const std::uint8_t* In, std::uint8_t* Out, std::int32_t Count,
+                               const TIEColorGridSampler& Exact) const {
+  // Pixels of bent cells whose colour is not kept, as (key, pixel) pairs.
+  std::array<std::uint64_t, ChunkPixels> Waiting;
+  std::int32_t WaitingCount = 0;
+  for (std::int32_t I = 0; I < Count; ++I) {
+    const std::uint8_t* Colour = In + static_cast<std::size_t>(I) * Inputs;
+    std::uint8_t* Bytes = Out + static_cast<std::size_t>(I) * Outputs;
+    std::uint16_t Words[MaxChannels];
+    const bool Bent = Lookup<Inputs, Outputs>(Colour, Words);
+    for (int C = 0; C < Outputs; ++C) Bytes[C] = static_cast<std::uint8_t>(Words[C] >> 8);
+    if (!Bent) continue;
+    const std::uint32_t ColourKey = Key(Colour);
+    const std::uint64_t Slot = FExact[ExactSlot(ColourKey)].load(std::memory_order_relaxed);
+    if (Slot != 0 && static_cast<std::uint32_t>(Slot >> 32) == ColourKey) {
+      for (int C = 0; C < Outputs; ++C) Bytes[C] = static_cast<std::uint8_t>(Slot >> (8 * (Outputs - 1 - C)));
+      continue;
+    }
+    Waiting[static_cast<std::size_t>(WaitingCount++)] = std::uint64_t{ColourKey} << 32 | static_cast<std::uint32_t>(I);
+  }
+  if (WaitingCount == 0) return;
+
+  // Each colour once, in the order of the keys.
+  std::sort(Waiting.begin(), Waiting.begin() + WaitingCount);
+  std::array<TIEColorWords, ChunkPixels> Colours;
+  std::array<std::uint32_t, ChunkPixels> Keys;
+  std::int32_t ColourCount = 0;
+  for (std::int32_t W = 0; W < WaitingCount; ++W) {
+    const auto ColourKey = static_cast<std::uint32_t>(Waiting[static_cast<std::size_t>(W)] >> 32);
+    if (ColourCount > 0 && Keys[static_cast<std::size_t>(ColourCount) - 1] == ColourKey) continue;
+    TIEColorWords& Words = Colours[static_cast<std::size_t>(ColourCount)];
+    Words = TIEColorWords{};
+    for (int C = 0; C < Inputs; ++C)
+      Words.Channel[C] = static_cast<std::uint16_t>((ColourKey >> (8 * (Inputs - 1 - C)) & 0xFF) * 257);
+    Keys[static_cast<std::size_t>(ColourCount++)] = ColourKey;
+  }
+  std::array<TIEColorWords, ChunkPixels> Translated;
+  if (!Exact(Colours.data(), Translated.data(), ColourCount)) return;
+  std::array<std::uint32_t, ChunkPixels> Results;
+  for (std::int32_t K = 0; K < ColourCount; ++K) {
+    std::uint32_t Bytes = 0;
+    for (int C = 0; C < Outputs; ++C) Bytes = Bytes << 8 | Translated[static_cast<std::size_t>(K)].Channel[C] >> 8;
+    Results[static_cast<std::size_t>(K)] = Bytes;
+    const std::uint32_t ColourKey = Keys[static_cast<std::size_t>(K)];
+    FExact[ExactSlot(ColourKey)].store(std::uint64_t{ColourKey} << 32 | Bytes, std::memory_order_relaxed);
+  }
+  for (std::int32_t W = 0, K = 0; W < WaitingCount; ++W) {
+    const std::uint64_t Entry = Waiting[static_cast<std::size_t>(W)];
+    while (Keys[static_cast<std::size_t>(K)] != static_cast<std::uint32_t>(Entry >> 32)) ++K;
+    std::uint8_t* Bytes = Out + static_cast<std::size_t>(static_cast<std::uint32_t>(Entry)) * Outputs;
+    for (int C = 0; C < Outputs; ++C)
+      Bytes[C] = static_cast<std::uint8_t>(Results[static_cast<std::size_t>(K)] >> (8 * (Outputs - 1 - C)));
+  }
 }
 
 // A colour system clips each channel of its result to 0..65535, which bends

@@ -4,9 +4,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 // One colour as the colour system takes and gives it: up to four 16-bit
@@ -17,16 +18,6 @@ struct TIEColorWords {
 
 // Translates Count colours of In into Out; false when the colour system fails.
 using TIEColorGridSampler = std::function<bool(const TIEColorWords* In, TIEColorWords* Out, std::int32_t Count)>;
-
-// The words of a colour of a bent cell (see TIEColorGrid::LookupRow), settled
-// once the colour system has been asked for them.
-struct TIEColorGridCached {
-  TIEColorWords Words;
-  bool Settled;
-};
-// Colours of bent cells by their bytes, first to last in the key's high to
-// low bytes: kept by one caller across the chunks of a row, so no lock guards it.
-using TIEColorGridCache = std::unordered_map<std::uint32_t, TIEColorGridCached>;
 
 // Inputs are 8-bit channels, each standing for the word 257 x byte. With 3
 // inputs the grid interpolates tetrahedrally; with 4, the fourth (black ink)
@@ -49,41 +40,21 @@ class TIEColorGrid {
   int Inputs() const { return FInputs; }
   int Outputs() const { return FOutputs; }
 
-  // The output words of Count colours of Inputs() bytes each, Outputs()
-  // words each. Colours in cells that interpolation cannot follow (see Fill)
-  // are translated by Exact, one call for those not yet in Cache; where it
-  // fails they keep their interpolated words. The grid must be filled.
-  void LookupRow(const std::uint8_t* In, std::uint16_t* Out, std::int32_t Count, const TIEColorGridSampler& Exact,
-                 TIEColorGridCache& Cache) const;
+  // The output bytes (each word's high byte) of Count colours of Inputs()
+  // bytes each, Outputs() bytes each. Colours in cells that interpolation
+  // cannot follow (see Fill) are translated by Exact, those of a chunk of the
+  // row in one call, and kept, so that a colour met again costs a table
+  // read; where Exact fails they keep their interpolated bytes. Exact is
+  // called on the calling thread, which may be one of several converting
+  // rows through the same grid at once. The grid must be filled.
+  void LookupRow(const std::uint8_t* In, std::uint8_t* Out, std::int32_t Count, const TIEColorGridSampler& Exact) const;
 
   // The interpolated output words of one colour of three bytes (a grid of 3
   // inputs) or four (of 4); only the first Outputs() words of Out are written.
   // True when the colour lies in a cell that interpolation cannot follow.
   // The grid must be filled.
-  bool Lookup3(const std::uint8_t* In, std::uint16_t* Out) const {
-    const TAxisStep& X = FAxes[0][In[0]];
-    const TAxisStep& Y = FAxes[1][In[1]];
-    const TAxisStep& Z = FAxes[2][In[2]];
-    Interpolate(Tetrahedron(X, Y, Z), FTable.data() + X.Offset + Y.Offset + Z.Offset, Out);
-    return FBentCells[X.Cell + Y.Cell + Z.Cell] != 0;
-  }
-  bool Lookup4(const std::uint8_t* In, std::uint16_t* Out) const {
-    const TAxisStep& X = FAxes[0][In[0]];
-    const TAxisStep& Y = FAxes[1][In[1]];
-    const TAxisStep& Z = FAxes[2][In[2]];
-    const TAxisStep& K = FAxes[3][In[3]];
-    // The same tetrahedron in the two cubes of black's neighbouring nodes.
-    const TTetrahedron T = Tetrahedron(X, Y, Z);
-    const std::uint16_t* Base = FTable.data() + X.Offset + Y.Offset + Z.Offset + K.Offset;
-    std::uint32_t Low[MaxChannels];
-    std::uint32_t High[MaxChannels];
-    InterpolateStored(T, Base, Low);
-    InterpolateStored(T, Base + FKStride, High);
-    for (int C = 0; C < FOutputs; ++C) {
-      Out[C] = Unstored((Low[C] * (WeightOne - K.Fraction) + High[C] * K.Fraction + WeightOne / 2) >> 16);
-    }
-    return FBentCells[X.Cell + Y.Cell + Z.Cell + K.Cell] != 0;
-  }
+  bool Lookup3(const std::uint8_t* In, std::uint16_t* Out) const;
+  bool Lookup4(const std::uint8_t* In, std::uint16_t* Out) const;
 
  private:
   // Where a byte falls along one channel: the table offset of the node
@@ -128,7 +99,6 @@ class TIEColorGrid {
     for (int C = 0; C < FInputs; ++C) Bytes = Bytes << 8 | Colour[C];
     return Bytes;
   }
-
   // Nodes hold (word + StoredBias) / 2: room for the words that a clipped
   // colour would have had, beyond 0 and 65535 (see Fill).
   static constexpr std::int32_t StoredBias = 32768;
@@ -137,23 +107,17 @@ class TIEColorGrid {
     return static_cast<std::uint16_t>(Word < 0 ? 0 : Word > 65535 ? 65535 : Word);
   }
 
-  void InterpolateStored(const TTetrahedron& T, const std::uint16_t* Corner0, std::uint32_t* Out) const {
-    const std::uint16_t* Corner1 = Corner0 + T.Corner1;
-    const std::uint16_t* Corner2 = Corner0 + T.Corner2;
-    const std::uint16_t* Corner3 = Corner0 + T.Corner3;
-    // At most 65535 x WeightOne: the sum stays within 32 bits.
-    for (int C = 0; C < FOutputs; ++C) {
-      Out[C] = (Corner0[C] * T.Weight0 + Corner1[C] * T.Weight1 + Corner2[C] * T.Weight2 + Corner3[C] * T.Weight3 +
-                WeightOne / 2) >>
-               16;
-    }
-  }
-
-  void Interpolate(const TTetrahedron& T, const std::uint16_t* Corner0, std::uint16_t* Out) const {
-    std::uint32_t Stored[MaxChannels];
-    InterpolateStored(T, Corner0, Stored);
-    for (int C = 0; C < FOutputs; ++C) Out[C] = Unstored(Stored[C]);
-  }
+  // The stored words (see StoredBias) that the tetrahedron T of the cell
+  // whose first corner is Corner0 gives to each of Outputs channels.
+  template <int Outputs>
+  void InterpolateStored(const TTetrahedron& T, const std::uint16_t* Corner0, std::uint32_t* Out) const;
+  // Lookup3 and Lookup4 for a grid of Inputs and Outputs channels: fixed
+  // counts let the compiler unroll the channels of the pixel loop.
+  template <int Inputs, int Outputs>
+  bool Lookup(const std::uint8_t* In, std::uint16_t* Out) const;
+  template <int Inputs, int Outputs>
+  void LookupChunk(const std::uint8_t* In, std::uint8_t* Out, std::int32_t Count,
+                   const TIEColorGridSampler& Exact) const;
 
   // Gives nodes where the colour system clipped a channel the value the
   // channel was heading for, from the unclipped nodes beyond them.
@@ -174,4 +138,11 @@ class TIEColorGrid {
   // One a cell, the first channel's cells next to each other: nonzero where
   // the colour system bends too sharply inside the cell to interpolate.
   std::vector<std::uint8_t> FBentCells;
+  // The colour system's colours of bent cells met so far: a slot a colour,
+  // found by a hash of its key, holding the key in its high half and the
+  // output bytes in its low (0, an empty slot, is never a match). A colour
+  // that shares its slot with another replaces it. Rows on several threads
+  // read and write the slots at once: each is one atomic word, so that none
+  // is ever seen half written.
+  std::unique_ptr<std::atomic<std::uint64_t>[]> FExact;
 };

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <thread>
+#include <vector>
+
+#include "iepixelhelpers.h"
 
 namespace {
 
@@ -156,6 +160,15 @@ bool BendingSampler(const TIEColorWords* In, TIEColorWords* Out, std::int32_t Co
   return true;
 }
 
+// What Sample gives for a colour of three bytes.
+TIEColorWords ExactWords(const TIEColorGridSampler& Sample, const std::uint8_t* Colour) {
+  const TIEColorWords Words{
+      {std::uint16_t(Colour[0] * 257), std::uint16_t(Colour[1] * 257), std::uint16_t(Colour[2] * 257), 0}};
+  TIEColorWords Exact;
+  Sample(&Words, &Exact, 1);
+  return Exact;
+}
+
 TEST(IEColorGrid, TranslatesTheColoursAroundASharpBendExactlyAndOnlyThose) {
   TIEColorGrid Grid;
   ASSERT_TRUE(Grid.Fill(3, 3, Uniform(33), BendingSampler));
@@ -172,44 +185,75 @@ TEST(IEColorGrid, TranslatesTheColoursAroundASharpBendExactlyAndOnlyThose) {
     Translated += N;
     return BendingSampler(In, Out, N);
   };
-  std::vector<std::uint16_t> Out(Colours.size());
-  TIEColorGridCache Cache;
-  Grid.LookupRow(Colours.data(), Out.data(), Count, Counting, Cache);
+  std::vector<std::uint8_t> Out(Colours.size());
+  Grid.LookupRow(Colours.data(), Out.data(), Count, Counting);
   int Largest = 0;
   for (std::int32_t I = 0; I < Count; ++I) {
-    TIEColorWords Words{{std::uint16_t(Colours[I * 3] * 257), std::uint16_t(Colours[I * 3 + 1] * 257),
-                         std::uint16_t(Colours[I * 3 + 2] * 257), 0}};
-    TIEColorWords Exact;
-    BendingSampler(&Words, &Exact, 1);
-    for (int C = 0; C < 3; ++C) Largest = std::max(Largest, std::abs(Out[I * 3 + C] - Exact.Channel[C]));
+    const TIEColorWords Exact = ExactWords(BendingSampler, &Colours[I * 3]);
+    for (int C = 0; C < 3; ++C) Largest = std::max(Largest, std::abs(Out[I * 3 + C] - (Exact.Channel[C] >> 8)));
   }
-  EXPECT_LE(Largest, 4);
+  EXPECT_LE(Largest, 1);
   // The smooth cells stay interpolated.
   EXPECT_GT(Translated, 0);
   EXPECT_LT(Translated, Count / 4);
 
-  // A row of one colour near the bend asks for it once, and a second chunk
-  // of the row not again; where the colour system fails, the row keeps the
-  // interpolated words.
-  const std::vector<std::uint8_t> Flat(3 * 600, 150);
-  std::vector<std::uint16_t> FlatOut(Flat.size());
+  // A row of one colour near the bend asks for it once: a second chunk of
+  // the row, and a second row, not again. A grid filled anew keeps no colour.
+  ASSERT_TRUE(Grid.Fill(3, 3, Uniform(33), BendingSampler));
+  const std::vector<std::uint8_t> Flat(3 * 3000, 150);
+  const TIEColorWords FlatExact = ExactWords(BendingSampler, Flat.data());
+  std::vector<std::uint8_t> FlatOut(Flat.size());
   Translated = 0;
-  TIEColorGridCache RowCache;
-  Grid.LookupRow(Flat.data(), FlatOut.data(), 600, Counting, RowCache);
-  Grid.LookupRow(Flat.data(), FlatOut.data(), 600, Counting, RowCache);
+  Grid.LookupRow(Flat.data(), FlatOut.data(), 3000, Counting);
+  Grid.LookupRow(Flat.data(), FlatOut.data(), 3000, Counting);
   EXPECT_EQ(Translated, 1);
-  const TIEColorWords FlatWords{{150 * 257, 150 * 257, 150 * 257, 0}};
-  TIEColorWords FlatExact;
-  BendingSampler(&FlatWords, &FlatExact, 1);
-  EXPECT_EQ(std::vector<std::uint16_t>(FlatOut.end() - 3, FlatOut.end()),
-            std::vector<std::uint16_t>(FlatExact.Channel, FlatExact.Channel + 3));
+  for (std::size_t I = 0; I < FlatOut.size(); I += 3)
+    ASSERT_EQ(std::vector<std::uint8_t>(FlatOut.begin() + I, FlatOut.begin() + I + 3),
+              (std::vector<std::uint8_t>{HighByte(FlatExact.Channel[0]), HighByte(FlatExact.Channel[1]),
+                                         HighByte(FlatExact.Channel[2])}))
+        << "pixel " << I / 3;
+
+  // Where the colour system fails, the row keeps the interpolated bytes, and
+  // the colour is asked for again next time.
+  ASSERT_TRUE(Grid.Fill(3, 3, Uniform(33), BendingSampler));
   std::uint16_t Interpolated[4];
   EXPECT_TRUE(Grid.Lookup3(Flat.data(), Interpolated));
-  const auto Fails = [](const TIEColorWords*, TIEColorWords*, std::int32_t) { return false; };
-  TIEColorGridCache FailedCache;
-  Grid.LookupRow(Flat.data(), FlatOut.data(), 600, Fails, FailedCache);
-  EXPECT_EQ(std::vector<std::uint16_t>(FlatOut.begin(), FlatOut.begin() + 3),
-            std::vector<std::uint16_t>(Interpolated, Interpolated + 3));
+  int Failures = 0;
+  const auto Fails = [&Failures](const TIEColorWords*, TIEColorWords*, std::int32_t) { return ++Failures, false; };
+  Grid.LookupRow(Flat.data(), FlatOut.data(), 3, Fails);
+  Grid.LookupRow(Flat.data(), FlatOut.data(), 3, Fails);
+  EXPECT_EQ(Failures, 2);
+  EXPECT_EQ(
+      std::vector<std::uint8_t>(FlatOut.begin(), FlatOut.begin() + 3),
+      (std::vector<std::uint8_t>{HighByte(Interpolated[0]), HighByte(Interpolated[1]), HighByte(Interpolated[2])}));
+}
+
+// Rows converted through one grid on several threads at once come out as on
+// one thread: the kept exact colours are shared without a lock.
+TEST(IEColorGrid, ConcurrentRowsShareTheExactColours) {
+  TIEColorGrid Grid;
+  ASSERT_TRUE(Grid.Fill(3, 3, Uniform(33), BendingSampler));
+  std::vector<std::uint8_t> Colours;
+  for (int R = 120; R <= 180; ++R) {
+    for (int G = 0; G <= 255; G += 3) Colours.insert(Colours.end(), {std::uint8_t(R), std::uint8_t(G), 77});
+  }
+  const auto Count = static_cast<std::int32_t>(Colours.size() / 3);
+  std::vector<std::uint8_t> Expected(Colours.size());
+  for (std::int32_t I = 0; I < Count; ++I) {
+    const TIEColorWords Exact = ExactWords(BendingSampler, &Colours[I * 3]);
+    std::uint16_t Words[4];
+    const bool Bent = Grid.Lookup3(&Colours[I * 3], Words);
+    for (int C = 0; C < 3; ++C) Expected[I * 3 + C] = HighByte(Bent ? Exact.Channel[C] : Words[C]);
+  }
+  std::vector<std::vector<std::uint8_t>> Results(4, std::vector<std::uint8_t>(Colours.size()));
+  std::vector<std::thread> Threads;
+  for (auto& Result : Results) {
+    Threads.emplace_back([&] {
+      for (int Pass = 0; Pass < 3; ++Pass) Grid.LookupRow(Colours.data(), Result.data(), Count, BendingSampler);
+    });
+  }
+  for (std::thread& Thread : Threads) Thread.join();
+  for (const auto& Result : Results) EXPECT_EQ(Result, Expected);
 }
 
 TEST(IEColorGrid, StaysEmptyWhenTheColourSystemFailsOrTheShapeIsWrong) {
