@@ -27,7 +27,17 @@ constexpr std::int32_t ChunkPixels = 1024;
 // for the bent colours of a photo, which rows and photos of one kind repeat.
 constexpr int ExactSlotBits = 19;
 
-std::uint32_t ExactSlot(std::uint32_t Key) { return (Key * 2654435769u) >> (32 - ExactSlotBits); }
+// Neighbouring colours, which a photo's grain mixes, share a block of
+// 2 ^ Inputs slots (one or two cache lines): the colour without the lowest
+// bit of each channel picks the block, those bits the slot in it.
+template <int Inputs>
+std::uint32_t ExactSlot(std::uint32_t Key) {
+  constexpr std::uint32_t LowBits = Inputs == 3 ? 0x010101 : 0x01010101;
+  constexpr std::uint32_t BlockMask = (1u << Inputs) - 1;
+  const std::uint32_t Low = Key & LowBits;
+  const std::uint32_t InBlock = (Low | Low >> 7 | Low >> 14 | Low >> 21) & BlockMask;
+  return (((Key & ~LowBits) * 2654435769u) >> (32 - ExactSlotBits) & ~BlockMask) | InBlock;
+}
 
 }  // namespace
 
@@ -227,7 +237,7 @@ void TIEColorGrid::LookupChunk(const std::uint8_t* In, std::uint8_t* Out, std::i
     for (int C = 0; C < Outputs; ++C) Bytes[C] = static_cast<std::uint8_t>(Words[C] >> 8);
     if (!Bent) continue;
     const std::uint32_t ColourKey = Key(Colour);
-    const std::uint64_t Slot = FExact[ExactSlot(ColourKey)].load(std::memory_order_relaxed);
+    const std::uint64_t Slot = FExact[ExactSlot<Inputs>(ColourKey)].load(std::memory_order_relaxed);
     if (Slot != 0 && static_cast<std::uint32_t>(Slot >> 32) == ColourKey) {
       for (int C = 0; C < Outputs; ++C) Bytes[C] = static_cast<std::uint8_t>(Slot >> (8 * (Outputs - 1 - C)));
       continue;
@@ -258,7 +268,7 @@ void TIEColorGrid::LookupChunk(const std::uint8_t* In, std::uint8_t* Out, std::i
     for (int C = 0; C < Outputs; ++C) Bytes = Bytes << 8 | Translated[static_cast<std::size_t>(K)].Channel[C] >> 8;
     Results[static_cast<std::size_t>(K)] = Bytes;
     const std::uint32_t ColourKey = Keys[static_cast<std::size_t>(K)];
-    FExact[ExactSlot(ColourKey)].store(std::uint64_t{ColourKey} << 32 | Bytes, std::memory_order_relaxed);
+    FExact[ExactSlot<Inputs>(ColourKey)].store(std::uint64_t{ColourKey} << 32 | Bytes, std::memory_order_relaxed);
   }
   for (std::int32_t W = 0, K = 0; W < WaitingCount; ++W) {
     const std::uint64_t Entry = Waiting[static_cast<std::size_t>(W)];

@@ -78,19 +78,32 @@ class TIEColorGrid {
   };
 
   TTetrahedron Tetrahedron(const TAxisStep& X, const TAxisStep& Y, const TAxisStep& Z) const {
-    const std::uint32_t Fx = X.Fraction, Fy = Y.Fraction, Fz = Z.Fraction;
-    const std::uint32_t Sx = FStride[0], Sy = FStride[1], Sz = FStride[2];
     // The cell splits into six tetrahedra along its diagonal, one for each
     // order of the three fractions; the path from the first corner to the
     // last steps along the axes from the largest fraction to the smallest.
-    if (Fx >= Fy) {
-      if (Fy >= Fz) return {Sx, Sx + Sy, Sx + Sy + Sz, WeightOne - Fx, Fx - Fy, Fy - Fz, Fz};
-      if (Fx >= Fz) return {Sx, Sx + Sz, Sx + Sy + Sz, WeightOne - Fx, Fx - Fz, Fz - Fy, Fy};
-      return {Sz, Sx + Sz, Sx + Sy + Sz, WeightOne - Fz, Fz - Fx, Fx - Fy, Fy};
-    }
-    if (Fx >= Fz) return {Sy, Sx + Sy, Sx + Sy + Sz, WeightOne - Fy, Fy - Fx, Fx - Fz, Fz};
-    if (Fy >= Fz) return {Sy, Sy + Sz, Sx + Sy + Sz, WeightOne - Fy, Fy - Fz, Fz - Fx, Fx};
-    return {Sz, Sy + Sz, Sx + Sy + Sz, WeightOne - Fz, Fz - Fy, Fy - Fx, Fx};
+    // The order comes from a table rather than from branches, which a
+    // photo's grain would send either way at random.
+    struct TAxisOrder {
+      std::uint8_t First, Second, Third;
+    };
+    // By (Fx >= Fy) | (Fy >= Fz) << 1 | (Fx >= Fz) << 2; two cannot occur.
+    static constexpr TAxisOrder Orders[8] = {{2, 1, 0}, {2, 0, 1}, {1, 2, 0}, {0, 1, 2},
+                                             {0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {0, 1, 2}};
+    const std::uint32_t Fractions[3] = {X.Fraction, Y.Fraction, Z.Fraction};
+    const std::uint32_t Order = static_cast<std::uint32_t>(X.Fraction >= Y.Fraction) |
+                                static_cast<std::uint32_t>(Y.Fraction >= Z.Fraction) << 1 |
+                                static_cast<std::uint32_t>(X.Fraction >= Z.Fraction) << 2;
+    const TAxisOrder& Axes = Orders[Order];
+    const std::uint32_t Largest = Fractions[Axes.First], Middle = Fractions[Axes.Second],
+                        Smallest = Fractions[Axes.Third];
+    const std::uint32_t Step1 = FStride[Axes.First];
+    return {Step1,
+            Step1 + FStride[Axes.Second],
+            FStride[0] + FStride[1] + FStride[2],
+            WeightOne - Largest,
+            Largest - Middle,
+            Middle - Smallest,
+            Smallest};
   }
 
   // A colour's bytes as one number, the first in the highest byte.
