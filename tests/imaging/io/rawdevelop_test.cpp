@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bitmaphash.h"
 #include "exceptions.h"
 #include "iebitmap.h"
 #include "ieraw_develop.h"
@@ -525,6 +526,63 @@ TEST(CameraRawFujiRotation, RefusesAPictureWithoutACornerInItsFirstRow) {
     EXPECT_EQ(RaisedMessage([&] { fuji_rotate24(Bitmap); }), ": Cannot turn the picture upright in fuji_rotate24()")
         << Case.Name;
     EXPECT_EQ(Bitmap.GetWidth(), 6) << Case.Name;
+  }
+}
+
+namespace {
+
+// A Width x Height picture lit in its first row from column Left to Right
+// (both inclusive) and black beside them; every other sample is noise, a few
+// pixels black, so that each place of the turned picture shows where it came
+// from.
+template <typename TSample>
+void FillNoise(TIEBitmap& Bitmap, TIEBitmapPixelFormat Format, std::int32_t Width, std::int32_t Height,
+               std::int32_t Left, std::int32_t Right) {
+  ASSERT_TRUE(Bitmap.AllocatePixels(Width, Height, Format));
+  std::mt19937 Noise(static_cast<std::uint32_t>(Width * 1000 + Height));
+  for (std::int32_t Row = 0; Row < Height; ++Row) {
+    std::vector<TSample> Samples(static_cast<std::size_t>(Width) * 3);
+    for (std::int32_t Column = 0; Column < Width; ++Column) {
+      const bool Black = Row == 0 ? Column < Left || Column > Right : Noise() % 16 == 0;
+      for (std::size_t Channel = 0; Channel < 3; ++Channel) {
+        Samples[static_cast<std::size_t>(Column) * 3 + Channel] = Black ? 0 : static_cast<TSample>(Noise());
+      }
+    }
+    std::memcpy(Bitmap.GetRow(Row), Samples.data(), Samples.size() * sizeof(TSample));
+  }
+}
+
+}  // namespace
+
+TEST(CameraRawFujiRotation, TurnsNoiseToTheSamePixelsInBothDepths) {
+  const struct {
+    std::int32_t Width, Height, Left, Right;
+    std::int32_t TurnedWidth, TurnedHeight;
+    std::uint64_t Narrow, Wide;
+  } Cases[] = {
+      // Wider than high, as the cameras' pictures are.
+      {37, 23, 9, 30, 60, 52, 0xa26e730b36e7cadc, 0xc7f208ec3348dcc7},
+      // The corner reaching the right edge; a picture higher than wide.
+      {64, 64, 20, 63, 126, 84, 0xc0ad2c402e630119, 0x0ee2f203621bc810},
+      {50, 90, 1, 48, 96, 94, 0xbc1d8c261d35bcc4, 0xc22e01eac081ef72},
+      // Fewer rows than the turned picture has: the rest of the grid stays black.
+      {12, 3, 5, 7, 14, 10, 0x18c470b03e75a337, 0x543ee6a74acf1be2},
+      // Two rows: the second repeats the first.
+      {8, 6, 5, 6, 12, 2, 0x055f8e9efe3972c5, 0x6a1134c5f262925d},
+  };
+  for (const auto& Case : Cases) {
+    TIEBitmap Narrow;
+    FillNoise<std::uint8_t>(Narrow, ie24RGB, Case.Width, Case.Height, Case.Left, Case.Right);
+    fuji_rotate24(Narrow);
+    TIEBitmap Wide;
+    FillNoise<std::uint16_t>(Wide, ieRGB48, Case.Width, Case.Height, Case.Left, Case.Right);
+    fuji_rotate48(Wide);
+    for (TIEBitmap* Turned : {&Narrow, &Wide}) {
+      EXPECT_EQ(Turned->GetWidth(), Case.TurnedWidth) << Case.Width << " x " << Case.Height;
+      EXPECT_EQ(Turned->GetHeight(), Case.TurnedHeight) << Case.Width << " x " << Case.Height;
+    }
+    EXPECT_EQ(PixelHash(Narrow), Case.Narrow) << Case.Width << " x " << Case.Height;
+    EXPECT_EQ(PixelHash(Wide), Case.Wide) << Case.Width << " x " << Case.Height;
   }
 }
 
