@@ -1,6 +1,7 @@
 #include "iedibdecode.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "iebitmap.h"
@@ -15,7 +16,10 @@ constexpr std::size_t MasksSize = 12;
 // Headers of this size and more carry the bit-field masks at offset 40 themselves.
 constexpr std::size_t HeaderWithMasksSize = 52;
 
-// Where the rows of one DIB go in the bitmap, and how many whole rows the pixel area holds.
+// Where the rows of one DIB go in the bitmap, and how many whole rows the
+// pixel area holds. The bitmap comes uncleared: every byte of every row is
+// written, the rows that the data does not cover and the padding after the
+// pixels black.
 class TRowSink {
  public:
   TRowSink(TIEBitmap& Bitmap, std::span<const std::uint8_t> Pixels, std::int32_t RowLength, bool TopDown)
@@ -26,10 +30,18 @@ class TRowSink {
     const std::int32_t Height = FBitmap.GetHeight();
     const auto RowsPresent = static_cast<std::int32_t>(
         std::min<std::size_t>(FPixels.size() / static_cast<std::size_t>(FRowLength), static_cast<std::size_t>(Height)));
+    const auto TargetLength = static_cast<std::size_t>(FBitmap.GetRowLength());
+    const std::size_t Pixels = FBitmap.GetPixelFormat() == ie1g ? (static_cast<std::size_t>(FBitmap.GetWidth()) + 7) / 8
+                                                                : static_cast<std::size_t>(FBitmap.GetWidth()) * 3;
     const TIERowAccessScope Access(FBitmap, ieraWrite);
-    for (std::int32_t K = 0; K < RowsPresent; ++K) {
+    for (std::int32_t K = 0; K < Height; ++K) {
       std::uint8_t* const Target = FBitmap.GetRow(FTopDown ? K : Height - 1 - K);
-      DecodeRow(FPixels.data() + static_cast<std::size_t>(K) * static_cast<std::size_t>(FRowLength), Target);
+      if (K < RowsPresent) {
+        DecodeRow(FPixels.data() + static_cast<std::size_t>(K) * static_cast<std::size_t>(FRowLength), Target);
+        std::memset(Target + Pixels, 0, TargetLength - Pixels);
+      } else {
+        std::memset(Target, 0, TargetLength);
+      }
     }
   }
 
@@ -40,20 +52,36 @@ class TRowSink {
   bool FTopDown;
 };
 
-// Indexes beyond the colours present give black rather than bytes of whatever follows the table.
-TIEColorBGR TableColor(std::span<const std::uint8_t> Table, std::uint32_t Index) {
-  const std::size_t Offset = static_cast<std::size_t>(Index) * 4;
-  if (Offset + 4 > Table.size()) return {};
-  return {Table[Offset], Table[Offset + 1], Table[Offset + 2]};
+// The colours of the indexes of a table; indexes beyond the colours present
+// give black rather than bytes of whatever follows the table.
+std::array<TIEColorBGR, 256> TableColors(std::span<const std::uint8_t> Table) {
+  std::array<TIEColorBGR, 256> Colors{};
+  for (std::size_t Index = 0; Index < std::min<std::size_t>(Colors.size(), Table.size() / 4); ++Index)
+    Colors[Index] = {Table[Index * 4], Table[Index * 4 + 1], Table[Index * 4 + 2]};
+  return Colors;
 }
 
-void DecodeIndexedRows(TRowSink& Sink, std::span<const std::uint8_t> Table, std::int32_t BitCount, std::int32_t Width) {
+void Decode8BitRows(TRowSink& Sink, std::span<const std::uint8_t> Table, std::int32_t Width) {
+  const std::array<TIEColorBGR, 256> Colors = TableColors(Table);
   Sink.ForEachRow([&](const std::uint8_t* Source, std::uint8_t* Target) {
     auto* const Pixels = reinterpret_cast<TIEColorBGR*>(Target);
-    for (std::int32_t X = 0; X < Width; ++X) {
-      const std::uint32_t Index = BitCount == 8 ? Source[X] : (X % 2 == 0 ? Source[X / 2] >> 4 : Source[X / 2] & 0x0Fu);
-      Pixels[X] = TableColor(Table, Index);
-    }
+    for (std::int32_t X = 0; X < Width; ++X) Pixels[X] = Colors[Source[X]];
+  });
+}
+
+// Each byte of 4-bit rows is two pixels: one table of the 256 pairs turns a
+// byte into its six bytes at once.
+void Decode4BitRows(TRowSink& Sink, std::span<const std::uint8_t> Table, std::int32_t Width) {
+  constexpr std::size_t PairSize = 2 * sizeof(TIEColorBGR);
+  const std::array<TIEColorBGR, 256> Colors = TableColors(Table);
+  std::array<std::array<TIEColorBGR, 2>, 256> Pairs{};
+  for (std::size_t Byte = 0; Byte < Pairs.size(); ++Byte) Pairs[Byte] = {Colors[Byte >> 4], Colors[Byte & 0x0F]};
+  const auto WholeBytes = static_cast<std::size_t>(Width / 2);
+  Sink.ForEachRow([&](const std::uint8_t* Source, std::uint8_t* Target) {
+    for (std::size_t At = 0; At < WholeBytes; ++At)
+      std::memcpy(Target + At * PairSize, Pairs[Source[At]].data(), PairSize);
+    // An odd width leaves the high nibble of one byte more.
+    if (Width % 2 != 0) std::memcpy(Target + WholeBytes * PairSize, &Pairs[Source[WholeBytes]][0], PairSize / 2);
   });
 }
 
@@ -66,10 +94,12 @@ void Decode16BitRows(TRowSink& Sink, std::uint32_t RedMask, std::uint32_t GreenM
   });
 }
 
-void DecodeRGBRows(const TDibHeader& Header, std::span<const std::uint8_t> Dib, std::span<const std::uint8_t> Bits,
+// Writes every row of the uncleared bitmap; false, writing nothing, for data
+// that it does not decode.
+bool DecodeRGBRows(const TDibHeader& Header, std::span<const std::uint8_t> Dib, std::span<const std::uint8_t> Bits,
                    TIEBitmap& Bitmap) {
   const std::int32_t RowLength = IERowLengthOrZero(Header.Width, Header.BitCount, 32);
-  if (RowLength == 0) return;
+  if (RowLength == 0) return false;
   const bool TopDown = Header.Height < 0;
   // A 40-byte header has its masks in front of the rows; larger ones hold them.
   const bool MasksInHeader = Header.HeaderSize >= HeaderWithMasksSize;
@@ -86,15 +116,19 @@ void DecodeRGBRows(const TDibHeader& Header, std::span<const std::uint8_t> Dib, 
       TRowSink Sink(Bitmap, PixelArea(FullTableBytes(2)), RowLength, TopDown);
       const auto Bytes = static_cast<std::size_t>((Header.Width + 7) / 8);
       Sink.ForEachRow([&](const std::uint8_t* Source, std::uint8_t* Target) { std::memcpy(Target, Source, Bytes); });
-      break;
+      return true;
     }
     case 4:
     case 8: {
       const std::size_t TableBytes = FullTableBytes(Header.BitCount == 4 ? 16 : 256);
       const std::span<const std::uint8_t> Table = BehindHeader.first(std::min(TableBytes, BehindHeader.size()));
       TRowSink Sink(Bitmap, PixelArea(TableBytes), RowLength, TopDown);
-      DecodeIndexedRows(Sink, Table, Header.BitCount, Header.Width);
-      break;
+      if (Header.BitCount == 4) {
+        Decode4BitRows(Sink, Table, Header.Width);
+      } else {
+        Decode8BitRows(Sink, Table, Header.Width);
+      }
+      return true;
     }
     case 16: {
       std::span<const std::uint8_t> Pixels = PixelArea(0);
@@ -102,7 +136,7 @@ void DecodeRGBRows(const TDibHeader& Header, std::span<const std::uint8_t> Dib, 
       if (Header.Compression == DibBitFields) {
         std::span<const std::uint8_t> MaskBytes = Dib.subspan(DibInfoHeaderSize);
         if (!MasksInHeader) {
-          if (Pixels.size() < MasksSize) break;
+          if (Pixels.size() < MasksSize) return false;
           MaskBytes = Pixels;
           Pixels = Pixels.subspan(MasksSize);
         }
@@ -111,14 +145,14 @@ void DecodeRGBRows(const TDibHeader& Header, std::span<const std::uint8_t> Dib, 
       }
       TRowSink Sink(Bitmap, Pixels, RowLength, TopDown);
       Decode16BitRows(Sink, Masks[0], Masks[1], Masks[2], Header.Width);
-      break;
+      return true;
     }
     case 24: {
-      if (Header.Compression != DibUncompressed) break;
+      if (Header.Compression != DibUncompressed) return false;
       TRowSink Sink(Bitmap, PixelArea(0), RowLength, TopDown);
       const auto Bytes = static_cast<std::size_t>(Header.Width) * 3;
       Sink.ForEachRow([&](const std::uint8_t* Source, std::uint8_t* Target) { std::memcpy(Target, Source, Bytes); });
-      break;
+      return true;
     }
     case 32: {
       std::span<const std::uint8_t> Pixels = PixelArea(0);
@@ -129,9 +163,9 @@ void DecodeRGBRows(const TDibHeader& Header, std::span<const std::uint8_t> Dib, 
       Sink.ForEachRow([&](const std::uint8_t* Source, std::uint8_t* Target) {
         for (std::int32_t X = 0; X < Header.Width; ++X) std::memcpy(Target + X * 3, Source + X * 4, 3);
       });
-      break;
+      return true;
     }
-    default: break;
+    default: return false;
   }
 }
 
@@ -189,14 +223,16 @@ std::int32_t CopyDIBToIEBitmap(std::span<const std::uint8_t> Dib, TIEBitmap& Bit
                                   : std::int64_t{IERowLengthOrZero(Header.Width, Header.BitCount, 32)} * Height;
   const std::size_t Available = YUV || !Bits.empty() ? Bits.size() : Dib.size() - Header.HeaderSize;
   if (Needed == 0 || static_cast<std::uint64_t>(Needed) > Available) return 0;
-  if (!Bitmap.AllocatePixels(Header.Width, Height, Header.BitCount == 1 ? ie1g : ie24RGB)) return Header.BitCount;
-  // Rows that the data does not cover stay black rather than whatever the memory held.
-  Bitmap.FillAll(0);
-  // Run-length data (compression 1 and 2) is not decoded: read as rows it would run past its end.
-  if (Header.Compression == DibUncompressed || Header.Compression == DibBitFields) {
-    DecodeRGBRows(Header, Dib, Bits, Bitmap);
-  } else if (YUV) {
-    DecodeYUVFrame(Header.Compression, Bits, Bitmap, Header.Height < 0);
-  }
+  // Decoded rows are written once, not cleared first: a picture of hundreds
+  // of megabytes costs its one pass.
+  if (!Bitmap.AllocatePixelsToOverwrite(Header.Width, Height, Header.BitCount == 1 ? ie1g : ie24RGB))
+    return Header.BitCount;
+  // Run-length data (compression 1 and 2) is not decoded: read as rows it
+  // would run past its end. What the data does not cover stays black rather
+  // than whatever the memory held.
+  const bool RowsDecoded = (Header.Compression == DibUncompressed || Header.Compression == DibBitFields) &&
+                           DecodeRGBRows(Header, Dib, Bits, Bitmap);
+  if (!RowsDecoded) Bitmap.FillAll(0);
+  if (YUV) DecodeYUVFrame(Header.Compression, Bits, Bitmap, Header.Height < 0);
   return Header.BitCount;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -56,11 +57,37 @@ TEST(CopyDIBToIEBitmap, FourBitRowsYieldExactlyTheirWidth) {
 }
 
 TEST(CopyDIBToIEBitmap, IndexesBeyondTheColourTableGiveBlack) {
-  TDibFixture Dib{.Width = 2, .BitCount = 8, .ColorsUsed = 1, .Table = Entry(10, 20, 30), .Rows = {0, 200, 0, 0}};
-  TIEBitmap Bitmap;
-  CopyDIBToIEBitmap(Dib.Bytes(), Bitmap);
-  EXPECT_EQ(PixelAt(Bitmap, 0, 0), (TIEColorBGR{10, 20, 30}));
-  EXPECT_EQ(PixelAt(Bitmap, 1, 0), (TIEColorBGR{0, 0, 0}));
+  const TDibFixture Cases[] = {
+      {.Width = 2, .BitCount = 8, .ColorsUsed = 1, .Table = Entry(10, 20, 30), .Rows = {0, 200, 0, 0}},
+      {.Width = 2, .BitCount = 4, .ColorsUsed = 1, .Table = Entry(10, 20, 30), .Rows = {0x0F, 0, 0, 0}},
+  };
+  for (const TDibFixture& Dib : Cases) {
+    SCOPED_TRACE(Dib.BitCount);
+    TIEBitmap Bitmap;
+    CopyDIBToIEBitmap(Dib.Bytes(), Bitmap);
+    EXPECT_EQ(PixelAt(Bitmap, 0, 0), (TIEColorBGR{10, 20, 30}));
+    EXPECT_EQ(PixelAt(Bitmap, 1, 0), (TIEColorBGR{0, 0, 0}));
+  }
+}
+
+TEST(CopyDIBToIEBitmap, RowsTheDataDoesNotCoverAndRowPaddingComeOutBlack) {
+  // Three rows of 4 bytes are asked for and 12 bytes follow the header, but
+  // 8 of them are the colour table: one row is there, the bottom one.
+  const TDibFixture Dib{.Width = 1,
+                        .Height = 3,
+                        .BitCount = 8,
+                        .ColorsUsed = 2,
+                        .Table = Concat(Entry(1, 2, 3), Entry(4, 5, 6)),
+                        .Rows = {1, 0x77, 0x77, 0x77}};
+  // A bitmap of the same size keeps its storage: its old bytes must not show.
+  TIEBitmap Bitmap(1, 3, ie24RGB);
+  for (std::int32_t Y = 0; Y < 3; ++Y) std::fill_n(Bitmap.GetRow(Y), Bitmap.GetRowLength(), 0xEE);
+  EXPECT_EQ(CopyDIBToIEBitmap(Dib.Bytes(), Bitmap), 8);
+  ASSERT_EQ(Bitmap.GetRowLength(), 4);
+  const std::vector<std::vector<std::uint8_t>> Expected = {{0, 0, 0, 0}, {0, 0, 0, 0}, {4, 5, 6, 0}};
+  for (std::int32_t Y = 0; Y < 3; ++Y)
+    EXPECT_EQ(std::vector<std::uint8_t>(Bitmap.GetRow(Y), Bitmap.GetRow(Y) + 4), Expected[static_cast<std::size_t>(Y)])
+        << Y;
 }
 
 TEST(CopyDIBToIEBitmap, SixteenBitPixelsFollowTheirMasks) {
