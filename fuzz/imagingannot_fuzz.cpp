@@ -21,10 +21,10 @@ std::vector<TMark> MarksOf(const TIEImagingAnnot& Annot) {
   std::vector<TMark> Marks;
   for (const TIEImagingObject& Object : Annot.Objects) {
     std::vector<std::int32_t> Points;
-    for (const TPoint& Point : Object.Points) Points.insert(Points.end(), {Point.X, Point.Y});
-    const bool HasPicture = Object.Image != nullptr && !Object.Image->IsVoid();
-    Marks.emplace_back(Object.Attributes, Points, Object.Text, Object.FontHeight(),
-                       HasPicture ? Object.Image->GetWidth() : 0, HasPicture ? Object.Image->GetHeight() : 0);
+    for (const TPoint& Point : Object.Points()) Points.insert(Points.end(), {Point.X, Point.Y});
+    const bool HasPicture = Object.Image() != nullptr && !Object.Image()->IsVoid();
+    Marks.emplace_back(Object.Attributes, Points, Object.Text(), Object.FontHeight(),
+                       HasPicture ? Object.Image()->GetWidth() : 0, HasPicture ? Object.Image()->GetHeight() : 0);
   }
   return Marks;
 }

@@ -1,5 +1,7 @@
 #include "ieimagingannot.h"
 
+#include <utility>
+
 #include "iebytereader.h"
 
 namespace {
@@ -8,13 +10,39 @@ constexpr std::size_t AnnotFontHeightOffset = 48;
 
 }  // namespace
 
-TIEImagingObject::TIEImagingObject(const TIEImagingObject& Source)
-    : TObject(), Attributes(Source.Attributes), Points(Source.Points), Text(Source.Text) {
-  if (Source.Image) {
-    Image = std::make_unique<TIEBitmap>();
-    Image->Assign(Source.Image.get());
+TIEImagingObject::TIEImagingObject(const TIEImagingObject& Source) : TObject(), Attributes(Source.Attributes) {
+  if (!Source.FContent) return;
+  FContent = std::make_unique<TContent>();
+  FContent->Points = Source.FContent->Points;
+  FContent->Text = Source.FContent->Text;
+  if (Source.FContent->Image) {
+    FContent->Image = std::make_unique<TIEBitmap>();
+    FContent->Image->Assign(Source.FContent->Image.get());
   }
 }
+
+TIEImagingObject::TContent& TIEImagingObject::Content() {
+  if (!FContent) FContent = std::make_unique<TContent>();
+  return *FContent;
+}
+
+const std::vector<TPoint>& TIEImagingObject::Points() const {
+  static const std::vector<TPoint> None;
+  return FContent ? FContent->Points : None;
+}
+
+void TIEImagingObject::SetPoints(std::vector<TPoint> Value) { Content().Points = std::move(Value); }
+
+const std::string& TIEImagingObject::Text() const {
+  static const std::string None;
+  return FContent ? FContent->Text : None;
+}
+
+void TIEImagingObject::SetText(std::string Value) { Content().Text = std::move(Value); }
+
+TIEBitmap* TIEImagingObject::Image() const { return FContent ? FContent->Image.get() : nullptr; }
+
+void TIEImagingObject::SetImage(std::unique_ptr<TIEBitmap> Value) { Content().Image = std::move(Value); }
 
 std::uint32_t TIEImagingObject::MarkType() const { return GetLE32(Attributes.data()); }
 

@@ -24,7 +24,9 @@ constexpr bool IsAnnotLineMark(std::uint32_t MarkType) { return MarkType == 3 ||
 constexpr bool IsAnnotTextMark(std::uint32_t MarkType) { return MarkType >= 7 && MarkType <= 10; }
 
 // One mark: its attribute block as the file had it, and by its kind the
-// points, the text or the picture.
+// points, the text or the picture. A page may hold millions of marks with
+// their attributes alone: such a mark is its attributes and one pointer, and
+// what a kind carries besides is held apart.
 class TIEImagingObject : public TObject {
  public:
   static constexpr std::size_t AttributesSize = 164;
@@ -41,16 +43,35 @@ class TIEImagingObject : public TObject {
   std::int32_t FontHeight() const;
   void SetFontHeight(std::int32_t Value);
 
-  std::int32_t PointCount() const { return static_cast<std::int32_t>(Points.size()); }
-
-  TAttributes Attributes;
   // A line mark's points; empty for other marks.
-  std::vector<TPoint> Points;
+  const std::vector<TPoint>& Points() const;
+  std::int32_t PointCount() const { return static_cast<std::int32_t>(Points().size()); }
+  void SetPoints(std::vector<TPoint> Value);
   // A text mark's text (without the zero that ends it in the block); empty
   // for other marks.
-  std::string Text;
-  // An embedded-image mark's picture; nil for other marks.
-  std::unique_ptr<TIEBitmap> Image;
+  const std::string& Text() const;
+  void SetText(std::string Value);
+  // An embedded-image mark's picture, which the mark owns; nil for other marks.
+  TIEBitmap* Image() const;
+  void SetImage(std::unique_ptr<TIEBitmap> Value);
+
+  TAttributes Attributes;
+
+ private:
+  struct TContent {
+    std::vector<TPoint> Points;
+    std::string Text;
+    std::unique_ptr<TIEBitmap> Image;
+  };
+  TContent& Content();
+
+  // Nil while the mark carries nothing besides its attributes.
+  std::unique_ptr<TContent> FContent;
+
+ public:
+  // What a mark that carries points, a text or a picture takes besides its
+  // own size and theirs.
+  static constexpr std::size_t ContentBytes = sizeof(TContent);
 };
 
 class TIEImagingAnnot : public TObject {

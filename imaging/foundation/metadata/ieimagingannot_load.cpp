@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "iebytereader.h"
 #include "iedefs.h"
@@ -19,8 +20,8 @@ namespace {
 using TAnnotBytes = std::span<const std::uint8_t>;
 
 // What one mark takes in memory besides its points, text and picture: its
-// object and its place in the list.
-constexpr std::uint64_t MarkBytes = sizeof(TIEImagingObject) + sizeof(TIEImagingObject*);
+// object, in a chunk of the list.
+constexpr std::uint64_t MarkBytes = sizeof(TIEImagingObject);
 
 // The named blocks read for the current mark that its kind may use, as views
 // of the block's bytes; a later block of a name replaces an earlier one.
@@ -103,15 +104,16 @@ class TAnnotBlockReader {
   // The picture is refused before it is allocated when it would not fit in
   // what the marks before it left of the charge.
   void ReadPicture(TAnnotBytes Dib, TIEImagingObject& Object) {
-    if (!FCharge.Charge(sizeof(TIEBitmap))) return;
-    Object.Image = std::make_unique<TIEBitmap>();
+    if (!FCharge.Charge(TIEImagingObject::ContentBytes + sizeof(TIEBitmap))) return;
+    auto Image = std::make_unique<TIEBitmap>();
     {
       const TIEChargeCeiling Ceiling(FCharge);
-      ProcessingKernels().DecodePackedDIB(Dib, *Object.Image);
+      ProcessingKernels().DecodePackedDIB(Dib, *Image);
     }
-    const std::int64_t Pixels = std::int64_t{Object.Image->GetWidth()} * Object.Image->GetHeight();
-    if (!FCharge.Charge(static_cast<std::uint64_t>(Object.Image->HeldBytes()), static_cast<std::uint64_t>(Pixels)))
-      Object.Image->ReleasePixels(true);
+    const std::int64_t Pixels = std::int64_t{Image->GetWidth()} * Image->GetHeight();
+    if (!FCharge.Charge(static_cast<std::uint64_t>(Image->HeldBytes()), static_cast<std::uint64_t>(Pixels)))
+      Image->ReleasePixels(true);
+    Object.SetImage(std::move(Image));
   }
 
   // A count that the data does not hold gives no points.
@@ -119,12 +121,15 @@ class TAnnotBlockReader {
     TIEByteReader Reader(Data, true);
     Reader.Skip(4);
     const std::uint32_t Count = Reader.ReadUInt32LE();
-    if (!Reader.CanRead(Count, 8) || !FCharge.Charge(std::uint64_t{Count} * sizeof(TPoint))) return;
-    Object.Points.resize(Count);
-    for (TPoint& Point : Object.Points) {
+    if (!Reader.CanRead(Count, 8) ||
+        !FCharge.Charge(TIEImagingObject::ContentBytes + std::uint64_t{Count} * sizeof(TPoint)))
+      return;
+    std::vector<TPoint> Points(Count);
+    for (TPoint& Point : Points) {
       Point.X = Reader.ReadInt32LE();
       Point.Y = Reader.ReadInt32LE();
     }
+    Object.SetPoints(std::move(Points));
   }
 
   void ReadText(TAnnotBytes Data, TIEImagingObject& Object) {
@@ -135,7 +140,8 @@ class TAnnotBlockReader {
     const TAnnotBytes Text = Data.subspan(AnnotTextHeaderSize);
     std::size_t Length = 0;
     while (Length < Text.size() && Text[Length] != 0) ++Length;
-    if (FCharge.Charge(Length)) Object.Text.assign(Text.begin(), Text.begin() + static_cast<std::ptrdiff_t>(Length));
+    if (FCharge.Charge(TIEImagingObject::ContentBytes + Length))
+      Object.SetText(std::string(Text.begin(), Text.begin() + static_cast<std::ptrdiff_t>(Length)));
     // The height was measured at the scale the text was made at; a scale
     // that gives no height in 32 bits leaves it as the block has it.
     if (CreationScale == 0) return;

@@ -61,9 +61,9 @@ void WriteAnnotPicture(TAnnotBlockWriter& Writer, const TIEImagingObject& Object
     Writer.Zeros(AnnotPlacementZeroBytes);
   });
   // A mark without a picture (or one the limits refuse to export) keeps its placement alone.
-  if (!Object.Image) return;
+  if (Object.Image() == nullptr) return;
   const std::vector<std::uint8_t> Dib =
-      ProcessingKernels().BuildPackedDIB(*Object.Image, AnnotPictureDpi, AnnotPictureDpi);
+      ProcessingKernels().BuildPackedDIB(*Object.Image(), AnnotPictureDpi, AnnotPictureDpi);
   if (Dib.empty()) return;
   Writer.NamedBlock(AnnotRecordMarkBlock, AnnotPicture, [&] { Writer.Bytes(Dib.data(), Dib.size()); });
 }
@@ -73,7 +73,7 @@ void WriteAnnotPoints(TAnnotBlockWriter& Writer, const TIEImagingObject& Object)
     // The maximum count and the count.
     Writer.Int32(Object.PointCount());
     Writer.Int32(Object.PointCount());
-    for (const TPoint& Point : Object.Points) {
+    for (const TPoint& Point : Object.Points()) {
       Writer.Int32(Point.X);
       Writer.Int32(Point.Y);
     }
@@ -86,8 +86,8 @@ void WriteAnnotText(TAnnotBlockWriter& Writer, const TIEImagingObject& Object) {
     Writer.Int32(0);
     Writer.Int32(1000);
     Writer.Int32(static_cast<std::int32_t>(std::trunc(AnnotTextScaleUnit / IEScreenDpiY)));
-    Writer.Int32(static_cast<std::int32_t>(Object.Text.size()));
-    Writer.Text(Object.Text);
+    Writer.Int32(static_cast<std::int32_t>(Object.Text().size()));
+    Writer.Text(Object.Text());
   });
 }
 

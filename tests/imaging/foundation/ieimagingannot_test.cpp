@@ -80,30 +80,30 @@ void ExpectEveryKindOfMark(const TIEImagingAnnot& Annot) {
   EXPECT_EQ(Text.Attributes, AttributesOf(TAnnotBlockBuilder::Attributes(7, 16, 3)));
   EXPECT_EQ(Rectangle.Attributes, AttributesOf(TAnnotBlockBuilder::Attributes(5, 0, 4)));
 
-  ASSERT_NE(Image.Image, nullptr);
-  ASSERT_EQ(Image.Image->GetPixelFormat(), ie24RGB);
-  ASSERT_EQ(Image.Image->GetWidth(), 3);
-  ASSERT_EQ(Image.Image->GetHeight(), 2);
+  ASSERT_NE(Image.Image(), nullptr);
+  ASSERT_EQ(Image.Image()->GetPixelFormat(), ie24RGB);
+  ASSERT_EQ(Image.Image()->GetWidth(), 3);
+  ASSERT_EQ(Image.Image()->GetHeight(), 2);
   for (std::int32_t Y = 0; Y < 2; ++Y) {
     for (std::int32_t X = 0; X < 3; ++X) {
       const auto Expected = SamplePixel(X, Y);
-      EXPECT_EQ(TestPixelAt(*Image.Image, X, Y), TTestPixel(Expected.begin(), Expected.end())) << X << "," << Y;
+      EXPECT_EQ(TestPixelAt(*Image.Image(), X, Y), TTestPixel(Expected.begin(), Expected.end())) << X << "," << Y;
     }
   }
-  EXPECT_TRUE(Image.Points.empty());
-  EXPECT_TRUE(Image.Text.empty());
+  EXPECT_TRUE(Image.Points().empty());
+  EXPECT_TRUE(Image.Text().empty());
 
-  EXPECT_EQ(Line.Points, (std::vector<TPoint>{{1, 2}, {-30, 40}, {500, -600}}));
+  EXPECT_EQ(Line.Points(), (std::vector<TPoint>{{1, 2}, {-30, 40}, {500, -600}}));
   EXPECT_EQ(Line.PointCount(), 3);
-  EXPECT_EQ(Line.Image, nullptr);
+  EXPECT_EQ(Line.Image(), nullptr);
 
-  EXPECT_EQ(Text.Text, "Paid 12/03");
+  EXPECT_EQ(Text.Text(), "Paid 12/03");
   EXPECT_EQ(Text.FontHeight(), 16);
-  EXPECT_TRUE(Text.Points.empty());
+  EXPECT_TRUE(Text.Points().empty());
 
-  EXPECT_TRUE(Rectangle.Points.empty());
-  EXPECT_TRUE(Rectangle.Text.empty());
-  EXPECT_EQ(Rectangle.Image, nullptr);
+  EXPECT_TRUE(Rectangle.Points().empty());
+  EXPECT_TRUE(Rectangle.Text().empty());
+  EXPECT_EQ(Rectangle.Image(), nullptr);
 }
 
 TEST(ImagingAnnotLoad, ReadsEveryKindOfMarkInEitherFormat) {
@@ -126,9 +126,9 @@ TEST(ImagingAnnotLoad, MarksWithoutNamedBlocksKeepTheirAttributesAlone) {
   EXPECT_EQ(Annot->Objects[0].Attributes, AttributesOf(B::Attributes(7, 11, 5)));
   // A text mark without its text block keeps its height as it stands.
   EXPECT_EQ(Annot->Objects[0].FontHeight(), 11);
-  EXPECT_TRUE(Annot->Objects[0].Text.empty());
+  EXPECT_TRUE(Annot->Objects[0].Text().empty());
   EXPECT_EQ(Annot->Objects[1].Attributes, AttributesOf(B::Attributes(3, 0, 6)));
-  EXPECT_TRUE(Annot->Objects[1].Points.empty());
+  EXPECT_TRUE(Annot->Objects[1].Points().empty());
 }
 
 TEST(ImagingAnnotLoad, NamedBlocksOfTheDefaultsOrOfAnotherKindApplyToNoMark) {
@@ -141,9 +141,9 @@ TEST(ImagingAnnotLoad, NamedBlocksOfTheDefaultsOrOfAnotherKindApplyToNoMark) {
   // Blocks before the first mark belong to no mark either.
   const auto Annot = Loaded(Builder.Bytes());
   ASSERT_EQ(Annot->Objects.size(), 2u);
-  EXPECT_TRUE(Annot->Objects[0].Text.empty());
-  EXPECT_TRUE(Annot->Objects[1].Text.empty());
-  EXPECT_TRUE(Annot->Objects[1].Points.empty());
+  EXPECT_TRUE(Annot->Objects[0].Text().empty());
+  EXPECT_TRUE(Annot->Objects[1].Text().empty());
+  EXPECT_TRUE(Annot->Objects[1].Points().empty());
   EXPECT_EQ(Annot->Objects[1].FontHeight(), 5);
 }
 
@@ -154,7 +154,7 @@ TEST(ImagingAnnotLoad, ALaterBlockOfTheSameNameReplacesTheEarlierOne) {
                                 .Block("OiAnText", B::Text(750, "second"))
                                 .Bytes());
   ASSERT_EQ(Annot->Objects.size(), 1u);
-  EXPECT_EQ(Annot->Objects[0].Text, "second");
+  EXPECT_EQ(Annot->Objects[0].Text(), "second");
 }
 
 TEST(ImagingAnnotLoad, TextHeightsTurnFromTheirScaleIntoTheScreensRoundingHalvesToEven) {
@@ -259,8 +259,8 @@ TEST(ImagingAnnotLoad, HostileBlocksKeepWhatCameBeforeTheDamage) {
     SCOPED_TRACE(Case.Name);
     const auto Annot = Loaded(Case.Block);
     ASSERT_EQ(Annot->Objects.size(), Case.Marks);
-    if (Case.Marks > 0) EXPECT_EQ(Annot->Objects[0].Points.size(), Case.PointsOfFirst);
-    if (Case.Marks > 1) EXPECT_EQ(Annot->Objects[1].Text, Case.TextOfSecond);
+    if (Case.Marks > 0) EXPECT_EQ(Annot->Objects[0].Points().size(), Case.PointsOfFirst);
+    if (Case.Marks > 1) EXPECT_EQ(Annot->Objects[1].Text(), Case.TextOfSecond);
   }
 }
 
@@ -291,8 +291,8 @@ TEST(ImagingAnnotLoad, APictureDeclaringMoreThanItsBytesIsNotMade) {
     SCOPED_TRACE(Case.Name);
     const auto Annot = Loaded(B().Mark(B::Attributes(1)).Block("OiDIB", Case.Dib).Mark(B::Attributes(5)).Bytes());
     ASSERT_EQ(Annot->Objects.size(), 2u);
-    ASSERT_NE(Annot->Objects[0].Image, nullptr);
-    EXPECT_TRUE(Annot->Objects[0].Image->IsVoid());
+    ASSERT_NE(Annot->Objects[0].Image(), nullptr);
+    EXPECT_TRUE(Annot->Objects[0].Image()->IsVoid());
   }
 }
 
@@ -315,8 +315,8 @@ TEST(ImagingAnnotLoad, MarksAndPicturesTogetherStayWithinTheObjectsLimit) {
   const auto Pictures = UnderLimit(
       20000, B().Mark(B::Attributes(1)).Block("OiDIB", Dib).Mark(B::Attributes(1)).Block("OiDIB", Dib).Bytes());
   ASSERT_EQ(Pictures->Objects.size(), 2u);
-  EXPECT_EQ(Pictures->Objects[0].Image->GetWidth(), 64);
-  EXPECT_TRUE(Pictures->Objects[1].Image == nullptr || Pictures->Objects[1].Image->IsVoid());
+  EXPECT_EQ(Pictures->Objects[0].Image()->GetWidth(), 64);
+  EXPECT_TRUE(Pictures->Objects[1].Image() == nullptr || Pictures->Objects[1].Image()->IsVoid());
   // Marks beyond the limit end the reading.
   B ManyMarks;
   for (int Mark = 0; Mark < 100; ++Mark) ManyMarks.Mark(B::Attributes(6));
@@ -330,7 +330,20 @@ TEST(ImagingAnnotLoad, MarksAndPicturesTogetherStayWithinTheObjectsLimit) {
           .Block("OiAnoDat", B::Points(2000, 2000, std::vector<std::pair<std::int32_t, std::int32_t>>(2000, {1, 2})))
           .Bytes());
   ASSERT_EQ(Line->Objects.size(), 1u);
-  EXPECT_TRUE(Line->Objects[0].Points.empty());
+  EXPECT_TRUE(Line->Objects[0].Points().empty());
+}
+
+// A mark of its attributes alone costs them and little more: a thousand
+// such marks fit in 200 bytes each of the objects limit.
+TEST(ImagingAnnotLoad, AMarkOfAttributesAloneTakesLittleMoreThanThem) {
+  using B = TAnnotBlockBuilder;
+  constexpr std::size_t Count = 1000;
+  B Block;
+  for (std::size_t Mark = 0; Mark < Count; ++Mark) Block.Mark(B::Attributes(6));
+  TIELimits Limits = IELimits();
+  Limits.MaxObjectBytes = 200 * Count;
+  const TLimitsScope Scope(Limits);
+  EXPECT_EQ(Loaded(Block.Bytes())->Objects.size(), Count);
 }
 
 TEST(ImagingAnnotLoad, MarksComeAChunkAtATimeRatherThanABlockEach) {
@@ -349,13 +362,12 @@ TEST(ImagingAnnotLoad, MarksComeAChunkAtATimeRatherThanABlockEach) {
 std::unique_ptr<TIEImagingAnnot> MarksToSave() {
   using B = TAnnotBlockBuilder;
   auto Annot = std::make_unique<TIEImagingAnnot>();
-  TIEImagingObject& Image = Annot->Objects.emplace_back(AttributesOf(B::Attributes(1, 0, 1)));
-  Image.Image = std::make_unique<TIEBitmap>();
-  Image.Image->AllocatePixels(2, 1, ie24RGB);
-  std::uint8_t* Row = Image.Image->GetRow(0);
+  auto Picture = std::make_unique<TIEBitmap>(2, 1, ie24RGB);
+  std::uint8_t* Row = Picture->GetRow(0);
   for (std::uint8_t I = 0; I < 6; ++I) Row[I] = static_cast<std::uint8_t>(I * 30);
-  Annot->Objects.emplace_back(AttributesOf(B::Attributes(3, 0, 2))).Points = {{1, 2}, {-3, 4}};
-  Annot->Objects.emplace_back(AttributesOf(B::Attributes(7, 18, 3))).Text = "Hi";
+  Annot->Objects.emplace_back(AttributesOf(B::Attributes(1, 0, 1))).SetImage(std::move(Picture));
+  Annot->Objects.emplace_back(AttributesOf(B::Attributes(3, 0, 2))).SetPoints({{1, 2}, {-3, 4}});
+  Annot->Objects.emplace_back(AttributesOf(B::Attributes(7, 18, 3))).SetText("Hi");
   Annot->Objects.emplace_back(AttributesOf(B::Attributes(5, 0, 4)));
   return Annot;
 }
@@ -396,7 +408,7 @@ TEST(ImagingAnnotSave, AnImageMarkWithoutAPictureKeepsItsPlacementAlone) {
   Annot.Objects.emplace_back(AttributesOf(B::Attributes(1)));
   const auto Again = Loaded(Annot.SaveToBuffer());
   ASSERT_EQ(Again->Objects.size(), 1u);
-  EXPECT_EQ(Again->Objects[0].Image, nullptr);
+  EXPECT_EQ(Again->Objects[0].Image(), nullptr);
 }
 
 TEST(ImagingAnnotSave, ABlockReadAndSavedAgainKeepsItsMarks) {
@@ -414,11 +426,11 @@ TEST(ImagingAnnotSave, TextHeightsSurviveARoundTripAtAnyScreenResolution) {
     const TScreenDpiScope Screen(Dpi, Dpi);
     TIEImagingAnnot Annot;
     Annot.Objects.emplace_back(AttributesOf(TAnnotBlockBuilder::Attributes(8, 37)));
-    Annot.Objects[0].Text = "note";
+    Annot.Objects[0].SetText("note");
     const auto Again = Loaded(Annot.SaveToBuffer());
     ASSERT_EQ(Again->Objects.size(), 1u);
     EXPECT_EQ(Again->Objects[0].FontHeight(), 37);
-    EXPECT_EQ(Again->Objects[0].Text, "note");
+    EXPECT_EQ(Again->Objects[0].Text(), "note");
   }
 }
 
@@ -429,16 +441,16 @@ TEST(ImagingAnnotAssign, CopiesEveryMarkIntoMemoryOfItsOwn) {
     const auto Source = MarksToSave();
     Copy.Assign(*Source);
     ASSERT_EQ(Copy.Objects.size(), 4u);
-    EXPECT_NE(Copy.Objects[0].Image.get(), Source->Objects[0].Image.get());
-    EXPECT_NE(Copy.Objects[1].Points.data(), Source->Objects[1].Points.data());
-    Source->Objects[1].Points[0] = {99, 99};
+    EXPECT_NE(Copy.Objects[0].Image(), Source->Objects[0].Image());
+    EXPECT_NE(Copy.Objects[1].Points().data(), Source->Objects[1].Points().data());
+    Source->Objects[1].SetPoints({{99, 99}});
   }
   // The source is gone: the copy still has all of it.
   EXPECT_EQ(Copy.Objects[0].MarkType(), 1u);
-  ASSERT_NE(Copy.Objects[0].Image, nullptr);
-  EXPECT_EQ(TestPixelAt(*Copy.Objects[0].Image, 1, 0), (TTestPixel{90, 120, 150}));
-  EXPECT_EQ(Copy.Objects[1].Points, (std::vector<TPoint>{{1, 2}, {-3, 4}}));
-  EXPECT_EQ(Copy.Objects[2].Text, "Hi");
+  ASSERT_NE(Copy.Objects[0].Image(), nullptr);
+  EXPECT_EQ(TestPixelAt(*Copy.Objects[0].Image(), 1, 0), (TTestPixel{90, 120, 150}));
+  EXPECT_EQ(Copy.Objects[1].Points(), (std::vector<TPoint>{{1, 2}, {-3, 4}}));
+  EXPECT_EQ(Copy.Objects[2].Text(), "Hi");
   EXPECT_EQ(Copy.Objects[3].MarkType(), 5u);
 }
 

@@ -130,7 +130,7 @@ bool ReadsEveryMark(TStream& Stream, std::size_t Marks, TIEBitmapPixelFormat Pic
   if (Annot->Objects.size() != Marks) return false;
   for (const TIEImagingObject& Object : Annot->Objects)
     if (Object.MarkType() == IEAnnotEmbeddedImage &&
-        (Object.Image == nullptr || Object.Image->IsVoid() || Object.Image->GetPixelFormat() != PictureFormat))
+        (Object.Image() == nullptr || Object.Image()->IsVoid() || Object.Image()->GetPixelFormat() != PictureFormat))
       return false;
   return true;
 }
