@@ -8,7 +8,7 @@
 // objects limit admits the first.
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <string>
 
 #include "benchlibrary.h"
 #include "benchtiming.h"
@@ -21,48 +21,42 @@
 #include <sys/resource.h>
 #endif
 
+#ifndef _WIN32
 namespace {
 
-using TBytes = TAnnotBlockBuilder::TBytes;
-
-TBytes BlockOfMarks(std::uint32_t Count) {
-  const TBytes Attributes = TAnnotBlockBuilder::Attributes(6);
-  TAnnotBlockBuilder Builder;
-  for (std::uint32_t Mark = 0; Mark < Count; ++Mark) Builder.Mark(Attributes);
-  return Builder.Bytes();
-}
-
-TBytes BlockOf4BitPictures(std::uint32_t Count, std::int32_t Side) {
-  TBytes Dib = TAnnotBlockBuilder::DibHeader(Side, Side, 4);
-  for (std::uint8_t Entry = 0; Entry < 16; ++Entry) Dib.insert(Dib.end(), {Entry, Entry, Entry, 0});
-  Dib.resize(Dib.size() + static_cast<std::size_t>(Side) / 2 * static_cast<std::size_t>(Side), 0x5A);
-  TAnnotBlockBuilder Builder;
-  for (std::uint32_t Mark = 0; Mark < Count; ++Mark)
-    Builder.Mark(TAnnotBlockBuilder::Attributes(IEAnnotEmbeddedImage)).Block("OiDIB", Dib);
-  return Builder.Bytes();
+// The process's peak resident memory so far, in megabytes.
+void ReportPeakResident(const char* Row, const char* Name) {
+  rusage Usage{};
+  getrusage(RUSAGE_SELF, &Usage);
+  std::printf("memory\tannotation\t%s-%s-resident\t%.1f\n", Row, Name, static_cast<double>(Usage.ru_maxrss) / 1024.0);
 }
 
 }  // namespace
+#endif
 
 int main(int ArgCount, char** Arguments) {
   const int Runs = RunsArgument(ArgCount, Arguments, "RUNS marks|picture|pictures");
   const char* const Row = ArgCount == 3 ? Arguments[2] : "";
-  TBytes Block;
+  TAnnotBlockBuilder::TBytes Block;
   if (std::strcmp(Row, "marks") == 0) {
-    Block = BlockOfMarks(1000000);
+    Block = TAnnotBlockBuilder::Rectangles(1000000);
   } else if (std::strcmp(Row, "picture") == 0) {
-    Block = BlockOf4BitPictures(1, 8192);
+    Block = TAnnotBlockBuilder::FourBitPictures(1, 8192);
   } else if (std::strcmp(Row, "pictures") == 0) {
-    Block = BlockOf4BitPictures(10, 8192);
+    Block = TAnnotBlockBuilder::FourBitPictures(10, 8192);
   } else {
     std::fprintf(stderr, "usage: %s RUNS marks|picture|pictures\n", Arguments[0]);
     return 2;
   }
   return RunWithImagingLibrary([&] {
     ReportGroup("annotation", "hostile imaging annotation blocks read and freed");
+    // The memory before the readings: the block and the library.
 #ifdef _WIN32
+    ReportMemory("annotation", std::string(Row) + "-before-private", ProcessMemorySnapshot().Current.Pagefile);
     TMemoryPeakWatch Watch;
     Watch.Start();
+#else
+    ReportPeakResident(Row, "before");
 #endif
     ReportTime("annotation", Row, TimeRuns(Runs, [&] {
                  TIEImagingAnnot Annot;
@@ -71,9 +65,7 @@ int main(int ArgCount, char** Arguments) {
 #ifdef _WIN32
     ReportMemory("annotation", std::string(Row) + "-peak-private", Watch.Peak().Pagefile);
 #else
-    rusage Usage{};
-    getrusage(RUSAGE_SELF, &Usage);
-    std::printf("memory\tannotation\t%s-peak-resident\t%.1f\n", Row, static_cast<double>(Usage.ru_maxrss) / 1024.0);
+    ReportPeakResident(Row, "peak");
 #endif
   });
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,7 +48,9 @@ class TAnnotBlockBuilder {
     return *this;
   }
 
-  const TBytes& Bytes() const { return FBlock; }
+  const TBytes& Bytes() const& { return FBlock; }
+  // The block itself, from a builder done with.
+  TBytes Bytes() && { return std::move(FBlock); }
 
   // 164 attribute bytes: the mark type at 0, the font height at 48, and a
   // pattern from Seed everywhere else, so that every byte is told apart.
@@ -115,11 +118,36 @@ class TAnnotBlockBuilder {
     return Result;
   }
 
+  // Count rectangles (mark type 6) with their attributes alone.
+  static TBytes Rectangles(std::uint32_t Count) {
+    const TBytes Rectangle = Attributes(6);
+    TAnnotBlockBuilder Builder;
+    Builder.Reserve(std::size_t{Count} * (8 + Rectangle.size()));
+    for (std::uint32_t Mark = 0; Mark < Count; ++Mark) Builder.Mark(Rectangle);
+    return std::move(Builder).Bytes();
+  }
+  // Count image marks (type 1), each with a Side x Side 4-bit picture of
+  // grey stripes.
+  static TBytes FourBitPictures(std::uint32_t Count, std::int32_t Side) {
+    TBytes Dib = DibHeader(Side, Side, 4);
+    for (std::uint8_t Entry = 0; Entry < 16; ++Entry) Dib.insert(Dib.end(), {Entry, Entry, Entry, 0});
+    Dib.resize(Dib.size() + static_cast<std::size_t>(Side) / 2 * static_cast<std::size_t>(Side), 0x5A);
+    const TBytes Image = Attributes(1);
+    TAnnotBlockBuilder Builder;
+    // Each mark's record and attributes, and its picture's record, name and size.
+    Builder.Reserve(Count * (8 + Image.size() + 20 + Dib.size()));
+    for (std::uint32_t Mark = 0; Mark < Count; ++Mark) Builder.Mark(Image).Block("OiDIB", Dib);
+    return std::move(Builder).Bytes();
+  }
+
   static void Put32(TBytes& Bytes, std::uint32_t Value) {
     for (int I = 0; I < 4; ++I) Bytes.push_back(static_cast<std::uint8_t>(Value >> (8 * I)));
   }
 
  private:
+  // Room for Count more bytes, so that a block of hundreds of megabytes is
+  // built without copying it as it grows.
+  void Reserve(std::size_t Count) { FBlock.reserve(FBlock.size() + Count); }
   static void Set32(TBytes& Bytes, std::size_t At, std::uint32_t Value) {
     for (std::size_t I = 0; I < 4; ++I) Bytes[At + I] = static_cast<std::uint8_t>(Value >> (8 * I));
   }

@@ -135,25 +135,6 @@ bool ReadsEveryMark(TStream& Stream, std::size_t Marks, TIEBitmapPixelFormat Pic
   return true;
 }
 
-// Count rectangles with their attributes alone.
-TBytes AnnotationOfMarks(std::uint32_t Count) {
-  const TBytes Attributes = TAnnotBlockBuilder::Attributes(6);
-  TAnnotBlockBuilder Builder;
-  for (std::uint32_t Mark = 0; Mark < Count; ++Mark) Builder.Mark(Attributes);
-  return Builder.Bytes();
-}
-
-// Count image marks, each with a Side x Side 4-bit picture of grey stripes.
-TBytes AnnotationOf4BitPictures(std::uint32_t Count, std::int32_t Side) {
-  TBytes Dib = TAnnotBlockBuilder::DibHeader(Side, Side, 4);
-  for (std::uint8_t Entry = 0; Entry < 16; ++Entry) Dib.insert(Dib.end(), {Entry, Entry, Entry, 0});
-  Dib.resize(Dib.size() + static_cast<std::size_t>(Side) / 2 * static_cast<std::size_t>(Side), 0x5A);
-  TAnnotBlockBuilder Builder;
-  for (std::uint32_t Mark = 0; Mark < Count; ++Mark)
-    Builder.Mark(TAnnotBlockBuilder::Attributes(IEAnnotEmbeddedImage)).Block("OiDIB", Dib);
-  return Builder.Bytes();
-}
-
 // The largest square whose camera raw sensor image alone (8 bytes a pixel)
 // is within 1 GiB.
 constexpr std::uint16_t RawSquare = 11584;
@@ -229,11 +210,11 @@ const THostileFile HostileFiles[] = {
     // Imaging annotations: marks cost a chunk of memory each, not a heap
     // block; the pictures of a page are held together within the objects
     // limit, so that ten of 8192 x 8192 (each 192 MiB once decoded) are not.
-    {"AnnotationOf1MMarks", [] { return AnnotationOfMarks(1000000); },
+    {"AnnotationOf1MMarks", [] { return TAnnotBlockBuilder::Rectangles(1000000); },
      [](TStream& Stream) { return ReadsEveryMark(Stream, 1000000); }, TOutcome::Read},
-    {"AnnotationOfA4BitPicture", [] { return AnnotationOf4BitPictures(1, 8192); },
+    {"AnnotationOfA4BitPicture", [] { return TAnnotBlockBuilder::FourBitPictures(1, 8192); },
      [](TStream& Stream) { return ReadsEveryMark(Stream, 1); }, TOutcome::Read},
-    {"AnnotationOfTen4BitPictures", [] { return AnnotationOf4BitPictures(10, 8192); },
+    {"AnnotationOfTen4BitPictures", [] { return TAnnotBlockBuilder::FourBitPictures(10, 8192); },
      [](TStream& Stream) { return ReadsEveryMark(Stream, 10); }, TOutcome::Refused},
 };
 
