@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "iecolorconvert.h"
+#include "iecolorrowbands.h"
 #include "iedibbitmap.h"
 #include "iedithermatrix.h"
 #include "iemask.h"
 #include "iepixelrows.h"
 #include "ieprocessingkernels.h"
+#include "ierowbands.h"
 
 namespace {
 
@@ -62,6 +64,15 @@ void ReadBitIndexes(const std::uint8_t* Row, std::int32_t Width, const TIEColorB
   for (std::int32_t X = 0; X < Width; ++X) Out[X] = GetRowBit(Row, X) ? 1 : 0;
 }
 
+// Whether the rows convert on several threads: conversions to and from CMYK,
+// which cost far more than reading and writing the rows, between bitmaps in
+// memory, whose rows are reached from any thread (those of a temporary file
+// are mapped one at a time).
+bool ConvertsOnThreads(const TIEBitmap& Source, const TIEBitmap& Dest) {
+  return (Source.GetPixelFormat() == ieCMYK || Dest.GetPixelFormat() == ieCMYK) && Source.Location() == ieInMemory &&
+         Dest.Location() == ieInMemory;
+}
+
 // One pass over the rows: each source row is read into values of kind T,
 // which Write stores into the destination row. Read was chosen for the
 // source's format once, so no pixel tests the format.
@@ -70,16 +81,27 @@ void ConvertRows(TIEBitmap& Source, TIEBitmap& Dest, TIERowReader<T> Read, TWrit
   if (Read == nullptr) return;
   const std::int32_t Width = Dest.GetWidth(), Height = Dest.GetHeight();
   const std::array<TIEColorBGR, 256> Palette = IEPaletteOf(Source);
-  std::vector<T> Values(static_cast<std::size_t>(Width));
   TIERowAccessScope SourceAccess(Source, ieraRead);
   TIERowAccessScope DestAccess(Dest, ieraWrite);
-  for (std::int32_t Row = 0; Row < Height; ++Row) {
+  const auto ConvertRow = [&](std::int32_t Row, std::vector<T>& Values) {
     const std::uint8_t* From = Source.GetRow(Row);
     std::uint8_t* To = Dest.GetRow(Row);
-    if (From == nullptr || To == nullptr) continue;
+    if (From == nullptr || To == nullptr) return;
     Read(From, Width, Palette.data(), Values.data());
     Write(Values.data(), Width, Row, To);
+  };
+  if (ConvertsOnThreads(Source, Dest)) {
+    ScanRowsInBands(
+        Height, ColorConversionBands(std::int64_t{Width} * Height),
+        [&](std::int32_t Row) {
+          std::vector<T> Values(static_cast<std::size_t>(Width));
+          ConvertRow(Row, Values);
+        },
+        [](std::int32_t) {});
+    return;
   }
+  std::vector<T> Values(static_cast<std::size_t>(Width));
+  for (std::int32_t Row = 0; Row < Height; ++Row) ConvertRow(Row, Values);
 }
 
 void SetGreyRampPalette(TIEBitmap& Bitmap) {

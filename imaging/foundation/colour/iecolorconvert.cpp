@@ -238,20 +238,24 @@ void ConvertToBGR(std::uint8_t* Src, TIERowColorFormat SrcFormat, std::uint8_t* 
 }
 
 // The embedded profile of the image (or its output profile when it has no
-// valid embedded one) converts the row into the default profile; false when
+// valid embedded one) that converts rows into the default profile; nil when
 // that does not apply.
-bool ConvertThroughImageProfile(void* Src, TIERowColorFormat SrcFormat, void* Dst, TIERowColorFormat DstFormat,
-                                std::int32_t Count, TIEICCProfiles* Profiles) {
-  if (!IEInputColorManagement || Profiles == nullptr) return false;
+TIEICC* ImageRowProfile(TIEICCProfiles* Profiles) {
+  if (!IEInputColorManagement || Profiles == nullptr) return nullptr;
   TIEICC* Candidate = Profiles->InputICC();
   if (Profiles->OutputICC() != nullptr && (Candidate == nullptr || !Candidate->IsValid())) {
     Candidate = Profiles->OutputICC();
   }
-  if (Candidate == nullptr || !Candidate->IsValid() || Candidate->Applied()) return false;
-  TIEICC& Default = Profiles->GetDefaultICC();
-  if (!Default.IsValid()) return false;
-  return Candidate->Transform(Default, SrcFormat, DstFormat, IEICCIntentPerceptual, IEICCTransformFlags, Src, Dst,
-                              Count);
+  if (Candidate == nullptr || !Candidate->IsValid() || Candidate->Applied()) return nullptr;
+  return Profiles->GetDefaultICC().IsValid() ? Candidate : nullptr;
+}
+
+// False when the image's profile does not apply.
+bool ConvertThroughImageProfile(void* Src, TIERowColorFormat SrcFormat, void* Dst, TIERowColorFormat DstFormat,
+                                std::int32_t Count, TIEICCProfiles* Profiles) {
+  TIEICC* const Profile = ImageRowProfile(Profiles);
+  return Profile != nullptr && Profile->Transform(Profiles->GetDefaultICC(), SrcFormat, DstFormat,
+                                                  IEICCIntentPerceptual, IEICCTransformFlags, Src, Dst, Count);
 }
 
 }  // namespace
@@ -267,6 +271,10 @@ void ConvertColorRow(void* Src, TIERowColorFormat SrcFormat, void* Dst, TIERowCo
   } else if (DstFormat == ierfBGR) {
     ConvertToBGR(Source, SrcFormat, Dest, Count);
   }
+}
+
+bool ColorRowsConvertOnThreads(TIEICCProfiles* Profiles) {
+  return IEConvertColorRowHook == ConvertColorRow && ImageRowProfile(Profiles) == nullptr;
 }
 
 TIEColorBGR CMYKToRGB(TIEColorCMYK CMYK) {

@@ -34,6 +34,11 @@ using TIEConvertColorRowProc = void (*)(void* Src, TIERowColorFormat SrcFormat, 
 // The row conversion that the codecs call. The I/O start-up installs
 // ConvertColorRow; it starts there too, so that no codec finds it empty.
 extern TIEConvertColorRowProc IEConvertColorRowHook;
+// Whether IEConvertColorRowHook may convert rows with Profiles on several
+// threads at once: ConvertColorRow's own conversions may; a hook installed in
+// its place and an image's embedded profile, whose transform is shared, keep
+// to one thread and to the order of the rows.
+bool ColorRowsConvertOnThreads(TIEICCProfiles* Profiles);
 
 // When on, single CMYK pixels are converted through the CMYK and sRGB
 // profiles (when they open); the I/O start-up switches it on.

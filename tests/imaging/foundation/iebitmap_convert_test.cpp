@@ -336,6 +336,24 @@ TEST(IEBitmapConvert, EveryPairFollowsItsRuleInMemoryAndInFiles) {
   }
 }
 
+// Photo-wide conversions to and from CMYK run in bands of rows on several
+// threads, with a last band of fewer rows: every pixel still follows the rule.
+TEST(IEBitmapConvert, CMYKPairsOfManyRowsFollowTheirRule) {
+  constexpr std::int32_t Width = 700, Height = 203;
+  const std::pair<TIEBitmapPixelFormat, TIEBitmapPixelFormat> Pairs[] = {
+      {ie24RGB, ieCMYK}, {ieCMYK, ie24RGB}, {ieCMYK, ieRGB32}};
+  for (const auto& [From, To] : Pairs) {
+    SCOPED_TRACE(testing::Message() << "from " << int(From) << " to " << int(To));
+    const TImage Image = RandomImage(From, Width, Height, 7u + From);
+    TIEBitmap Source, Dest;
+    Allocate(Source, false, Width, Height, From);
+    Store(Image, Source);
+    Allocate(Dest, false, Width, Height, To);
+    Dest.CopyConverted(Source);
+    ExpectConverted(Image, ReadImage(Dest), 0);
+  }
+}
+
 TEST(IEBitmapConvert, ConvertPixelsToChangesTheFormatInPlaceInEveryStorage) {
   TEnoughDiskSpace Disk;
   for (bool InFile : {false, true}) {

@@ -262,4 +262,16 @@ TEST_F(ColorConvert, DamagedOrEmptyCMYKProfileKeepsThePlainFormulas) {
 
 TEST_F(ColorConvert, HookStartsAtTheRowConversion) { EXPECT_EQ(IEConvertColorRowHook, &ConvertColorRow); }
 
+void CopyRow(void* /*Src*/, TIERowColorFormat /*SrcFormat*/, void* /*Dst*/, TIERowColorFormat /*DstFormat*/,
+             std::int32_t /*Count*/, TIEICCProfiles* /*Profiles*/) {}
+
+// Only the row conversion's own formulas and grids run on several threads; a
+// hook in its place might not be made for that.
+TEST_F(ColorConvert, RowsConvertOnThreadsOnlyThroughTheRowConversion) {
+  EXPECT_TRUE(ColorRowsConvertOnThreads(nullptr));
+  IEConvertColorRowHook = CopyRow;
+  EXPECT_FALSE(ColorRowsConvertOnThreads(nullptr));
+  IEConvertColorRowHook = ConvertColorRow;
+}
+
 }  // namespace

@@ -356,12 +356,17 @@ TEST_F(IEICCWin32, ImageProfileConvertsRowsOnlyWhenSwitchedOnAndNotApplied) {
     ConvertColorRow(&Src, ierfCMYKInverted, &Dst, ierfBGR, 1, &Profiles);
     return Dst;
   };
+  // The image's profile converts with one shared transform, so rows it
+  // converts keep to one thread.
   IEInputColorManagement = false;
   EXPECT_EQ(Convert(), Plain);
+  EXPECT_TRUE(ColorRowsConvertOnThreads(&Profiles));
   IEInputColorManagement = true;
   EXPECT_EQ(Convert(), (TIEColorBGR{Expected[0], Expected[1], Expected[2]}));
+  EXPECT_FALSE(ColorRowsConvertOnThreads(&Profiles));
   Profiles.GetOutputICC().FreeTransform();
   EXPECT_EQ(Convert(), Plain);
+  EXPECT_TRUE(ColorRowsConvertOnThreads(&Profiles));
   IEInputColorManagement = SavedSwitch;
 }
 

@@ -11,6 +11,7 @@
 #include "exceptions.h"
 #include "iecolorconvert.h"
 #include "iestreams.h"
+#include "imaging/foundation/iebitmap_testing.h"
 #include "jpegfiltfixtures.h"
 #include "testdata.h"
 #include "tiffbuilder.h"
@@ -313,6 +314,21 @@ TEST(JpegRead, BytesNotDecodedHoldZeros) {
     }
     EXPECT_EQ(Dirty, 0);
   }
+}
+
+// Rows whose padding is cleared after the decoding keep their pixels also
+// in a temporary file, which maps one row at a time.
+TEST(JpegRead, RowsInATemporaryFileKeepTheirPixels) {
+  TEnoughDiskSpace Disk;
+  const TBytes Data = GradientJpeg(41, 10);
+  TIEBitmap InMemory;
+  TIOParamsVals Params(nullptr);
+  ASSERT_EQ(ReadJpeg(Data, InMemory, Params).Rows, 10);
+  TIEBitmap InFile;
+  InFile.FileThreshold = 0;
+  ASSERT_EQ(ReadJpeg(Data, InFile, Params).Rows, 10);
+  ASSERT_EQ(InFile.Location(), ieTempFile);
+  EXPECT_EQ(RowsHash(InFile), RowsHash(InMemory));
 }
 
 TEST(JpegRead, NoRowKeepsAnEarlierPictureWhenAProgressHandlerRaises) {

@@ -10,8 +10,10 @@
 #include "iebitmap.h"
 #include "iebits.h"
 #include "iecolorconvert.h"
+#include "iecolorrowbands.h"
 #include "ielimits.h"
 #include "iepixelhelpers.h"
+#include "ierowbands.h"
 #include "iexmp.h"
 #include "ioparams.h"
 #include "jpegbridge.h"
@@ -126,8 +128,15 @@ class TJpegDecodeRun {
   // that gives the library's bytes; answers whether Pixels holds them.
   bool DecodeAtEighthScale(std::vector<std::uint8_t>& Pixels);
   TIEBitmapPixelFormat BitmapFormatFor() const;
+  // Whether CMYK rows are converted into the bitmap's B,G,R ones.
+  bool ConvertsCMYK() const;
   // Reads the next row from the library, or takes it from Decoded.
   void ReadRow(std::int32_t Row, std::vector<std::uint8_t>& WorkRow, const std::uint8_t* Decoded);
+  // Reads the rows from RowsRead up to Last of a CMYK image into B,G,R ones:
+  // a band of rows at a time from the library, whose conversion runs on
+  // several threads where it may. RowsRead and the progress count the rows
+  // converted, as the row loop does.
+  void ReadCMYKInBands(std::int32_t Last, std::int32_t& RowsRead, TCodecRowProgress& RowProgress);
   // Zeros, as in a block fresh from the allocator, where the decoding wrote
   // nothing: the padding at the end of each row read, and the rows it did
   // not reach when a failure or MaxRows stopped it.
@@ -391,18 +400,23 @@ std::int32_t TJpegDecodeRun::Decode() {
   TCodecRowProgress RowProgress(FProgress, Height);
   std::int32_t RowsRead = 0;
   try {
-    while (!FAborting && RowsRead < Height && RowsRead < MaxRows) {
-      const std::uint8_t* const Decoded =
-          FDecodedAtEighthScale ? EighthScale.data() + static_cast<std::size_t>(RowsRead) * DecodedRowLength : nullptr;
-      try {
-        ReadRow(RowsRead, WorkRow, Decoded);
-      } catch (const EIEJpegException&) {
-        FAborting = true;
-        break;
+    if (ConvertsCMYK()) {
+      ReadCMYKInBands(std::min(Height, MaxRows), RowsRead, RowProgress);
+    } else {
+      while (!FAborting && RowsRead < Height && RowsRead < MaxRows) {
+        const std::uint8_t* const Decoded =
+            FDecodedAtEighthScale ? EighthScale.data() + static_cast<std::size_t>(RowsRead) * DecodedRowLength
+                                  : nullptr;
+        try {
+          ReadRow(RowsRead, WorkRow, Decoded);
+        } catch (const EIEJpegException&) {
+          FAborting = true;
+          break;
+        }
+        if (FAborting) break;
+        ++RowsRead;
+        RowProgress.Advance(1);
       }
-      if (FAborting) break;
-      ++RowsRead;
-      RowProgress.Advance(1);
     }
   } catch (...) {
     // Whoever raised (a progress handler, the colour conversion, the
@@ -439,10 +453,62 @@ bool TJpegDecodeRun::DecodeAtEighthScale(std::vector<std::uint8_t>& Pixels) {
   const std::size_t PixelBytes =
       static_cast<std::size_t>(FBitmap.GetWidth()) * static_cast<std::size_t>(FBitmap.GetBitCount() / 8);
   if (PixelBytes < RowBytes) {
+    // A row of a temporary file is filled from the file first, so that it
+    // keeps the pixels decoded into it.
+    const TIERowAccessScope Access(FBitmap, ieraRead | ieraWrite);
     for (std::int32_t Row = 0; Row < RowsRead; ++Row)
       std::memset(FBitmap.GetRow(Row) + PixelBytes, 0, RowBytes - PixelBytes);
   }
   for (std::int32_t Row = RowsRead; Row < FBitmap.GetHeight(); ++Row) std::memset(FBitmap.GetRow(Row), 0, RowBytes);
+}
+
+bool TJpegDecodeRun::ConvertsCMYK() const {
+  return FRowKind == jrkCMYK && FBitmap.GetPixelFormat() != ieCMYK && !FDecodedAtEighthScale;
+}
+
+void TJpegDecodeRun::ReadCMYKInBands(std::int32_t Last, std::int32_t& RowsRead, TCodecRowProgress& RowProgress) {
+  const std::int32_t Width = JpegOutputWidth(Info());
+  const auto RowLength = static_cast<std::size_t>(Width) * 4;
+  const std::int32_t BandRows = ColorStagingRows(Width);
+  std::vector<std::uint8_t> Staging(RowLength * static_cast<std::size_t>(std::min(BandRows, Last)));
+  TIEICCProfiles* const Profiles = &FParams.IccProfiles();
+  // Rows in memory are reached from any thread; those of a temporary file are
+  // mapped one at a time.
+  const bool OnThreads = FBitmap.Location() == ieInMemory && ColorRowsConvertOnThreads(Profiles);
+  while (!FAborting && RowsRead < Last) {
+    const std::int32_t First = RowsRead;
+    std::int32_t Staged = 0;
+    for (; Staged < std::min(BandRows, Last - First); ++Staged) {
+      JSAMPROW Target = Staging.data() + static_cast<std::size_t>(Staged) * RowLength;
+      try {
+        // The library delivers one row per call from a source that never suspends.
+        if (JpegReadScanlines(Info(), &Target, 1) != 1) FAborting = true;
+      } catch (const EIEJpegException&) {
+        FAborting = true;
+      }
+      if (FAborting) break;
+      if (FOptions.InvertCMYK) {
+        for (std::size_t Index = 0; Index < RowLength; ++Index)
+          Target[Index] = static_cast<std::uint8_t>(255 - Target[Index]);
+      }
+    }
+    // The rows read before a failure are converted and count; a stop asked
+    // through the progress ends the conversion at the row it came after.
+    const bool ReadingFailed = FAborting;
+    const auto Stopped = [this, ReadingFailed] { return FAborting && !ReadingFailed; };
+    ScanRowsInBands(
+        Staged, OnThreads ? ColorConversionBands(std::int64_t{Staged} * Width) : 1,
+        [&](std::int32_t Row) {
+          if (Stopped()) return;
+          IEConvertColorRowHook(Staging.data() + static_cast<std::size_t>(Row) * RowLength, ierfCMYKInverted,
+                                FBitmap.GetRow(First + Row), ierfBGR, Width, Profiles);
+        },
+        [&](std::int32_t) {
+          if (Stopped()) return;
+          ++RowsRead;
+          RowProgress.Advance(1);
+        });
+  }
 }
 
 void TJpegDecodeRun::ReadRow(std::int32_t Row, std::vector<std::uint8_t>& WorkRow, const std::uint8_t* Decoded) {
@@ -468,13 +534,6 @@ void TJpegDecodeRun::ReadRow(std::int32_t Row, std::vector<std::uint8_t>& WorkRo
     case jrkBGR:
       IEConvertColorRowHook(WorkRow.data(), ierfBGR, BitmapRow, ierfBGR, Width, &FParams.IccProfiles());
       FInputProfileApplied = true;
-      break;
-    case jrkCMYK:
-      if (FOptions.InvertCMYK) {
-        for (std::size_t Index = 0; Index < static_cast<std::size_t>(Width) * 4; ++Index)
-          WorkRow[Index] = static_cast<std::uint8_t>(255 - WorkRow[Index]);
-      }
-      IEConvertColorRowHook(WorkRow.data(), ierfCMYKInverted, BitmapRow, ierfBGR, Width, &FParams.IccProfiles());
       break;
     default: break;
   }

@@ -8,6 +8,8 @@
 #include "codecrowprogress.h"
 #include "iebitmap.h"
 #include "iecolorconvert.h"
+#include "iecolorrowbands.h"
+#include "ierowbands.h"
 #include "imagingio.h"
 #include "ioparams.h"
 #include "jpegbridge.h"
@@ -111,24 +113,53 @@ void WriteStoredMarkers(j_compress_ptr Info, TIEMarkerList& Markers) {
   }
 }
 
-void WriteRows(j_compress_ptr Info, TIEBitmap& Source, bool CmykInput, TCodecProgress& Progress,
-               TIEAbortFlag& Aborting) {
+// Hands Row to the library; false once the write is to stop.
+bool WriteRow(j_compress_ptr Info, JSAMPROW Row, TCodecRowProgress& RowProgress, const TIEAbortFlag& Aborting) {
+  JSAMPROW* const Rows = &Row;
+  const auto Written = JpegGuarded(
+      Common(Info), [Info, Rows] { return static_cast<std::int32_t>(jpeg_write_scanlines(Info, Rows, 1)); });
+  RowProgress.Advance(Written);
+  return !Aborting;
+}
+
+// The rows converted to C,M,Y,K a band at a time, on several threads where
+// the conversion may, before they go to the library one by one.
+void WriteCMYKRowsInBands(j_compress_ptr Info, TIEBitmap& Source, TCodecRowProgress& RowProgress,
+                          const TIEAbortFlag& Aborting) {
   const std::int32_t Width = Source.GetWidth();
   const std::int32_t Height = Source.GetHeight();
-  std::vector<std::uint8_t> WorkRow(CmykInput ? static_cast<std::size_t>(Width) * 4 : 0);
-  const TIERowAccessScope Access(Source, ieraRead);
-  TCodecRowProgress RowProgress(Progress, Height);
-  while (Info->next_scanline < Info->image_height) {
-    JSAMPROW Row = Source.GetRow(static_cast<std::int32_t>(Info->next_scanline));
-    if (CmykInput) {
-      IEConvertColorRowHook(Row, ierfBGR, WorkRow.data(), ierfCMYKInverted, Width, nullptr);
-      Row = WorkRow.data();
+  const auto RowLength = static_cast<std::size_t>(Width) * 4;
+  const std::int32_t BandRows = std::min(ColorStagingRows(Width), Height);
+  std::vector<std::uint8_t> Staging(RowLength * static_cast<std::size_t>(BandRows));
+  // Rows in memory are reached from any thread; those of a temporary file are
+  // mapped one at a time.
+  const bool OnThreads = Source.Location() == ieInMemory && ColorRowsConvertOnThreads(nullptr);
+  for (std::int32_t First = 0; First < Height; First += BandRows) {
+    const std::int32_t Staged = std::min(BandRows, Height - First);
+    ScanRowsInBands(
+        Staged, OnThreads ? ColorConversionBands(std::int64_t{Staged} * Width) : 1,
+        [&](std::int32_t Row) {
+          IEConvertColorRowHook(Source.GetRow(First + Row), ierfBGR,
+                                Staging.data() + static_cast<std::size_t>(Row) * RowLength, ierfCMYKInverted, Width,
+                                nullptr);
+        },
+        [](std::int32_t) {});
+    for (std::int32_t Row = 0; Row < Staged; ++Row) {
+      if (!WriteRow(Info, Staging.data() + static_cast<std::size_t>(Row) * RowLength, RowProgress, Aborting)) return;
     }
-    JSAMPROW* const Rows = &Row;
-    const auto Written = JpegGuarded(
-        Common(Info), [Info, Rows] { return static_cast<std::int32_t>(jpeg_write_scanlines(Info, Rows, 1)); });
-    RowProgress.Advance(Written);
-    if (Aborting) break;
+  }
+}
+
+void WriteRows(j_compress_ptr Info, TIEBitmap& Source, bool CmykInput, TCodecProgress& Progress,
+               TIEAbortFlag& Aborting) {
+  const TIERowAccessScope Access(Source, ieraRead);
+  TCodecRowProgress RowProgress(Progress, Source.GetHeight());
+  if (CmykInput) {
+    WriteCMYKRowsInBands(Info, Source, RowProgress, Aborting);
+    return;
+  }
+  while (Info->next_scanline < Info->image_height) {
+    if (!WriteRow(Info, Source.GetRow(static_cast<std::int32_t>(Info->next_scanline)), RowProgress, Aborting)) break;
   }
 }
 
