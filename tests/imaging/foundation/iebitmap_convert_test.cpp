@@ -337,20 +337,25 @@ TEST(IEBitmapConvert, EveryPairFollowsItsRuleInMemoryAndInFiles) {
 }
 
 // Photo-wide conversions to and from CMYK run in bands of rows on several
-// threads, with a last band of fewer rows: every pixel still follows the rule.
+// threads, with a last band of fewer rows, in memory; a temporary file maps
+// one row at a time. Every pixel still follows the rule.
 TEST(IEBitmapConvert, CMYKPairsOfManyRowsFollowTheirRule) {
+  TEnoughDiskSpace Disk;
   constexpr std::int32_t Width = 700, Height = 203;
   const std::pair<TIEBitmapPixelFormat, TIEBitmapPixelFormat> Pairs[] = {
       {ie24RGB, ieCMYK}, {ieCMYK, ie24RGB}, {ieCMYK, ieRGB32}};
-  for (const auto& [From, To] : Pairs) {
-    SCOPED_TRACE(testing::Message() << "from " << int(From) << " to " << int(To));
-    const TImage Image = RandomImage(From, Width, Height, 7u + From);
-    TIEBitmap Source, Dest;
-    Allocate(Source, false, Width, Height, From);
-    Store(Image, Source);
-    Allocate(Dest, false, Width, Height, To);
-    Dest.CopyConverted(Source);
-    ExpectConverted(Image, ReadImage(Dest), 0);
+  for (const bool InFile : {false, true}) {
+    for (const auto& [From, To] : Pairs) {
+      SCOPED_TRACE(testing::Message() << "from " << int(From) << " to " << int(To)
+                                      << (InFile ? " in files" : " in memory"));
+      const TImage Image = RandomImage(From, Width, Height, 7u + From);
+      TIEBitmap Source, Dest;
+      Allocate(Source, InFile, Width, Height, From);
+      Store(Image, Source);
+      Allocate(Dest, InFile, Width, Height, To);
+      Dest.CopyConverted(Source);
+      ExpectConverted(Image, ReadImage(Dest), 0);
+    }
   }
 }
 
