@@ -1,7 +1,7 @@
 // CMYK JPEG rows converted a band at a time on several threads: the pixels and
 // bytes are those of a conversion one row at a time, a conversion that must
-// keep to one thread keeps to it, and stops and failures end where the row
-// loop ends them.
+// keep to one thread keeps to it, and a stop ends the read where the row
+// loop ends it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "exceptions.h"
 #include "iecolorconvert.h"
 #include "imaging/foundation/iebitmap_testing.h"
 #include "jpegfiltfixtures.h"
@@ -19,9 +18,6 @@
 namespace {
 
 using namespace jpegfixtures;
-
-constexpr std::uint8_t CMYKSpace = JpegColorSpaceCMYK;
-constexpr std::uint8_t YCbCrKSpace = JpegColorSpaceYCbCrK;
 
 // Installs, for its scope, a row conversion that converts as ConvertColorRow
 // does and notes, for every call, the thread it ran on and its rows. Being
@@ -58,14 +54,6 @@ class TRecordedConversion {
   static inline std::mutex Mutex;
   static inline TRecordedConversion* Current = nullptr;
 };
-
-TBytes CMYKJpeg(std::int32_t Width, std::int32_t Height, std::uint8_t Space = CMYKSpace) {
-  TIEBitmap Bitmap;
-  PaintGradient(Bitmap, Width, Height);
-  TIOParamsVals Params(nullptr);
-  Params.JpegColorSpace = Space;
-  return WriteJpeg(Bitmap, Params);
-}
 
 // A whole read into an ie24RGB bitmap, in a temporary file when InFile.
 TReadResult ReadConverted(const TBytes& Data, TIEBitmap& Bitmap, bool InvertCMYK, bool InFile = false,
@@ -106,11 +94,11 @@ TEST(JpegCMYKBands, ReadRowsAreThoseOfAConversionOneRowAtATime) {
     std::uint8_t Space;
     bool InvertCMYK;
   };
-  for (const TCase& Case : {TCase{1024, 300, CMYKSpace, false}, TCase{1024, 300, CMYKSpace, true},
-                            TCase{1500, 257, YCbCrKSpace, false}, TCase{37, 5, CMYKSpace, false}}) {
+  for (const TCase& Case : {TCase{1024, 300, JpegColorSpaceCMYK, false}, TCase{1024, 300, JpegColorSpaceCMYK, true},
+                            TCase{1500, 257, JpegColorSpaceYCbCrK, false}, TCase{37, 5, JpegColorSpaceCMYK, false}}) {
     SCOPED_TRACE(std::to_string(Case.Width) + " x " + std::to_string(Case.Height) + " space " +
                  std::to_string(Case.Space) + (Case.InvertCMYK ? " inverted" : ""));
-    const TBytes Data = CMYKJpeg(Case.Width, Case.Height, Case.Space);
+    const TBytes Data = GradientJpeg(Case.Width, Case.Height, Case.Space);
     TIEBitmap OneRowAtATime;
     {
       TRecordedConversion Recorded;
@@ -135,7 +123,7 @@ TEST(JpegCMYKBands, ReadRowsAreThoseOfAConversionOneRowAtATime) {
 
 TEST(JpegCMYKBands, WrittenBytesAreThoseOfAConversionOneRowAtATime) {
   TEnoughDiskSpace Disk;
-  for (const std::uint8_t Space : {CMYKSpace, YCbCrKSpace}) {
+  for (const std::uint8_t Space : {JpegColorSpaceCMYK, JpegColorSpaceYCbCrK}) {
     SCOPED_TRACE("space " + std::to_string(Space));
     TIEBitmap Picture;
     PaintGradient(Picture, 1024, 300);
@@ -163,15 +151,14 @@ TEST(JpegCMYKBands, WrittenBytesAreThoseOfAConversionOneRowAtATime) {
 }
 
 // A stop asked through the progress ends the read at the same row as in a
-// file of another colour space, the rows after it zero; a handler that raises
-// leaves every row decoded or zero.
-TEST(JpegCMYKBands, StopsAndFailuresOfTheProgressEndTheReadAsTheRowLoopDoes) {
+// file of another colour space, the rows after it zero.
+TEST(JpegCMYKBands, AStopAskedThroughTheProgressEndsTheReadAsTheRowLoopDoes) {
   constexpr std::int32_t Width = 2047;
   constexpr std::int32_t Height = 1367;
   std::int32_t YCbCrRows = -1;
-  for (const std::uint8_t Space : {std::uint8_t{JpegColorSpaceYCbCr}, CMYKSpace}) {
+  for (const std::uint8_t Space : {JpegColorSpaceYCbCr, JpegColorSpaceCMYK}) {
     SCOPED_TRACE("space " + std::to_string(Space));
-    const TBytes Data = CMYKJpeg(Width, Height, Space);
+    const TBytes Data = GradientJpeg(Width, Height, Space);
     TIEBitmap Stopped;
     TIEAbortFlag Aborting = false;
     const TReadResult Result = ReadConverted(
@@ -186,27 +173,6 @@ TEST(JpegCMYKBands, StopsAndFailuresOfTheProgressEndTheReadAsTheRowLoopDoes) {
     for (std::int32_t Y = Result.Rows; Y < Height; ++Y)
       Dirty += std::memcmp(Stopped.GetRow(Y), Zeros.data(), Zeros.size()) != 0;
     EXPECT_EQ(Dirty, 0);
-
-    {
-      TIEBitmap Freed(Width, Height, ie24RGB);
-      for (std::int32_t Y = 0; Y < Height; ++Y) std::memset(Freed.GetRow(Y), 0x5A, Freed.GetRowLength());
-    }
-    TIEBitmap Raised;
-    EXPECT_THROW(ReadConverted(Data, Raised, false, false,
-                               [](TObject*, std::int32_t Percent) {
-                                 if (Percent >= 10) throw Exception("stopped by the handler");
-                               }),
-                 Exception);
-    ASSERT_EQ(Raised.GetHeight(), Height);
-    const std::vector<std::uint8_t> Earlier(Zeros.size(), 0x5A);
-    const std::size_t PixelBytes = static_cast<std::size_t>(Width) * 3;
-    std::int32_t Kept = 0;
-    for (std::int32_t Y = 0; Y < Height; ++Y) {
-      const std::uint8_t* const Row = Raised.GetRow(Y);
-      Kept += std::memcmp(Row, Earlier.data(), PixelBytes) == 0 ||
-              std::memcmp(Row + PixelBytes, Zeros.data(), Zeros.size() - PixelBytes) != 0;
-    }
-    EXPECT_EQ(Kept, 0);
   }
 }
 

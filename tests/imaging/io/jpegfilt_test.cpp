@@ -331,32 +331,36 @@ TEST(JpegRead, RowsInATemporaryFileKeepTheirPixels) {
   EXPECT_EQ(RowsHash(InFile), RowsHash(InMemory));
 }
 
+// Also where CMYK rows convert a band at a time.
 TEST(JpegRead, NoRowKeepsAnEarlierPictureWhenAProgressHandlerRaises) {
   constexpr std::int32_t Width = 2047;
   constexpr std::int32_t Height = 1367;
-  const TBytes Data = GradientJpeg(Width, Height);
-  {
-    TIEBitmap Freed(Width, Height, ie24RGB);
-    for (std::int32_t Y = 0; Y < Height; ++Y) std::memset(Freed.GetRow(Y), 0x5A, Freed.GetRowLength());
+  for (const std::uint8_t Space : {JpegColorSpaceYCbCr, JpegColorSpaceCMYK}) {
+    SCOPED_TRACE("space " + std::to_string(Space));
+    const TBytes Data = GradientJpeg(Width, Height, Space);
+    {
+      TIEBitmap Freed(Width, Height, ie24RGB);
+      for (std::int32_t Y = 0; Y < Height; ++Y) std::memset(Freed.GetRow(Y), 0x5A, Freed.GetRowLength());
+    }
+    TIEBitmap Bitmap;
+    TIOParamsVals Params(nullptr);
+    const auto StopAtTenPercent = [](TObject*, std::int32_t Percent) {
+      if (Percent >= 10) throw Exception("stopped by the handler");
+    };
+    EXPECT_THROW(ReadJpeg(Data, Bitmap, Params, false, -1, StopAtTenPercent), Exception);
+    ASSERT_EQ(Bitmap.GetHeight(), Height);
+    // Each row is decoded or zero, and so is its padding.
+    const std::vector<std::uint8_t> Earlier(static_cast<std::size_t>(Bitmap.GetRowLength()), 0x5A);
+    const std::vector<std::uint8_t> Zeros(Earlier.size(), 0);
+    const std::size_t PixelBytes = static_cast<std::size_t>(Width) * 3;
+    std::int32_t Kept = 0;
+    for (std::int32_t Y = 0; Y < Height; ++Y) {
+      const std::uint8_t* const Row = Bitmap.GetRow(Y);
+      Kept += std::memcmp(Row, Earlier.data(), PixelBytes) == 0 ||
+              std::memcmp(Row + PixelBytes, Zeros.data(), Zeros.size() - PixelBytes) != 0;
+    }
+    EXPECT_EQ(Kept, 0);
   }
-  TIEBitmap Bitmap;
-  TIOParamsVals Params(nullptr);
-  const auto StopAtTenPercent = [](TObject*, std::int32_t Percent) {
-    if (Percent >= 10) throw Exception("stopped by the handler");
-  };
-  EXPECT_THROW(ReadJpeg(Data, Bitmap, Params, false, -1, StopAtTenPercent), Exception);
-  ASSERT_EQ(Bitmap.GetHeight(), Height);
-  // Each row is decoded or zero, and so is its padding.
-  const std::vector<std::uint8_t> Earlier(static_cast<std::size_t>(Bitmap.GetRowLength()), 0x5A);
-  const std::vector<std::uint8_t> Zeros(Earlier.size(), 0);
-  const std::size_t PixelBytes = static_cast<std::size_t>(Width) * 3;
-  std::int32_t Kept = 0;
-  for (std::int32_t Y = 0; Y < Height; ++Y) {
-    const std::uint8_t* const Row = Bitmap.GetRow(Y);
-    Kept += std::memcmp(Row, Earlier.data(), PixelBytes) == 0 ||
-            std::memcmp(Row + PixelBytes, Zeros.data(), Zeros.size() - PixelBytes) != 0;
-  }
-  EXPECT_EQ(Kept, 0);
 }
 
 TEST(JpegRead, ColorSpacesOfTheFileAndTheirPixelFormats) {

@@ -164,11 +164,13 @@ inline void PaintGradient(TIEBitmap& Bitmap, std::int32_t Width, std::int32_t He
   }
 }
 
-// A JPEG of PaintGradient written with default parameters.
-inline TBytes GradientJpeg(std::int32_t Width, std::int32_t Height) {
+// A JPEG of PaintGradient written with default parameters but the colour
+// space ColorSpace.
+inline TBytes GradientJpeg(std::int32_t Width, std::int32_t Height, std::uint8_t ColorSpace = JpegColorSpaceYCbCr) {
   TIEBitmap Bitmap;
   PaintGradient(Bitmap, Width, Height);
   TIOParamsVals Params(nullptr);
+  Params.JpegColorSpace = ColorSpace;
   return WriteJpeg(Bitmap, Params);
 }
 
