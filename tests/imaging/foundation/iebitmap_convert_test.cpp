@@ -339,7 +339,7 @@ TEST(IEBitmapConvert, EveryPairFollowsItsRuleInMemoryAndInFiles) {
 // Photo-wide conversions to and from CMYK run in bands of rows on several
 // threads, with a last band of fewer rows, in memory; a temporary file maps
 // one row at a time. Every pixel still follows the rule.
-TEST(IEBitmapConvert, CMYKPairsOfManyRowsFollowTheirRule) {
+TEST(IEBitmapConvert, CMYKPairsOfManyRowsFollowTheirRuleOnThreads) {
   TEnoughDiskSpace Disk;
   constexpr std::int32_t Width = 700, Height = 203;
   const std::pair<TIEBitmapPixelFormat, TIEBitmapPixelFormat> Pairs[] = {

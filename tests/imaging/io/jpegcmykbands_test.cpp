@@ -87,7 +87,7 @@ void ExpectSamePixels(TIEBitmap& Got, TIEBitmap& Expected) {
 
 // Photo-wide images make bands of several threads, with a last band of fewer
 // rows; the narrow one makes a single band.
-TEST(JpegCMYKBands, ReadRowsAreThoseOfAConversionOneRowAtATime) {
+TEST(JpegCMYKBands, RowsReadOnThreadsAreThoseOfAConversionOneRowAtATime) {
   TEnoughDiskSpace Disk;
   struct TCase {
     std::int32_t Width, Height;
@@ -121,7 +121,7 @@ TEST(JpegCMYKBands, ReadRowsAreThoseOfAConversionOneRowAtATime) {
   }
 }
 
-TEST(JpegCMYKBands, WrittenBytesAreThoseOfAConversionOneRowAtATime) {
+TEST(JpegCMYKBands, BytesWrittenFromThreadsAreThoseOfAConversionOneRowAtATime) {
   TEnoughDiskSpace Disk;
   for (const std::uint8_t Space : {JpegColorSpaceCMYK, JpegColorSpaceYCbCrK}) {
     SCOPED_TRACE("space " + std::to_string(Space));
@@ -152,7 +152,7 @@ TEST(JpegCMYKBands, WrittenBytesAreThoseOfAConversionOneRowAtATime) {
 
 // A stop asked through the progress ends the read at the same row as in a
 // file of another colour space, the rows after it zero.
-TEST(JpegCMYKBands, AStopAskedThroughTheProgressEndsTheReadAsTheRowLoopDoes) {
+TEST(JpegCMYKBands, AStopAskedThroughTheProgressEndsAThreadedReadAsTheRowLoopDoes) {
   constexpr std::int32_t Width = 2047;
   constexpr std::int32_t Height = 1367;
   std::int32_t YCbCrRows = -1;
