@@ -70,7 +70,7 @@ void FillLikeALoad(TIOParamsVals& Params) {
   Params.TgaAuthor = "author";
   Params.TgaJobName = "job";
   Params.PxmComments.Add("pnm");
-  Params.GetImagingAnnot().Objects.emplace_back(TIEImagingObject::TAttributes{10}).Text = "note";
+  Params.GetImagingAnnot().Objects.emplace_back(TIEImagingObject::TAttributes{10}).SetText("note");
   LoadInputProfile(Params);
   Params.GetOutputICC();
 }
@@ -388,7 +388,7 @@ TEST(IOParamsVals, AssignCopiesEverythingButOwnerAndMediaFrames) {
   EXPECT_NE(Dest.ImagingAnnot(), Source.ImagingAnnot());
   EXPECT_EQ(Dest.ImagingAnnot()->Parent(), &Dest);
   ASSERT_EQ(Dest.ImagingAnnot()->Objects.size(), 1u);
-  EXPECT_EQ(Dest.ImagingAnnot()->Objects[0].Text, "note");
+  EXPECT_EQ(Dest.ImagingAnnot()->Objects[0].Text(), "note");
 }
 
 TEST(IOParamsVals, AssignFromAnObjectWithoutProfilesThumbnailOrAnnotationsFreesThem) {

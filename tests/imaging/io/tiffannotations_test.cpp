@@ -97,12 +97,12 @@ void ExpectTheRestOfThePage(TPageRead& Read) {
 void ExpectThreeMarks(const TIEImagingAnnot& Annot) {
   ASSERT_EQ(Annot.Objects.size(), 3u);
   EXPECT_EQ(Annot.Objects[0].MarkType(), 3u);
-  EXPECT_EQ(Annot.Objects[0].Points, (std::vector<TPoint>{{10, 20}, {300, 400}}));
-  EXPECT_EQ(Annot.Objects[1].Text, "Checked");
+  EXPECT_EQ(Annot.Objects[0].Points(), (std::vector<TPoint>{{10, 20}, {300, 400}}));
+  EXPECT_EQ(Annot.Objects[1].Text(), "Checked");
   EXPECT_EQ(Annot.Objects[1].FontHeight(), 12);
-  ASSERT_NE(Annot.Objects[2].Image, nullptr);
-  ASSERT_EQ(Annot.Objects[2].Image->GetWidth(), 3);
-  const std::uint8_t* Row = Annot.Objects[2].Image->GetRow(1);
+  ASSERT_NE(Annot.Objects[2].Image(), nullptr);
+  ASSERT_EQ(Annot.Objects[2].Image()->GetWidth(), 3);
+  const std::uint8_t* Row = Annot.Objects[2].Image()->GetRow(1);
   EXPECT_EQ(TBytes(Row + 6, Row + 9), (TBytes{100, 90, 7}));
 }
 
