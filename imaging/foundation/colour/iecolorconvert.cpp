@@ -52,7 +52,7 @@ TCMYKGrid CMYKToRGBGrid;
 TCMYKGrid RGBToCMYKGrid;
 
 // Pixels a row hands the grids at a time: its buffers stay on the stack.
-constexpr std::int32_t GridChunk = 512;
+constexpr std::int32_t GridChunk = 2048;
 
 // The nodes of the two grids along each channel: bytes from 0 in steps
 // that may widen, ending at 255. Steps of CoarseStep above Dense and of

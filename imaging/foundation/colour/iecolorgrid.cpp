@@ -20,23 +20,24 @@ constexpr std::int32_t SampleBatch = 4096;
 constexpr std::int64_t BendTolerance = 384;
 
 // Pixels of a row looked up at a time: the colours of their bent cells that
-// are not yet known go to the colour system in one call.
-constexpr std::int32_t ChunkPixels = 1024;
+// are not yet known go to the colour system in one call, whose own cost
+// under an emulated colour system is that of hundreds of colours.
+constexpr std::int32_t ChunkPixels = 2048;
 
-// The exact colours kept: 2 ^ ExactSlotBits slots of 8 bytes (4 MiB), room
-// for the bent colours of a photo, which rows and photos of one kind repeat.
-constexpr int ExactSlotBits = 19;
+// The exact colours kept: 2 ^ ExactSlotBits slots of 8 bytes (8 MiB), room
+// for the bent colours of a photo (a 24-megapixel one had 181,000), which
+// rows and photos of one kind repeat.
+constexpr int ExactSlotBits = 20;
 
-// Neighbouring colours, which a photo's grain mixes, share a block of
-// 2 ^ Inputs slots (one or two cache lines): the colour without the lowest
-// bit of each channel picks the block, those bits the slot in it.
-template <int Inputs>
-std::uint32_t ExactSlot(std::uint32_t Key) {
-  constexpr std::uint32_t LowBits = Inputs == 3 ? 0x010101 : 0x01010101;
-  constexpr std::uint32_t BlockMask = (1u << Inputs) - 1;
-  const std::uint32_t Low = Key & LowBits;
-  const std::uint32_t InBlock = (Low | Low >> 7 | Low >> 14 | Low >> 21) & BlockMask;
-  return (((Key & ~LowBits) * 2654435769u) >> (32 - ExactSlotBits) & ~BlockMask) | InBlock;
+// A colour may be kept in any of ExactWays slots side by side in one cache
+// line, so that few colours of a photo push out others.
+constexpr std::uint32_t ExactWays = 4;
+std::uint32_t ExactSet(std::uint32_t Key) { return (Key * 2654435769u) >> (32 - ExactSlotBits) & ~(ExactWays - 1); }
+
+// What a slot holds for a colour: its key and output bytes.
+std::uint64_t ExactEntry(std::uint32_t Key, std::uint32_t Bytes) { return std::uint64_t{Key} << 32 | Bytes; }
+bool HoldsColour(std::uint64_t Entry, std::uint32_t Key) {
+  return Entry != 0 && static_cast<std::uint32_t>(Entry >> 32) == Key;
 }
 
 }  // namespace
@@ -237,9 +238,12 @@ void TIEColorGrid::LookupChunk(const std::uint8_t* In, std::uint8_t* Out, std::i
     for (int C = 0; C < Outputs; ++C) Bytes[C] = static_cast<std::uint8_t>(Words[C] >> 8);
     if (!Bent) continue;
     const std::uint32_t ColourKey = Key(Colour);
-    const std::uint64_t Slot = FExact[ExactSlot<Inputs>(ColourKey)].load(std::memory_order_relaxed);
-    if (Slot != 0 && static_cast<std::uint32_t>(Slot >> 32) == ColourKey) {
-      for (int C = 0; C < Outputs; ++C) Bytes[C] = static_cast<std::uint8_t>(Slot >> (8 * (Outputs - 1 - C)));
+    const std::uint32_t Set = ExactSet(ColourKey);
+    std::uint32_t Way = 0;
+    std::uint64_t Entry = 0;
+    while (Way < ExactWays && !HoldsColour(Entry = FExact[Set + Way].load(std::memory_order_relaxed), ColourKey)) ++Way;
+    if (Way < ExactWays) {
+      for (int C = 0; C < Outputs; ++C) Bytes[C] = static_cast<std::uint8_t>(Entry >> (8 * (Outputs - 1 - C)));
       continue;
     }
     Waiting[static_cast<std::size_t>(WaitingCount++)] = std::uint64_t{ColourKey} << 32 | static_cast<std::uint32_t>(I);
@@ -267,8 +271,13 @@ void TIEColorGrid::LookupChunk(const std::uint8_t* In, std::uint8_t* Out, std::i
     std::uint32_t Bytes = 0;
     for (int C = 0; C < Outputs; ++C) Bytes = Bytes << 8 | Translated[static_cast<std::size_t>(K)].Channel[C] >> 8;
     Results[static_cast<std::size_t>(K)] = Bytes;
+    // An empty slot of the colour's set, else the one its low bits name.
     const std::uint32_t ColourKey = Keys[static_cast<std::size_t>(K)];
-    FExact[ExactSlot<Inputs>(ColourKey)].store(std::uint64_t{ColourKey} << 32 | Bytes, std::memory_order_relaxed);
+    const std::uint32_t Set = ExactSet(ColourKey);
+    std::uint32_t Way = 0;
+    while (Way < ExactWays && FExact[Set + Way].load(std::memory_order_relaxed) != 0) ++Way;
+    FExact[Set + (Way < ExactWays ? Way : ColourKey % ExactWays)].store(ExactEntry(ColourKey, Bytes),
+                                                                        std::memory_order_relaxed);
   }
   for (std::int32_t W = 0, K = 0; W < WaitingCount; ++W) {
     const std::uint64_t Entry = Waiting[static_cast<std::size_t>(W)];
