@@ -112,6 +112,10 @@ class TIEBitmap : public TIEBaseBitmap {
   std::int32_t GetRowLength() const override;
   std::int32_t GetChannelCount() const;
   TIEBitmapLocation Location() const { return FLocation; }
+  // Whether GetRow may run on several threads at once: rows in memory and in
+  // a framework bitmap stay where they are, while those of a temporary file
+  // are mapped one at a time.
+  bool RowsReachableFromAnyThread() const { return FLocation != ieTempFile; }
   bool ServesAsAlpha() const { return FServesAsAlpha; }
   std::int32_t RowAlignment() const { return FRowAlignment; }
   std::uint8_t* Memory() const { return FMemory; }

@@ -65,12 +65,11 @@ void ReadBitIndexes(const std::uint8_t* Row, std::int32_t Width, const TIEColorB
 }
 
 // Whether the rows convert on several threads: conversions to and from CMYK,
-// which cost far more than reading and writing the rows, between bitmaps in
-// memory, whose rows are reached from any thread (those of a temporary file
-// are mapped one at a time).
+// which cost far more than reading and writing the rows, between bitmaps
+// whose rows are reached from any thread.
 bool ConvertsOnThreads(const TIEBitmap& Source, const TIEBitmap& Dest) {
-  return (Source.GetPixelFormat() == ieCMYK || Dest.GetPixelFormat() == ieCMYK) && Source.Location() == ieInMemory &&
-         Dest.Location() == ieInMemory;
+  return (Source.GetPixelFormat() == ieCMYK || Dest.GetPixelFormat() == ieCMYK) &&
+         Source.RowsReachableFromAnyThread() && Dest.RowsReachableFromAnyThread();
 }
 
 // One pass over the rows: each source row is read into values of kind T,

@@ -55,10 +55,25 @@ class TRecordedConversion {
   static inline TRecordedConversion* Current = nullptr;
 };
 
-// A whole read into an ie24RGB bitmap, in a temporary file when InFile.
-TReadResult ReadConverted(const TBytes& Data, TIEBitmap& Bitmap, bool InvertCMYK, bool InFile = false,
-                          const TIEProgressEvent& OnProgress = {}, TIEAbortFlag* Aborting = nullptr) {
-  Bitmap.FileThreshold = InFile ? 0 : std::numeric_limits<std::int64_t>::max();
+// Where a bitmap keeps its rows: every place whose rows the codecs reach,
+// the framework bitmap (the view's) where there is one.
+const std::vector<TIEBitmapLocation> RowPlaces = {ieInMemory, ieTempFile,
+#ifdef _WIN32
+                                                  ieTBitmap
+#endif
+};
+
+// Bitmap made to keep its rows in Location.
+void KeepRowsIn(TIEBitmap& Bitmap, TIEBitmapLocation Location) {
+  Bitmap.FileThreshold = Location == ieTempFile ? 0 : std::numeric_limits<std::int64_t>::max();
+  if (Location == ieTBitmap) Bitmap.SetLocation(ieTBitmap);
+}
+
+// A whole read into an ie24RGB bitmap that keeps its rows in Location.
+TReadResult ReadConverted(const TBytes& Data, TIEBitmap& Bitmap, bool InvertCMYK,
+                          TIEBitmapLocation Location = ieInMemory, const TIEProgressEvent& OnProgress = {},
+                          TIEAbortFlag* Aborting = nullptr) {
+  KeepRowsIn(Bitmap, Location);
   TIOParamsVals Params(nullptr);
   TIEMemStream Stream(Data.data(), static_cast<std::int64_t>(Data.size()));
   TIEAbortFlag OwnFlag = false;
@@ -109,13 +124,13 @@ TEST(JpegCMYKBands, RowsReadOnThreadsAreThoseOfAConversionOneRowAtATime) {
         EXPECT_EQ(Recorded.Dests[static_cast<std::size_t>(Y)], OneRowAtATime.GetRow(Y)) << Y;
       }
     }
-    for (const bool InFile : {false, true}) {
-      SCOPED_TRACE(InFile ? "in a file" : "in memory");
+    for (const TIEBitmapLocation Location : RowPlaces) {
+      SCOPED_TRACE("rows kept in place " + std::to_string(Location));
       TIEBitmap Banded;
-      const TReadResult Result = ReadConverted(Data, Banded, Case.InvertCMYK, InFile);
+      const TReadResult Result = ReadConverted(Data, Banded, Case.InvertCMYK, Location);
       EXPECT_FALSE(Result.Aborting);
       EXPECT_EQ(Result.Rows, Case.Height);
-      ASSERT_EQ(Banded.Location(), InFile ? ieTempFile : ieInMemory);
+      ASSERT_EQ(Banded.Location(), Location);
       ExpectSamePixels(Banded, OneRowAtATime);
     }
   }
@@ -142,11 +157,13 @@ TEST(JpegCMYKBands, BytesWrittenFromThreadsAreThoseOfAConversionOneRowAtATime) {
     bool Aborting = true;
     EXPECT_EQ(WriteJpeg(Picture, Params, &Aborting), OneRowAtATime);
     EXPECT_FALSE(Aborting);
-    TIEBitmap InFile;
-    InFile.FileThreshold = 0;
-    InFile.Assign(&Picture);
-    ASSERT_EQ(InFile.Location(), ieTempFile);
-    EXPECT_EQ(WriteJpeg(InFile, Params), OneRowAtATime);
+    for (const TIEBitmapLocation Location : RowPlaces) {
+      TIEBitmap Placed;
+      KeepRowsIn(Placed, Location);
+      Placed.Assign(&Picture);
+      ASSERT_EQ(Placed.Location(), Location);
+      EXPECT_EQ(WriteJpeg(Placed, Params), OneRowAtATime) << "rows kept in place " << Location;
+    }
   }
 }
 
@@ -162,7 +179,7 @@ TEST(JpegCMYKBands, AStopAskedThroughTheProgressEndsAThreadedReadAsTheRowLoopDoe
     TIEBitmap Stopped;
     TIEAbortFlag Aborting = false;
     const TReadResult Result = ReadConverted(
-        Data, Stopped, false, false,
+        Data, Stopped, false, ieInMemory,
         [&Aborting](TObject*, std::int32_t Percent) { Aborting = Aborting || Percent >= 10; }, &Aborting);
     EXPECT_TRUE(Result.Aborting);
     EXPECT_GT(Result.Rows, 0);

@@ -472,9 +472,7 @@ void TJpegDecodeRun::ReadCMYKInBands(std::int32_t Last, std::int32_t& RowsRead, 
   const std::int32_t BandRows = ColorStagingRows(Width);
   std::vector<std::uint8_t> Staging(RowLength * static_cast<std::size_t>(std::min(BandRows, Last)));
   TIEICCProfiles* const Profiles = &FParams.IccProfiles();
-  // Rows in memory are reached from any thread; those of a temporary file are
-  // mapped one at a time.
-  const bool OnThreads = FBitmap.Location() == ieInMemory && ColorRowsConvertOnThreads(Profiles);
+  const bool OnThreads = FBitmap.RowsReachableFromAnyThread() && ColorRowsConvertOnThreads(Profiles);
   while (!FAborting && RowsRead < Last) {
     const std::int32_t First = RowsRead;
     std::int32_t Staged = 0;

@@ -131,9 +131,7 @@ void WriteCMYKRowsInBands(j_compress_ptr Info, TIEBitmap& Source, TCodecRowProgr
   const auto RowLength = static_cast<std::size_t>(Width) * 4;
   const std::int32_t BandRows = std::min(ColorStagingRows(Width), Height);
   std::vector<std::uint8_t> Staging(RowLength * static_cast<std::size_t>(BandRows));
-  // Rows in memory are reached from any thread; those of a temporary file are
-  // mapped one at a time.
-  const bool OnThreads = Source.Location() == ieInMemory && ColorRowsConvertOnThreads(nullptr);
+  const bool OnThreads = Source.RowsReachableFromAnyThread() && ColorRowsConvertOnThreads(nullptr);
   for (std::int32_t First = 0; First < Height; First += BandRows) {
     const std::int32_t Staged = std::min(BandRows, Height - First);
     ScanRowsInBands(
