@@ -227,26 +227,38 @@ void TIEColorGrid::LookupRow(const std::uint8_t* In, std::uint8_t* Out, std::int
 template <int Inputs, int Outputs>
 void TIEColorGrid::LookupChunk(const std::uint8_t* In, std::uint8_t* Out, std::int32_t Count,
                                const TIEColorGridSampler& Exact) const {
-  // Pixels of bent cells whose colour is not kept, as (key, pixel) pairs.
-  std::array<std::uint64_t, ChunkPixels> Waiting;
-  std::int32_t WaitingCount = 0;
+  // Pixels of bent cells, then those whose colour is not kept, as (key,
+  // pixel) pairs.
+  std::array<std::uint64_t, ChunkPixels> Bent;
+  std::int32_t BentCount = 0;
   for (std::int32_t I = 0; I < Count; ++I) {
     const std::uint8_t* Colour = In + static_cast<std::size_t>(I) * Inputs;
     std::uint8_t* Bytes = Out + static_cast<std::size_t>(I) * Outputs;
     std::uint16_t Words[MaxChannels];
-    const bool Bent = Lookup<Inputs, Outputs>(Colour, Words);
+    const bool InBentCell = Lookup<Inputs, Outputs>(Colour, Words);
     for (int C = 0; C < Outputs; ++C) Bytes[C] = static_cast<std::uint8_t>(Words[C] >> 8);
-    if (!Bent) continue;
+    if (!InBentCell) continue;
     const std::uint32_t ColourKey = Key(Colour);
+    // The kept colours lie far apart in memory: their sets are fetched while
+    // the rest of the chunk is interpolated.
+    __builtin_prefetch(&FExact[ExactSet(ColourKey)]);
+    Bent[static_cast<std::size_t>(BentCount++)] = std::uint64_t{ColourKey} << 32 | static_cast<std::uint32_t>(I);
+  }
+  std::array<std::uint64_t, ChunkPixels>& Waiting = Bent;
+  std::int32_t WaitingCount = 0;
+  for (std::int32_t B = 0; B < BentCount; ++B) {
+    const std::uint64_t Pixel = Bent[static_cast<std::size_t>(B)];
+    const auto ColourKey = static_cast<std::uint32_t>(Pixel >> 32);
     const std::uint32_t Set = ExactSet(ColourKey);
     std::uint32_t Way = 0;
     std::uint64_t Entry = 0;
     while (Way < ExactWays && !HoldsColour(Entry = FExact[Set + Way].load(std::memory_order_relaxed), ColourKey)) ++Way;
-    if (Way < ExactWays) {
-      for (int C = 0; C < Outputs; ++C) Bytes[C] = static_cast<std::uint8_t>(Entry >> (8 * (Outputs - 1 - C)));
+    if (Way == ExactWays) {
+      Waiting[static_cast<std::size_t>(WaitingCount++)] = Pixel;
       continue;
     }
-    Waiting[static_cast<std::size_t>(WaitingCount++)] = std::uint64_t{ColourKey} << 32 | static_cast<std::uint32_t>(I);
+    std::uint8_t* Bytes = Out + static_cast<std::size_t>(static_cast<std::uint32_t>(Pixel)) * Outputs;
+    for (int C = 0; C < Outputs; ++C) Bytes[C] = static_cast<std::uint8_t>(Entry >> (8 * (Outputs - 1 - C)));
   }
   if (WaitingCount == 0) return;
 
