@@ -11,28 +11,10 @@
 #include <string>
 
 #include "benchlibrary.h"
+#include "benchstretchmemory.h"
 #include "benchtiming.h"
 #include "ieimagingannot.h"
 #include "imaging/annotblockbuilder.h"
-
-#ifdef _WIN32
-#include "benchmemory_win32.h"
-#else
-#include <sys/resource.h>
-#endif
-
-#ifndef _WIN32
-namespace {
-
-// The process's peak resident memory so far, in megabytes.
-void ReportPeakResident(const char* Row, const char* Name) {
-  rusage Usage{};
-  getrusage(RUSAGE_SELF, &Usage);
-  std::printf("memory\tannotation\t%s-%s-resident\t%.1f\n", Row, Name, static_cast<double>(Usage.ru_maxrss) / 1024.0);
-}
-
-}  // namespace
-#endif
 
 int main(int ArgCount, char** Arguments) {
   const int Runs = RunsArgument(ArgCount, Arguments, "RUNS marks|picture|pictures");
@@ -51,21 +33,12 @@ int main(int ArgCount, char** Arguments) {
   return RunWithImagingLibrary([&] {
     ReportGroup("annotation", "hostile imaging annotation blocks read and freed");
     // The memory before the readings: the block and the library.
-#ifdef _WIN32
-    ReportMemory("annotation", std::string(Row) + "-before-private", ProcessMemorySnapshot().Current.Pagefile);
-    TMemoryPeakWatch Watch;
-    Watch.Start();
-#else
-    ReportPeakResident(Row, "before");
-#endif
+    TStretchMemory Memory;
+    Memory.ReportNow("annotation", std::string(Row) + "-before-");
     ReportTime("annotation", Row, TimeRuns(Runs, [&] {
                  TIEImagingAnnot Annot;
                  Annot.LoadFromBuffer(Block.data(), Block.size());
                }));
-#ifdef _WIN32
-    ReportMemory("annotation", std::string(Row) + "-peak-private", Watch.Peak().Pagefile);
-#else
-    ReportPeakResident(Row, "peak");
-#endif
+    Memory.ReportPeak("annotation", std::string(Row) + "-peak-");
   });
 }

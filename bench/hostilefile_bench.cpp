@@ -11,16 +11,11 @@
 #include <vector>
 
 #include "benchlibrary.h"
+#include "benchstretchmemory.h"
 #include "benchtiming.h"
 #include "formatregistry.h"
 #include "iestreams.h"
 #include "imagingio.h"
-
-#ifdef _WIN32
-#include "benchmemory_win32.h"
-#else
-#include <sys/resource.h>
-#endif
 
 namespace {
 
@@ -52,17 +47,8 @@ int main(int ArgCount, char** Arguments) {
   return RunWithImagingLibrary([&] {
     const std::string Group = std::string("hostile-") + Arguments[2];
     ReportGroup(Group.c_str(), "a hostile file of a few hundred bytes loaded, and refused");
-#ifdef _WIN32
-    TMemoryPeakWatch Watch;
-    Watch.Start();
-#endif
+    TStretchMemory Memory;
     ReportTime(Group.c_str(), "load", TimeRuns(Runs, [&] { Load(Bytes, Raw); }));
-#ifdef _WIN32
-    ReportMemory(Group, "peak-private", Watch.Peak().Pagefile);
-#else
-    rusage Usage{};
-    getrusage(RUSAGE_SELF, &Usage);
-    std::printf("memory\t%s\tpeak-resident\t%.1f\n", Group.c_str(), static_cast<double>(Usage.ru_maxrss) / 1024.0);
-#endif
+    Memory.ReportPeak(Group, "peak-");
   });
 }
