@@ -428,6 +428,10 @@ TEST_F(MViewLoaderMarkTest, AnArrivingThumbnailRepaintsItsOwnCellAlone) {
   View->InsertImageEntry(5);
   RequestVisible();
   ASSERT_TRUE(Drain());
+  // A load posts its cell's repainting before it ends, so the last ones may
+  // still wait in the queue: they are handled, then painted, before the
+  // thumbnail whose repainting is watched is asked for.
+  Application->ProcessMessages();
   ASSERT_TRUE(RunUntil([this] { return GetUpdateRect(View->Handle(), nullptr, FALSE) == FALSE; }));
   TBitmap& Buffer = *View->GetBackBufferTBitmap();
   ASSERT_EQ(Buffer.Width(), View->ClientWidth());
