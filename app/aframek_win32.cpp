@@ -86,7 +86,10 @@ void TAframek::RefreshBeneath() {
 }
 
 void TAframek::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
-  if (Align() != alNone) {
+  // The press of a double-click arrives after the double-click's own work,
+  // a dialog perhaps, which took the button's release: a drag begun now
+  // would follow the pointer with no button held.
+  if (Align() != alNone || (Shift & ShiftBit(ssDouble)) != 0) {
     TCustomControl::MouseDown(Button, Shift, X, Y);
     return;
   }

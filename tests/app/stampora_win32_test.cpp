@@ -138,6 +138,38 @@ struct TStampedPhoto {
   TPictureKind Kind = pkColour;
 };
 
+// Counts the window system's move-or-size loops that a window enters, for
+// its life; a loop entered with no button release on its way is ended with
+// Esc at once.
+class TSizeMoveWatch {
+ public:
+  explicit TSizeMoveWatch(HWND Window) {
+    Watched = Window;
+    Drags = 0;
+    ReleasePending = false;
+    FHook = SetWindowsHookExW(WH_CALLWNDPROC, Seen, nullptr, GetCurrentThreadId());
+  }
+  ~TSizeMoveWatch() { UnhookWindowsHookEx(FHook); }
+  TSizeMoveWatch(const TSizeMoveWatch&) = delete;
+  TSizeMoveWatch& operator=(const TSizeMoveWatch&) = delete;
+
+  static inline HWND Watched = nullptr;
+  static inline int Drags = 0;
+  static inline bool ReleasePending = false;
+
+ private:
+  static LRESULT CALLBACK Seen(int Code, WPARAM WParam, LPARAM LParam) {
+    const auto* Sent = reinterpret_cast<const CWPSTRUCT*>(LParam);
+    if (Code == HC_ACTION && Sent->hwnd == Watched && Sent->message == WM_ENTERSIZEMOVE) {
+      ++Drags;
+      if (!ReleasePending) PostMessageW(Watched, WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+    return CallNextHookEx(nullptr, Code, WParam, LParam);
+  }
+
+  HHOOK FHook;
+};
+
 class StamporaTest : public GuiTest {
  protected:
   void SetUp() override {
@@ -992,6 +1024,53 @@ TEST_F(StamporaTest, AClickOnTheStampLeavesItAtItsPosition) {
   const TPoint OnPicture = MapFrameToPicture(Form->StampSettings());
   EXPECT_EQ(OnPicture.X, 10 * PictureWidth / L.DisplayedWidth);
   EXPECT_EQ(OnPicture.Y, 10 * PictureHeight / L.DisplayedHeight);
+}
+
+// A double-click on the stamp opens the font dialog, and once it is answered
+// no mouse action of the clicks goes on: no drag of the frame follows the
+// pointer with no button held, a move of the pointer elsewhere leaves the
+// frame's standard position, and the next click acts where it is made.
+// Mouse messages go where the window system sends them: to the window that
+// holds the mouse, else to the one under the pointer.
+TEST_F(StamporaTest, TheDoubleClicksFontDialogEndsEveryMouseAction) {
+  CameraPhoto("one.jpg", "2008:03:15 10:20:30");
+  AddThroughOpenDialog({"one.jpg"});
+  TAframek* Frame = Form->Aframe1;
+  const HWND FrameWindow = Frame->Handle();
+  const auto Route = [](HWND Under, UINT Message, WPARAM Buttons, LPARAM At) {
+    const HWND Holder = GetCapture();
+    SendMessageW(Holder != nullptr ? Holder : Under, Message, Buttons, At);
+  };
+  // The window system's own drags of the frame; one that starts with no
+  // release on its way is ended with Esc, as the user ended it.
+  const TSizeMoveWatch Drags(FrameWindow);
+  // On the stamp's text, which passes its clicks to the frame.
+  const LPARAM OnText = MAKELPARAM(Form->AutoSizeLabel2->Left() + 4, Form->AutoSizeLabel2->Top() + 4);
+  // The first press drags the frame until its release.
+  PostMessageW(FrameWindow, WM_LBUTTONUP, 0, OnText);
+  TSizeMoveWatch::ReleasePending = true;
+  Route(FrameWindow, WM_LBUTTONDOWN, MK_LBUTTON, OnText);
+  TSizeMoveWatch::ReleasePending = false;
+  ASSERT_EQ(TSizeMoveWatch::Drags, 1) << "the press on the stamp started no drag";
+  {
+    TDialogAnswer Answer(IDOK);
+    Route(FrameWindow, WM_LBUTTONDBLCLK, MK_LBUTTON, OnText);
+    ASSERT_TRUE(Answer.Answered());
+  }
+  // The double-click's release went to the dialog.
+  const DWORD Until = GetTickCount() + 200;
+  while (GetTickCount() < Until) Application->ProcessMessages();
+  EXPECT_EQ(TSizeMoveWatch::Drags, 1) << "the frame followed the pointer after the dialog";
+  EXPECT_EQ(GetCapture(), nullptr);
+  const TPreviewLayout& L = PreviewLayout;
+  Route(Form->Panel3->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  EXPECT_TRUE(Form->RadioButton3->Checked()) << "a move away from the stamp made its position custom";
+  const LPARAM OnSquare = MAKELPARAM(8, 8);
+  Route(Form->Panel8->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, OnSquare);
+  Route(Form->Panel8->Handle(), WM_LBUTTONUP, 0, OnSquare);
+  EXPECT_EQ(Frame->Left(), L.SafeRight - Frame->Width() - 10);
+  EXPECT_EQ(Frame->Top(), L.SafeBottom - Frame->Height() - 10);
+  EXPECT_EQ(Form->Panel8->BevelOuter(), bvLowered);
 }
 
 TEST_F(StamporaTest, RunRefusesAnEmptyListAndAMissingOutputDirectory) {
