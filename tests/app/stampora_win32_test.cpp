@@ -147,6 +147,7 @@ class TSizeMoveWatch {
     Watched = Window;
     Drags = 0;
     ReleasePending = false;
+    Drop = nullptr;
     FHook = SetWindowsHookExW(WH_CALLWNDPROC, Seen, nullptr, GetCurrentThreadId());
   }
   ~TSizeMoveWatch() { UnhookWindowsHookEx(FHook); }
@@ -156,12 +157,15 @@ class TSizeMoveWatch {
   static inline HWND Watched = nullptr;
   static inline int Drags = 0;
   static inline bool ReleasePending = false;
+  // Called as a loop starts: where the window system moves the window.
+  static inline std::function<void()> Drop;
 
  private:
   static LRESULT CALLBACK Seen(int Code, WPARAM WParam, LPARAM LParam) {
     const auto* Sent = reinterpret_cast<const CWPSTRUCT*>(LParam);
     if (Code == HC_ACTION && Sent->hwnd == Watched && Sent->message == WM_ENTERSIZEMOVE) {
       ++Drags;
+      if (Drop) Drop();
       if (!ReleasePending) PostMessageW(Watched, WM_KEYDOWN, VK_ESCAPE, 0);
     }
     return CallNextHookEx(nullptr, Code, WParam, LParam);
@@ -875,10 +879,14 @@ TEST_F(StamporaTest, WhatsThisShowsWholeOnItsButton) {
 }
 
 // The standard positions sit 10 pixels inside the safe area and mark their
-// square; a mouse move over the frame turns it custom and pulls it inside.
+// square; a mouse move over the frame turns it custom and pulls it inside,
+// and so does dropping it after a drag, as it lands: the preview shows the
+// stamp where the copy gets it.
 TEST_F(StamporaTest, TheFrameTakesAStandardPositionOrIsKeptInsideTheSafeArea) {
   CameraPhoto("one.jpg", "2008:03:15 10:20:30");
   AddThroughOpenDialog({"one.jpg"});
+  // A stamp that fits in the safe area.
+  Form->Label2->Font().SetHeight(-24);
   Form->CheckBox3->SetChecked(true);
   const TPreviewLayout& L = PreviewLayout;
   TAframek* Frame = Form->Aframe1;
@@ -902,6 +910,23 @@ TEST_F(StamporaTest, TheFrameTakesAStandardPositionOrIsKeptInsideTheSafeArea) {
   // A custom frame stays where it is at the next layout.
   Form->LayoutPreview();
   EXPECT_EQ(Frame->Left() + Frame->Width(), L.SafeRight);
+
+  Form->Panel4->OnClick(Form->Panel4);
+  // A press lets the window system drag the frame; it lands past the
+  // picture's left edge.
+  const TSizeMoveWatch Drags(Frame->Handle());
+  TSizeMoveWatch::ReleasePending = true;
+  TSizeMoveWatch::Drop = [Frame, &L] {
+    SetWindowPos(Frame->Handle(), nullptr, L.SafeLeft - 40, L.SafeTop + 20, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  PostMessageW(Frame->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+  SendMessageW(Frame->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+  ASSERT_EQ(TSizeMoveWatch::Drags, 1);
+  EXPECT_TRUE(Form->RadioButton4->Checked());
+  EXPECT_EQ(Form->Panel4->BevelOuter(), bvRaised);
+  EXPECT_EQ(Frame->Left(), L.SafeLeft);
+  EXPECT_EQ(Frame->Top(), L.SafeTop + 20);
 }
 
 // The font dialog opens on the stamp's face, style and size, and its "OK"
@@ -1493,6 +1518,41 @@ TEST_F(StamporaTest, ClearAllGivesBackWhatTheLastPreviewHeld) {
 // with them: the preview shows each at no more cost than a photo's, raises
 // nothing, and keeps the stamp at its standard position, the pointer
 // crossing it too, where the next photo's copy then gets it.
+// A small photo's stamp, scaled up with the photo, can be larger than the
+// safe area: the pointer passing over it keeps its standard position. Made
+// custom, it was pulled back in past the picture's left edge, and after
+// "Clear All" the next photo had its stamp flush in the corner, in the
+// preview and in the copy, where 10 preview pixels inside were promised.
+TEST_F(StamporaTest, AStampLargerThanTheSafeAreaKeepsItsMarginForTheNextPhoto) {
+  FlatPhotos({{"small.jpg", 320, 240, ""}, {"large.jpg", 1500, 1000, "large-dated.jpg"}});
+  AddThroughOpenDialog({"small.jpg"});
+  // The font made larger while the small photo is shown.
+  Form->Label2->Font().SetHeight(-96);
+  Form->LayoutPreview();
+  const TPreviewLayout& L = PreviewLayout;
+  TAframek* Frame = Form->Aframe1;
+  ASSERT_GT(Frame->Width(), L.SafeWidth);
+  ASSERT_LT(Frame->Height(), L.SafeHeight);
+  SendMessageW(Frame->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+  EXPECT_TRUE(Form->RadioButton3->Checked());
+  EXPECT_EQ(Frame->Left(), L.SafeLeft + 10);
+
+  Form->ToolButton5->Click();
+  AddThroughOpenDialog({"large.jpg"});
+  ASSERT_EQ(PictureWidth, 1500);
+  EXPECT_EQ(Frame->Left(), L.SafeLeft + 10);
+  EXPECT_EQ(Frame->Top(), L.SafeTop + 10);
+  const TStampSettings Settings = Form->StampSettings();
+  const TPoint Margin = StandardMarginOnPicture(Settings);
+  const TDrawnText Drawn = DrawnAlone(Settings.Font, Form->Label2->Caption());
+  EXPECT_TRUE(RunBatch().DoneEnabled);
+  const std::optional<TInkBox> Ink = RedInks({Folder / "large-dated.jpg"})[0];
+  ASSERT_TRUE(Ink.has_value());
+  // Give or take the encoding's smoothing of the glyphs' edges.
+  EXPECT_NEAR(Ink->Left, Margin.X + Drawn.Ink.Left, 2);
+  EXPECT_NEAR(Ink->Top, Margin.Y + Drawn.Ink.Top, 2);
+}
+
 TEST_F(StamporaTest, TinyPhotosAreShownCheaplyAndKeepTheStandardPosition) {
   FlatPhotos({{"eight.jpg", 8, 8, ""}, {"one.jpg", 1, 1, ""}, {"next.jpg", 1600, 1200, "next-dated.jpg"}});
   // Paints the whole form; answers the message boxes that showed meanwhile
