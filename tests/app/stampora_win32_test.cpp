@@ -422,6 +422,20 @@ class StamporaTest : public GuiTest {
     return Problems;
   }
 
+  // Runs the batch with the frame at the top-left position: the copy's
+  // stamp lies the standard margin inside the picture's corner.
+  void ExpectStampAtTheTopLeftMargin(const fs::path& Copy) {
+    const TStampSettings Settings = Form->StampSettings();
+    const TPoint Margin = StandardMarginOnPicture(Settings);
+    const TDrawnText Drawn = DrawnAlone(Settings.Font, Form->Label2->Caption());
+    EXPECT_TRUE(RunBatch().DoneEnabled);
+    const std::optional<TInkBox> Ink = RedInks({Copy})[0];
+    ASSERT_TRUE(Ink.has_value());
+    // Give or take the encoding's smoothing of the glyphs' edges.
+    EXPECT_NEAR(Ink->Left, Margin.X + Drawn.Ink.Left, 2);
+    EXPECT_NEAR(Ink->Top, Margin.Y + Drawn.Ink.Top, 2);
+  }
+
   std::unique_ptr<TUnixScratchFolder> Scratch;
   fs::path Folder;
   TForm1* Form = nullptr;
@@ -758,6 +772,8 @@ TEST_F(StamporaTest, TheOpenDialogNamesEveryFileOfALargeSelection) {
 // after a drag made the frame custom.
 TEST_F(StamporaTest, TheKeyboardReachesThePositionSquaresAndChoosesAPosition) {
   CameraPhoto("one.jpg", "2008:03:15 10:20:30");
+  // A stamp that fits in the safe area, which a pass of the pointer makes custom.
+  Form->Label2->Font().SetHeight(-24);
   AddThroughOpenDialog({"one.jpg"});
   TAframek* Frame = Form->Aframe1;
   const TPreviewLayout& L = PreviewLayout;
@@ -1542,15 +1558,7 @@ TEST_F(StamporaTest, AStampLargerThanTheSafeAreaKeepsItsMarginForTheNextPhoto) {
   ASSERT_EQ(PictureWidth, 1500);
   EXPECT_EQ(Frame->Left(), L.SafeLeft + 10);
   EXPECT_EQ(Frame->Top(), L.SafeTop + 10);
-  const TStampSettings Settings = Form->StampSettings();
-  const TPoint Margin = StandardMarginOnPicture(Settings);
-  const TDrawnText Drawn = DrawnAlone(Settings.Font, Form->Label2->Caption());
-  EXPECT_TRUE(RunBatch().DoneEnabled);
-  const std::optional<TInkBox> Ink = RedInks({Folder / "large-dated.jpg"})[0];
-  ASSERT_TRUE(Ink.has_value());
-  // Give or take the encoding's smoothing of the glyphs' edges.
-  EXPECT_NEAR(Ink->Left, Margin.X + Drawn.Ink.Left, 2);
-  EXPECT_NEAR(Ink->Top, Margin.Y + Drawn.Ink.Top, 2);
+  ExpectStampAtTheTopLeftMargin(Folder / "large-dated.jpg");
 }
 
 TEST_F(StamporaTest, TinyPhotosAreShownCheaplyAndKeepTheStandardPosition) {
@@ -1601,15 +1609,7 @@ TEST_F(StamporaTest, TinyPhotosAreShownCheaplyAndKeepTheStandardPosition) {
   AddThroughOpenDialog({"next.jpg"});
   EXPECT_EQ(LeftOutMessage + Shown(), L"");
   ASSERT_EQ(PictureWidth, 1600);
-  const TStampSettings Settings = Form->StampSettings();
-  const TPoint Margin = StandardMarginOnPicture(Settings);
-  const TDrawnText Drawn = DrawnAlone(Settings.Font, Form->Label2->Caption());
-  EXPECT_TRUE(RunBatch().DoneEnabled);
-  const std::optional<TInkBox> Ink = RedInks({Folder / "next-dated.jpg"})[0];
-  ASSERT_TRUE(Ink.has_value());
-  // Give or take the encoding's smoothing of the glyphs' edges.
-  EXPECT_NEAR(Ink->Left, Margin.X + Drawn.Ink.Left, 2);
-  EXPECT_NEAR(Ink->Top, Margin.Y + Drawn.Ink.Top, 2);
+  ExpectStampAtTheTopLeftMargin(Folder / "next-dated.jpg");
   // Over a photo's frame, the pointer's pass still turns it custom.
   EXPECT_TRUE(PointerPasses());
 }
