@@ -86,7 +86,10 @@ void TAframek::RefreshBeneath() {
 }
 
 void TAframek::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
-  if (Align() != alNone) {
+  // The press of a double-click arrives after the double-click's own work,
+  // a dialog perhaps, which took the button's release: a drag begun now
+  // would follow the pointer with no button held.
+  if (Align() != alNone || (Shift & ShiftBit(ssDouble)) != 0) {
     TCustomControl::MouseDown(Button, Shift, X, Y);
     return;
   }
@@ -94,6 +97,9 @@ void TAframek::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X,
   // The window system's drag takes the mouse itself.
   ReleaseCapture();
   SendMessageW(Handle(), WM_SYSCOMMAND, MoveByCaption, 0);
+  // The drag is over: a press that moved nothing leaves no drag for a later
+  // move of the frame by the program to end.
+  FMoving = false;
 }
 
 void TAframek::Paint() {

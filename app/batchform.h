@@ -35,6 +35,9 @@ class TForm2 : public TForm {
   void Timer1Timer(TObject* Sender);
   // Opens the output directory in the shell.
   void Button2Click(TObject* Sender);
+  // Closing the dialog while the batch runs stops the batch after the copy
+  // being written; the dialog then closes.
+  void Dispatch(TMessage& Message) override;
 
   // Starts a batch: the copies written before are no longer this batch's.
   void StartBatch() { FWrittenCopies.clear(); }
@@ -72,4 +75,6 @@ class TForm2 : public TForm {
   TStampSettings FSettings;
   // The names of the copies this batch wrote, as FileNameKey gives them.
   std::set<std::wstring> FWrittenCopies;
+  // The dialog was closed since it was shown: a batch that runs stops.
+  bool FClosed = false;
 };

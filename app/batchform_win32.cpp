@@ -127,6 +127,7 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner) {
 }
 
 void TForm2::FormShow(TObject*) {
+  FClosed = false;
   Timer1->SetEnabled(true);
   Button2->SetVisible(false);
 }
@@ -142,14 +143,25 @@ void TForm2::Timer1Timer(TObject*) {
   const auto Count = static_cast<std::int32_t>(FSettings.FileNames.size());
   ProgressBar1->SetMax(Count);
   StartBatch();
-  for (std::int32_t Index = 0; Index < Count; ++Index) {
+  for (std::int32_t Index = 0; Index < Count && !FClosed; ++Index) {
     ProgressBar1->SetPosition(Index + 1);
     const std::wstring Reason = StampPhoto(Index);
     if (!Reason.empty()) ListPhoto(FSettings.FileNames[static_cast<std::size_t>(Index)], Reason);
+    // Between photos, with the last copy whole: a close of the dialog from
+    // its title bar is heard here and stops the batch.
+    Application->ProcessMessages();
   }
+  // Closed during the batch: the dialog goes, with the copies written.
+  if (FClosed) return;
   Button2->SetVisible(FSettings.SaveToNewDirectory);
   Button1->SetEnabled(true);
   Button1->SetFocus();
+}
+
+void TForm2::Dispatch(TMessage& Message) {
+  // The user who closes the dialog while the batch runs means to stop it.
+  if (Message.Msg == WM_CLOSE) FClosed = true;
+  TForm::Dispatch(Message);
 }
 
 void TForm2::Button2Click(TObject*) {

@@ -173,6 +173,9 @@ class TForm1 : public TForm {
   void ShowHelp();
   // The frame and the label report every mouse move: the frame turns custom.
   void FrameMouseMove();
+  // The frame's position becomes the user's own, clamped into the safe
+  // rectangle: after a pass of the pointer over it, and where a drag drops it.
+  void MakeFrameCustom();
   // Clamps a custom frame into the safe rectangle.
   void ClampFrame();
   // The font dialog over the stamp font; the double-click leaves the face.

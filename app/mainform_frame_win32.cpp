@@ -123,10 +123,17 @@ void TForm1::ClampFrame() {
 }
 
 void TForm1::FrameMouseMove() {
-  // A tiny photo's stamp, scaled past the preview both ways, lies under
-  // every path the pointer takes across it: the pointer passing there is no
-  // drag, and the frame keeps its position.
-  if (Aframe1->Width() > ImagingView1->Width() && Aframe1->Height() > ImagingView1->Height()) return;
+  // A small photo's stamp, scaled up with the photo, can be wider or taller
+  // than the safe area, and then lies across the pointer's paths: its pass
+  // there is no drag, and the frame keeps its position. Made custom, the
+  // frame would be pulled back in past the picture's left or top edge, and
+  // the next photo's frame, clamped from there, would sit flush in its
+  // corner, without the standard margin.
+  if (Aframe1->Width() > PreviewLayout.SafeWidth || Aframe1->Height() > PreviewLayout.SafeHeight) return;
+  MakeFrameCustom();
+}
+
+void TForm1::MakeFrameCustom() {
   MarkPositionPanel(-1);
   RadioButton4->SetChecked(true);
   ClampFrame();

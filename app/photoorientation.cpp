@@ -63,6 +63,13 @@ void DrawAsViewed(TIEBitmap& Bitmap, std::int32_t Orientation, const std::functi
     return;
   }
   ApplyExifOrientation(Bitmap, Orientation);
-  Draw();
+  // However the drawing ends, the bitmap holds its stored pixels again: a
+  // caller that goes on with it after an error must not get it turned.
+  try {
+    Draw();
+  } catch (...) {
+    ApplyExifOrientation(Bitmap, InverseExifOrientation(Orientation));
+    throw;
+  }
   ApplyExifOrientation(Bitmap, InverseExifOrientation(Orientation));
 }

@@ -24,6 +24,6 @@ TPoint ViewedSize(TPoint StoredSize, std::int32_t Orientation);
 TRect StoredRect(const TRect& Viewed, TPoint StoredSize, std::int32_t Orientation);
 
 // Runs Draw while Bitmap, which holds stored pixels, lies as viewed, and
-// turns it back afterwards: what Draw puts upright on the viewed picture
+// turns it back afterwards, also when Draw raises: what Draw puts upright on the viewed picture
 // lands turned (or mirrored) in the stored pixels, where StoredRect says.
 void DrawAsViewed(TIEBitmap& Bitmap, std::int32_t Orientation, const std::function<void()>& Draw);

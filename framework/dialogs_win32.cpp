@@ -10,6 +10,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "dialogs.h"
@@ -70,14 +71,33 @@ struct TFontDialogState {
 
 constexpr const wchar_t* FontDialogProperty = L"StamporaFontDialog";
 
-// A size the dialog can take: a number of points above 0, blanks around it.
+// The decimal separator of numbers the user types: "10,5" is ten and a
+// half points where a comma is the custom.
+std::wstring TypedDecimalSeparator() {
+  wchar_t Separator[8] = {};
+  if (GetLocaleInfoW(GetThreadLocale(), LOCALE_SDECIMAL, Separator, 8) <= 1) return L".";
+  return Separator;
+}
+
+// A size the dialog can take: a number of points above 0, its fraction
+// after the user's decimal separator, blanks around it.
 bool ReadableFontSize(const std::wstring& Text) {
-  const wchar_t* const Start = Text.c_str();
-  wchar_t* End = nullptr;
-  const double Points = std::wcstod(Start, &End);
-  if (End == Start) return false;
-  while (*End == L' ') ++End;
-  return *End == L'\0' && Points > 0;
+  const auto Digits = [&Text](std::size_t& At) {
+    const std::size_t Start = At;
+    bool NonZero = false;
+    for (; At < Text.size() && Text[At] >= L'0' && Text[At] <= L'9'; ++At) NonZero = NonZero || Text[At] != L'0';
+    return std::pair(At > Start, NonZero);
+  };
+  std::size_t At = std::min(Text.find_first_not_of(L' '), Text.size());
+  const auto [Whole, WholeNonZero] = Digits(At);
+  bool Fraction = false, FractionNonZero = false;
+  const std::wstring Separator = TypedDecimalSeparator();
+  if (Text.compare(At, Separator.size(), Separator) == 0) {
+    At += Separator.size();
+    std::tie(Fraction, FractionNonZero) = Digits(At);
+  }
+  At = std::min(Text.find_first_not_of(L' ', At), Text.size());
+  return At == Text.size() && (Whole || Fraction) && (WholeNonZero || FractionNonZero);
 }
 
 std::wstring DialogItemText(HWND Dialog, int Item) {

@@ -820,6 +820,41 @@ TEST_F(StampBatch, AFailedSaveStopsTheBatchAndKeepsThePreviousFile) {
   }
 }
 
+// The title bar's close during the batch stops it after the copy being
+// written, which stays whole; the photos after it are not handled, and the
+// dialog closes at once, without "Done".
+TEST_F(StampBatch, ClosingTheDialogDuringTheBatchStopsItAfterTheCopyBeingWritten) {
+  const std::wstring A = AddPhoto("jpeg-testimages", "testorig.jpg", "a.jpg");
+  const std::wstring B = AddPhoto("jpeg-testimages", "testorig.jpg", "b.jpg");
+  const std::wstring C = AddPhoto("jpeg-testimages", "testorig.jpg", "c.jpg");
+  DateFile(A);
+  const TStampSettings S = Settings({A, B, C});
+  auto* Dialog = new TForm2(Application);
+  Dialog->SetStampSettings(S);
+  std::int32_t Saved = 0;
+  Dialog->OnStampStep = [&Saved](TObject* Sender, TStampStep Step) {
+    if (Step != ssSave || ++Saved != 1) return;
+    // As the title bar's close button does, while the first copy is written.
+    PostMessageW(static_cast<TForm2*>(Sender)->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  };
+  TTimer Late(nullptr);
+  Late.SetInterval(60000);
+  Late.SetOnTimer([Dialog](TObject*) { Dialog->SetModalResult(mrAbort); });
+  Late.SetEnabled(true);
+  const TModalResult Result = Dialog->ShowModal();
+  const bool DoneEnabled = Dialog->Button1->Enabled();
+  delete Dialog;
+  EXPECT_EQ(Result, mrCancel);
+  EXPECT_EQ(Saved, 1);
+  EXPECT_FALSE(DoneEnabled);
+  ExpectStamped(A, Folder.Path("a-dated.jpg"), S, L"2009:11:08");
+  EXPECT_FALSE(fs::exists(fs::path(Folder.Path("b-dated.jpg"))));
+  EXPECT_FALSE(fs::exists(fs::path(Folder.Path("c-dated.jpg"))));
+  for (const auto& Entry : fs::directory_iterator(fs::path(Folder.Path()))) {
+    EXPECT_NE(Entry.path().extension(), ".tmp") << Entry.path().string();
+  }
+}
+
 // A tick of the batch's timer that is due when the batch processes the
 // pending messages does not run the batch again inside itself: one run, and
 // one message for the save that fails.

@@ -138,6 +138,42 @@ struct TStampedPhoto {
   TPictureKind Kind = pkColour;
 };
 
+// Counts the window system's move-or-size loops that a window enters, for
+// its life; a loop entered with no button release on its way is ended with
+// Esc at once.
+class TSizeMoveWatch {
+ public:
+  explicit TSizeMoveWatch(HWND Window) {
+    Watched = Window;
+    Drags = 0;
+    ReleasePending = false;
+    Drop = nullptr;
+    FHook = SetWindowsHookExW(WH_CALLWNDPROC, Seen, nullptr, GetCurrentThreadId());
+  }
+  ~TSizeMoveWatch() { UnhookWindowsHookEx(FHook); }
+  TSizeMoveWatch(const TSizeMoveWatch&) = delete;
+  TSizeMoveWatch& operator=(const TSizeMoveWatch&) = delete;
+
+  static inline HWND Watched = nullptr;
+  static inline int Drags = 0;
+  static inline bool ReleasePending = false;
+  // Called as a loop starts: where the window system moves the window.
+  static inline std::function<void()> Drop;
+
+ private:
+  static LRESULT CALLBACK Seen(int Code, WPARAM WParam, LPARAM LParam) {
+    const auto* Sent = reinterpret_cast<const CWPSTRUCT*>(LParam);
+    if (Code == HC_ACTION && Sent->hwnd == Watched && Sent->message == WM_ENTERSIZEMOVE) {
+      ++Drags;
+      if (Drop) Drop();
+      if (!ReleasePending) PostMessageW(Watched, WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+    return CallNextHookEx(nullptr, Code, WParam, LParam);
+  }
+
+  HHOOK FHook;
+};
+
 class StamporaTest : public GuiTest {
  protected:
   void SetUp() override {
@@ -384,6 +420,20 @@ class StamporaTest : public GuiTest {
       }
     }
     return Problems;
+  }
+
+  // Runs the batch with the frame at the top-left position: the copy's
+  // stamp lies the standard margin inside the picture's corner.
+  void ExpectStampAtTheTopLeftMargin(const fs::path& Copy) {
+    const TStampSettings Settings = Form->StampSettings();
+    const TPoint Margin = StandardMarginOnPicture(Settings);
+    const TDrawnText Drawn = DrawnAlone(Settings.Font, Form->Label2->Caption());
+    EXPECT_TRUE(RunBatch().DoneEnabled);
+    const std::optional<TInkBox> Ink = RedInks({Copy})[0];
+    ASSERT_TRUE(Ink.has_value());
+    // Give or take the encoding's smoothing of the glyphs' edges.
+    EXPECT_NEAR(Ink->Left, Margin.X + Drawn.Ink.Left, 2);
+    EXPECT_NEAR(Ink->Top, Margin.Y + Drawn.Ink.Top, 2);
   }
 
   std::unique_ptr<TUnixScratchFolder> Scratch;
@@ -722,6 +772,8 @@ TEST_F(StamporaTest, TheOpenDialogNamesEveryFileOfALargeSelection) {
 // after a drag made the frame custom.
 TEST_F(StamporaTest, TheKeyboardReachesThePositionSquaresAndChoosesAPosition) {
   CameraPhoto("one.jpg", "2008:03:15 10:20:30");
+  // A stamp that fits in the safe area, which a pass of the pointer makes custom.
+  Form->Label2->Font().SetHeight(-24);
   AddThroughOpenDialog({"one.jpg"});
   TAframek* Frame = Form->Aframe1;
   const TPreviewLayout& L = PreviewLayout;
@@ -843,10 +895,14 @@ TEST_F(StamporaTest, WhatsThisShowsWholeOnItsButton) {
 }
 
 // The standard positions sit 10 pixels inside the safe area and mark their
-// square; a mouse move over the frame turns it custom and pulls it inside.
+// square; a mouse move over the frame turns it custom and pulls it inside,
+// and so does dropping it after a drag, as it lands: the preview shows the
+// stamp where the copy gets it.
 TEST_F(StamporaTest, TheFrameTakesAStandardPositionOrIsKeptInsideTheSafeArea) {
   CameraPhoto("one.jpg", "2008:03:15 10:20:30");
   AddThroughOpenDialog({"one.jpg"});
+  // A stamp that fits in the safe area.
+  Form->Label2->Font().SetHeight(-24);
   Form->CheckBox3->SetChecked(true);
   const TPreviewLayout& L = PreviewLayout;
   TAframek* Frame = Form->Aframe1;
@@ -870,6 +926,23 @@ TEST_F(StamporaTest, TheFrameTakesAStandardPositionOrIsKeptInsideTheSafeArea) {
   // A custom frame stays where it is at the next layout.
   Form->LayoutPreview();
   EXPECT_EQ(Frame->Left() + Frame->Width(), L.SafeRight);
+
+  Form->Panel4->OnClick(Form->Panel4);
+  // A press lets the window system drag the frame; it lands past the
+  // picture's left edge.
+  const TSizeMoveWatch Drags(Frame->Handle());
+  TSizeMoveWatch::ReleasePending = true;
+  TSizeMoveWatch::Drop = [Frame, &L] {
+    SetWindowPos(Frame->Handle(), nullptr, L.SafeLeft - 40, L.SafeTop + 20, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  PostMessageW(Frame->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+  SendMessageW(Frame->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+  ASSERT_EQ(TSizeMoveWatch::Drags, 1);
+  EXPECT_TRUE(Form->RadioButton4->Checked());
+  EXPECT_EQ(Form->Panel4->BevelOuter(), bvRaised);
+  EXPECT_EQ(Frame->Left(), L.SafeLeft);
+  EXPECT_EQ(Frame->Top(), L.SafeTop + 20);
 }
 
 // The font dialog opens on the stamp's face, style and size, and its "OK"
@@ -992,6 +1065,53 @@ TEST_F(StamporaTest, AClickOnTheStampLeavesItAtItsPosition) {
   const TPoint OnPicture = MapFrameToPicture(Form->StampSettings());
   EXPECT_EQ(OnPicture.X, 10 * PictureWidth / L.DisplayedWidth);
   EXPECT_EQ(OnPicture.Y, 10 * PictureHeight / L.DisplayedHeight);
+}
+
+// A double-click on the stamp opens the font dialog, and once it is answered
+// no mouse action of the clicks goes on: no drag of the frame follows the
+// pointer with no button held, a move of the pointer elsewhere leaves the
+// frame's standard position, and the next click acts where it is made.
+// Mouse messages go where the window system sends them: to the window that
+// holds the mouse, else to the one under the pointer.
+TEST_F(StamporaTest, TheDoubleClicksFontDialogEndsEveryMouseAction) {
+  CameraPhoto("one.jpg", "2008:03:15 10:20:30");
+  AddThroughOpenDialog({"one.jpg"});
+  TAframek* Frame = Form->Aframe1;
+  const HWND FrameWindow = Frame->Handle();
+  const auto Route = [](HWND Under, UINT Message, WPARAM Buttons, LPARAM At) {
+    const HWND Holder = GetCapture();
+    SendMessageW(Holder != nullptr ? Holder : Under, Message, Buttons, At);
+  };
+  // The window system's own drags of the frame; one that starts with no
+  // release on its way is ended with Esc, as the user ended it.
+  const TSizeMoveWatch Drags(FrameWindow);
+  // On the stamp's text, which passes its clicks to the frame.
+  const LPARAM OnText = MAKELPARAM(Form->AutoSizeLabel2->Left() + 4, Form->AutoSizeLabel2->Top() + 4);
+  // The first press drags the frame until its release.
+  PostMessageW(FrameWindow, WM_LBUTTONUP, 0, OnText);
+  TSizeMoveWatch::ReleasePending = true;
+  Route(FrameWindow, WM_LBUTTONDOWN, MK_LBUTTON, OnText);
+  TSizeMoveWatch::ReleasePending = false;
+  ASSERT_EQ(TSizeMoveWatch::Drags, 1) << "the press on the stamp started no drag";
+  {
+    TDialogAnswer Answer(IDOK);
+    Route(FrameWindow, WM_LBUTTONDBLCLK, MK_LBUTTON, OnText);
+    ASSERT_TRUE(Answer.Answered());
+  }
+  // The double-click's release went to the dialog.
+  const DWORD Until = GetTickCount() + 200;
+  while (GetTickCount() < Until) Application->ProcessMessages();
+  EXPECT_EQ(TSizeMoveWatch::Drags, 1) << "the frame followed the pointer after the dialog";
+  EXPECT_EQ(GetCapture(), nullptr);
+  const TPreviewLayout& L = PreviewLayout;
+  Route(Form->Panel3->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  EXPECT_TRUE(Form->RadioButton3->Checked()) << "a move away from the stamp made its position custom";
+  const LPARAM OnSquare = MAKELPARAM(8, 8);
+  Route(Form->Panel8->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, OnSquare);
+  Route(Form->Panel8->Handle(), WM_LBUTTONUP, 0, OnSquare);
+  EXPECT_EQ(Frame->Left(), L.SafeRight - Frame->Width() - 10);
+  EXPECT_EQ(Frame->Top(), L.SafeBottom - Frame->Height() - 10);
+  EXPECT_EQ(Form->Panel8->BevelOuter(), bvLowered);
 }
 
 TEST_F(StamporaTest, RunRefusesAnEmptyListAndAMissingOutputDirectory) {
@@ -1414,6 +1534,33 @@ TEST_F(StamporaTest, ClearAllGivesBackWhatTheLastPreviewHeld) {
 // with them: the preview shows each at no more cost than a photo's, raises
 // nothing, and keeps the stamp at its standard position, the pointer
 // crossing it too, where the next photo's copy then gets it.
+// A small photo's stamp, scaled up with the photo, can be larger than the
+// safe area: the pointer passing over it keeps its standard position. Made
+// custom, it was pulled back in past the picture's left edge, and after
+// "Clear All" the next photo had its stamp flush in the corner, in the
+// preview and in the copy, where 10 preview pixels inside were promised.
+TEST_F(StamporaTest, AStampLargerThanTheSafeAreaKeepsItsMarginForTheNextPhoto) {
+  FlatPhotos({{"small.jpg", 320, 240, ""}, {"large.jpg", 1500, 1000, "large-dated.jpg"}});
+  AddThroughOpenDialog({"small.jpg"});
+  // The font made larger while the small photo is shown.
+  Form->Label2->Font().SetHeight(-96);
+  Form->LayoutPreview();
+  const TPreviewLayout& L = PreviewLayout;
+  TAframek* Frame = Form->Aframe1;
+  ASSERT_GT(Frame->Width(), L.SafeWidth);
+  ASSERT_LT(Frame->Height(), L.SafeHeight);
+  SendMessageW(Frame->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+  EXPECT_TRUE(Form->RadioButton3->Checked());
+  EXPECT_EQ(Frame->Left(), L.SafeLeft + 10);
+
+  Form->ToolButton5->Click();
+  AddThroughOpenDialog({"large.jpg"});
+  ASSERT_EQ(PictureWidth, 1500);
+  EXPECT_EQ(Frame->Left(), L.SafeLeft + 10);
+  EXPECT_EQ(Frame->Top(), L.SafeTop + 10);
+  ExpectStampAtTheTopLeftMargin(Folder / "large-dated.jpg");
+}
+
 TEST_F(StamporaTest, TinyPhotosAreShownCheaplyAndKeepTheStandardPosition) {
   FlatPhotos({{"eight.jpg", 8, 8, ""}, {"one.jpg", 1, 1, ""}, {"next.jpg", 1600, 1200, "next-dated.jpg"}});
   // Paints the whole form; answers the message boxes that showed meanwhile
@@ -1462,15 +1609,7 @@ TEST_F(StamporaTest, TinyPhotosAreShownCheaplyAndKeepTheStandardPosition) {
   AddThroughOpenDialog({"next.jpg"});
   EXPECT_EQ(LeftOutMessage + Shown(), L"");
   ASSERT_EQ(PictureWidth, 1600);
-  const TStampSettings Settings = Form->StampSettings();
-  const TPoint Margin = StandardMarginOnPicture(Settings);
-  const TDrawnText Drawn = DrawnAlone(Settings.Font, Form->Label2->Caption());
-  EXPECT_TRUE(RunBatch().DoneEnabled);
-  const std::optional<TInkBox> Ink = RedInks({Folder / "next-dated.jpg"})[0];
-  ASSERT_TRUE(Ink.has_value());
-  // Give or take the encoding's smoothing of the glyphs' edges.
-  EXPECT_NEAR(Ink->Left, Margin.X + Drawn.Ink.Left, 2);
-  EXPECT_NEAR(Ink->Top, Margin.Y + Drawn.Ink.Top, 2);
+  ExpectStampAtTheTopLeftMargin(Folder / "next-dated.jpg");
   // Over a photo's frame, the pointer's pass still turns it custom.
   EXPECT_TRUE(PointerPasses());
 }

@@ -3,6 +3,7 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 #include <commdlg.h>
+#include <dlgs.h>
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "fontstyles.h"
 #include "framework/dialoganswer_win32.h"
 #include "graphics.h"
+#include "platform.h"
 
 namespace {
 
@@ -133,6 +135,39 @@ TEST(FontDialog, ConfirmingKeepsEveryValueGiven) {
   EXPECT_EQ(Dialog.Font().Height(), Height);
   EXPECT_EQ(Dialog.Font().Style(), FontStyleBit(fsBold) | FontStyleBit(fsItalic));
   EXPECT_EQ(Dialog.Font().Color(), 0x0000FF);
+}
+
+// A size typed with a fraction is read with the user's decimal separator:
+// "10,5" where a comma is the custom is a size the dialog takes, not one
+// replaced by the size given.
+TEST(FontDialog, ATypedSizeIsReadWithTheUsersDecimalSeparator) {
+  // The thread's locale as it was, whatever the test does.
+  struct TLocaleKept {
+    LCID Users = GetThreadLocale();
+    ~TLocaleKept() { SetThreadLocale(Users); }
+  } Kept;
+  for (const LCID Locale : {Kept.Users, MAKELCID(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), SORT_DEFAULT)}) {
+    ASSERT_TRUE(SetThreadLocale(Locale));
+    wchar_t Separator[8] = {};
+    GetLocaleInfoW(Locale, LOCALE_SDECIMAL, Separator, 8);
+    const std::wstring Typed = std::wstring(L"10") + Separator + L"5";
+    SCOPED_TRACE(platform::WideToAnsi(Typed));
+    TFontDialog Dialog(nullptr);
+    Dialog.Font().SetName(L"Tahoma");
+    Dialog.Font().SetSize(40);
+    {
+      TDialogAnswer Answer(IDOK, [&Typed](HWND Shown) {
+        const HWND Size = GetDlgItem(Shown, cmb3);
+        SetWindowTextW(Size, Typed.c_str());
+        SendMessageW(Shown, WM_COMMAND, MAKEWPARAM(cmb3, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(Size));
+        return true;
+      });
+      ASSERT_TRUE(Dialog.Execute());
+    }
+    // Ten points or ten and a half, as the platform's dialog reads the fraction.
+    EXPECT_GE(Dialog.Font().Size(), 10);
+    EXPECT_LE(Dialog.Font().Size(), 11);
+  }
 }
 
 TEST(ColorDialog, ConfirmingGivesTheColourGivenAndCancelKeepsIt) {
