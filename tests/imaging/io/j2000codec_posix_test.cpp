@@ -139,6 +139,19 @@ std::string PatternNetpbm(std::int32_t Width, std::int32_t Height, bool Grey, bo
   return Bytes;
 }
 
+// A PGM of a 4096 x 4096 white page with a row of dark bars every 512 rows:
+// most of its 128 x 128 tiles are blank, so the reference encoder codes the
+// tiles in under 100 bytes each on average.
+std::string FlatPagePgm() {
+  constexpr std::int32_t Side = 4096;
+  std::string Bytes = "P5\n" + std::to_string(Side) + " " + std::to_string(Side) + "\n255\n";
+  const std::string Blank(Side, static_cast<char>(255));
+  std::string Bars = Blank;
+  for (std::size_t X = 0; X < Bars.size(); X += 512) Bars.replace(X + 64, 384, 384, '\0');
+  for (std::int32_t Y = 0; Y < Side; ++Y) Bytes += Y % 512 >= 40 && Y % 512 < 44 ? Bars : Blank;
+  return Bytes;
+}
+
 }  // namespace
 
 TEST(Jpeg2000Reference, FilesOfTheReferenceEncoderReadAsItsDecoderDecodesThem) {
@@ -169,6 +182,19 @@ TEST(Jpeg2000Reference, FilesOfTheReferenceEncoderReadAsItsDecoderDecodesThem) {
     RunReferenceTool("opj_compress -i " + ShellQuoted(Input) + " -o " + ShellQuoted(Encoded) + " " + Case.Options);
     ExpectReadsAsReference(ReadJ2kFile(Encoded), ReferenceDecode(Encoded, Scratch));
   }
+}
+
+// The decoder's tables for its 1,024 tiles take over a hundred times the
+// code stream's bytes, as a flat page's do.
+TEST(Jpeg2000Reference, AFlatPageOfManyTilesReadsAsTheReferenceDecodesIt) {
+  TScratchDirectory Scratch;
+  const std::string Input = Scratch.File("page.pgm");
+  WriteJ2kFile(Input, FlatPagePgm());
+  const std::string Encoded = Scratch.File("page.j2k");
+  RunReferenceTool("opj_compress -i " + ShellQuoted(Input) + " -o " + ShellQuoted(Encoded) + " -t 128,128");
+  const TBytes File = ReadJ2kFile(Encoded);
+  ASSERT_LT(File.size(), 1024u * 100);
+  ExpectReadsAsReference(File, ReferenceDecode(Encoded, Scratch));
 }
 
 TEST(Jpeg2000Reference, OurFilesDecodeThereToTheSamplesWeStored) {
