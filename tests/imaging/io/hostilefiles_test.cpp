@@ -78,6 +78,42 @@ TEST(HostileFiles, AJpegStripDeclaringMoreThanItsStripIsRefused) {
   }
 }
 
+// A grey JPEG-compressed page of 256 x 256 in one strip that holds Strip.
+TBytes GreyTiffJpegPage(const TBytes& Strip) {
+  TTiffBuilder Builder;
+  DescribePage(Builder, 256, 256, 1, 7);
+  Builder.Long(0, TagRowsPerStrip, 256);
+  Builder.Strip(0, AsString(Strip));
+  return Builder.Build();
+}
+
+TEST(HostileFiles, AJpegStripCostsItsPageOnePicture) {
+  // 256 x 256 read as 24 bits: 192 KiB of page.
+  constexpr std::int64_t PageBytes = 256 * 256 * 3;
+  const TBytes WholePage = GradientJpeg(256, 256, JpegColorSpaceGrey);
+  TIEBitmap Expected;
+  TIOParamsVals Params(nullptr);
+  ASSERT_FALSE(ReadJpeg(WholePage, Expected, Params).Aborting);
+  {
+    // A strip that fills the page is decoded into it: limits of one page are enough.
+    const TLimitsScope Limits({IEDefaultLimits.MaxSide, IEDefaultLimits.MaxPixels, PageBytes});
+    TIEBitmap Bitmap;
+    ASSERT_TRUE(LoadTiff(GreyTiffJpegPage(WholePage), Bitmap));
+    for (const std::int32_t At : {0, 100, 255}) {
+      EXPECT_EQ(Bitmap.GetPixelBGR(At, At), Expected.GetPixelBGR(At, At)) << At;
+    }
+  }
+  // A strip of fewer rows than the page is held beside it while it is copied:
+  // the two are charged together.
+  const TBytes UpperHalf = GradientJpeg(256, 128, JpegColorSpaceGrey);
+  for (const std::int64_t Limit : {PageBytes + PageBytes / 2 - 1, PageBytes + PageBytes / 2}) {
+    SCOPED_TRACE(Limit);
+    const TLimitsScope Limits({IEDefaultLimits.MaxSide, IEDefaultLimits.MaxPixels, Limit});
+    TIEBitmap Bitmap;
+    EXPECT_EQ(LoadTiff(GreyTiffJpegPage(UpperHalf), Bitmap), Limit == PageBytes + PageBytes / 2);
+  }
+}
+
 TEST(HostileFiles, OldStyleJpegStripsDecodeOnlyTheirOwnRows) {
   // Two grey strips of 16 x 8, dark over light, behind a shared header whose
   // frame declares the page or far more. No strip may decode more than its

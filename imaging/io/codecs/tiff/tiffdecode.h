@@ -255,7 +255,8 @@ class TTiffStripDecoder {
 
  private:
   // A JPEG strip or tile is decoded only when its stream declares no more
-  // than the segment's own size.
+  // than the segment's own size: straight into the page when it fills the
+  // page, else beside it, within what the page leaves of the limits.
   void DecodeJpegStrip(std::span<std::uint8_t> Data, const TTiffSegmentPlace& Place);
   void CountRow();
 
