@@ -13,6 +13,7 @@
 #include "tiffread.h"
 
 class TIEMask;
+class TIEMemoryCharge;
 class TIOParamsVals;
 class TZDecompressionStream;
 class TIEMemStream;
@@ -271,6 +272,12 @@ class TTiffStripDecoder {
   // so that the page's own parameters keep what the file's tags said.
   std::unique_ptr<TIOParamsVals> FJpegParams;
 };
+
+// Charges Held with the bytes of the page's rows, so that a JPEG stream's
+// rows held beside the page (under a ceiling of Held) are admitted only
+// within what the page leaves of the limits; false when the page alone
+// takes more than Held has.
+bool ChargeTiffPage(const TIEBitmap& Page, TIEMemoryCharge& Held);
 
 // A parameters object for decoding embedded JPEG data on behalf of Params:
 // the DCT method and, when asked, the native pixel format carried over.

@@ -1,5 +1,6 @@
 // JPEG-compressed strips and tiles (compression 7): each is a JPEG stream of
 // its own, abbreviated when the page holds the shared tables (tag 347).
+#include <optional>
 #include <utility>
 
 #include "codecrowprogress.h"
@@ -18,6 +19,10 @@ std::unique_ptr<TIOParamsVals> MakeTiffJpegParams(const TIOParamsVals* Params, b
     if (KeepNativePixelFormat) JpegParams->NativePixelFormat = Params->NativePixelFormat;
   }
   return JpegParams;
+}
+
+bool ChargeTiffPage(const TIEBitmap& Page, TIEMemoryCharge& Held) {
+  return Held.Charge(static_cast<std::uint64_t>(Page.GetRowLength()) * static_cast<std::uint64_t>(Page.GetHeight()));
 }
 
 void TTiffStripDecoder::DecodeJpegStrip(std::span<std::uint8_t> Data, const TTiffSegmentPlace& Place) {
@@ -46,15 +51,15 @@ void TTiffStripDecoder::DecodeJpegStrip(std::span<std::uint8_t> Data, const TTif
       Place.X == 0 && Place.FirstRow == 0 && Frame->Width == FBitmap.GetWidth() && Frame->Height == FBitmap.GetHeight();
   const TIEBitmapPixelFormat PageFormat = FBitmap.GetPixelFormat();
   TIEMemoryCharge HeldBeside(IELimits().MaxImageBytes);
-  if (!FillsPage && !HeldBeside.Charge(static_cast<std::uint64_t>(FBitmap.GetRowLength()) *
-                                       static_cast<std::uint64_t>(FBitmap.GetHeight()))) {
+  if (!FillsPage && !ChargeTiffPage(FBitmap, HeldBeside)) {
     Abort();
     return;
   }
   TIEBitmap Separate;
   TIEBitmap& Decoded = FillsPage ? FBitmap : Separate;
   try {
-    const TIEChargeCeiling Ceiling(HeldBeside);
+    std::optional<TIEChargeCeiling> Ceiling;
+    if (!FillsPage) Ceiling.emplace(HeldBeside);
     ReadJpegStream(Strip, HasTables ? &Tables : nullptr, Decoded, *FJpegParams, StripProgress,
                    {.RawYCbCr = RGBPage,
                     .InvertCMYK = true,
