@@ -108,9 +108,14 @@ void ExpectReadsAsReference(const TBytes& File, const TReferencePicture& Referen
   for (std::int32_t Y = 0; Y < Reference.Height; ++Y) {
     for (std::int32_t X = 0; X < Reference.Width; ++X) {
       const TIEColorBGR Pixel = Read.GetPixelBGR(X, Y);
-      ASSERT_EQ(Pixel.r, Reference.Top8(X, Y, 0)) << X << "," << Y;
-      ASSERT_EQ(Pixel.g, Reference.Top8(X, Y, Grey ? 0 : 1)) << X << "," << Y;
-      ASSERT_EQ(Pixel.b, Reference.Top8(X, Y, Grey ? 0 : 2)) << X << "," << Y;
+      const std::uint8_t R = Reference.Top8(X, Y, 0);
+      const std::uint8_t G = Reference.Top8(X, Y, Grey ? 0 : 1);
+      const std::uint8_t B = Reference.Top8(X, Y, Grey ? 0 : 2);
+      // Checked plainly first: pages of millions of pixels are compared too.
+      if (Pixel.r == R && Pixel.g == G && Pixel.b == B) continue;
+      ASSERT_EQ(Pixel.r, R) << X << "," << Y;
+      ASSERT_EQ(Pixel.g, G) << X << "," << Y;
+      ASSERT_EQ(Pixel.b, B) << X << "," << Y;
     }
   }
 }
