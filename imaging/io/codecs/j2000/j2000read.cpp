@@ -160,7 +160,6 @@ class TJ2kDecoder {
         ReadJ2kSizeMarker(Stream, Format == OPJ_CODEC_JP2 ? J2kFormatJP2 : J2kFormatJ2K);
     if (!Size || !J2kSizeMarkerAllowed(*Size)) return;
     FDecodedBytes = J2kDecodedBytes(*Size);
-    FFlatManyTiles = J2kTablesOutgrowCodeStream(*Size);
     FCodec.reset(opj_create_decompress(Format));
     if (!FCodec) return;
     RouteJ2kMessages(FCodec.get(), FReports);
@@ -184,8 +183,6 @@ class TJ2kDecoder {
   const opj_image_t* Header() const { return FImage.get(); }
   // The bytes the decoder holds for the decoded image, 32 bits a sample.
   std::int64_t DecodedBytes() const { return FDecodedBytes; }
-  // Whether the tiles' tables outgrow what a photo's code stream justifies.
-  bool FlatManyTiles() const { return FFlatManyTiles; }
 
   // Whether the main header codes every component losslessly: the
   // reversible wavelet, and no colour transform or the reversible one.
@@ -235,7 +232,6 @@ class TJ2kDecoder {
   TJ2kLibraryStream FInput;
   TJ2kImage FImage;
   std::int64_t FDecodedBytes = 0;
-  bool FFlatManyTiles = false;
 };
 
 // More samples than this to a byte of code stream are packed denser than any
@@ -244,9 +240,8 @@ class TJ2kDecoder {
 constexpr std::int64_t PlausibleSamplesPerByte = 64;
 
 // The decoded image, or none after any failure the library reports. A large
-// image from little data, and a code stream of more tiles than its data
-// would justify, are proved first: the decoder takes the buffers of the
-// whole image before it reads the packets that are to fill them.
+// image from little data is proved first: the decoder takes the buffers of
+// the whole image before it reads the packets that are to fill them.
 // A large lossless code stream is decoded on several threads, by a decoder
 // made anew: the threads are chosen before the headers are read.
 TJ2kImage DecodeWhole(TStream& Stream, OPJ_CODEC_FORMAT Format) {
@@ -259,8 +254,8 @@ TJ2kImage DecodeWhole(TStream& Stream, OPJ_CODEC_FORMAT Format) {
     // The decoder's buffers hold four bytes a sample.
     const std::int64_t Bytes = Decoder.DecodedBytes();
     if (Decoder.Lossless()) Threads = J2kThreadsFor(Bytes / 4);
-    if (!Decoder.FlatManyTiles() && (static_cast<std::uint64_t>(Bytes) <= IEImageBytesReadRegardless ||
-                                     Stream.Size() - Start >= Bytes / 4 / PlausibleSamplesPerByte)) {
+    if (static_cast<std::uint64_t>(Bytes) <= IEImageBytesReadRegardless ||
+        Stream.Size() - Start >= Bytes / 4 / PlausibleSamplesPerByte) {
       if (Threads == 1) return Decoder.Decode();
     } else if (!Decoder.DecodeCoarsest()) {
       return nullptr;

@@ -39,7 +39,8 @@ constexpr std::int64_t LibraryTableBytesPerCodeByte = 64;
 // code stream, which still asks more of every tile than the 14 bytes of a
 // tile-part without data, as long as the tables stay a small share of the
 // decoded image: tiles of at least some 80 x 80 samples. Such a code stream
-// is proved at its coarsest level before the image's buffers are made.
+// then holds under a 256th of its image's bytes, so the reader proves it at
+// its coarsest level before it makes the image's buffers.
 constexpr std::int64_t FlatTableBytesPerCodeByte = 512;
 constexpr std::int64_t DecodedBytesPerFlatTableByte = 4;
 
@@ -137,10 +138,6 @@ bool J2kSizeMarkerAllowed(const TJ2kSizeMarker& Marker) {
   const std::int64_t Tables = LibraryTableBytes(Marker);
   const std::int64_t Decoded = J2kDecodedBytes(Marker);
   if (Tables > MaxImageBytes || Decoded <= 0 || Decoded > MaxImageBytes) return false;
-  return !J2kTablesOutgrowCodeStream(Marker) ||
+  return Tables <= std::max(LibraryTablesAllowance, Marker.BytesAfter * LibraryTableBytesPerCodeByte) ||
          (Tables <= Marker.BytesAfter * FlatTableBytesPerCodeByte && Tables <= Decoded / DecodedBytesPerFlatTableByte);
-}
-
-bool J2kTablesOutgrowCodeStream(const TJ2kSizeMarker& Marker) {
-  return LibraryTableBytes(Marker) > std::max(LibraryTablesAllowance, Marker.BytesAfter * LibraryTableBytesPerCodeByte);
 }

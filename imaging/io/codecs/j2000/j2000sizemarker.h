@@ -52,9 +52,3 @@ std::int64_t J2kDecodedBytes(const TJ2kSizeMarker& Marker);
 // proportion to the code stream (or, for a flat page of many tiles, to the
 // code stream and the image), and components that the decoder reads.
 bool J2kSizeMarkerAllowed(const TJ2kSizeMarker& Marker);
-
-// Whether the decoder's tables for the tiles take more than a photo's code
-// stream would justify: an allowed code stream of such a marker is a flat
-// page of many tiles, which is proved at its coarsest level before it is
-// decoded in full. For a marker that J2kSizeMarkerAllowed passed.
-bool J2kTablesOutgrowCodeStream(const TJ2kSizeMarker& Marker);
