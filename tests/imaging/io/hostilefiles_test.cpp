@@ -78,6 +78,76 @@ TEST(HostileFiles, AJpegStripDeclaringMoreThanItsStripIsRefused) {
   }
 }
 
+// A grey JPEG-compressed page (compression 7) of 256 x 256 in one strip that holds Strip.
+TBytes GreyTiffJpegPage(const TBytes& Strip) {
+  TTiffBuilder Builder;
+  DescribePage(Builder, 256, 256, 1, 7);
+  Builder.Long(0, TagRowsPerStrip, 256);
+  Builder.Strip(0, AsString(Strip));
+  return Builder.Build();
+}
+
+// An old-style JPEG page (compression 6) of Side x Side grey pixels whose
+// data is the whole JPEG stream Jpeg, without strips.
+TBytes WholeStreamOldStyleJpegPage(const TBytes& Jpeg, std::uint32_t Side) {
+  return TiffWithData(
+      [&](TTiffBuilder& Builder, std::uint32_t DataStart) {
+        DescribePage(Builder, Side, Side, 1, 6);
+        Builder.Long(0, TagJpegInterchangeFormat, DataStart);
+        Builder.Long(0, TagJpegInterchangeFormatLength, static_cast<std::uint32_t>(Jpeg.size()));
+      },
+      Jpeg);
+}
+
+TEST(HostileFiles, AJpegStripCostsItsPageOnePicture) {
+  // 256 x 256 read as 24 bits: 192 KiB of page.
+  constexpr std::int64_t PageBytes = 256 * 256 * 3;
+  const TBytes WholePage = GradientJpeg(256, 256, JpegColorSpaceGrey);
+  TIEBitmap Expected;
+  TIOParamsVals Params(nullptr);
+  ASSERT_FALSE(ReadJpeg(WholePage, Expected, Params).Aborting);
+  // A stream that fills the page is decoded into it: limits of one page are enough.
+  struct TFilled {
+    const char* Name;
+    TBytes File;
+  };
+  const TFilled Filled[] = {{"one strip", GreyTiffJpegPage(WholePage)},
+                            {"old-style, one strip", OldStyleJpegPage({WholePage}, 256, 256, 256, 256)},
+                            {"old-style, a whole stream", WholeStreamOldStyleJpegPage(WholePage, 256)}};
+  for (const TFilled& Case : Filled) {
+    SCOPED_TRACE(Case.Name);
+    const TLimitsScope Limits({IEDefaultLimits.MaxSide, IEDefaultLimits.MaxPixels, PageBytes});
+    TIEBitmap Bitmap;
+    ASSERT_TRUE(LoadTiff(Case.File, Bitmap));
+    for (const std::int32_t At : {0, 100, 255}) {
+      EXPECT_EQ(Bitmap.GetPixelBGR(At, At), Expected.GetPixelBGR(At, At)) << At;
+    }
+  }
+  // Any other stream's rows are held beside the page while they are copied:
+  // the two are charged together.
+  const TBytes UpperHalf = GradientJpeg(256, 128, JpegColorSpaceGrey);
+  // 250 x 250 at 24 bits in rows of whole 4 bytes, beside the stream's 256 x 256.
+  constexpr std::int64_t SmallerPageBytes = 752 * 250;
+  struct TBeside {
+    const char* Name;
+    TBytes File;
+    std::int64_t Held;
+  };
+  const TBeside Beside[] = {{"a strip of half the page", GreyTiffJpegPage(UpperHalf), PageBytes + PageBytes / 2},
+                            {"old-style, two strips", OldStyleJpegPage({UpperHalf, UpperHalf}, 256, 128, 256, 256),
+                             PageBytes + PageBytes / 2},
+                            {"old-style, a whole stream of more MCUs than the page",
+                             WholeStreamOldStyleJpegPage(WholePage, 250), SmallerPageBytes + PageBytes}};
+  for (const TBeside& Case : Beside) {
+    for (const std::int64_t Limit : {Case.Held - 1, Case.Held}) {
+      SCOPED_TRACE(std::string(Case.Name) + " within " + std::to_string(Limit));
+      const TLimitsScope Limits({IEDefaultLimits.MaxSide, IEDefaultLimits.MaxPixels, Limit});
+      TIEBitmap Bitmap;
+      EXPECT_EQ(LoadTiff(Case.File, Bitmap), Limit == Case.Held);
+    }
+  }
+}
+
 TEST(HostileFiles, OldStyleJpegStripsDecodeOnlyTheirOwnRows) {
   // Two grey strips of 16 x 8, dark over light, behind a shared header whose
   // frame declares the page or far more. No strip may decode more than its

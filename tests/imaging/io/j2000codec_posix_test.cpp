@@ -108,9 +108,14 @@ void ExpectReadsAsReference(const TBytes& File, const TReferencePicture& Referen
   for (std::int32_t Y = 0; Y < Reference.Height; ++Y) {
     for (std::int32_t X = 0; X < Reference.Width; ++X) {
       const TIEColorBGR Pixel = Read.GetPixelBGR(X, Y);
-      ASSERT_EQ(Pixel.r, Reference.Top8(X, Y, 0)) << X << "," << Y;
-      ASSERT_EQ(Pixel.g, Reference.Top8(X, Y, Grey ? 0 : 1)) << X << "," << Y;
-      ASSERT_EQ(Pixel.b, Reference.Top8(X, Y, Grey ? 0 : 2)) << X << "," << Y;
+      const std::uint8_t R = Reference.Top8(X, Y, 0);
+      const std::uint8_t G = Reference.Top8(X, Y, Grey ? 0 : 1);
+      const std::uint8_t B = Reference.Top8(X, Y, Grey ? 0 : 2);
+      // Checked plainly first: pages of millions of pixels are compared too.
+      if (Pixel.r == R && Pixel.g == G && Pixel.b == B) continue;
+      ASSERT_EQ(Pixel.r, R) << X << "," << Y;
+      ASSERT_EQ(Pixel.g, G) << X << "," << Y;
+      ASSERT_EQ(Pixel.b, B) << X << "," << Y;
     }
   }
 }
@@ -136,6 +141,19 @@ std::string PatternNetpbm(std::int32_t Width, std::int32_t Height, bool Grey, bo
       }
     }
   }
+  return Bytes;
+}
+
+// A PGM of a 4096 x 4096 white page with a row of dark bars every 512 rows:
+// most of its 128 x 128 tiles are blank, so the reference encoder codes the
+// tiles in under 100 bytes each on average.
+std::string FlatPagePgm() {
+  constexpr std::int32_t Side = 4096;
+  std::string Bytes = "P5\n" + std::to_string(Side) + " " + std::to_string(Side) + "\n255\n";
+  const std::string Blank(Side, static_cast<char>(255));
+  std::string Bars = Blank;
+  for (std::size_t X = 0; X < Bars.size(); X += 512) Bars.replace(X + 64, 384, 384, '\0');
+  for (std::int32_t Y = 0; Y < Side; ++Y) Bytes += Y % 512 >= 40 && Y % 512 < 44 ? Bars : Blank;
   return Bytes;
 }
 
@@ -169,6 +187,19 @@ TEST(Jpeg2000Reference, FilesOfTheReferenceEncoderReadAsItsDecoderDecodesThem) {
     RunReferenceTool("opj_compress -i " + ShellQuoted(Input) + " -o " + ShellQuoted(Encoded) + " " + Case.Options);
     ExpectReadsAsReference(ReadJ2kFile(Encoded), ReferenceDecode(Encoded, Scratch));
   }
+}
+
+// The decoder's tables for its 1,024 tiles take over a hundred times the
+// code stream's bytes, as a flat page's do.
+TEST(Jpeg2000Reference, AFlatPageOfManyTilesReadsAsTheReferenceDecodesIt) {
+  TScratchDirectory Scratch;
+  const std::string Input = Scratch.File("page.pgm");
+  WriteJ2kFile(Input, FlatPagePgm());
+  const std::string Encoded = Scratch.File("page.j2k");
+  RunReferenceTool("opj_compress -i " + ShellQuoted(Input) + " -o " + ShellQuoted(Encoded) + " -t 128,128");
+  const TBytes File = ReadJ2kFile(Encoded);
+  ASSERT_LT(File.size(), 1024u * 100);
+  ExpectReadsAsReference(File, ReferenceDecode(Encoded, Scratch));
 }
 
 TEST(Jpeg2000Reference, OurFilesDecodeThereToTheSamplesWeStored) {

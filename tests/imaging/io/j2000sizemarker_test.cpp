@@ -119,6 +119,11 @@ TEST(J2kSizeMarker, PassesWhatTheLimitsAndTheCodeStreamAllow) {
       {"tables for as many components as a code stream may have", Fields({32, 32, 32, 32}, ManyComponents), 1, false},
       {"tables for 1,000 tiles of little data", {1000, 1, 1, 1}, 1000, false},
       {"tables for 1,000 tiles of 200 bytes each", {1000, 1, 1, 1}, 1000, true, 200},
+      // A flat page: its tiles take a few dozen bytes each.
+      {"tables for 1,024 tiles of 128 x 128 samples, 30 bytes each", {4096, 4096, 128, 128}, 1024, true, 16},
+      {"tables for 4,096 tiles of 128 x 128 samples, 56 bytes each", {8192, 8192, 128, 128}, 4096, true, 42},
+      {"tables for 1,024 tiles of 128 x 128 samples without data", {4096, 4096, 128, 128}, 1024, false},
+      {"tables for 4,096 tiles of 64 x 64 samples, 56 bytes each", {4096, 4096, 64, 64}, 4096, false, 42},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);

@@ -29,11 +29,20 @@ constexpr std::int64_t LibraryBytesPerTile = 9 << 10;
 constexpr std::int64_t LibraryBytesPerTileComponent = 1152;
 // Tables up to this size (some 800 tiles of one component, or thousands of
 // components of one tile) are made for any code stream; beyond it, they take
-// at most 64 bytes for each byte of the code stream: a real file has far more
-// than the 160 bytes that this asks of each tile of one component, while the
-// decoder spends about as much time on each tile as on its tables.
+// at most 64 bytes for each byte of the code stream: a photo's tiles have far
+// more than the 160 bytes that this asks of each tile of one component,
+// while the decoder spends about as much time on each tile as on its tables.
 constexpr std::int64_t LibraryTablesAllowance = std::int64_t{8} << 20;
 constexpr std::int64_t LibraryTableBytesPerCodeByte = 64;
+// Flat pages (scanned text, diagrams) code a tile of one component in a few
+// dozen bytes. Their tables may take up to 512 bytes for each byte of the
+// code stream, which still asks more of every tile than the 14 bytes of a
+// tile-part without data, as long as the tables stay a small share of the
+// decoded image: tiles of at least some 80 x 80 samples. Such a code stream
+// then holds under a 256th of its image's bytes, so the reader proves it at
+// its coarsest level before it makes the image's buffers.
+constexpr std::int64_t FlatTableBytesPerCodeByte = 512;
+constexpr std::int64_t DecodedBytesPerFlatTableByte = 4;
 
 std::int64_t CeilDiv(std::int64_t Value, std::int64_t Divisor) { return (Value + Divisor - 1) / Divisor; }
 
@@ -56,6 +65,13 @@ bool GridWellFormed(const TJ2kSizeMarker& Marker) {
 std::int64_t TileCount(const TJ2kSizeMarker& Marker) {
   return CeilDiv(std::int64_t{Marker.X1} - Marker.TileX0, Marker.TileWidth) *
          CeilDiv(std::int64_t{Marker.Y1} - Marker.TileY0, Marker.TileHeight);
+}
+
+// What the decoder allocates for the tiles while it reads the main header.
+// For a marker within MaxTiles and MaxComponents, so that it cannot overflow.
+std::int64_t LibraryTableBytes(const TJ2kSizeMarker& Marker) {
+  return TileCount(Marker) *
+         (LibraryBytesPerTile + LibraryBytesPerTileComponent * static_cast<std::int64_t>(Marker.Components.size()));
 }
 
 }  // namespace
@@ -119,12 +135,9 @@ bool J2kSizeMarkerAllowed(const TJ2kSizeMarker& Marker) {
   const std::int64_t Tiles = TileCount(Marker);
   if (Tiles > MaxTiles || Tiles * LeastTilePartBytes > Marker.BytesAfter) return false;
   const std::int64_t MaxImageBytes = IELimits().MaxImageBytes;
-  const std::int64_t Tables = Tiles * (LibraryBytesPerTile + LibraryBytesPerTileComponent *
-                                                                 static_cast<std::int64_t>(Marker.Components.size()));
-  if (Tables > MaxImageBytes ||
-      Tables > std::max(LibraryTablesAllowance, Marker.BytesAfter * LibraryTableBytesPerCodeByte)) {
-    return false;
-  }
+  const std::int64_t Tables = LibraryTableBytes(Marker);
   const std::int64_t Decoded = J2kDecodedBytes(Marker);
-  return Decoded > 0 && Decoded <= MaxImageBytes;
+  if (Tables > MaxImageBytes || Decoded <= 0 || Decoded > MaxImageBytes) return false;
+  return Tables <= std::max(LibraryTablesAllowance, Marker.BytesAfter * LibraryTableBytesPerCodeByte) ||
+         (Tables <= Marker.BytesAfter * FlatTableBytesPerCodeByte && Tables <= Decoded / DecodedBytesPerFlatTableByte);
 }

@@ -49,5 +49,6 @@ std::int64_t J2kDecodedBytes(const TJ2kSizeMarker& Marker);
 // Whether a code stream with this marker is given to the decoder: the image
 // and its tiles well formed and within the limits in force, at most as many
 // tiles as the code stream can hold, the decoder's tables for them in
-// proportion to the code stream, and components that the decoder reads.
+// proportion to the code stream (or, for a flat page of many tiles, to the
+// code stream and the image), and components that the decoder reads.
 bool J2kSizeMarkerAllowed(const TJ2kSizeMarker& Marker);

@@ -13,6 +13,7 @@
 #include "tiffread.h"
 
 class TIEMask;
+class TIEMemoryCharge;
 class TIOParamsVals;
 class TZDecompressionStream;
 class TIEMemStream;
@@ -255,7 +256,8 @@ class TTiffStripDecoder {
 
  private:
   // A JPEG strip or tile is decoded only when its stream declares no more
-  // than the segment's own size.
+  // than the segment's own size: straight into the page when it fills the
+  // page, else beside it, within what the page leaves of the limits.
   void DecodeJpegStrip(std::span<std::uint8_t> Data, const TTiffSegmentPlace& Place);
   void CountRow();
 
@@ -270,6 +272,12 @@ class TTiffStripDecoder {
   // so that the page's own parameters keep what the file's tags said.
   std::unique_ptr<TIOParamsVals> FJpegParams;
 };
+
+// Charges Held with the bytes of the page's rows, so that a JPEG stream's
+// rows held beside the page (under a ceiling of Held) are admitted only
+// within what the page leaves of the limits; false when the page alone
+// takes more than Held has.
+bool ChargeTiffPage(const TIEBitmap& Page, TIEMemoryCharge& Held);
 
 // A parameters object for decoding embedded JPEG data on behalf of Params:
 // the DCT method and, when asked, the native pixel format carried over.

@@ -1,9 +1,11 @@
 // JPEG-compressed strips and tiles (compression 7): each is a JPEG stream of
 // its own, abbreviated when the page holds the shared tables (tag 347).
+#include <optional>
 #include <utility>
 
 #include "codecrowprogress.h"
 #include "exceptions.h"
+#include "ielimits.h"
 #include "iestreams.h"
 #include "ioparams.h"
 #include "jpegfilt.h"
@@ -17,6 +19,10 @@ std::unique_ptr<TIOParamsVals> MakeTiffJpegParams(const TIOParamsVals* Params, b
     if (KeepNativePixelFormat) JpegParams->NativePixelFormat = Params->NativePixelFormat;
   }
   return JpegParams;
+}
+
+bool ChargeTiffPage(const TIEBitmap& Page, TIEMemoryCharge& Held) {
+  return Held.Charge(static_cast<std::uint64_t>(Page.GetRowLength()) * static_cast<std::uint64_t>(Page.GetHeight()));
 }
 
 void TTiffStripDecoder::DecodeJpegStrip(std::span<std::uint8_t> Data, const TTiffSegmentPlace& Place) {
@@ -38,8 +44,22 @@ void TTiffStripDecoder::DecodeJpegStrip(std::span<std::uint8_t> Data, const TTif
   const bool RGBPage = FVars.Photometric == TiffPhotometricRGB;
   TCodecProgress StripProgress;
   StripProgress.Aborting = &CodecAbortFlag(FProgress, FAbortFallback);
-  TIEBitmap Decoded;
+  // A stream of the page's own size at its corner is decoded straight into
+  // the page's rows; any other's rows are held beside the page, so the gate
+  // admits them only within what the page leaves.
+  const bool FillsPage =
+      Place.X == 0 && Place.FirstRow == 0 && Frame->Width == FBitmap.GetWidth() && Frame->Height == FBitmap.GetHeight();
+  const TIEBitmapPixelFormat PageFormat = FBitmap.GetPixelFormat();
+  TIEMemoryCharge HeldBeside(IELimits().MaxImageBytes);
+  if (!FillsPage && !ChargeTiffPage(FBitmap, HeldBeside)) {
+    Abort();
+    return;
+  }
+  TIEBitmap Separate;
+  TIEBitmap& Decoded = FillsPage ? FBitmap : Separate;
   try {
+    std::optional<TIEChargeCeiling> Ceiling;
+    if (!FillsPage) Ceiling.emplace(HeldBeside);
     ReadJpegStream(Strip, HasTables ? &Tables : nullptr, Decoded, *FJpegParams, StripProgress,
                    {.RawYCbCr = RGBPage,
                     .InvertCMYK = true,
@@ -52,7 +72,7 @@ void TTiffStripDecoder::DecodeJpegStrip(std::span<std::uint8_t> Data, const TTif
     return;
   }
   if (Aborting()) return;
-  if (Decoded.GetPixelFormat() != FBitmap.GetPixelFormat()) {
+  if (Decoded.GetPixelFormat() != PageFormat) {
     Abort();
     return;
   }
@@ -63,6 +83,6 @@ void TTiffStripDecoder::DecodeJpegStrip(std::span<std::uint8_t> Data, const TTif
       for (std::int32_t Index = 0; Index < Width; ++Index, Pixel += 3) std::swap(Pixel[0], Pixel[2]);
     }
   }
-  Decoded.BlitRectTo(FBitmap, 0, 0, Place.X, Place.FirstRow, Place.VisibleWidth, Place.VisibleRows);
+  if (!FillsPage) Decoded.BlitRectTo(FBitmap, 0, 0, Place.X, Place.FirstRow, Place.VisibleWidth, Place.VisibleRows);
   for (std::int32_t Row = 0; Row < Place.VisibleRows; ++Row) CountRow();
 }

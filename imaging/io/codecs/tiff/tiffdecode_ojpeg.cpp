@@ -60,7 +60,8 @@ bool FrameFitsPage(const TTIFFVars& Vars, const TJpegFrameHeader& Frame) {
 // data; the rows it yields go to the strip's place in the page. The shared
 // header declares the whole page: each strip's stream is made to declare
 // only the strip's rows, so that no strip decodes (or allocates) the page
-// again.
+// again. The one strip of a page, of the page's width, is decoded straight
+// into its rows.
 void ReadJpegStrips(const TTiffIfdContext& Context, const TTIFFVars& Vars, TIEBitmap& Bitmap, TCodecProgress& Progress,
                     TIEAbortFlag& Aborting, TIOParamsVals& JpegParams) {
   const std::int32_t Height = Vars.ImageLength;
@@ -80,6 +81,11 @@ void ReadJpegStrips(const TTiffIfdContext& Context, const TTIFFVars& Vars, TIEBi
   // compressed data of its rows can reach.
   const std::uint64_t MostStripBytes = TiffMostCompressedBytes(
       std::uint64_t{static_cast<std::uint32_t>(Vars.ImageWidth)} * 3 * static_cast<std::uint32_t>(RowsPerStrip));
+  TIEMemoryCharge Held(IELimits().MaxImageBytes);
+  if (!ChargeTiffPage(Bitmap, Held)) {
+    Aborting = true;
+    return;
+  }
   std::int32_t Row = 0;
   for (std::size_t Strip = 0; Strip < Strips && Row < Height && !Aborting; ++Strip, Row += RowsPerStrip) {
     std::vector<std::uint8_t> Jpeg = Header;
@@ -95,18 +101,24 @@ void ReadJpegStrips(const TTiffIfdContext& Context, const TTIFFVars& Vars, TIEBi
       return;
     }
     if (Frame->Height > StripRows) SetJpegFrameHeight(Jpeg, *Frame, static_cast<std::uint16_t>(StripRows));
+    const bool IntoPage = Strips == 1 && Frame->Width == Vars.ImageWidth && Frame->Height >= Height;
     TIEMemStream Stream(Jpeg.data(), static_cast<std::int64_t>(Jpeg.size()));
     // One strip reports through the caller's record; several report per strip.
     TCodecProgress StripProgress;
     StripProgress.Aborting = &Aborting;
-    TIEBitmap Decoded;
-    const std::int32_t Rows =
-        ReadJpegStream(Stream, nullptr, Decoded, JpegParams, Strips == 1 ? Progress : StripProgress,
-                       {.DropAppliedIccMarkers = true, .MaxRows = StripRows});
+    TIEBitmap Beside;
+    TIEBitmap& Decoded = IntoPage ? Bitmap : Beside;
+    std::int32_t Rows = 0;
+    {
+      std::optional<TIEChargeCeiling> Ceiling;
+      if (!IntoPage) Ceiling.emplace(Held);
+      Rows = ReadJpegStream(Stream, nullptr, Decoded, JpegParams, Strips == 1 ? Progress : StripProgress,
+                            {.DropAppliedIccMarkers = true, .MaxRows = StripRows});
+    }
     // Strip data often ends a little early; most of the strip is enough.
     if (Aborting && 2 * Rows > StripRows) Aborting = false;
     if (Aborting) return;
-    if (Decoded.GetPixelFormat() == ie24RGB) {
+    if (!IntoPage && Decoded.GetPixelFormat() == ie24RGB) {
       Decoded.BlitRectTo(Bitmap, 0, 0, 0, Row, Vars.ImageWidth, StripRows);
     }
     if (Progress.OnProgress) {
@@ -148,21 +160,29 @@ void ReadWholeJpeg(const TTiffIfdContext& Context, const TTIFFVars& Vars, TIEBit
     return;
   }
   TIEMemStream Jpeg(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
-  TIEBitmap Decoded;
-  ReadJpegStream(Jpeg, nullptr, Decoded, JpegParams, Progress, {.DropAppliedIccMarkers = true, .GatherIcc = true});
-  if (Aborting) return;
-  if (Decoded.GetPixelFormat() != ie24RGB) {
+  // An EXIF thumbnail's directory often names no size: the JPEG stream's own
+  // size is the page's then. A stream of the page's size is decoded straight
+  // into it.
+  if ((Vars.ImageWidth <= 0 && Vars.ImageLength <= 0) ||
+      (Frame->Width == Vars.ImageWidth && Frame->Height == Vars.ImageLength)) {
+    ReadJpegStream(Jpeg, nullptr, Bitmap, JpegParams, Progress, {.DropAppliedIccMarkers = true, .GatherIcc = true});
+    if (!Aborting && Bitmap.GetPixelFormat() != ie24RGB) Aborting = true;
+    return;
+  }
+  // The stream may code whole tiles or MCUs beyond the page: the page keeps
+  // its own size, and the stream's rows are held beside it.
+  TIEMemoryCharge Held(IELimits().MaxImageBytes);
+  if (!AllocateRGBPage(Vars, Bitmap) || !ChargeTiffPage(Bitmap, Held)) {
     Aborting = true;
     return;
   }
-  // An EXIF thumbnail's directory often names no size: the JPEG stream's own
-  // size is the page's then.
-  if (Vars.ImageWidth <= 0 && Vars.ImageLength <= 0) {
-    Bitmap.Assign(&Decoded);
-    return;
+  TIEBitmap Decoded;
+  {
+    const TIEChargeCeiling Ceiling(Held);
+    ReadJpegStream(Jpeg, nullptr, Decoded, JpegParams, Progress, {.DropAppliedIccMarkers = true, .GatherIcc = true});
   }
-  // The stream may code whole tiles or MCUs beyond the page: the page keeps its own size.
-  if (!AllocateRGBPage(Vars, Bitmap)) {
+  if (Aborting) return;
+  if (Decoded.GetPixelFormat() != ie24RGB) {
     Aborting = true;
     return;
   }
