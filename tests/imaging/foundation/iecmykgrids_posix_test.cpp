@@ -1,10 +1,13 @@
 // The CMYK grids over a colour system that bends, where the platform has none
-// of its own: they fill and keep its exact colours.
+// of its own: they fill and keep its exact colours, and a conversion keeps
+// the grid it started with while another thread frees the profiles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "bendingcolorsystem_posix.h"
@@ -96,6 +99,44 @@ TEST(CMYKGridsOverAStandInColourSystem, PixelsKeepTheColourSystemsOwnColours) {
   EXPECT_EQ(bendingcolour::OpenHandles, 0) << "a profile or transform left open";
   // Without the stand-in the plain formulas convert, far from its colours.
   EXPECT_GT(LargestDifference(ConvertedToBGR(CMYK), ExactBGR(CMYK)), 40);
+}
+
+// Rows convert both ways on several threads while another thread frees the
+// profiles again and again: each conversion keeps the grid it took, and the
+// next one opens the profiles and fills a grid anew. Only the colours of
+// bent cells whose exact translation was cut short by a free may keep their
+// interpolated bytes, up to this many levels off (14 measured).
+TEST(CMYKGridsOverAStandInColourSystem, ConcurrentRowsKeepTheirGridsWhileTheProfilesAreFreed) {
+  constexpr int Converters = 3;
+  constexpr int Frees = 3;
+  constexpr int Interpolated = 24;
+  const TBytes CMYK = CMYKPixels(3000);
+  const TBytes BGR = BGRPixels(3000);
+  const bendingcolour::TInstalled StandIn;
+  const TBytes ExpectedBGR = ConvertedToBGR(CMYK);
+  const TBytes ExpectedCMYK = ConvertedToCMYK(BGR);
+
+  std::atomic<int> Rows{0};
+  std::atomic<bool> Stop{false};
+  std::vector<int> Largest(Converters, 0);
+  std::vector<std::thread> Threads;
+  for (int T = 0; T < Converters; ++T) {
+    Threads.emplace_back([&, T] {
+      while (!Stop.load()) {
+        Largest[T] = std::max({Largest[T], LargestDifference(ConvertedToBGR(CMYK), ExpectedBGR),
+                               LargestDifference(ConvertedToCMYK(BGR), ExpectedCMYK)});
+        ++Rows;
+      }
+    });
+  }
+  for (int Free = 0; Free < Frees; ++Free) {
+    // Rows converted through the grids filled since the last free.
+    for (const int Seen = Rows.load(); Rows.load() < Seen + Converters;) std::this_thread::yield();
+    FreeCMYKProfiles();
+  }
+  Stop = true;
+  for (std::thread& Thread : Threads) Thread.join();
+  for (const int Difference : Largest) EXPECT_LE(Difference, Interpolated);
 }
 
 }  // namespace
