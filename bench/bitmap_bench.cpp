@@ -66,6 +66,16 @@ void Measure(int Runs) {
   TIEBitmap CMYK(Width, Height, ieCMYK);
   CMYK.CopyConverted(Memory);
   ReportTime("bitmap", "convert ieCMYK -> ie24RGB", TimeRuns(Runs, [&] { Colour.CopyConverted(CMYK); }));
+  // A CMYK bitmap is drawn a pixel at a time: each pixel takes the grid anew.
+  volatile std::uint32_t PixelSum = 0;
+  ReportTime("bitmap", "CMYKToRGB, 1 M single pixels", TimeRuns(Runs, [&] {
+               std::uint32_t Sum = 0;
+               for (std::size_t I = 0; I < std::size_t{1} << 20; ++I) {
+                 const std::uint8_t* P = &Varied[I * 4 % (Varied.size() - 3)];
+                 Sum += CMYKToRGB(TIEColorCMYK{P[0], P[1], P[2], P[3]}).g;
+               }
+               PixelSum = PixelSum + Sum;
+             }));
   // Where a colour system converts CMYK, the first pixel each way opens the
   // profiles and samples their transform into a grid: what that costs.
   if (InitCMYKProfiles()) {

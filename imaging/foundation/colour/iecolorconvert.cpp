@@ -7,11 +7,13 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "iecmykprofiledata.h"
 #include "iecolorgrid.h"
+#include "iecolorgridslot.h"
 #include "ieicc.h"
 #include "iezlib.h"
 
@@ -43,10 +45,12 @@ TCMYKProfiles CMYKProfiles;
 // The two profiles' transform one way, sampled once: every pixel is
 // interpolated in it, as a call into the colour system a pixel is slow. Each
 // way is filled on its first pixel (a CMYK photo that is only viewed never
-// needs the other), under the profiles' lock; its state publishes it.
+// needs the other), under the profiles' lock, and published in its slot. A
+// conversion reads the grid through the slot for its whole run, so a grid
+// outlives the profiles closed meanwhile until the last such conversion ends.
 struct TCMYKGrid {
   std::atomic<TCMYKProfilesState> State{TCMYKProfilesState::Untried};
-  TIEColorGrid Grid;
+  TIEColorGridSlot Slot;
 };
 TCMYKGrid CMYKToRGBGrid;
 TCMYKGrid RGBToCMYKGrid;
@@ -74,44 +78,15 @@ TIEColorGridSampler Through(TIEICC& From, TIEICC& To, TIERowColorFormat FromForm
 }
 
 // With the lock held, the profiles open. Where their colours change fastest
-// (many inks; dark colours) the nodes lie closer.
-bool FillGrid(TCMYKGrid& Grid) {
+// (many inks; dark colours) the nodes lie closer. Nil when the colour system fails.
+std::unique_ptr<const TIEColorGrid> FillGrid(const TCMYKGrid& Grid) {
   TIEICC& CMYK = *CMYKProfiles.CMYK;
   TIEICC& SRGB = *CMYKProfiles.SRGB;
-  if (&Grid == &CMYKToRGBGrid) {
-    return Grid.Grid.Fill(4, 3, GridNodes(16, 128, 8), Through(CMYK, SRGB, ierfCMYKInverted, ierfBGR));
-  }
-  return Grid.Grid.Fill(3, 4, GridNodes(2, 64, 5), Through(SRGB, CMYK, ierfBGR, ierfCMYKInverted));
-}
-
-// The grid that converts pixels one way when the CMYK profiles do; nil when
-// the plain formulas do.
-const TIEColorGrid* ManagedGrid(TCMYKGrid& Grid) {
-  if (!IECMYKColorManagement || !InitCMYKProfiles()) return nullptr;
-  if (Grid.State.load(std::memory_order_acquire) == TCMYKProfilesState::Untried) {
-    const std::lock_guard<std::mutex> Guard(CMYKProfiles.Lock);
-    // The profiles may have been freed since.
-    if (Grid.State.load(std::memory_order_relaxed) == TCMYKProfilesState::Untried &&
-        CMYKProfiles.State.load(std::memory_order_relaxed) == TCMYKProfilesState::Ready) {
-      Grid.State.store(FillGrid(Grid) ? TCMYKProfilesState::Ready : TCMYKProfilesState::Unavailable,
-                       std::memory_order_release);
-    }
-  }
-  return Grid.State.load(std::memory_order_acquire) == TCMYKProfilesState::Ready ? &Grid.Grid : nullptr;
-}
-
-// The colour system's own colours for the grid's pixels that interpolation
-// cannot follow. Callers may be on several threads and the profiles may be
-// freed meanwhile: the lock guards the call; none is made when the profiles
-// are gone.
-TIEColorGridSampler ExactThrough(TCMYKGrid& Grid) {
-  return [&Grid](const TIEColorWords* In, TIEColorWords* Out, std::int32_t Count) {
-    const std::lock_guard<std::mutex> Guard(CMYKProfiles.Lock);
-    if (CMYKProfiles.State.load(std::memory_order_relaxed) != TCMYKProfilesState::Ready) return false;
-    return &Grid == &CMYKToRGBGrid
-               ? Through(*CMYKProfiles.CMYK, *CMYKProfiles.SRGB, ierfCMYKInverted, ierfBGR)(In, Out, Count)
-               : Through(*CMYKProfiles.SRGB, *CMYKProfiles.CMYK, ierfBGR, ierfCMYKInverted)(In, Out, Count);
-  };
+  auto Filled = std::make_unique<TIEColorGrid>();
+  const bool Sampled = &Grid == &CMYKToRGBGrid
+                           ? Filled->Fill(4, 3, GridNodes(16, 128, 8), Through(CMYK, SRGB, ierfCMYKInverted, ierfBGR))
+                           : Filled->Fill(3, 4, GridNodes(2, 64, 5), Through(SRGB, CMYK, ierfBGR, ierfCMYKInverted));
+  return Sampled ? std::move(Filled) : nullptr;
 }
 
 // With the lock held.
@@ -136,6 +111,68 @@ bool OpenCMYKProfiles() {
          Through(*CMYKProfiles.SRGB, *CMYKProfiles.CMYK, ierfBGR, ierfCMYKInverted)(&Black, &Converted, 1);
 }
 
+// With the lock held: opens the profiles unless they were tried since they
+// were last freed; true when both convert.
+bool ProfilesReadyLocked() {
+  if (CMYKProfiles.State.load(std::memory_order_relaxed) == TCMYKProfilesState::Untried) {
+    CMYKProfiles.State.store(OpenCMYKProfiles() ? TCMYKProfilesState::Ready : TCMYKProfilesState::Unavailable,
+                             std::memory_order_release);
+  }
+  return CMYKProfiles.State.load(std::memory_order_relaxed) == TCMYKProfilesState::Ready;
+}
+
+// Fills the grid of one way, unless it was tried since the profiles were
+// last freed; true when the CMYK profiles convert through it, false when the
+// plain formulas convert. Profiles freed meanwhile open again, as on first
+// use, so that a photo's rows do not change from one to the other halfway.
+bool EnsureGrid(TCMYKGrid& Grid) {
+  if (!IECMYKColorManagement || !InitCMYKProfiles()) return false;
+  const TCMYKProfilesState State = Grid.State.load(std::memory_order_acquire);
+  if (State != TCMYKProfilesState::Untried) return State == TCMYKProfilesState::Ready;
+  const std::lock_guard<std::mutex> Guard(CMYKProfiles.Lock);
+  if (!ProfilesReadyLocked()) return false;
+  if (Grid.State.load(std::memory_order_relaxed) == TCMYKProfilesState::Untried) {
+    std::unique_ptr<const TIEColorGrid> Filled = FillGrid(Grid);
+    const bool Ready = Filled != nullptr;
+    // Published before it is said to be ready, so that a reader never finds the slot empty then.
+    Grid.Slot.Publish(std::move(Filled));
+    Grid.State.store(Ready ? TCMYKProfilesState::Ready : TCMYKProfilesState::Unavailable, std::memory_order_release);
+  }
+  return Grid.State.load(std::memory_order_relaxed) == TCMYKProfilesState::Ready;
+}
+
+// The grid of one way, held for a whole conversion; nil when the plain
+// formulas convert.
+class THeldGrid {
+ public:
+  explicit THeldGrid(TCMYKGrid& Grid) {
+    // A grid freed between filling and reading is filled again.
+    while (EnsureGrid(Grid)) {
+      FReader.emplace(Grid.Slot);
+      if (FReader->Grid() != nullptr) return;
+      FReader.reset();
+    }
+  }
+  const TIEColorGrid* Grid() const { return FReader ? FReader->Grid() : nullptr; }
+
+ private:
+  std::optional<TIEColorGridSlot::TReader> FReader;
+};
+
+// The colour system's own colours for the grid's pixels that interpolation
+// cannot follow. Callers may be on several threads and the profiles may be
+// freed meanwhile: the lock guards the call; none is made when the profiles
+// are gone.
+TIEColorGridSampler ExactThrough(TCMYKGrid& Grid) {
+  return [&Grid](const TIEColorWords* In, TIEColorWords* Out, std::int32_t Count) {
+    const std::lock_guard<std::mutex> Guard(CMYKProfiles.Lock);
+    if (CMYKProfiles.State.load(std::memory_order_relaxed) != TCMYKProfilesState::Ready) return false;
+    return &Grid == &CMYKToRGBGrid
+               ? Through(*CMYKProfiles.CMYK, *CMYKProfiles.SRGB, ierfCMYKInverted, ierfBGR)(In, Out, Count)
+               : Through(*CMYKProfiles.SRGB, *CMYKProfiles.CMYK, ierfBGR, ierfCMYKInverted)(In, Out, Count);
+  };
+}
+
 // With the lock held.
 void CloseCMYKProfiles() {
   CMYKProfiles.State.store(TCMYKProfilesState::Untried, std::memory_order_release);
@@ -143,7 +180,7 @@ void CloseCMYKProfiles() {
   CMYKProfiles.SRGB.reset();
   for (TCMYKGrid* Grid : {&CMYKToRGBGrid, &RGBToCMYKGrid}) {
     Grid->State.store(TCMYKProfilesState::Untried, std::memory_order_release);
-    Grid->Grid = TIEColorGrid{};
+    Grid->Slot.Publish(nullptr);
   }
 }
 
@@ -290,7 +327,8 @@ TIEColorCMYK RGBToCMYK(TIEColorBGR Color) {
 }
 
 void CMYKToBGRRow(const std::uint8_t* Src, std::int32_t SrcStride, std::uint8_t* Dst, std::int32_t Count) {
-  if (const TIEColorGrid* Grid = ManagedGrid(CMYKToRGBGrid)) {
+  const THeldGrid Held(CMYKToRGBGrid);
+  if (const TIEColorGrid* Grid = Held.Grid()) {
     std::array<std::uint8_t, GridChunk * 4> Inks;
     std::array<std::uint8_t, GridChunk * 3> RGB;
     for (std::int32_t Done = 0; Done < Count;) {
@@ -315,7 +353,8 @@ void CMYKToBGRRow(const std::uint8_t* Src, std::int32_t SrcStride, std::uint8_t*
 }
 
 void BGRToCMYKRow(const std::uint8_t* Src, std::uint8_t* Dst, std::int32_t Count) {
-  if (const TIEColorGrid* Grid = ManagedGrid(RGBToCMYKGrid)) {
+  const THeldGrid Held(RGBToCMYKGrid);
+  if (const TIEColorGrid* Grid = Held.Grid()) {
     std::array<std::uint8_t, GridChunk * 3> RGB;
     for (std::int32_t Done = 0; Done < Count;) {
       const std::int32_t Chunk = std::min(GridChunk, Count - Done);
@@ -341,11 +380,7 @@ bool InitCMYKProfiles() {
   const TCMYKProfilesState State = CMYKProfiles.State.load(std::memory_order_acquire);
   if (State != TCMYKProfilesState::Untried) return State == TCMYKProfilesState::Ready;
   const std::lock_guard<std::mutex> Guard(CMYKProfiles.Lock);
-  if (CMYKProfiles.State.load(std::memory_order_relaxed) == TCMYKProfilesState::Untried) {
-    CMYKProfiles.State.store(OpenCMYKProfiles() ? TCMYKProfilesState::Ready : TCMYKProfilesState::Unavailable,
-                             std::memory_order_release);
-  }
-  return CMYKProfiles.State.load(std::memory_order_relaxed) == TCMYKProfilesState::Ready;
+  return ProfilesReadyLocked();
 }
 
 void FreeCMYKProfiles() {
