@@ -97,9 +97,6 @@ void TAframek::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X,
   // The window system's drag takes the mouse itself.
   ReleaseCapture();
   SendMessageW(Handle(), WM_SYSCOMMAND, MoveByCaption, 0);
-  // The drag is over: a press that moved nothing leaves no drag for a later
-  // move of the frame by the program to end.
-  FMoving = false;
 }
 
 void TAframek::Paint() {

@@ -178,6 +178,8 @@ class TForm1 : public TForm {
   void MakeFrameCustom();
   // Clamps a custom frame into the safe rectangle.
   void ClampFrame();
+  // Moves the frame where the program places it, which is no drop of the user's.
+  void MoveFrame(TPoint TopLeft);
   // The font dialog over the stamp font; the double-click leaves the face.
   void ChooseStampFont(bool WithFaceName);
   // The square of a standard position (0 to 4).
@@ -191,6 +193,9 @@ class TForm1 : public TForm {
   // "Time Here" in the frame, in the placeholder's own font and at its own
   // height, however the last photo's stamp looked; the frame holds it.
   void ShowStampPlaceholder(std::int32_t LabelWidth);
+
+  // The program is moving the frame (MoveFrame).
+  bool FMovingFrame = false;
 };
 
 // The main form; the batch and the dialogs read it.

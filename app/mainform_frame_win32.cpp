@@ -80,7 +80,7 @@ void TForm1::PlaceFrameAtStandardPosition(std::int32_t Position) {
   const auto TopLeft = StandardFramePosition(PreviewLayout, Position, Aframe1->Width(), Aframe1->Height(),
                                              ImagingView1->Width(), ImagingView1->Height());
   if (TopLeft) {
-    Aframe1->SetBounds(TopLeft->X, TopLeft->Y, Aframe1->Width(), Aframe1->Height());
+    MoveFrame(*TopLeft);
     MarkPositionPanel(Position);
   }
   RadioButton3->SetChecked(true);
@@ -119,7 +119,15 @@ void TForm1::PositionKey(std::int32_t Position, WORD& Key) {
 void TForm1::ClampFrame() {
   const TPoint TopLeft = ClampFrameIntoSafeArea(PreviewLayout, TPoint{Aframe1->Left(), Aframe1->Top()},
                                                 Aframe1->Width(), Aframe1->Height());
+  MoveFrame(TopLeft);
+}
+
+void TForm1::MoveFrame(TPoint TopLeft) {
+  // A press that dragged nothing leaves the frame waiting for its drag's
+  // move: the program's own move must not be taken for the user's drop.
+  FMovingFrame = true;
   Aframe1->SetBounds(TopLeft.X, TopLeft.Y, Aframe1->Width(), Aframe1->Height());
+  FMovingFrame = false;
 }
 
 void TForm1::FrameMouseMove() {

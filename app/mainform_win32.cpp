@@ -237,7 +237,9 @@ void TForm1::CreatePreview() {
   Aframe1->OnMouseMove = [this](TObject*, TShiftState, std::int32_t, std::int32_t) { FrameMouseMove(); };
   // A dropped frame is pulled back inside as it lands, without waiting for
   // the pointer to move: the preview shows the stamp where the copy gets it.
-  Aframe1->OnMove = [this](TObject*) { MakeFrameCustom(); };
+  Aframe1->OnMove = [this](TObject*) {
+    if (!FMovingFrame) MakeFrameCustom();
+  };
 
   AutoSizeLabel2 = Place<TAutoSizeLabel>(*this, Aframe1, -2, 6, 187, 49);
   AutoSizeLabel2->SetCursor(crHandPoint);
