@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <numeric>
 #include <vector>
 
 #include "iestreams.h"
@@ -20,6 +21,10 @@ TBytes Joined(std::initializer_list<TBytes> Parts) {
   TBytes All;
   for (const TBytes& Part : Parts) All.insert(All.end(), Part.begin(), Part.end());
   return All;
+}
+
+std::uint64_t Total(const std::vector<std::uint64_t>& Scans) {
+  return std::accumulate(Scans.begin(), Scans.end(), std::uint64_t{0});
 }
 
 TEST(JpegScanData, CountsOnlyTheCodedBytesOfTheScans) {
@@ -52,9 +57,23 @@ TEST(JpegScanData, CountsOnlyTheCodedBytesOfTheScans) {
     for (std::size_t Held = 0; Held <= Case.Data.size(); ++Held) {
       SCOPED_TRACE(Held);
       TIEMemStream Stream(Case.Data.data() + Held, static_cast<std::int64_t>(Case.Data.size() - Held));
-      EXPECT_EQ(CountJpegScanData(Case.Data.data(), Held, &Stream, 1000), Case.Counted);
+      EXPECT_EQ(Total(CountJpegScanData(Case.Data.data(), Held, &Stream, 1000, 1000)), Case.Counted);
       EXPECT_EQ(Stream.Position(), 0);
     }
+  }
+}
+
+TEST(JpegScanData, CountsEachScanAndStopsAfterTheScansAskedFor) {
+  const TBytes Data = Joined(
+      {{1, 2, 0xFF, 0xD0, 3}, {0xFF, 0xFE, 0x00, 0x03, 9}, ScanHeader, {4, 0xFF, 0x00}, ScanHeader, {5}, {0xFF, 0xD9}});
+  struct TCase {
+    std::size_t MaxScans;
+    std::vector<std::uint64_t> Counted;
+  };
+  for (const TCase& Case : {TCase{0, {}}, TCase{1, {3}}, TCase{2, {3, 2}}, TCase{3, {3, 2, 1}}, TCase{9, {3, 2, 1}}}) {
+    SCOPED_TRACE(Case.MaxScans);
+    TIEMemStream Stream(Data.data(), static_cast<std::int64_t>(Data.size()));
+    EXPECT_EQ(CountJpegScanData(nullptr, 0, &Stream, 1000, Case.MaxScans), Case.Counted);
   }
 }
 
@@ -73,10 +92,10 @@ TEST(JpegScanData, StopsOnceEnoughAreCounted) {
   };
   TCountingStream Stream(Data.data(), static_cast<std::int64_t>(Data.size()));
   Stream.SetPosition(100);
-  EXPECT_EQ(CountJpegScanData(Data.data(), 100, &Stream, 50000), 50000u);
+  EXPECT_EQ(Total(CountJpegScanData(Data.data(), 100, &Stream, 50000, 1000)), 50000u);
   EXPECT_EQ(Stream.Position(), 100);
   EXPECT_LT(Stream.BytesRead, 128 << 10);
-  EXPECT_EQ(CountJpegScanData(Data.data(), 100, nullptr, 50000), 97u);
+  EXPECT_EQ(Total(CountJpegScanData(Data.data(), 100, nullptr, 50000, 1000)), 97u);
 }
 
 }  // namespace

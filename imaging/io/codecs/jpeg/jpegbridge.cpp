@@ -36,22 +36,69 @@ void JpegResetErrorMgr(j_common_ptr Info) {
   Info->err->msg_code = 0;
 }
 
+// The blocks of the scan that Info is reading; an interleaved scan codes
+// whole MCUs.
+std::uint64_t ScanBlocks(j_decompress_ptr Info) {
+  const bool Interleaved = Info->comps_in_scan > 1;
+  const auto Covered = [Interleaved](JDIMENSION Blocks, int Sampling) {
+    const auto Step = Interleaved ? static_cast<std::uint64_t>(std::max(Sampling, 1)) : 1;
+    return (std::uint64_t{Blocks} + Step - 1) / Step * Step;
+  };
+  std::uint64_t Blocks = 0;
+  for (int Index = 0; Index < Info->comps_in_scan; ++Index) {
+    const jpeg_component_info* const Component = Info->cur_comp_info[Index];
+    if (Component == nullptr) continue;
+    Blocks += Covered(Component->width_in_blocks, Component->h_samp_factor) *
+              Covered(Component->height_in_blocks, Component->v_samp_factor);
+  }
+  return Blocks;
+}
+
+std::uint64_t ScanWork(j_decompress_ptr Info) {
+  const auto Band = static_cast<std::uint64_t>(std::max(Info->Se - Info->Ss + 1, 1));
+  std::uint64_t PerBlock = 1;
+  if (Info->arith_code) {
+    PerBlock = Band;
+  } else if (Info->Ah != 0) {
+    PerBlock = Band + 1;
+  }
+  return ScanBlocks(Info) * PerBlock;
+}
+
 // Called as the library reads the input of multi-scan files; each start of
-// scan counts.
+// scan counts, and its work is charged before any of it is done.
 void JpegWatchScans(j_common_ptr Info) {
   if (Info->is_decompressor == FALSE) return;
-  const int Scan = reinterpret_cast<j_decompress_ptr>(Info)->input_scan_number;
+  const auto Decompressor = reinterpret_cast<j_decompress_ptr>(Info);
+  const int Scan = Decompressor->input_scan_number;
   if (Scan > JpegMaxScans) ERREXIT1(Info, JERR_BAD_SCAN_SCRIPT, Scan);
+  TJpegScanMonitor& Monitor = *reinterpret_cast<TJpegScanMonitor*>(Info->progress);
+  if (Monitor.ScansMeasured == 0 || Scan <= Monitor.ScansCharged) return;
+  Monitor.ScansCharged = Scan;
+  Monitor.Work += ScanWork(Decompressor);
+  const std::uint64_t Data = Monitor.DataThrough[static_cast<std::size_t>(std::min(Scan, Monitor.ScansMeasured) - 1)];
+  if (Monitor.Work > JpegWorkFreeOfCharge && Monitor.Work - JpegWorkFreeOfCharge > Data * JpegWorkPerScanByte)
+    ERREXIT1(Info, JERR_BAD_SCAN_SCRIPT, Scan);
 }
 
 }  // namespace
 
 void JpegLimitDecompression(j_decompress_ptr Info, TJpegScanMonitor& Monitor) {
-  Monitor.Pub = jpeg_progress_mgr{};
+  Monitor = TJpegScanMonitor{};
   Monitor.Pub.progress_monitor = JpegWatchScans;
   Info->progress = &Monitor.Pub;
   // The library counts its memory in a long, 32 bits on Windows.
   Info->mem->max_memory_to_use = static_cast<long>(std::min<std::int64_t>(IELimits().MaxImageBytes, LONG_MAX));
+}
+
+void JpegChargeWorkToData(TJpegScanMonitor& Monitor, const std::vector<std::uint64_t>& ScanData) {
+  const std::size_t Measured = std::min(ScanData.size(), Monitor.DataThrough.size());
+  std::uint64_t Data = 0;
+  for (std::size_t Scan = 0; Scan < Measured; ++Scan) {
+    Data += ScanData[Scan];
+    Monitor.DataThrough[Scan] = Data;
+  }
+  Monitor.ScansMeasured = static_cast<int>(Measured);
 }
 
 void JpegInitErrorMgr(j_common_ptr Info, TJpegErrorMgr& Manager) {

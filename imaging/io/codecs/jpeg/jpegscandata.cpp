@@ -79,7 +79,9 @@ bool SkipSegment(TRawBytes& Bytes) {
   return Bytes.Skip(std::max<std::size_t>(Length, 2) - 2);
 }
 
-std::uint64_t CountFrom(TRawBytes& Bytes, std::uint64_t Enough) {
+void CountFrom(TRawBytes& Bytes, std::uint64_t Enough, std::size_t MaxScans, std::vector<std::uint64_t>& Scans) {
+  if (MaxScans == 0) return;
+  Scans.assign(1, 0);
   std::uint64_t Count = 0;
   bool InScan = true;
   while (Count < Enough) {
@@ -89,34 +91,42 @@ std::uint64_t CountFrom(TRawBytes& Bytes, std::uint64_t Enough) {
         InScan ? static_cast<std::size_t>(std::min<std::uint64_t>(Bytes.Left(), Enough - Count)) : Bytes.Left();
     const auto* const Prefix = static_cast<const std::uint8_t*>(std::memchr(Bytes.At(), JpegMarkerPrefix, Span));
     const std::size_t Run = Prefix != nullptr ? static_cast<std::size_t>(Prefix - Bytes.At()) : Span;
-    if (InScan) Count += Run;
+    if (InScan) {
+      Count += Run;
+      Scans.back() += Run;
+    }
     Bytes.Advance(Run);
     if (Prefix == nullptr) continue;
     Bytes.Advance(1);
     std::uint8_t Marker = JpegMarkerPrefix;
     while (Marker == JpegMarkerPrefix) {
-      if (!Bytes.Next(Marker)) return Count;
+      if (!Bytes.Next(Marker)) return;
     }
     if (Marker == 0) {
       // A stuffed prefix is a data byte in a scan, a stray one elsewhere.
-      if (InScan) ++Count;
+      if (InScan) {
+        ++Count;
+        ++Scans.back();
+      }
       continue;
     }
     if (JpegMarkerStandsAlone(Marker)) continue;
     if (Marker != StartOfScan && !JpegSegmentPassed(Marker)) break;
+    if (Marker == StartOfScan && Scans.size() == MaxScans) break;
     if (!SkipSegment(Bytes)) break;
     InScan = Marker == StartOfScan;
+    if (InScan) Scans.push_back(0);
   }
-  return Count;
 }
 
 }  // namespace
 
-std::uint64_t CountJpegScanData(const std::uint8_t* Pending, std::size_t PendingLength, TStream* Stream,
-                                std::uint64_t Enough) {
+std::vector<std::uint64_t> CountJpegScanData(const std::uint8_t* Pending, std::size_t PendingLength, TStream* Stream,
+                                             std::uint64_t Enough, std::size_t MaxScans) {
   const std::int64_t Resume = Stream != nullptr ? Stream->Position() : 0;
   TRawBytes Bytes(Pending, PendingLength, Stream);
-  const std::uint64_t Count = CountFrom(Bytes, Enough);
+  std::vector<std::uint64_t> Scans;
+  CountFrom(Bytes, Enough, MaxScans, Scans);
   if (Stream != nullptr) Stream->SetPosition(Resume);
-  return Count;
+  return Scans;
 }

@@ -5,15 +5,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class TStream;
 
-// The entropy-coded bytes of the scans from the start of a scan's coded data
-// on, up to Enough at most: Pending (bytes a decoder read ahead of the
-// stream, the first of them the scan's), then Stream from its position, which
-// is restored; Stream may be nullptr. A stuffed FF 00 is one byte; fill bytes,
-// restart markers and marker segments are none. The walk passes the segments
-// a decoder passes between scans and stops at the end of image, at a marker
-// no decoder reads there, at the end of the data, or once Enough are counted.
-std::uint64_t CountJpegScanData(const std::uint8_t* Pending, std::size_t PendingLength, TStream* Stream,
-                                std::uint64_t Enough);
+// The entropy-coded bytes of each scan from the start of a scan's coded data
+// on, a count a scan, for at most MaxScans scans and until Enough are counted
+// in all: Pending (bytes a decoder read ahead of the stream, the first of them
+// the scan's), then Stream from its position, which is restored; Stream may be
+// nullptr. A stuffed FF 00 is one byte; fill bytes, restart markers and marker
+// segments are none. The walk passes the segments a decoder passes between
+// scans and stops at the end of image, at a marker no decoder reads there, at
+// the end of the data, or at the start of scan MaxScans + 1.
+std::vector<std::uint64_t> CountJpegScanData(const std::uint8_t* Pending, std::size_t PendingLength, TStream* Stream,
+                                             std::uint64_t Enough, std::size_t MaxScans);
