@@ -1,10 +1,11 @@
-// One hostile file (a JPEG 2000 code stream or a camera raw file) loaded
-// through the I/O component as the program loads it: the time of each load
-// and the memory the process reached. A file's loads run in a process of
+// One hostile file (a JPEG 2000 code stream, a camera raw file, or a JPEG
+// loaded whole or at an eighth of its size, as the thumbnail grid loads it)
+// loaded through the I/O component as the program loads it: the time of each
+// load and the memory the process reached. A file's loads run in a process of
 // their own, so that the peak is this file's.
-//   hostilefile_bench RUNS j2k|raw FILE
+//   hostilefile_bench RUNS j2k|raw|jpeg|jpeg-eighth FILE
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -16,6 +17,7 @@
 #include "formatregistry.h"
 #include "iestreams.h"
 #include "imagingio.h"
+#include "ioparams.h"
 
 namespace {
 
@@ -24,31 +26,37 @@ std::vector<std::uint8_t> FileBytes(const char* Name) {
   return {std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()};
 }
 
-void Load(const std::vector<std::uint8_t>& Bytes, bool Raw) {
+constexpr const char* Kinds[] = {"j2k", "raw", "jpeg", "jpeg-eighth"};
+
+void Load(const std::vector<std::uint8_t>& Bytes, const std::string& Kind) {
   TIEMemStream Stream(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
   TImagingIO IO(nullptr);
-  if (Raw) {
+  if (Kind == "raw") {
     IO.LoadRawStream(Stream);
-  } else {
+  } else if (Kind == "j2k") {
     IO.LoadCodecStream(ioJ2K, Stream);
+  } else {
+    // Scale 4 is an eighth.
+    if (Kind == "jpeg-eighth") IO.Params().JpegScale = 4;
+    IO.LoadCodecStream(ioJPEG, Stream);
   }
 }
 
 }  // namespace
 
 int main(int ArgCount, char** Arguments) {
-  const int Runs = RunsArgument(ArgCount, Arguments, "RUNS j2k|raw FILE");
-  if (ArgCount != 4 || (std::strcmp(Arguments[2], "j2k") != 0 && std::strcmp(Arguments[2], "raw") != 0)) {
-    std::fprintf(stderr, "usage: %s RUNS j2k|raw FILE\n", Arguments[0]);
+  const int Runs = RunsArgument(ArgCount, Arguments, "RUNS j2k|raw|jpeg|jpeg-eighth FILE");
+  if (ArgCount != 4 || std::find(std::begin(Kinds), std::end(Kinds), std::string(Arguments[2])) == std::end(Kinds)) {
+    std::fprintf(stderr, "usage: %s RUNS j2k|raw|jpeg|jpeg-eighth FILE\n", Arguments[0]);
     return 2;
   }
-  const bool Raw = std::strcmp(Arguments[2], "raw") == 0;
+  const std::string Kind = Arguments[2];
   const std::vector<std::uint8_t> Bytes = FileBytes(Arguments[3]);
   return RunWithImagingLibrary([&] {
     const std::string Group = std::string("hostile-") + Arguments[2];
-    ReportGroup(Group.c_str(), "a hostile file of a few hundred bytes loaded, and refused");
+    ReportGroup(Group.c_str(), "a hostile file loaded, and refused or read at the cost of its data");
     TStretchMemory Memory;
-    ReportTime(Group.c_str(), "load", TimeRuns(Runs, [&] { Load(Bytes, Raw); }));
+    ReportTime(Group.c_str(), "load", TimeRuns(Runs, [&] { Load(Bytes, Kind); }));
     Memory.ReportPeak(Group, "peak-");
   });
 }

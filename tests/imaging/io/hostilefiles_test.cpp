@@ -259,9 +259,14 @@ TEST(HostileFiles, TheWorkOfAJpegsScansIsChargedToTheirData) {
       TIEBitmap Bitmap;
       TIOParamsVals Params(nullptr);
       Params.JpegScale = Scale;
+      ResetIELargestAdmittedBytes();
       const jpegfixtures::TReadResult Result = ReadJpeg(File, Bitmap, Params);
       EXPECT_EQ(Result.Aborting, !Case.Read);
-      if (!Case.Read) continue;
+      if (!Case.Read) {
+        // Refused before the library's coefficients are admitted.
+        EXPECT_LT(IELargestAdmittedBytes(), 1 << 20);
+        continue;
+      }
       ASSERT_EQ(Bitmap.GetWidth(), Params.Width);
       EXPECT_EQ(Bitmap.GetPixelAsBGR(Params.Width - 1, Params.Height - 1).g, 128);
     }

@@ -6,6 +6,7 @@
 
 #include "ielimits.h"
 #include "iememory.h"
+#include "jpegscanwork.h"
 
 namespace {
 
@@ -36,35 +37,6 @@ void JpegResetErrorMgr(j_common_ptr Info) {
   Info->err->msg_code = 0;
 }
 
-// The blocks of the scan that Info is reading; an interleaved scan codes
-// whole MCUs.
-std::uint64_t ScanBlocks(j_decompress_ptr Info) {
-  const bool Interleaved = Info->comps_in_scan > 1;
-  const auto Covered = [Interleaved](JDIMENSION Blocks, int Sampling) {
-    const auto Step = Interleaved ? static_cast<std::uint64_t>(std::max(Sampling, 1)) : 1;
-    return (std::uint64_t{Blocks} + Step - 1) / Step * Step;
-  };
-  std::uint64_t Blocks = 0;
-  for (int Index = 0; Index < Info->comps_in_scan; ++Index) {
-    const jpeg_component_info* const Component = Info->cur_comp_info[Index];
-    if (Component == nullptr) continue;
-    Blocks += Covered(Component->width_in_blocks, Component->h_samp_factor) *
-              Covered(Component->height_in_blocks, Component->v_samp_factor);
-  }
-  return Blocks;
-}
-
-std::uint64_t ScanWork(j_decompress_ptr Info) {
-  const auto Band = static_cast<std::uint64_t>(std::max(Info->Se - Info->Ss + 1, 1));
-  std::uint64_t PerBlock = 1;
-  if (Info->arith_code) {
-    PerBlock = Band;
-  } else if (Info->Ah != 0) {
-    PerBlock = Band + 1;
-  }
-  return ScanBlocks(Info) * PerBlock;
-}
-
 // Called as the library reads the input of multi-scan files; each start of
 // scan counts, and its work is charged before any of it is done.
 void JpegWatchScans(j_common_ptr Info) {
@@ -75,10 +47,10 @@ void JpegWatchScans(j_common_ptr Info) {
   TJpegScanMonitor& Monitor = *reinterpret_cast<TJpegScanMonitor*>(Info->progress);
   if (Monitor.ScansMeasured == 0 || Scan <= Monitor.ScansCharged) return;
   Monitor.ScansCharged = Scan;
-  Monitor.Work += ScanWork(Decompressor);
+  Monitor.Work += JpegScanWork(Decompressor, Decompressor->cur_comp_info, Decompressor->comps_in_scan, Decompressor->Ss,
+                               Decompressor->Se, Decompressor->Ah);
   const std::uint64_t Data = Monitor.DataThrough[static_cast<std::size_t>(std::min(Scan, Monitor.ScansMeasured) - 1)];
-  if (Monitor.Work > JpegWorkFreeOfCharge && Monitor.Work - JpegWorkFreeOfCharge > Data * JpegWorkPerScanByte)
-    ERREXIT1(Info, JERR_BAD_SCAN_SCRIPT, Scan);
+  if (!JpegWorkPaidFor(Monitor.Work, Data)) ERREXIT1(Info, JERR_BAD_SCAN_SCRIPT, Scan);
 }
 
 }  // namespace
@@ -91,11 +63,11 @@ void JpegLimitDecompression(j_decompress_ptr Info, TJpegScanMonitor& Monitor) {
   Info->mem->max_memory_to_use = static_cast<long>(std::min<std::int64_t>(IELimits().MaxImageBytes, LONG_MAX));
 }
 
-void JpegChargeWorkToData(TJpegScanMonitor& Monitor, const std::vector<std::uint64_t>& ScanData) {
-  const std::size_t Measured = std::min(ScanData.size(), Monitor.DataThrough.size());
+void JpegChargeWorkToData(TJpegScanMonitor& Monitor, const std::vector<TJpegScanRecord>& Scans) {
+  const std::size_t Measured = std::min(Scans.size(), Monitor.DataThrough.size());
   std::uint64_t Data = 0;
   for (std::size_t Scan = 0; Scan < Measured; ++Scan) {
-    Data += ScanData[Scan];
+    Data += Scans[Scan].CodedBytes;
     Monitor.DataThrough[Scan] = Data;
   }
   Monitor.ScansMeasured = static_cast<int>(Measured);

@@ -27,6 +27,7 @@
 #include "exceptions.h"
 
 class TStream;
+struct TJpegScanRecord;
 
 FRAMEWORK_EXCEPTION(EIEJpegException, Exception);
 
@@ -87,23 +88,10 @@ auto JpegGuarded(j_common_ptr Info, TCall Call) -> decltype(Call()) {
 // would cost time without end.
 constexpr int JpegMaxScans = 100;
 
-// The most work, in the units TJpegScanMonitor counts, that the scans of a
-// file may ask for each byte of their coded data. Progressive photos from
-// cameras and web pages ask for 10 to 200; the flattest pictures (a small
-// photo enlarged 26 times and saved at quality 30) for up to 400 with Huffman
-// coding and 1,100 with arithmetic coding. Scans of empty blocks ask for
-// tens of thousands with Huffman coding and far more with arithmetic coding.
-constexpr std::uint64_t JpegWorkPerScanByte = 2048;
-// Work that any file may ask for whatever its data: a few milliseconds.
-constexpr std::uint64_t JpegWorkFreeOfCharge = std::uint64_t{16} << 20;
-
-// Watches the scans of one decompression. Each scan's work is charged as it
-// starts, against the coded bytes of the scans up to it, once
-// JpegChargeWorkToData has given those: a block of a scan counts 1 where
-// Huffman codes pay with bits for what the decoder does in it, and the width
-// of the scan's band of coefficients where the decoder visits each of them
-// whatever the data: in a refinement scan (one more for the block) and under
-// arithmetic coding, where a decision may cost next to no data.
+// Watches the scans of one decompression. Once JpegChargeWorkToData has
+// given the coded bytes of the file's scans, each scan's work
+// (jpegscanwork.h) is charged as the scan starts, against the bytes of the
+// scans up to it.
 struct TJpegScanMonitor {
   jpeg_progress_mgr Pub;  // first, so the library's pointer is ours
   // The coded bytes of scans 1 to N + 1 in entry N, for the first
@@ -120,10 +108,9 @@ struct TJpegScanMonitor {
 // JpegMaxScans through Monitor, which must outlive the decompression. Call
 // after JpegCreateDecompress.
 void JpegLimitDecompression(j_decompress_ptr Info, TJpegScanMonitor& Monitor);
-// Charges each scan's work from now on against ScanData, the coded bytes of
-// each scan of the file (CountJpegScanData), beyond JpegWorkFreeOfCharge at
-// JpegWorkPerScanByte.
-void JpegChargeWorkToData(TJpegScanMonitor& Monitor, const std::vector<std::uint64_t>& ScanData);
+// Charges each scan's work from now on against the coded bytes of the file's
+// Scans (CountJpegScanData).
+void JpegChargeWorkToData(TJpegScanMonitor& Monitor, const std::vector<TJpegScanRecord>& Scans);
 
 // Memory of the managers, from the library allocator (IEAllocMem/IEFreeMem).
 void* JpegGetMem(std::size_t Size);

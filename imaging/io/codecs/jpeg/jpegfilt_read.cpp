@@ -24,6 +24,7 @@
 #include "jpegmarkerkeeper.h"
 #include "jpegscanbytes.h"
 #include "jpegscandata.h"
+#include "jpegscanwork.h"
 
 namespace {
 
@@ -364,11 +365,18 @@ bool TJpegDecodeRun::DataMayFill(bool MultipleScans) {
   // of one scan is decoded from that scan alone, whatever follows it; the
   // scans of any other are counted to the end, for their work.
   const jpeg_source_mgr& Source = *Decompressor->src;
-  const std::vector<std::uint64_t> ScanData = CountJpegScanData(
+  const std::vector<TJpegScanRecord> Scans = CountJpegScanData(
       Source.next_input_byte, Source.bytes_in_buffer, &FStream,
       MultipleScans ? std::numeric_limits<std::uint64_t>::max() : LeastCodedBytes, MultipleScans ? JpegMaxScans : 1);
-  if (MultipleScans) JpegChargeWorkToData(FDecompressor.ScanMonitor(), ScanData);
-  const std::uint64_t Present = std::accumulate(ScanData.begin(), ScanData.end(), std::uint64_t{0});
+  if (MultipleScans) {
+    // Refused before the library allocates and fills its coefficients; the
+    // scan monitor charges the scans again as the library reads them.
+    if (!JpegScansPaidFor(Decompressor, Scans)) return false;
+    JpegChargeWorkToData(FDecompressor.ScanMonitor(), Scans);
+  }
+  const std::uint64_t Present =
+      std::accumulate(Scans.begin(), Scans.end(), std::uint64_t{0},
+                      [](std::uint64_t Sum, const TJpegScanRecord& Scan) { return Sum + Scan.CodedBytes; });
   return !Bounded || IECodedDataSuffices(ImageBytes, LeastCodedBytes, static_cast<std::int64_t>(Present));
 }
 
