@@ -215,25 +215,12 @@ TEST(HostileFiles, AJpegIsHeldToTheCodedDataOfItsScans) {
   }
 }
 
-TEST(HostileFiles, AOneScanFrameIsHeldToItsOwnScanAlone) {
-  // Grey 4096 x 4096 needs 32 KB of scan data; a second scan, which the
-  // decoder of a one-scan frame never reads, must not pass for it.
-  constexpr std::uint16_t Side = 4096;
-  for (const std::int32_t Scale : {1, 4}) {
-    SCOPED_TRACE(Scale);
-    TIEBitmap Bitmap;
-    TIOParamsVals Params(nullptr);
-    Params.JpegScale = Scale;
-    ResetIELargestAdmittedBytes();
-    EXPECT_TRUE(ReadJpeg(BaselineWithASecondScan(Side, Side, 40 << 10), Bitmap, Params).Aborting);
-    EXPECT_LT(IELargestAdmittedBytes(), 1 << 20);
-  }
-}
-
-TEST(HostileFiles, TheWorkOfAJpegsScansIsChargedToTheirData) {
-  // Grey 4096 x 4096, every block empty. Each refinement scan of Huffman
-  // codes visits every coefficient of the image for a few bytes; arithmetic
-  // coding packs the whole file into a few hundred.
+TEST(HostileFiles, AJpegIsHeldToTheScansItsDecoderReadsAndChargedForTheirWork) {
+  // 4096 x 4096, every block empty. Each refinement scan of Huffman codes
+  // visits every coefficient of the image for a few bytes; arithmetic coding
+  // packs the whole file into a few hundred. A grey baseline frame needs 32
+  // KB of scan data: a second scan, which the decoder of a one-scan frame
+  // never reads, must not pass for it.
   constexpr std::uint16_t Side = 4096;
   struct TCase {
     const char* Name;
@@ -243,10 +230,14 @@ TEST(HostileFiles, TheWorkOfAJpegsScansIsChargedToTheirData) {
   const TCase Cases[] = {
       {"Huffman, end-of-band runs", [] { return ProgressiveOfEmptyBlocks(Side, Side, true, 0); }, true},
       {"Huffman, 2 refinement scans", [] { return ProgressiveOfEmptyBlocks(Side, Side, true, 2); }, true},
+      {"Huffman 4:2:0, a legal refinement scan each", [] { return ProgressiveOfEmptyBlocks(Side, Side, false, 3); },
+       true},
       {"Huffman, 20 refinement scans", [] { return ProgressiveOfEmptyBlocks(Side, Side, true, 20); }, false},
       {"Huffman 4:2:0, 40 refinement scans", [] { return ProgressiveOfEmptyBlocks(Side, Side, false, 40); }, false},
       {"arithmetic, the library's script", [] { return ArithmeticProgressiveOfEmptyBlocks(Side, Side, true); }, false},
       {"arithmetic 4:2:0, the library's script", [] { return ArithmeticProgressiveOfEmptyBlocks(Side, Side, false); },
+       false},
+      {"baseline, 8 bytes then a second scan of zeros", [] { return BaselineWithASecondScan(Side, Side, 40 << 10); },
        false},
       // A small picture reads whatever its data.
       {"arithmetic, 512 x 512", [] { return ArithmeticProgressiveOfEmptyBlocks(512, 512, false); }, true},
