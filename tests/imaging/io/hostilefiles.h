@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "iebitmap.h"
 #include "ioparams.h"
+#include "jpegbridge.h"
 #include "jpegfiltfixtures.h"
 #include "tiffbuilder.h"
 
@@ -269,6 +271,181 @@ inline TBytes ProgressiveWithEmptyScans(std::uint32_t Scans) {
   TBytes Empty;
   for (std::uint32_t Scan = 0; Scan < Scans; ++Scan) Empty.insert(Empty.end(), ScanHeader.begin(), ScanHeader.end());
   jpegfixtures::Insert(Jpeg, Jpeg.size() - 2, Empty);
+  return Jpeg;
+}
+
+// Entropy-coded bits, packed from the top bit, with a zero stuffed after
+// every 0xFF byte; the last byte is filled with ones.
+class TJpegBitWriter {
+ public:
+  void Put(std::uint32_t Bits, int Count) {
+    for (int Bit = Count - 1; Bit >= 0; --Bit) {
+      FByte = static_cast<std::uint8_t>((FByte << 1) | ((Bits >> Bit) & 1));
+      if (++FFilled == 8) Flush();
+    }
+  }
+  // Count zero bits, a byte at a time where it can.
+  void Zeros(std::uint64_t Count) {
+    while (Count != 0 && FFilled != 0) {
+      Put(0, 1);
+      --Count;
+    }
+    FBytes.insert(FBytes.end(), Count / 8, 0);
+    Put(0, static_cast<int>(Count % 8));
+  }
+  TBytes Finish() {
+    if (FFilled != 0) Put((1U << (8 - FFilled)) - 1, 8 - FFilled);
+    return std::move(FBytes);
+  }
+
+ private:
+  void Flush() {
+    FBytes.push_back(FByte);
+    if (FByte == 0xFF) FBytes.push_back(0);
+    FByte = 0;
+    FFilled = 0;
+  }
+  TBytes FBytes;
+  std::uint8_t FByte = 0;
+  int FFilled = 0;
+};
+
+// A progressive Huffman-coded JPEG of Width x Height, grey or colour at
+// 4:2:0, whose every block is empty: a DC scan of one-bit codes, a scan of
+// each component's AC band coded as runs of up to 32,767 empty blocks (18 bits
+// a run), then Refinements refinement scans of the whole AC band, one
+// component after another, coded the same way. The scans are those of a legal
+// file, except that every refinement after a component's first repeats it.
+inline TBytes ProgressiveOfEmptyBlocks(std::uint16_t Width, std::uint16_t Height, bool Grey,
+                                       std::uint32_t Refinements) {
+  const auto Append = [](TBytes& To, const TBytes& Bytes) { To.insert(To.end(), Bytes.begin(), Bytes.end()); };
+  const int Components = Grey ? 1 : 3;
+  const int Sampling = Grey ? 1 : 2;
+  TBytes Jpeg = {0xFF, 0xD8};
+  Append(Jpeg, jpegfixtures::Segment(0xDB, std::string(1, '\0') + std::string(64, '\1')));
+  std::string Frame = {8,
+                       static_cast<char>(Height >> 8),
+                       static_cast<char>(Height & 0xFF),
+                       static_cast<char>(Width >> 8),
+                       static_cast<char>(Width & 0xFF),
+                       static_cast<char>(Components)};
+  for (int Component = 1; Component <= Components; ++Component) {
+    const int Factor = Component == 1 ? Sampling : 1;
+    Frame += {static_cast<char>(Component), static_cast<char>(Factor * 16 + Factor), 0};
+  }
+  Append(Jpeg, jpegfixtures::Segment(0xC2, Frame));
+  // DC: the difference 0 as the code 0. AC: a run of 2^14 and more empty
+  // blocks as the code 0, the shorter runs in five bits.
+  std::string DcTable(17, '\0');
+  DcTable[1] = 1;
+  DcTable += '\0';
+  Append(Jpeg, jpegfixtures::Segment(0xC4, DcTable));
+  std::string AcTable(17, '\0');
+  AcTable[0] = 0x10;
+  AcTable[1] = 1;
+  AcTable[5] = 14;
+  AcTable += static_cast<char>(0xE0);
+  for (int Size = 0; Size < 14; ++Size) AcTable += static_cast<char>(Size << 4);
+  Append(Jpeg, jpegfixtures::Segment(0xC4, AcTable));
+
+  const auto BlocksOf = [&](int Component, bool Interleaved) {
+    const std::uint64_t Factor = Component == 1 ? static_cast<std::uint64_t>(Sampling) : 1;
+    const std::uint64_t Across = (Width * Factor + 8 * Sampling - 1) / (8 * Sampling);
+    const std::uint64_t Down = (Height * Factor + 8 * Sampling - 1) / (8 * Sampling);
+    if (!Interleaved) return Across * Down;
+    const std::uint64_t McuColumns = (Width + 8 * Sampling - 1) / (8 * Sampling);
+    const std::uint64_t McuRows = (Height + 8 * Sampling - 1) / (8 * Sampling);
+    return McuColumns * McuRows * Factor * Factor;
+  };
+  const auto Scan = [&](const std::string& Header, const TBytes& Data) {
+    Append(Jpeg, jpegfixtures::Segment(0xDA, Header));
+    Append(Jpeg, Data);
+  };
+  const auto EmptyRuns = [](std::uint64_t Blocks) {
+    TJpegBitWriter Bits;
+    while (Blocks != 0) {
+      const std::uint64_t Run = std::min<std::uint64_t>(Blocks, 32767);
+      int Size = 0;
+      while ((Run >> (Size + 1)) != 0) ++Size;
+      if (Size == 14) {
+        Bits.Put(0, 1);
+      } else {
+        Bits.Put(0x10 + static_cast<std::uint32_t>(Size), 5);
+      }
+      Bits.Put(static_cast<std::uint32_t>(Run - (std::uint64_t{1} << Size)), Size);
+      Blocks -= Run;
+    }
+    return Bits.Finish();
+  };
+
+  std::string DcHeader(1, static_cast<char>(Components));
+  std::uint64_t DcBlocks = 0;
+  for (int Component = 1; Component <= Components; ++Component) {
+    DcHeader += {static_cast<char>(Component), 0};
+    DcBlocks += BlocksOf(Component, Components > 1);
+  }
+  DcHeader += {0, 0, 0};
+  TJpegBitWriter DcBits;
+  DcBits.Zeros(DcBlocks);
+  Scan(DcHeader, DcBits.Finish());
+  for (int Component = 1; Component <= Components; ++Component)
+    Scan({1, static_cast<char>(Component), 0, 1, 63, 1}, EmptyRuns(BlocksOf(Component, false)));
+  for (std::uint32_t Refinement = 0; Refinement < Refinements; ++Refinement) {
+    const int Component = static_cast<int>(Refinement % static_cast<std::uint32_t>(Components)) + 1;
+    Scan({1, static_cast<char>(Component), 0, 1, 63, 0x10}, EmptyRuns(BlocksOf(Component, false)));
+  }
+  Append(Jpeg, {0xFF, 0xD9});
+  return Jpeg;
+}
+
+// An arithmetic-coded progressive JPEG of Width x Height, grey or colour at
+// 4:2:0, whose every block is empty, in the library's own script of scans:
+// a few hundred bytes at any size.
+inline TBytes ArithmeticProgressiveOfEmptyBlocks(std::uint16_t Width, std::uint16_t Height, bool Grey) {
+  jpeg_compress_struct Info{};
+  jpeg_error_mgr Errors{};
+  Info.err = jpeg_std_error(&Errors);
+  jpeg_create_compress(&Info);
+  unsigned char* Output = nullptr;
+  unsigned long OutputLength = 0;
+  jpeg_mem_dest(&Info, &Output, &OutputLength);
+  Info.image_width = Width;
+  Info.image_height = Height;
+  Info.input_components = Grey ? 1 : 3;
+  Info.in_color_space = Grey ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&Info);
+  Info.arith_code = TRUE;
+  jpeg_simple_progression(&Info);
+  const int Sampling = Grey ? 1 : 2;
+  std::vector<jvirt_barray_ptr> Coefficients;
+  for (int Index = 0; Index < Info.num_components; ++Index) {
+    const unsigned Factor = Index == 0 ? static_cast<unsigned>(Sampling) : 1;
+    const auto Blocks = [&](unsigned Side) {
+      const unsigned InBlocks = (Side * Factor + 8 * Sampling - 1) / (8 * Sampling);
+      return (InBlocks + Factor - 1) / Factor * Factor;
+    };
+    Coefficients.push_back((*Info.mem->request_virt_barray)(reinterpret_cast<j_common_ptr>(&Info), JPOOL_IMAGE, TRUE,
+                                                            Blocks(Width), Blocks(Height), static_cast<int>(Factor)));
+  }
+  jpeg_write_coefficients(&Info, Coefficients.data());
+  jpeg_finish_compress(&Info);
+  TBytes Jpeg(Output, Output + OutputLength);
+  jpeg_destroy_compress(&Info);
+  std::free(Output);
+  return Jpeg;
+}
+
+// A baseline grey JPEG of Width x Height whose one scan holds a few bytes,
+// followed by a second scan of ZeroBytes zeros, which the decoder of a
+// one-scan frame never reads.
+inline TBytes BaselineWithASecondScan(std::uint16_t Width, std::uint16_t Height, std::size_t ZeroBytes) {
+  TBytes Jpeg = JpegOfEveryBlockCoded(Width, Height);
+  const std::size_t Data = jpegfixtures::FindMarker(Jpeg, 0xDA) + 10;
+  Jpeg.resize(Data + 8);
+  const TBytes ScanHeader(Jpeg.end() - 18, Jpeg.end() - 8);
+  Jpeg.insert(Jpeg.end(), ScanHeader.begin(), ScanHeader.end());
+  Jpeg.insert(Jpeg.end(), ZeroBytes, 0);
+  Jpeg.insert(Jpeg.end(), {0xFF, 0xD9});
   return Jpeg;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -281,6 +282,55 @@ TEST(HostileFiles, AJpegIsHeldToTheCodedDataOfItsScans) {
     const std::int32_t Read = Side / (Scale == 4 ? 8 : 1);
     ASSERT_EQ(Bitmap.GetWidth(), Read);
     EXPECT_EQ(Bitmap.GetPixelAsBGR(Read - 1, Read - 1).g, 128);
+  }
+}
+
+TEST(HostileFiles, AJpegIsHeldToTheScansItsDecoderReadsAndChargedForTheirWork) {
+  // 4096 x 4096, every block empty. Each refinement scan of Huffman codes
+  // visits every coefficient of the image for a few bytes; arithmetic coding
+  // packs the whole file into a few hundred. A grey baseline frame needs 32
+  // KB of scan data: a second scan, which the decoder of a one-scan frame
+  // never reads, must not pass for it.
+  constexpr std::uint16_t Side = 4096;
+  struct TCase {
+    const char* Name;
+    std::function<TBytes()> Make;
+    bool Read;
+  };
+  const TCase Cases[] = {
+      {"Huffman, end-of-band runs", [] { return ProgressiveOfEmptyBlocks(Side, Side, true, 0); }, true},
+      {"Huffman, 2 refinement scans", [] { return ProgressiveOfEmptyBlocks(Side, Side, true, 2); }, true},
+      {"Huffman 4:2:0, a legal refinement scan each", [] { return ProgressiveOfEmptyBlocks(Side, Side, false, 3); },
+       true},
+      {"Huffman, 20 refinement scans", [] { return ProgressiveOfEmptyBlocks(Side, Side, true, 20); }, false},
+      {"Huffman 4:2:0, 40 refinement scans", [] { return ProgressiveOfEmptyBlocks(Side, Side, false, 40); }, false},
+      {"arithmetic, the library's script", [] { return ArithmeticProgressiveOfEmptyBlocks(Side, Side, true); }, false},
+      {"arithmetic 4:2:0, the library's script", [] { return ArithmeticProgressiveOfEmptyBlocks(Side, Side, false); },
+       false},
+      {"baseline, 8 bytes then a second scan of zeros", [] { return BaselineWithASecondScan(Side, Side, 40 << 10); },
+       false},
+      // A small picture reads whatever its data.
+      {"arithmetic, 512 x 512", [] { return ArithmeticProgressiveOfEmptyBlocks(512, 512, false); }, true},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const TBytes File = Case.Make();
+    for (const std::int32_t Scale : {1, 4}) {
+      SCOPED_TRACE(Scale);
+      TIEBitmap Bitmap;
+      TIOParamsVals Params(nullptr);
+      Params.JpegScale = Scale;
+      ResetIELargestAdmittedBytes();
+      const jpegfixtures::TReadResult Result = ReadJpeg(File, Bitmap, Params);
+      EXPECT_EQ(Result.Aborting, !Case.Read);
+      if (!Case.Read) {
+        // Refused before the library's coefficients are admitted.
+        EXPECT_LT(IELargestAdmittedBytes(), 1 << 20);
+        continue;
+      }
+      ASSERT_EQ(Bitmap.GetWidth(), Params.Width);
+      EXPECT_EQ(Bitmap.GetPixelAsBGR(Params.Width - 1, Params.Height - 1).g, 128);
+    }
   }
 }
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "bytehash.h"
+#include "hostilefiles.h"
+#include "jpegscandata.h"
 #include "memorystream.h"
 #include "stream.h"
 #include "testdata.h"
@@ -89,6 +91,29 @@ TEST(JpegBridge, DecodesTestImageAsDjpegDoes) {
   Fill(Again, LoadTestOrig());
   JpegSetStreamSource(Decoder.Info(), Again, &Aborting);
   EXPECT_EQ(Decoder.DecodeBgr(), DjpegRowsHash);
+}
+
+TEST(JpegBridge, TheScanMonitorChargesEachScansWorkToItsData) {
+  // Grey 4096 x 4096 of empty blocks: a DC scan, an AC scan and two
+  // refinement scans, each of which visits 16.8 million coefficients.
+  const TBytes File = hostilefiles::ProgressiveOfEmptyBlocks(4096, 4096, true, 2);
+  for (const std::uint64_t BytesPerScan : {std::uint64_t{1}, std::uint64_t{1} << 14}) {
+    SCOPED_TRACE(BytesPerScan);
+    TMemoryStream Stream;
+    Fill(Stream, File);
+    TDecoder Decoder;
+    TJpegScanMonitor Monitor;
+    JpegLimitDecompression(Decoder.Info(), Monitor);
+    JpegSetStreamSource(Decoder.Info(), Stream, nullptr);
+    JpegReadHeader(Decoder.Info(), true);
+    JpegChargeWorkToData(Monitor, std::vector<TJpegScanRecord>(4, TJpegScanRecord{.CodedBytes = BytesPerScan}));
+    if (BytesPerScan == 1) {
+      EXPECT_THROW(JpegStartDecompress(Decoder.Info()), EIEJpegException);
+      EXPECT_EQ(Monitor.ScansCharged, 3);
+    } else {
+      EXPECT_TRUE(JpegStartDecompress(Decoder.Info()));
+    }
+  }
 }
 
 TEST(JpegBridge, DecodesMemoryBlockWithoutStream) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <vector>
 
 #include "iestreams.h"
@@ -20,6 +22,11 @@ TBytes Joined(std::initializer_list<TBytes> Parts) {
   TBytes All;
   for (const TBytes& Part : Parts) All.insert(All.end(), Part.begin(), Part.end());
   return All;
+}
+
+std::uint64_t Total(const std::vector<TJpegScanRecord>& Scans) {
+  return std::accumulate(Scans.begin(), Scans.end(), std::uint64_t{0},
+                         [](std::uint64_t Sum, const TJpegScanRecord& Scan) { return Sum + Scan.CodedBytes; });
 }
 
 TEST(JpegScanData, CountsOnlyTheCodedBytesOfTheScans) {
@@ -52,9 +59,35 @@ TEST(JpegScanData, CountsOnlyTheCodedBytesOfTheScans) {
     for (std::size_t Held = 0; Held <= Case.Data.size(); ++Held) {
       SCOPED_TRACE(Held);
       TIEMemStream Stream(Case.Data.data() + Held, static_cast<std::int64_t>(Case.Data.size() - Held));
-      EXPECT_EQ(CountJpegScanData(Case.Data.data(), Held, &Stream, 1000), Case.Counted);
+      EXPECT_EQ(Total(CountJpegScanData(Case.Data.data(), Held, &Stream, 1000, 1000)), Case.Counted);
       EXPECT_EQ(Stream.Position(), 0);
     }
+  }
+}
+
+TEST(JpegScanData, CountsEachScanReadsItsHeaderAndStopsAfterTheScansAskedFor) {
+  // The second scan refines coefficients 1 to 63 of component 1; the third
+  // header declares more components than it holds.
+  const TBytes Refinement = {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x01, 0x3F, 0x10};
+  const TBytes Short = {0xFF, 0xDA, 0x00, 0x08, 0x02, 0x01, 0x00, 0x01, 0x3F, 0x10};
+  const TBytes Data = Joined(
+      {{1, 2, 0xFF, 0xD0, 3}, {0xFF, 0xFE, 0x00, 0x03, 9}, Refinement, {4, 0xFF, 0x00}, Short, {5}, {0xFF, 0xD9}});
+  for (const std::size_t MaxScans : {0, 1, 2, 3, 9}) {
+    SCOPED_TRACE(MaxScans);
+    TIEMemStream Stream(Data.data(), static_cast<std::int64_t>(Data.size()));
+    const std::vector<TJpegScanRecord> Scans = CountJpegScanData(nullptr, 0, &Stream, 1000, MaxScans);
+    const std::vector<std::uint64_t> Expected = {3, 2, 1};
+    ASSERT_EQ(Scans.size(), std::min<std::size_t>(MaxScans, 3));
+    for (std::size_t Scan = 0; Scan < Scans.size(); ++Scan) EXPECT_EQ(Scans[Scan].CodedBytes, Expected[Scan]);
+    if (Scans.size() < 3) continue;
+    EXPECT_FALSE(Scans[0].HeaderRead);
+    ASSERT_TRUE(Scans[1].HeaderRead);
+    EXPECT_EQ(Scans[1].Components, 1);
+    EXPECT_EQ(Scans[1].ComponentIds[0], 1);
+    EXPECT_EQ(Scans[1].Ss, 1);
+    EXPECT_EQ(Scans[1].Se, 63);
+    EXPECT_EQ(Scans[1].Ah, 1);
+    EXPECT_FALSE(Scans[2].HeaderRead);
   }
 }
 
@@ -73,10 +106,10 @@ TEST(JpegScanData, StopsOnceEnoughAreCounted) {
   };
   TCountingStream Stream(Data.data(), static_cast<std::int64_t>(Data.size()));
   Stream.SetPosition(100);
-  EXPECT_EQ(CountJpegScanData(Data.data(), 100, &Stream, 50000), 50000u);
+  EXPECT_EQ(Total(CountJpegScanData(Data.data(), 100, &Stream, 50000, 1000)), 50000u);
   EXPECT_EQ(Stream.Position(), 100);
   EXPECT_LT(Stream.BytesRead, 128 << 10);
-  EXPECT_EQ(CountJpegScanData(Data.data(), 100, nullptr, 50000), 97u);
+  EXPECT_EQ(Total(CountJpegScanData(Data.data(), 100, nullptr, 50000, 1000)), 97u);
 }
 
 }  // namespace

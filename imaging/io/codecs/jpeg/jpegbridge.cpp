@@ -6,6 +6,7 @@
 
 #include "ielimits.h"
 #include "iememory.h"
+#include "jpegscanwork.h"
 
 namespace {
 
@@ -37,21 +38,39 @@ void JpegResetErrorMgr(j_common_ptr Info) {
 }
 
 // Called as the library reads the input of multi-scan files; each start of
-// scan counts.
+// scan counts, and its work is charged before any of it is done.
 void JpegWatchScans(j_common_ptr Info) {
   if (Info->is_decompressor == FALSE) return;
-  const int Scan = reinterpret_cast<j_decompress_ptr>(Info)->input_scan_number;
+  const auto Decompressor = reinterpret_cast<j_decompress_ptr>(Info);
+  const int Scan = Decompressor->input_scan_number;
   if (Scan > JpegMaxScans) ERREXIT1(Info, JERR_BAD_SCAN_SCRIPT, Scan);
+  TJpegScanMonitor& Monitor = *reinterpret_cast<TJpegScanMonitor*>(Info->progress);
+  if (Monitor.ScansMeasured == 0 || Scan <= Monitor.ScansCharged) return;
+  Monitor.ScansCharged = Scan;
+  Monitor.Work += JpegScanWork(Decompressor, Decompressor->cur_comp_info, Decompressor->comps_in_scan, Decompressor->Ss,
+                               Decompressor->Se, Decompressor->Ah);
+  const std::uint64_t Data = Monitor.DataThrough[static_cast<std::size_t>(std::min(Scan, Monitor.ScansMeasured) - 1)];
+  if (!JpegWorkPaidFor(Monitor.Work, Data)) ERREXIT1(Info, JERR_BAD_SCAN_SCRIPT, Scan);
 }
 
 }  // namespace
 
 void JpegLimitDecompression(j_decompress_ptr Info, TJpegScanMonitor& Monitor) {
-  Monitor.Pub = jpeg_progress_mgr{};
+  Monitor = TJpegScanMonitor{};
   Monitor.Pub.progress_monitor = JpegWatchScans;
   Info->progress = &Monitor.Pub;
   // The library counts its memory in a long, 32 bits on Windows.
   Info->mem->max_memory_to_use = static_cast<long>(std::min<std::int64_t>(IELimits().MaxImageBytes, LONG_MAX));
+}
+
+void JpegChargeWorkToData(TJpegScanMonitor& Monitor, const std::vector<TJpegScanRecord>& Scans) {
+  const std::size_t Measured = std::min(Scans.size(), Monitor.DataThrough.size());
+  std::uint64_t Data = 0;
+  for (std::size_t Scan = 0; Scan < Measured; ++Scan) {
+    Data += Scans[Scan].CodedBytes;
+    Monitor.DataThrough[Scan] = Data;
+  }
+  Monitor.ScansMeasured = static_cast<int>(Measured);
 }
 
 void JpegInitErrorMgr(j_common_ptr Info, TJpegErrorMgr& Manager) {

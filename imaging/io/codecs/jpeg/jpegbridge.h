@@ -8,10 +8,13 @@
 // raises EIEJpegException from our own code once the library's frames are gone.
 #pragma once
 
+#include <array>
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <type_traits>
+#include <vector>
 
 #include "ieabortflag.h"
 
@@ -24,6 +27,7 @@
 #include "exceptions.h"
 
 class TStream;
+struct TJpegScanRecord;
 
 FRAMEWORK_EXCEPTION(EIEJpegException, Exception);
 
@@ -84,9 +88,18 @@ auto JpegGuarded(j_common_ptr Info, TCall Call) -> decltype(Call()) {
 // would cost time without end.
 constexpr int JpegMaxScans = 100;
 
-// Watches the scans of one decompression.
+// Watches the scans of one decompression. Once JpegChargeWorkToData has
+// given the coded bytes of the file's scans, each scan's work
+// (jpegscanwork.h) is charged as the scan starts, against the bytes of the
+// scans up to it.
 struct TJpegScanMonitor {
   jpeg_progress_mgr Pub;  // first, so the library's pointer is ours
+  // The coded bytes of scans 1 to N + 1 in entry N, for the first
+  // ScansMeasured scans; a later scan has the last count. None: no charge.
+  std::array<std::uint64_t, JpegMaxScans> DataThrough;
+  int ScansMeasured;
+  int ScansCharged;
+  std::uint64_t Work;
 };
 
 // Bounds what decompressing Info may take, as a fatal library error beyond:
@@ -95,6 +108,9 @@ struct TJpegScanMonitor {
 // JpegMaxScans through Monitor, which must outlive the decompression. Call
 // after JpegCreateDecompress.
 void JpegLimitDecompression(j_decompress_ptr Info, TJpegScanMonitor& Monitor);
+// Charges each scan's work from now on against the coded bytes of the file's
+// Scans (CountJpegScanData).
+void JpegChargeWorkToData(TJpegScanMonitor& Monitor, const std::vector<TJpegScanRecord>& Scans);
 
 // Memory of the managers, from the library allocator (IEAllocMem/IEFreeMem).
 void* JpegGetMem(std::size_t Size);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <limits>
+#include <numeric>
 #include <vector>
 
 #include "codecrowprogress.h"
@@ -22,6 +24,7 @@
 #include "jpegmarkerkeeper.h"
 #include "jpegscanbytes.h"
 #include "jpegscandata.h"
+#include "jpegscanwork.h"
 
 namespace {
 
@@ -119,10 +122,11 @@ class TJpegDecodeRun {
   void ApplyOptions();
   void ChooseScale();
   bool DeclaredSizeAllowed();
-  // Whether the scans' coded data can fill the declared size, so that a
-  // file declaring far more than it holds is refused before anything is
-  // allocated for it.
-  bool DataMayFill();
+  // Whether the coded data of the scans that the library reads can fill the
+  // declared size, so that a file declaring far more than it holds is
+  // refused before anything is allocated for it. The work of a file of
+  // several scans is charged against them from here on.
+  bool DataMayFill(bool MultipleScans);
   std::int32_t Decode();
   // Decodes the image at an eighth of its size without the library where
   // that gives the library's bytes; answers whether Pixels holds them.
@@ -330,7 +334,7 @@ bool TJpegDecodeRun::DeclaredSizeAllowed() {
   if (Format == ieNoFormat ||
       !IEPixelCountAllowed(static_cast<std::int32_t>(Decompressor->image_width),
                            static_cast<std::int32_t>(Decompressor->image_height)) ||
-      !DataMayFill())
+      !DataMayFill(MultipleScans))
     return false;
   const std::int32_t Width = JpegOutputWidth(Decompressor);
   const std::int32_t Height = JpegOutputHeight(Decompressor);
@@ -344,24 +348,36 @@ bool TJpegDecodeRun::DeclaredSizeAllowed() {
   return IEHeldBytesAllowed(static_cast<std::int64_t>(Coefficients) + BitmapBytes);
 }
 
-bool TJpegDecodeRun::DataMayFill() {
+bool TJpegDecodeRun::DataMayFill(bool MultipleScans) {
   j_decompress_ptr const Decompressor = Info();
-  // Arithmetic coding has no such bound: it packs empty blocks into next to nothing.
-  if (Decompressor->arith_code) return true;
   // Huffman codes take at least a bit for every block of every component,
   // in the coded data of the scans: not in the file's other segments, nor
-  // after its end.
+  // after its end. Arithmetic coding has no such bound: it packs empty
+  // blocks into next to nothing.
   const std::uint64_t Blocks = ComponentBlocks(Decompressor, false);
   const std::uint64_t ImageBytes = std::uint64_t{Decompressor->image_width} * Decompressor->image_height *
                                    static_cast<std::uint64_t>(Decompressor->num_components);
   const std::uint64_t LeastCodedBytes = (Blocks + 7) / 8;
   // Small images read whatever their data: no need to look.
-  if (IECodedDataSuffices(ImageBytes, LeastCodedBytes, 0)) return true;
-  // The first scan's data starts with the bytes the library holds.
+  const bool Bounded = !Decompressor->arith_code && !IECodedDataSuffices(ImageBytes, LeastCodedBytes, 0);
+  if (!Bounded && !MultipleScans) return true;
+  // The first scan's data starts with the bytes the library holds. A frame
+  // of one scan is decoded from that scan alone, whatever follows it; the
+  // scans of any other are counted to the end, for their work.
   const jpeg_source_mgr& Source = *Decompressor->src;
-  const std::uint64_t ScanData =
-      CountJpegScanData(Source.next_input_byte, Source.bytes_in_buffer, &FStream, LeastCodedBytes);
-  return IECodedDataSuffices(ImageBytes, LeastCodedBytes, static_cast<std::int64_t>(ScanData));
+  const std::vector<TJpegScanRecord> Scans = CountJpegScanData(
+      Source.next_input_byte, Source.bytes_in_buffer, &FStream,
+      MultipleScans ? std::numeric_limits<std::uint64_t>::max() : LeastCodedBytes, MultipleScans ? JpegMaxScans : 1);
+  if (MultipleScans) {
+    // Refused before the library allocates and fills its coefficients; the
+    // scan monitor charges the scans again as the library reads them.
+    if (!JpegScansPaidFor(Decompressor, Scans)) return false;
+    JpegChargeWorkToData(FDecompressor.ScanMonitor(), Scans);
+  }
+  const std::uint64_t Present =
+      std::accumulate(Scans.begin(), Scans.end(), std::uint64_t{0},
+                      [](std::uint64_t Sum, const TJpegScanRecord& Scan) { return Sum + Scan.CodedBytes; });
+  return !Bounded || IECodedDataSuffices(ImageBytes, LeastCodedBytes, static_cast<std::int64_t>(Present));
 }
 
 std::int32_t TJpegDecodeRun::Decode() {

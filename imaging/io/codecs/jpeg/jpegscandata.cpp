@@ -79,7 +79,35 @@ bool SkipSegment(TRawBytes& Bytes) {
   return Bytes.Skip(std::max<std::size_t>(Length, 2) - 2);
 }
 
-std::uint64_t CountFrom(TRawBytes& Bytes, std::uint64_t Enough) {
+// Reads the scan header whose marker was just read into Scan; false when the
+// data ends first. A header that does not hold what it declares is passed
+// without being read.
+bool ReadScanHeader(TRawBytes& Bytes, TJpegScanRecord& Scan) {
+  std::uint8_t High = 0;
+  std::uint8_t Low = 0;
+  if (!Bytes.Next(High) || !Bytes.Next(Low)) return false;
+  const std::size_t Length = std::max<std::size_t>((std::size_t{High} << 8) | Low, 2) - 2;
+  // The component count, two bytes a component, the band and the bit positions.
+  std::array<std::uint8_t, 1 + 2 * 4 + 3> Header{};
+  const std::size_t Held = std::min(Length, Header.size());
+  for (std::size_t Index = 0; Index < Held; ++Index) {
+    if (!Bytes.Next(Header[Index])) return false;
+  }
+  const std::size_t Components = Held != 0 ? Header[0] : 0;
+  if (Components >= 1 && Components <= Scan.ComponentIds.size() && Held >= 1 + 2 * Components + 3) {
+    Scan.HeaderRead = true;
+    Scan.Components = static_cast<int>(Components);
+    for (std::size_t Index = 0; Index < Components; ++Index) Scan.ComponentIds[Index] = Header[1 + 2 * Index];
+    Scan.Ss = Header[1 + 2 * Components];
+    Scan.Se = Header[2 + 2 * Components];
+    Scan.Ah = Header[3 + 2 * Components] >> 4;
+  }
+  return Bytes.Skip(Length - Held);
+}
+
+void CountFrom(TRawBytes& Bytes, std::uint64_t Enough, std::size_t MaxScans, std::vector<TJpegScanRecord>& Scans) {
+  if (MaxScans == 0) return;
+  Scans.assign(1, TJpegScanRecord{});
   std::uint64_t Count = 0;
   bool InScan = true;
   while (Count < Enough) {
@@ -89,34 +117,46 @@ std::uint64_t CountFrom(TRawBytes& Bytes, std::uint64_t Enough) {
         InScan ? static_cast<std::size_t>(std::min<std::uint64_t>(Bytes.Left(), Enough - Count)) : Bytes.Left();
     const auto* const Prefix = static_cast<const std::uint8_t*>(std::memchr(Bytes.At(), JpegMarkerPrefix, Span));
     const std::size_t Run = Prefix != nullptr ? static_cast<std::size_t>(Prefix - Bytes.At()) : Span;
-    if (InScan) Count += Run;
+    if (InScan) {
+      Count += Run;
+      Scans.back().CodedBytes += Run;
+    }
     Bytes.Advance(Run);
     if (Prefix == nullptr) continue;
     Bytes.Advance(1);
     std::uint8_t Marker = JpegMarkerPrefix;
     while (Marker == JpegMarkerPrefix) {
-      if (!Bytes.Next(Marker)) return Count;
+      if (!Bytes.Next(Marker)) return;
     }
     if (Marker == 0) {
       // A stuffed prefix is a data byte in a scan, a stray one elsewhere.
-      if (InScan) ++Count;
+      if (InScan) {
+        ++Count;
+        ++Scans.back().CodedBytes;
+      }
       continue;
     }
     if (JpegMarkerStandsAlone(Marker)) continue;
     if (Marker != StartOfScan && !JpegSegmentPassed(Marker)) break;
-    if (!SkipSegment(Bytes)) break;
+    if (Marker == StartOfScan && Scans.size() == MaxScans) break;
     InScan = Marker == StartOfScan;
+    if (!InScan) {
+      if (!SkipSegment(Bytes)) break;
+      continue;
+    }
+    Scans.emplace_back();
+    if (!ReadScanHeader(Bytes, Scans.back())) break;
   }
-  return Count;
 }
 
 }  // namespace
 
-std::uint64_t CountJpegScanData(const std::uint8_t* Pending, std::size_t PendingLength, TStream* Stream,
-                                std::uint64_t Enough) {
+std::vector<TJpegScanRecord> CountJpegScanData(const std::uint8_t* Pending, std::size_t PendingLength, TStream* Stream,
+                                               std::uint64_t Enough, std::size_t MaxScans) {
   const std::int64_t Resume = Stream != nullptr ? Stream->Position() : 0;
   TRawBytes Bytes(Pending, PendingLength, Stream);
-  const std::uint64_t Count = CountFrom(Bytes, Enough);
+  std::vector<TJpegScanRecord> Scans;
+  CountFrom(Bytes, Enough, MaxScans, Scans);
   if (Stream != nullptr) Stream->SetPosition(Resume);
-  return Count;
+  return Scans;
 }
