@@ -19,6 +19,7 @@
 #include "batchform.h"
 #include "benchlibrary.h"
 #include "benchphotofolder.h"
+#include "benchphotolist_win32.h"
 #include "benchtiming.h"
 #include "benchwindows_win32.h"
 #include "formatdetection.h"
@@ -41,14 +42,6 @@ using TClock = std::chrono::steady_clock;
 [[noreturn]] void Fail(const std::string& Why) {
   std::fprintf(stderr, "adding_bench: %s\n", Why.c_str());
   std::exit(1);
-}
-
-void ProcessMessagesFor(std::chrono::milliseconds Span) {
-  const auto Until = TClock::now() + Span;
-  while (TClock::now() < Until) {
-    Application->ProcessMessages();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-  }
 }
 
 double SecondsSince(TClock::time_point Start) { return std::chrono::duration<double>(TClock::now() - Start).count(); }
@@ -77,23 +70,6 @@ void ChooseInOpenDialog(TForm1& Form, const std::vector<std::wstring>& Photos) {
   Form.OpenImagingDialog1->SetFileName(Chosen);
 }
 
-// Handles messages until no thumbnail load waits or runs and every thumbnail
-// in sight is in place.
-void WaitForThumbnails(TImagingMView& List) {
-  const auto Deadline = TClock::now() + std::chrono::minutes(2);
-  const auto AllShown = [&List] {
-    if (List.PendingLoadCount() != 0) return false;
-    for (std::int32_t I = 0; I < List.GetEntryCount(); ++I) {
-      if (List.IsThumbnailVisible(I) && List.GetEntryOriginalWidth(I) <= 0) return false;
-    }
-    return true;
-  };
-  while (!AllShown()) {
-    if (TClock::now() > Deadline) Fail("the thumbnails did not load");
-    ProcessMessagesFor(std::chrono::milliseconds(2));
-  }
-}
-
 // Seconds per photo of each part, one run each.
 struct TAddingRun {
   double Click = 0;
@@ -115,7 +91,7 @@ TAddingRun RunAdding(const std::vector<std::wstring>& Photos, const std::wstring
     Form->ToolButton1->Click();
     Run.Click = SecondsSince(Start) / Count;
     if (!Answer.Answered()) Fail("the open dialog did not come up");
-    WaitForThumbnails(*Form->ImagingMView1);
+    if (!WaitForThumbnails(*Form->ImagingMView1)) Fail("the thumbnails did not load");
     Run.Thumbnails = SecondsSince(Start) / Count;
   }
   if (Form->ImagingMView1->GetEntryCount() != static_cast<std::int32_t>(Photos.size())) {
