@@ -174,7 +174,7 @@ void Measure(const TInputBenchArguments& Arguments) {
       {"the open dialog's return", &TAddingRun::Dialog},
       {"telling the formats", &TAddingRun::Sniffing},
       {"reading the parameters (formats told again)", &TAddingRun::Parameters},
-      {"list insertion with captions", &TAddingRun::Insertion},
+      {"list insertion with captions, laid out after each entry", &TAddingRun::Insertion},
   };
   for (const auto& Part : Parts) {
     std::vector<double> Seconds;
