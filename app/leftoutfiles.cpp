@@ -5,7 +5,8 @@
 #include "exceptions.h"
 #include "formatdetection.h"
 #include "formatregistry.h"
-#include "imagingio.h"
+#include "ieraw.h"
+#include "ioparams.h"
 #include "stream.h"
 
 namespace {
@@ -28,15 +29,15 @@ std::wstring LeftOutReason(const std::wstring& FileName) {
 
 bool PictureReadsForStamping(const std::wstring& FileName, std::int32_t FileType) {
   if (FileType != ioRAW) return true;
-  TImagingIO IO(nullptr);
   try {
-    IO.LoadImageFileSniffed(FileName);
+    TFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
+    // As the batch loads it, with the library's default options.
+    return CameraRawSensorDataDecode(File, TIOParamsVals(nullptr));
   } catch (const Exception&) {
     return false;
   } catch (const std::bad_alloc&) {
     return false;
   }
-  return !IO.Aborting();
 }
 
 std::wstring LeftOutFilesMessage(const std::vector<TLeftOutFile>& Files) {

@@ -19,7 +19,8 @@ std::wstring LeftOutReason(const std::wstring& FileName);
 
 // Whether the picture of a file whose parameters read well can be read as
 // the batch reads it. A camera raw file's parameters read well whether or not
-// its sensor data decode, so only decoding them tells.
+// its sensor data decode, so only decoding them tells; they are decoded and
+// not developed, which is most of a raw file's load.
 bool PictureReadsForStamping(const std::wstring& FileName, std::int32_t FileType);
 
 // The message naming the files left out, a line "<name>: <reason>" each. A

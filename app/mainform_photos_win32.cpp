@@ -68,11 +68,26 @@ class TEmbeddedPictureLoad {
   bool FExifThumbnail;
 };
 
+// Holds off the list's layout and painting for the object's life, and lays
+// the list out and paints it once when it goes, also when adding raises:
+// laid out after each entry, a long list costs more to add than to stamp.
+class TListPaintLock {
+ public:
+  explicit TListPaintLock(TImagingMView& List) : FList(List) { FList.BeginPaintLock(); }
+  ~TListPaintLock() { FList.EndPaintLock(); }
+  TListPaintLock(const TListPaintLock&) = delete;
+  TListPaintLock& operator=(const TListPaintLock&) = delete;
+
+ private:
+  TImagingMView& FList;
+};
+
 }  // namespace
 
 void TForm1::AddPhotos() {
   if (OpenImagingDialog1->Execute()) {
     std::vector<TLeftOutFile> LeftOut;
+    const TListPaintLock Lock(*ImagingMView1);
     for (const std::wstring& Path : OpenImagingDialog1->ChosenFiles()) {
       // Any picture the library reads, whatever its name says: its copy is a
       // JPEG anyway.

@@ -167,6 +167,9 @@ void TForm1::CreatePhotoList() {
   ImagingMView1->SetThumbnailsBorderColor(clBlack);
   ImagingMView1->SetThreadPoolSize(30);
   ImagingMView1->SetPopupMenu(PopupMenu2);
+  // Upright, as the preview shows a photo stored sideways: an embedded
+  // thumbnail is turned so anyway, a photo decoded for its thumbnail only so.
+  ImagingMView1->ExifOrientation = true;
   ImagingMView1->OnImageSelect = [this](TObject*, std::int32_t Index) { ShowPhoto(Index); };
 
   temlist = new TListBox(this);

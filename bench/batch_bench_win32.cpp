@@ -23,6 +23,7 @@
 #include "benchlibrary.h"
 #include "benchmemory_win32.h"
 #include "benchphotofolder.h"
+#include "benchphotolist_win32.h"
 #include "benchstampsteps_win32.h"
 #include "benchtiming.h"
 #include "benchwindows_win32.h"
@@ -72,14 +73,6 @@ TPhotoSet PhotoSet(const std::string& Folder) {
   return Set;
 }
 
-void ProcessMessagesFor(std::chrono::milliseconds Span) {
-  const auto Until = TClock::now() + Span;
-  while (TClock::now() < Until) {
-    Application->ProcessMessages();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-  }
-}
-
 // The main form as the program starts it, set to stamp the date with its
 // time into Output.
 TForm1* ShowMainForm(const std::wstring& Output) {
@@ -103,23 +96,6 @@ void AddThroughOpenDialog(TForm1& Form, const TPhotoSet& Set) {
   if (!Answer.Answered()) Fail("the open dialog did not come up");
   if (Form.ImagingMView1->GetEntryCount() != static_cast<std::int32_t>(Set.Photos.size())) {
     Fail("the open dialog did not list every photo");
-  }
-}
-
-// Handles messages until no thumbnail load waits or runs and every thumbnail
-// in sight is in place.
-void WaitForThumbnails(TImagingMView& List) {
-  const auto Deadline = TClock::now() + std::chrono::minutes(2);
-  const auto AllShown = [&List] {
-    if (List.PendingLoadCount() != 0) return false;
-    for (std::int32_t I = 0; I < List.GetEntryCount(); ++I) {
-      if (List.IsThumbnailVisible(I) && List.GetEntryOriginalWidth(I) <= 0) return false;
-    }
-    return true;
-  };
-  while (!AllShown()) {
-    if (TClock::now() > Deadline) Fail("the thumbnails did not load");
-    ProcessMessagesFor(std::chrono::milliseconds(10));
   }
 }
 
@@ -191,7 +167,7 @@ class TProgramBatchBench {
     FPeaks.Start();
     AddThroughOpenDialog(*Form, FSet);
     Memory.Adding = FPeaks.Peak();
-    if (Way.ThumbnailsFirst) WaitForThumbnails(*Form->ImagingMView1);
+    if (Way.ThumbnailsFirst && !WaitForThumbnails(*Form->ImagingMView1)) Fail("the thumbnails did not load");
     Memory.BeforeRun = ProcessMemorySnapshot().Current;
     FPeaks.Start();
     const auto Count = static_cast<double>(FSet.Photos.size());

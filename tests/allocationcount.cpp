@@ -15,7 +15,7 @@ thread_local TAllocationCount* ThreadCount = nullptr;
 std::atomic<std::int64_t> AllocationsBeforeFailure{-1};
 
 void* AllocateCounted(std::size_t Size) {
-  TAllocationCount::CountOne();
+  TAllocationCount::CountOne(Size);
   // malloc(0) may answer nil; every new answers a block of its own.
   return std::malloc(Size == 0 ? 1 : Size);
 }
@@ -31,8 +31,10 @@ void* AllocateOrThrow(std::size_t Size) {
 
 }  // namespace
 
-void TAllocationCount::CountOne() {
-  if (ThreadCount != nullptr) ++ThreadCount->FBlocks;
+void TAllocationCount::CountOne(std::size_t Size) {
+  if (ThreadCount == nullptr) return;
+  ++ThreadCount->FBlocks;
+  if (Size > ThreadCount->FLargestBlock) ThreadCount->FLargestBlock = Size;
 }
 
 TAllocationCount::TAllocationCount() : FOuter(ThreadCount) { ThreadCount = this; }

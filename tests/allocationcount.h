@@ -6,6 +6,7 @@
 // new and delete (with malloc and free, as the default ones are).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class TAllocationCount {
@@ -17,12 +18,16 @@ class TAllocationCount {
 
   // The blocks allocated on this thread since the count started.
   std::int64_t Blocks() const { return FBlocks; }
-  // One block more for the thread's innermost count, if any: what the
-  // replaced operator new calls.
-  static void CountOne();
+  // The size of the largest of them, in bytes: what a piece of work needs
+  // at once, which a count of blocks does not tell.
+  std::size_t LargestBlock() const { return FLargestBlock; }
+  // One block of Size bytes more for the thread's innermost count, if any:
+  // what the replaced operator new calls.
+  static void CountOne(std::size_t Size);
 
  private:
   std::int64_t FBlocks = 0;
+  std::size_t FLargestBlock = 0;
   TAllocationCount* FOuter;
 };
 

@@ -3,6 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "allocationcount.h"
+#include "formatregistry.h"
+#include "imaging/io/rawphotos.h"
+#include "imaging/io/testtempdir.h"
 
 namespace {
 
@@ -31,6 +40,29 @@ TEST(LeftOutFilesMessage, CountsTheFilesPastTheTenthInOneLine) {
   EXPECT_EQ(std::count(Many.begin(), Many.end(), L'\n'), 12);
   EXPECT_NE(Many.find(L"\nnotes10.jpg: it is not a picture\nand 240 more."), std::wstring::npos);
   EXPECT_EQ(Many.find(L"notes11.jpg"), std::wstring::npos);
+}
+
+// A raw file is checked by decoding its sensor data alone: what the batch
+// would fail on is found, and nothing the size of its picture is allocated
+// (a developed picture, or the sensor image of a load, takes several bytes
+// for each sensor position).
+TEST(PictureReadsForStamping, ARawFileIsCheckedWithoutAllocatingItsPicture) {
+  constexpr std::int32_t Width = 640, Height = 480;
+  const TTestTempDir Folder;
+  const std::vector<std::uint8_t> Sensor = rawphotos::RisingSensorData(Width, Height);
+  const auto WriteRaw = [&Folder](const std::string& Name, const std::vector<std::uint8_t>& Data) {
+    const std::vector<std::uint8_t> Bytes = rawphotos::CanonRawTiff(Data, Width, Height);
+    return Folder.File(Name, std::string(Bytes.begin(), Bytes.end()));
+  };
+  const std::wstring Whole = WriteRaw("whole.crw", Sensor);
+  const std::wstring Cut = WriteRaw("cut.crw", std::vector<std::uint8_t>(Sensor.begin(), Sensor.begin() + 10));
+  {
+    TAllocationCount Count;
+    EXPECT_TRUE(PictureReadsForStamping(Whole, ioRAW));
+    EXPECT_LT(Count.LargestBlock(), static_cast<std::size_t>(Width) * Height);
+  }
+  EXPECT_FALSE(PictureReadsForStamping(Cut, ioRAW));
+  EXPECT_FALSE(PictureReadsForStamping(Folder.File("missing.crw"), ioRAW));
 }
 
 }  // namespace

@@ -1412,6 +1412,37 @@ TEST_F(StamporaTest, APhotoStoredSidewaysIsPreviewedAndStampedUpright) {
   }
 }
 
+// A photo stored sideways is listed upright, as the preview shows it: a
+// JPEG without an EXIF thumbnail, one with a thumbnail, and a TIFF, each
+// with its orientation tag.
+TEST_F(StamporaTest, APhotoStoredSidewaysIsListedUpright) {
+  // Grey, with a dark band along the top of the upright picture.
+  Tool("cd " + UnixPathOf(Folder) +
+       " && convert -size 480x640 xc:gray60 -fill gray20 -draw 'rectangle 0,0 479,63' upright.png"
+       " && convert upright.png -rotate 270 -quality 90 six.jpg && cp six.jpg thumbnailed.jpg"
+       " && convert upright.png -rotate 90 -compress lzw eight.tif"
+       " && convert six.jpg -resize 160x120 thumb.jpg"
+       " && exiftool -q -overwrite_original -Orientation#=6 six.jpg"
+       " && exiftool -q -overwrite_original -Orientation#=6 '-ThumbnailImage<=thumb.jpg' thumbnailed.jpg"
+       " && exiftool -q -overwrite_original -Orientation#=8 eight.tif");
+  AddThroughOpenDialog({"six.jpg", "thumbnailed.jpg", "eight.tif"});
+  TImagingMView& List = *Form->ImagingMView1;
+  ASSERT_EQ(List.GetEntryCount(), 3);
+  for (std::int32_t Index = 0; Index < 3; ++Index) {
+    SCOPED_TRACE(platform::WideToAnsi(List.GetEntryFileName(Index)));
+    ASSERT_TRUE(RunUntil([&] { return List.PendingLoadCount() == 0 && List.GetEntryOriginalWidth(Index) > 0; },
+                         std::chrono::seconds(20)));
+    TIEBitmap* Stored = List.GetEntryBitmap(Index);
+    ASSERT_NE(Stored, nullptr);
+    const std::int32_t Width = Stored->GetWidth(), Height = Stored->GetHeight();
+    EXPECT_LT(Width, Height);
+    EXPECT_LT(Stored->GetPixelBGR(Width / 2, 1).g, 90) << "the band is not on top";
+    EXPECT_GT(Stored->GetPixelBGR(Width / 2, Height / 2).g, 120);
+    EXPECT_GT(Stored->GetPixelBGR(Width / 2, Height - 2).g, 120);
+    List.ReleaseEntryBitmap(Stored, false);
+  }
+}
+
 // With "Safety Area" on, each copy keeps the stamp inside the part of it
 // that a print kiosk keeps, at every standard position: on smaller photos
 // than the previewed one and on a portrait one, where the place mapped from

@@ -443,6 +443,35 @@ TEST(CameraRawReader, HostileFilesFailAtOnceWithinTheLimits) {
   }
 }
 
+// The check without development answers as a load ends: yes for a whole
+// photo (at half size too), no for each way a load fails.
+TEST(CameraRawReader, TheSensorDataCheckAgreesWithALoad) {
+  const TBytes Whole = BrightSensorData();
+  const struct {
+    const char* Name;
+    TBytes File;
+    bool HalfSize;
+    bool Loads;
+  } Cases[] = {
+      {"a whole photo", CanonTiff(Whole), false, true},
+      {"a whole photo at half size", CanonTiff(Whole), true, true},
+      {"sensor data cut short", CanonTiff(TBytes(Whole.begin(), Whole.begin() + 10)), false, false},
+      {"a camera without known decoder tables", CanonHeapFile(), false, false},
+      {"a sensor as large as the limits", NikonTiff(16384, 16384), false, false},
+      {"difference lengths beyond 16 bits", CanonTiff(LosslessStreamOfLength(200)), false, false},
+      {"random bytes", RandomBytes(65536), false, false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TIOParamsVals Params(nullptr);
+    Params.CameraRawHalfSize = Case.HalfSize;
+    TIEBitmap Bitmap;
+    EXPECT_EQ(!ReadRawFile(Case.File, Bitmap, Params, false).Aborting, Case.Loads);
+    TIEMemStream Stream(Case.File.data(), static_cast<std::int64_t>(Case.File.size()));
+    EXPECT_EQ(CameraRawSensorDataDecode(Stream, Params), Case.Loads);
+  }
+}
+
 TEST(CameraRawReader, TheIOComponentLoadsAndDescribesRawFilesByExtensionAndByContent) {
   TTestTempDir Directory;
   const TBytes File = CanonHeapFileWithJpegs(64, 32);

@@ -268,3 +268,10 @@ class TIOParamsVals;
 // the bitmap is then left as it was.
 void ReadCameraRawStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, bool ParamsOnly,
                          TCodecProgress& Progress);
+
+// Whether a load of the stream with Params would decode the sensor data: the
+// file is identified, the picture passes the limits as that load's would,
+// and the decoder reads the data with a sample reaching the picture. The
+// samples land in a sensor image of a 256th of the load's and nothing is
+// developed, so the answer costs the reading of the sensor data alone.
+bool CameraRawSensorDataDecode(TStream& Stream, const TIOParamsVals& Params);

@@ -8,6 +8,7 @@
 
 #include "exceptions.h"
 #include "exifblock.h"
+#include "ieabortflag.h"
 #include "iebitmap.h"
 #include "iebufferedstream.h"
 #include "iecolormodels.h"
@@ -119,12 +120,28 @@ void DevelopSensorImage(TCameraRawContext& Context, TIEBitmap& Bitmap, TIOParams
   }
 }
 
+// The options of a load with Params and the stream, as identification takes
+// them.
+void PrepareContext(TStream& Stream, const TIOParamsVals& Params, TCodecProgress& Progress,
+                    TCameraRawContext& Context) {
+  CopyOptions(Params, Context);
+  Context.FujiRotate = false;
+  Context.Progress = Progress;
+  Context.Stream = &Stream;
+}
+
+// The sensor image's shrink of a load: halved at half size where a filter
+// pattern lets neighbours share a pixel.
+std::int32_t LoadShrink(const TCameraRawContext& Context) {
+  return Context.HalfSize && (Context.Filters & 0xFF) != 0 ? 1 : 0;
+}
+
 // The sensor data decoded into an image of the context's size (halved at
 // half size) and developed into Bitmap. False when the decoder cannot decode
 // the file, the limits refuse the image, the load was stopped while decoding
 // or no sample reached the picture: Bitmap is then as it was.
 bool DecodeSensorData(TCameraRawContext& Context, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress) {
-  Context.Shrink = Context.HalfSize && (Context.Filters & 0xFF) != 0 ? 1 : 0;
+  Context.Shrink = LoadShrink(Context);
   const TIEBitmapPixelFormat Output = Params.NativePixelFormat ? ieRGB48 : ie24RGB;
   if (!CameraRawLoaderDecodes(Context.Loader) ||
       !CameraRawImageAllowed(Context, IEBitmapBitCount[Output], Bitmap.RowAlignment())) {
@@ -147,11 +164,8 @@ void ReadSensorFile(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, b
 
   Buffered.SetPosition(0);
   auto Context = std::make_unique<TCameraRawContext>();
-  CopyOptions(Params, *Context);
+  PrepareContext(Buffered, Params, Progress, *Context);
   if (MatchPreview) Context->Brightness = 0.5f;
-  Context->FujiRotate = false;
-  Context->Progress = Progress;
-  Context->Stream = &Buffered;
   if (IdentifyCameraRaw(*Context) != 0 || !CameraRawSizesAllowed(*Context)) {
     *Progress.Aborting = true;
     return;
@@ -197,5 +211,38 @@ void ReadCameraRawStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Para
     *Progress.Aborting = true;
   } catch (const std::bad_alloc&) {
     *Progress.Aborting = true;
+  }
+}
+
+bool CameraRawSensorDataDecode(TStream& Stream, const TIOParamsVals& Params) {
+  // The decoders only store samples, never read them back: one pixel for
+  // each 16 x 16 sensor positions decodes the data as a load does, with a
+  // 256th of the load's memory for the sensor image.
+  constexpr std::int32_t CheckShrink = 4;
+  TIEAbortFlag Aborting{false};
+  TCodecProgress Progress;
+  Progress.Aborting = &Aborting;
+  try {
+    TIEBufferedReadStream Buffered(Stream, RawReadBufferSize, IEBufferedReadRelativeOrigin);
+    auto Context = std::make_unique<TCameraRawContext>();
+    PrepareContext(Buffered, Params, Progress, *Context);
+    if (IdentifyCameraRaw(*Context) != 0 || !CameraRawSizesAllowed(*Context)) return false;
+    // What the load would allocate is held against the limits as the load holds it.
+    Context->Shrink = LoadShrink(*Context);
+    const TIEBitmapPixelFormat Output = Params.NativePixelFormat ? ieRGB48 : ie24RGB;
+    if (!CameraRawLoaderDecodes(Context->Loader) ||
+        // A new bitmap's rows, as the load's bitmap has them.
+        !CameraRawImageAllowed(*Context, IEBitmapBitCount[Output], TIEBitmap().RowAlignment())) {
+      return false;
+    }
+    Context->Shrink = CheckShrink;
+    Context->AllocateImage();
+    BuildCameraMatrix(*Context);
+    LoadCameraRawSensorData(*Context);
+    return !Aborting && Context->PictureReached;
+  } catch (const Exception&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
 }
