@@ -5,6 +5,7 @@
 #include "exceptions.h"
 #include "formatdetection.h"
 #include "formatregistry.h"
+#include "helppaths.h"
 #include "ieraw.h"
 #include "ioparams.h"
 #include "stream.h"
@@ -15,6 +16,11 @@ namespace {
 constexpr std::size_t MaxNamedFiles = 10;
 
 }  // namespace
+
+std::wstring LeftOutName(const std::wstring& Path) {
+  const std::wstring Name = Path.substr(ExtractFilePath(Path).size());
+  return Name.find_first_not_of(L' ') == std::wstring::npos ? Path : Name;
+}
 
 std::wstring LeftOutReason(const std::wstring& FileName) {
   try {

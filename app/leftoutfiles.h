@@ -12,6 +12,11 @@ struct TLeftOutFile {
   std::wstring Reason;
 };
 
+// How the message names a chosen file: its name without its folder, or the
+// whole path as chosen where that name is blank (a path ending in a folder
+// separator or in blanks), so that no line of the message names nothing.
+std::wstring LeftOutName(const std::wstring& Path);
+
 // Why a file that the parameter read could not take is no photo to list: it
 // does not open, it holds no picture (nothing that the library recognises,
 // or a video), or it holds a picture that cannot be read (damaged, say).

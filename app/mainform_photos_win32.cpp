@@ -94,7 +94,7 @@ void TForm1::AddPhotos() {
       ImagingIO1->ReadFileParamsSniffed(Path);
       const TIOParamsVals& Params = ImagingIO1->Params();
       if (Params.FileType == 0 || !PictureReadsForStamping(Path, Params.FileType)) {
-        LeftOut.push_back({FileNameWithoutDirectory(Path), LeftOutReason(Path)});
+        LeftOut.push_back({LeftOutName(Path), LeftOutReason(Path)});
         continue;
       }
       const std::int32_t Index = ImagingMView1->AddImageEntry();

@@ -30,6 +30,15 @@ TEST(LeftOutFilesMessage, NamesEachFileWithItsReason) {
       L"locked.png: the file could not be opened");
 }
 
+// A chosen path whose name part is blank is named in full, never as nothing.
+TEST(LeftOutFilesMessage, NamesAChosenPathEvenWhereItsNamePartIsBlank) {
+  EXPECT_EQ(LeftOutName(L"C:\\Photos\\a.jpg"), L"a.jpg");
+  EXPECT_EQ(LeftOutName(L"a.jpg"), L"a.jpg");
+  EXPECT_EQ(LeftOutName(L"C:\\Photos\\b c.jpg"), L"b c.jpg");
+  EXPECT_EQ(LeftOutName(L"C:\\Photos\\"), L"C:\\Photos\\");
+  EXPECT_EQ(LeftOutName(L"C:\\Photos\\ "), L"C:\\Photos\\ ");
+}
+
 // Ten names fit; past them the message counts the rest.
 TEST(LeftOutFilesMessage, CountsTheFilesPastTheTenthInOneLine) {
   const std::wstring Ten = LeftOutFilesMessage(NotesFiles(10));
