@@ -617,20 +617,30 @@ TEST_F(StampBatch, ACmykPhotosCopyKeepsItsInkOutsideTheStamp) {
   const std::int32_t W = Plain.GetWidth(), H = Plain.GetHeight();
   ASSERT_EQ(Copy.GetWidth(), W);
   ASSERT_EQ(Copy.GetHeight(), H);
-  // The stamp's layer, widened to the coding's 8 x 8 blocks that it touches.
+  // Away from the stamp's layer, widened to the coding's 8 x 8 blocks that
+  // it touches, the copy is the plain re-encode byte for byte.
   const auto [At, TextSize] = TextPlace(S, S.OwnText, W, H);
   const TRect Layer = StampLayerArea(At, TextSize, TPoint{W, H});
   const TRect Blocks{Layer.Left / 8 * 8, Layer.Top / 8 * 8, (Layer.Right + 7) / 8 * 8, (Layer.Bottom + 7) / 8 * 8};
   ASSERT_LT((Blocks.Right - Blocks.Left) * (Blocks.Bottom - Blocks.Top) * 2, W * H);
+  // And both are the photo's own ink but for the coding's error, a level or
+  // two on average.
+  const auto OriginalBitmap = Decoded(Photo, true);
   std::int32_t Outside = 0, Changed = 0;
+  std::int64_t Drift[4] = {};
   for (std::int32_t Y = 0; Y < H; ++Y) {
     for (std::int32_t X = 0; X < W; ++X) {
       if (X >= Blocks.Left && X < Blocks.Right && Y >= Blocks.Top && Y < Blocks.Bottom) continue;
       ++Outside;
-      Changed += std::memcmp(Copy.GetRow(Y) + X * 4, Plain.GetRow(Y) + X * 4, 4) != 0;
+      const std::uint8_t* Got = Copy.GetRow(Y) + X * 4;
+      Changed += std::memcmp(Got, Plain.GetRow(Y) + X * 4, 4) != 0;
+      for (int Channel = 0; Channel < 4; ++Channel) {
+        Drift[Channel] += std::abs(Got[Channel] - OriginalBitmap->GetRow(Y)[X * 4 + Channel]);
+      }
     }
   }
   EXPECT_EQ(Changed, 0) << "of " << Outside;
+  for (int Channel = 0; Channel < 4; ++Channel) EXPECT_LT(Drift[Channel], 3 * Outside) << "ink " << Channel;
   // In the text's core, a pixel in from its smoothed edges, each ink's
   // median is the stamp colour's: the coding rings around thin strokes
   // about their true value, a little lower where that is no ink at all,
