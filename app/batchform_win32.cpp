@@ -180,6 +180,9 @@ std::wstring TForm2::StampPhoto(std::int32_t Index) {
 
   ImagingIO1->ReadFileParamsSniffed(FileName);
   TImagingIO& IO = ImagingView1->GetIOCompanion();
+  // A CMYK photo is held in its ink, so that its copy keeps it, and without
+  // a conversion of the whole picture each way.
+  IO.SetNativePixelFormat(StampedInInk(ImagingIO1->Params().FileType, ImagingIO1->Params().JpegColorSpace));
   // What the view holds after a failed load is another photo's picture, or
   // part of this one: nothing to write under this photo's name. Whatever the
   // load raises, running out of memory included, skips only this photo.
@@ -226,6 +229,10 @@ std::wstring TForm2::StampPhoto(std::int32_t Index) {
   const TRect StoredArea = StoredRect(Area, StoredSize, Orientation);
   ImagingView1->AddLayer(StoredArea.Left, StoredArea.Top, StoredArea.Right - StoredArea.Left,
                          StoredArea.Bottom - StoredArea.Top);
+  // The text is drawn in colour over ink too: the merge separates its pixels.
+  if (TIEBitmap& Layer = *ImagingView1->GetDisplayedBitmap(); Layer.GetPixelFormat() != ie24RGB) {
+    Layer.AllocatePixels(Layer.GetWidth(), Layer.GetHeight(), ie24RGB);
+  }
   StepDone(ssAddLayer);
   ImagingView1->GetProcCompanion().Fill(MakeColorBGR(255, 255, 255));
   StepDone(ssFill);

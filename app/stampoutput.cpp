@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "formatregistry.h"
 #include "iesystem.h"
 #include "ioparamsfields.h"
 #include "previewlayout.h"
@@ -61,6 +62,10 @@ std::uint8_t StampedCopyColorSpace(std::uint8_t PhotoColorSpace, TColor StampCol
   const std::uint8_t Red = StampColor & 0xFF, Green = (StampColor >> 8) & 0xFF, Blue = (StampColor >> 16) & 0xFF;
   const bool GreyStamp = Red == Green && Green == Blue;
   return PhotoColorSpace == JpegColorSpaceGrey && !GreyStamp ? JpegColorSpaceYCbCr : PhotoColorSpace;
+}
+
+bool StampedInInk(std::int32_t FileType, std::uint8_t PhotoColorSpace) {
+  return FileType == ioJPEG && (PhotoColorSpace == JpegColorSpaceCMYK || PhotoColorSpace == JpegColorSpaceYCbCrK);
 }
 
 TPoint MapFrameToPicture(const TStampSettings& Settings) {

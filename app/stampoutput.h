@@ -28,6 +28,12 @@ std::wstring DistinctOutputFileName(const std::wstring& Name, const std::functio
 // photo's colour space.
 std::uint8_t StampedCopyColorSpace(std::uint8_t PhotoColorSpace, TColor StampColor);
 
+// Whether a photo of FileType and JPEG colour space is stamped in its own
+// ink: a CMYK or YCCK JPEG, whose copy is written in CMYK again. Only the
+// stamp's pixels are then separated; every other pixel keeps its ink values,
+// which a print workflow relies on.
+bool StampedInInk(std::int32_t FileType, std::uint8_t PhotoColorSpace);
+
 // The frame's top-left corner on the preview mapped to picture pixels:
 // Trunc((FrameLeft - DisplayedLeft) * PictureWidth / (DisplayedRight -
 // DisplayedLeft)), likewise for y; the products are 32-bit integer products.

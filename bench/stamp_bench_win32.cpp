@@ -6,8 +6,8 @@
 // the floor of our own decoding and encoding of the same photos with their
 // metadata. Every figure is seconds for the whole set of photos; the steps
 // of the batch are also reported one by one, summed over the set. Given a
-// second folder, the same photos made CMYK are stamped too (loaded through
-// the CMYK profile and saved as CMYK again).
+// second folder, the same photos made CMYK are stamped too (held in their
+// ink, with only the stamp's pixels separated, and saved as CMYK again).
 #include <windows.h>
 
 #include <cstdio>

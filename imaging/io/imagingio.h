@@ -639,6 +639,9 @@ class TImagingIO : public TComponent {
   void LoadCodecStreamKeepingViewDpi(std::int32_t FileType, TStream& Stream);
   // The saves convert any format but ie24RGB and ie1g to ie24RGB.
   void MakeRGBOrBilevel();
+  // The JPEG saves' source: an ieCMYK bitmap written as CMYK or YCCK keeps
+  // its ink, which the encoder codes as it is; other formats as above.
+  void MakeJpegSource();
   // The GIF loader's work after the stream is open, without the finish step:
   // answers the frame count.
   std::int32_t ComposeGifFrames(TStream& Stream);

@@ -136,6 +136,10 @@ void TImagingIO::UpdateJpegMarkers() {
   }
 }
 
+void TImagingIO::MakeJpegSource() {
+  if (!JpegCodesInkOf(*FWorkingBitmap, FParams->JpegColorSpace)) MakeRGBOrBilevel();
+}
+
 void TImagingIO::EncodeJpeg(TStream& Stream) {
   TCodecProgress Progress = NewCodecProgress();
   WriteJpegStream(Stream, *FWorkingBitmap, *FParams, Progress);
@@ -147,7 +151,7 @@ void TImagingIO::SaveJpegFile(const std::wstring& FileName) {
   FAborting = true;
   FinishAfter([&] {
     if (!PrepareBitmap(0)) return;
-    MakeRGBOrBilevel();
+    MakeJpegSource();
     UpdateJpegMarkers();
     ResetAborting();
     SaveFileSafely(FileName, FAborting, [this](TStream& File) { EncodeJpeg(File); });
@@ -161,7 +165,7 @@ void TImagingIO::SaveJpegStream(TStream& Stream) {
   ResetAborting();
   FinishAfter([&] {
     if (!PrepareBitmap(0)) return;
-    MakeRGBOrBilevel();
+    MakeJpegSource();
     UpdateJpegMarkers();
     std::optional<TStreamHeaderWriter> Header;
     if (FStreamHeaders) Header.emplace(Stream, JpegStreamMagic);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "filetimes.h"
 #include "formatregistry.h"
 #include "framework/guitesting.h"
+#include "iecolorconvert.h"
 #include "ielayer.h"
 #include "iepixelhelpers.h"
 #include "imaging/io/rawphotos.h"
@@ -62,8 +64,11 @@ std::vector<std::uint8_t> FileBytes(const std::wstring& Path) {
   return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
 }
 
-std::unique_ptr<TIEBitmap> Decoded(const std::wstring& Path) {
+// The picture of a file, in colour, or with Native in its own pixel format:
+// a CMYK one as its ink.
+std::unique_ptr<TIEBitmap> Decoded(const std::wstring& Path, bool Native = false) {
   TImagingIO IO(nullptr);
+  IO.SetNativePixelFormat(Native);
   IO.LoadImageFileSniffed(Path);
   EXPECT_FALSE(IO.Aborting()) << platform::WideToAnsi(Path);
   auto Picture = std::make_unique<TIEBitmap>();
@@ -184,22 +189,36 @@ class StampBatch : public GuiTest {
 // The photo's own date, 2009:11:08 07:06:04, for photos without a camera date.
 void DateFile(const std::wstring& Path) { SetFileLastWriteTime(Path, platform::TLocalDateTime{2009, 11, 8, 7, 6, 4}); }
 
+// The stamp font (its face and weight too) in black on Canvas.
+void ApplyInkFont(const TStampSettings& S, TCanvas& Canvas) {
+  TStampFontValues Font = S.Font;
+  Font.Color = 0;
+  ApplyStampFont(Font, Canvas.Font());
+}
+
+// Where the text lands on a photo of W x H, and its size: where the preview
+// put it, moved inside where it would cross an edge.
+std::pair<TPoint, TPoint> TextPlace(const TStampSettings& S, const std::wstring& Text, std::int32_t W, std::int32_t H) {
+  TBitmap Measure;
+  ApplyInkFont(S, Measure.Canvas());
+  const TSize Extent = Measure.Canvas().TextExtent(Text);
+  const TPoint Size{Extent.cx, Extent.cy};
+  return {
+      KeepStampInside(MapFrameToPicture(S), Size, StampArea(TPoint{W, H}, S.SafetyAreaOn), StandardMarginOnPicture(S)),
+      Size};
+}
+
 // The pixels where the stamp lands, as the text drawn alone in the stamp font
-// (its face and weight too) in black on white: the pixels it covers at least
-// four fifths of, which show the stamp's colour on any photo.
+// in black on white: the pixels it covers at least four fifths of, which
+// show the stamp's colour on any photo.
 std::set<std::pair<int, int>> TextPixels(const TStampSettings& S, const std::wstring& Text, std::int32_t W,
                                          std::int32_t H) {
   TIEBitmap Paper(W, H, ie24RGB);
   TCanvas& Canvas = *Paper.AsCanvas();
   Canvas.Brush().SetColor(White);
   Canvas.FillRect(TRect{0, 0, W, H});
-  TStampFontValues Font = S.Font;
-  Font.Color = 0;
-  ApplyStampFont(Font, Canvas.Font());
-  // Where the preview put it, moved inside where it would cross an edge.
-  const TSize Extent = Canvas.TextExtent(Text);
-  const TPoint At = KeepStampInside(MapFrameToPicture(S), TPoint{Extent.cx, Extent.cy},
-                                    StampArea(TPoint{W, H}, S.SafetyAreaOn), StandardMarginOnPicture(S));
+  ApplyInkFont(S, Canvas);
+  const TPoint At = TextPlace(S, Text, W, H).first;
   Canvas.TextOut(At.X, At.Y, Text);
   GdiFlush();
   std::set<std::pair<int, int>> Pixels;
@@ -564,6 +583,86 @@ TEST_F(StampBatch, TheStampKeepsItsColourOnGreyAndCmykPhotos) {
   ASSERT_TRUE(Run(Grey).DoneEnabled);
   EXPECT_EQ(RunUnixTool(Folder, "identify -format %[colorspace] " + ShellQuoted(Folder.UnixPath("Gray-dated.jpg"))),
             "Gray");
+}
+
+// A CMYK photo's copy keeps its ink: away from the stamp its samples are
+// those of a plain re-encode of the photo at the copy's quality, byte for
+// byte, and in the text the ink is that of the stamp's colour. (Through
+// colour and back, every pixel's ink would change: the separation puts back
+// black where the photo had colour inks, and the other way round.)
+TEST_F(StampBatch, ACmykPhotosCopyKeepsItsInkOutsideTheStamp) {
+  AddPhoto("jpeg-testimages", "testorig.jpg", "original.jpg");
+  // Twice the preview's picture: the stamp, as large as on it, leaves most of the photo alone.
+  RunUnixTool(Folder, "convert " + ShellQuoted(Folder.UnixPath("original.jpg")) + " -resize 200% -colorspace CMYK " +
+                          ShellQuoted(Folder.UnixPath("cmyk.jpg")));
+  const std::wstring Photo = Folder.Path("cmyk.jpg");
+  TStampSettings S = Settings({Photo});
+  S.DateSource = sdsOwnText;
+  S.OwnText = L"Ink 08";
+  ASSERT_TRUE(Run(S).DoneEnabled);
+  EXPECT_EQ(RunUnixTool(Folder, "identify -format %[colorspace] " + ShellQuoted(Folder.UnixPath("cmyk-dated.jpg"))),
+            "CMYK");
+  {
+    TImagingIO IO(nullptr);
+    IO.SetNativePixelFormat(true);
+    IO.LoadImageFile(Photo);
+    IO.SaveJpegFile(Folder.Path("plain.jpg"));
+    ASSERT_FALSE(IO.Aborting());
+  }
+  const auto CopyBitmap = Decoded(Folder.Path("cmyk-dated.jpg"), true),
+             PlainBitmap = Decoded(Folder.Path("plain.jpg"), true);
+  const TIEBitmap &Copy = *CopyBitmap, &Plain = *PlainBitmap;
+  ASSERT_EQ(Copy.GetPixelFormat(), ieCMYK);
+  ASSERT_EQ(Plain.GetPixelFormat(), ieCMYK);
+  const std::int32_t W = Plain.GetWidth(), H = Plain.GetHeight();
+  ASSERT_EQ(Copy.GetWidth(), W);
+  ASSERT_EQ(Copy.GetHeight(), H);
+  // Away from the stamp's layer, widened to the coding's 8 x 8 blocks that
+  // it touches, the copy is the plain re-encode byte for byte.
+  const auto [At, TextSize] = TextPlace(S, S.OwnText, W, H);
+  const TRect Layer = StampLayerArea(At, TextSize, TPoint{W, H});
+  const TRect Blocks{Layer.Left / 8 * 8, Layer.Top / 8 * 8, (Layer.Right + 7) / 8 * 8, (Layer.Bottom + 7) / 8 * 8};
+  ASSERT_LT((Blocks.Right - Blocks.Left) * (Blocks.Bottom - Blocks.Top) * 2, W * H);
+  // And both are the photo's own ink but for the coding's error, a level or
+  // two on average.
+  const auto OriginalBitmap = Decoded(Photo, true);
+  std::int32_t Outside = 0, Changed = 0;
+  std::int64_t Drift[4] = {};
+  for (std::int32_t Y = 0; Y < H; ++Y) {
+    for (std::int32_t X = 0; X < W; ++X) {
+      if (X >= Blocks.Left && X < Blocks.Right && Y >= Blocks.Top && Y < Blocks.Bottom) continue;
+      ++Outside;
+      const std::uint8_t* Got = Copy.GetRow(Y) + X * 4;
+      Changed += std::memcmp(Got, Plain.GetRow(Y) + X * 4, 4) != 0;
+      for (int Channel = 0; Channel < 4; ++Channel) {
+        Drift[Channel] += std::abs(Got[Channel] - OriginalBitmap->GetRow(Y)[X * 4 + Channel]);
+      }
+    }
+  }
+  EXPECT_EQ(Changed, 0) << "of " << Outside;
+  for (int Channel = 0; Channel < 4; ++Channel) EXPECT_LT(Drift[Channel], 3 * Outside) << "ink " << Channel;
+  // In the text's core, a pixel in from its smoothed edges, each ink's
+  // median is the stamp colour's: the coding rings around thin strokes
+  // about their true value, a little lower where that is no ink at all,
+  // beyond which it cannot ring.
+  const auto Glyphs = TextPixels(S, S.OwnText, W, H);
+  const TIEColorCMYK Ink = RGBToCMYK(TIEColorBGR{0, 0, 255});
+  const std::uint8_t Wanted[] = {Ink.c, Ink.m, Ink.y, Ink.k};
+  std::vector<std::uint8_t> Channels[4];
+  for (const auto& [X, Y] : Glyphs) {
+    bool Inner = true;
+    for (int DY = -1; DY <= 1 && Inner; ++DY) {
+      for (int DX = -1; DX <= 1 && Inner; ++DX) Inner = Glyphs.count({X + DX, Y + DY}) != 0;
+    }
+    if (!Inner) continue;
+    for (int Channel = 0; Channel < 4; ++Channel) Channels[Channel].push_back(Copy.GetRow(Y)[X * 4 + Channel]);
+  }
+  ASSERT_GT(Channels[0].size(), 100u);
+  for (int Channel = 0; Channel < 4; ++Channel) {
+    std::vector<std::uint8_t>& Values = Channels[Channel];
+    std::nth_element(Values.begin(), Values.begin() + Values.size() / 2, Values.end());
+    EXPECT_NEAR(Values[Values.size() / 2], Wanted[Channel], 8) << "ink " << Channel;
+  }
 }
 
 TEST_F(StampBatch, IntoANewDirectoryTheLaunchButtonShows) {

@@ -1,6 +1,7 @@
 // Merging one layer over another at full resolution: position, opacity,
 // alpha, blend operation and an optional mask layer, into a 24-bit bitmap
-// whose alpha channel is dropped when the result is fully opaque.
+// (over an ieCMYK layer, an ieCMYK one that keeps its ink where nothing
+// covers it) whose alpha channel is dropped when the result is fully opaque.
 #pragma once
 
 #include "color.h"
@@ -9,8 +10,8 @@
 
 class TIELayer;
 
-// True when the merge of Upper over Lower covers exactly Lower's 24-bit bitmap
-// at its displayed size: MergeLayerPair may then write the result over it.
+// True when the merge of Upper over Lower covers exactly Lower's bitmap, in
+// the merge's pixel format, at its displayed size: MergeLayerPair may then write the result over it.
 bool MergeFitsLowerBitmap(const TIELayer& Lower, const TIELayer& Upper, bool UseMinPosition);
 
 // A layer whose bitmap differs from its displayed size is resampled in place

@@ -6,6 +6,7 @@
 
 #include "iebitcopy.h"
 #include "ieblend.h"
+#include "iecolorconvert.h"
 #include "ielayer.h"
 #include "ielayermerge.h"
 #include "ienearest.h"
@@ -22,7 +23,8 @@ void ResampleToDisplayedSize(TIELayer& Layer, TResampleFilter Filter) {
   Proc.Resample(Layer.GetWidth(), Layer.GetHeight(), Filter);
 }
 
-// One layer as the merge reads it: its pixels as 24-bit rows, its alpha
+// One layer as the merge reads it: its pixels as 24-bit rows (an ieCMYK
+// layer's as its ink, converted only where a colour is asked for), its alpha
 // (255 without a channel) and where it stands in the merged area. The size is
 // read once: a bitmap held by a framework bitmap checks its host (a GDI call)
 // on every query, which per pixel would cost more than the merge itself.
@@ -36,7 +38,9 @@ class TMergeSource {
         FWidth(Bitmap.GetWidth()),
         FHeight(Bitmap.GetHeight()),
         FOpacity(Opacity),
-        FRow(static_cast<std::size_t>(FWidth)),
+        FHoldsInk(Bitmap.GetPixelFormat() == ieCMYK),
+        FRow(FHoldsInk ? 0 : static_cast<std::size_t>(FWidth)),
+        FInkRow(FHoldsInk ? static_cast<std::size_t>(FWidth) : 0),
         FAlphaRow(static_cast<std::size_t>(FWidth), 255) {}
 
   std::int32_t& X() { return FX; }
@@ -52,7 +56,10 @@ class TMergeSource {
     if (!RowIn(Y)) return;
     const std::int32_t Row = Y - FY;
     if (FAlpha != nullptr) std::copy_n(FAlpha->GetRow(Row), FAlphaRow.size(), FAlphaRow.begin());
-    if (FBitmap.GetPixelFormat() == ie24RGB) {
+    if (FHoldsInk) {
+      const auto* P = reinterpret_cast<const TIEColorCMYK*>(FBitmap.GetRow(Row));
+      std::copy(P, P + FWidth, FInkRow.begin());
+    } else if (FBitmap.GetPixelFormat() == ie24RGB) {
       const auto* P = reinterpret_cast<const TIEColorBGR*>(FBitmap.GetRow(Row));
       std::copy(P, P + FWidth, FRow.begin());
     } else if (FBitmap.GetPixelFormat() == ie1g) {
@@ -78,7 +85,22 @@ class TMergeSource {
   }
   // Whether every pixel is opaque.
   bool Opaque() const { return FAlpha == nullptr && FOpacity >= 255; }
-  TIEColorBGR Pixel(std::int32_t X) const { return FRow[static_cast<std::size_t>(X - FX)]; }
+  TIEColorBGR Pixel(std::int32_t X) const {
+    const auto Index = static_cast<std::size_t>(X - FX);
+    return FHoldsInk ? CMYKToRGB(FInkRow[Index]) : FRow[Index];
+  }
+  // The loaded row's pixel at X as ink. A colour is separated once for a run
+  // of pixels of that colour: a keyed text's pixels share the stamp's.
+  TIEColorCMYK InkPixel(std::int32_t X) {
+    if (FHoldsInk) return FInkRow[static_cast<std::size_t>(X - FX)];
+    const TIEColorBGR Colour = Pixel(X);
+    if (!FSeparated || !(FSeparatedColour == Colour)) {
+      FSeparatedColour = Colour;
+      FSeparatedInk = RGBToCMYK(Colour);
+      FSeparated = true;
+    }
+    return FSeparatedInk;
+  }
   // The alpha of the loaded row at X, limited by the opacity.
   std::int32_t Alpha(std::int32_t X) const {
     return std::min<std::int32_t>(FAlphaRow[static_cast<std::size_t>(X - FX)], FOpacity);
@@ -90,8 +112,13 @@ class TMergeSource {
   std::int32_t FX, FY;
   const std::int32_t FWidth, FHeight;
   std::int32_t FOpacity;
+  const bool FHoldsInk;
   std::vector<TIEColorBGR> FRow;
+  std::vector<TIEColorCMYK> FInkRow;
   std::vector<std::uint8_t> FAlphaRow;
+  bool FSeparated = false;
+  TIEColorBGR FSeparatedColour{};
+  TIEColorCMYK FSeparatedInk{};
 };
 
 std::uint8_t RoundByte(long double V) { return static_cast<std::uint8_t>(std::clamp(std::nearbyint(V), 0.0L, 255.0L)); }
@@ -124,11 +151,137 @@ TMergeArea ComputeMergeArea(const TIELayer& Lower, const TIELayer& Upper, const 
   return Area;
 }
 
+// A merge over an ieCMYK layer is made in ink: what the upper layer leaves
+// uncovered keeps the lower layer's ink, and a covered pixel's ink mixes the
+// two inks by the coverage, as a partly covered pixel prints. Any other
+// merge is made in B,G,R. These give each pixel in the merge's terms.
+TIEColorBGR BackgroundAs(TIEColorBGR Back, TIEColorBGR) { return Back; }
+TIEColorCMYK BackgroundAs(TIEColorBGR Back, TIEColorCMYK) { return RGBToCMYK(Back); }
+
+TIEColorBGR PixelAs(TMergeSource& Source, std::int32_t X, TIEColorBGR) { return Source.Pixel(X); }
+TIEColorCMYK PixelAs(TMergeSource& Source, std::int32_t X, TIEColorCMYK) { return Source.InkPixel(X); }
+
+// The colour that the upper pixel lays over the lower one by BlendOp.
+TIEColorBGR Blended(TMergeSource& L, TMergeSource& U, std::int32_t X, std::int32_t BlendOp, TIEColorBGR) {
+  TIEColorBGR C = L.Pixel(X);
+  BlendPixel(U.Pixel(X), C, BlendOp);
+  return C;
+}
+// The plain operation lays the upper ink; the others blend colours, whose
+// result is separated.
+TIEColorCMYK Blended(TMergeSource& L, TMergeSource& U, std::int32_t X, std::int32_t BlendOp, TIEColorCMYK) {
+  if (BlendOp == 0) return U.InkPixel(X);
+  return RGBToCMYK(Blended(L, U, X, BlendOp, TIEColorBGR{}));
+}
+
+// One channel of the covering colour Over, weighted by AU, and of the lower
+// pixel, Below, weighted by Under, over the result's alpha.
+std::uint8_t MixedChannel(std::uint8_t Over, std::uint8_t Below, long double AU, long double Under,
+                          long double Result) {
+  return RoundByte((Over * AU + Below * Under) / Result);
+}
+TIEColorBGR Mixed(TIEColorBGR C, TIEColorBGR Lower, long double AU, long double Under, long double Result) {
+  return TIEColorBGR{MixedChannel(C.b, Lower.b, AU, Under, Result), MixedChannel(C.g, Lower.g, AU, Under, Result),
+                     MixedChannel(C.r, Lower.r, AU, Under, Result)};
+}
+TIEColorCMYK Mixed(TIEColorCMYK C, TIEColorCMYK Lower, long double AU, long double Under, long double Result) {
+  return TIEColorCMYK{MixedChannel(C.c, Lower.c, AU, Under, Result), MixedChannel(C.m, Lower.m, AU, Under, Result),
+                      MixedChannel(C.y, Lower.y, AU, Under, Result), MixedChannel(C.k, Lower.k, AU, Under, Result)};
+}
+
+// What one merge reads and where it writes.
+struct TMergeRun {
+  TMergeSource& L;
+  TMergeSource& U;
+  std::int32_t BlendOp;
+  TIEBitmap* MaskBitmap;
+  std::int32_t MX, MY, MW, MH;
+  TMergeArea Area;
+  TColor Background;
+  TIEBitmap& Target;
+  // Rows that the upper layer leaves wholly transparent are already right in the target.
+  bool KeepsUntouchedRows;
+};
+
+template <typename TPixel>
+void MergeRows(TMergeRun& Run) {
+  TMergeSource &L = Run.L, &U = Run.U;
+  TIEBitmap& Target = Run.Target;
+  const std::int32_t Left = Run.Area.Left, Top = Run.Area.Top, Right = Run.Area.Right, Bottom = Run.Area.Bottom;
+  // The alpha channel is made only once a row is not wholly opaque: the usual
+  // merge, a keyed text over a photo, is opaque throughout and would drop it.
+  TIEBitmap* TargetAlpha = Target.HasAlpha() ? Target.GetAlphaBitmap() : nullptr;
+  std::vector<std::uint8_t> RowAlpha(static_cast<std::size_t>(Right - Left));
+  const TColor BackRGB = ColorToRGB(Run.Background);
+  const TPixel Back =
+      BackgroundAs(TIEColorBGR{static_cast<std::uint8_t>(BackRGB >> 16), static_cast<std::uint8_t>(BackRGB >> 8),
+                               static_cast<std::uint8_t>(BackRGB)},
+                   TPixel{});
+  for (std::int32_t Y = Top; Y < Bottom; ++Y) {
+    if (Run.KeepsUntouchedRows && (!U.RowIn(Y) || U.RowTransparent(Y))) continue;
+    // Both rows are read before the target's row is written: the target may be the lower bitmap.
+    L.LoadRow(Y);
+    U.LoadRow(Y);
+    auto* Out = reinterpret_cast<TPixel*>(Target.GetRow(Y - Top));
+    for (std::int32_t X = Left; X < Right; ++X) {
+      const bool LowerIn = L.In(X, Y), UpperIn = U.In(X, Y);
+      TPixel& Colour = Out[X - Left];
+      std::uint8_t& Alpha = RowAlpha[static_cast<std::size_t>(X - Left)];
+      std::int32_t UpperAlpha = 0;
+      if (UpperIn) {
+        UpperAlpha = U.Alpha(X);
+        if (Run.MaskBitmap != nullptr) {
+          const bool MaskIn = X >= Run.MX && X < Run.MX + Run.MW && Y >= Run.MY && Y < Run.MY + Run.MH;
+          UpperAlpha =
+              MaskIn ? std::min<std::int32_t>(UpperAlpha, Run.MaskBitmap->GetPixel8(X - Run.MX, Y - Run.MY)) : 0;
+        }
+      }
+      if (!LowerIn && !UpperIn) {
+        Colour = Back;
+        Alpha = 0;
+      } else if (!LowerIn) {
+        Colour = PixelAs(U, X, TPixel{});
+        Alpha = static_cast<std::uint8_t>(UpperAlpha);
+      } else if (!UpperIn) {
+        Colour = PixelAs(L, X, TPixel{});
+        Alpha = static_cast<std::uint8_t>(L.Alpha(X));
+      } else if (const std::int32_t LowerAlpha = L.Alpha(X); UpperAlpha == 0 && LowerAlpha != 0) {
+        // The formula below gives the lower pixel and its alpha exactly here:
+        // the common case of a keyed layer, taken without its divisions.
+        Colour = PixelAs(L, X, TPixel{});
+        Alpha = static_cast<std::uint8_t>(LowerAlpha);
+      } else if (UpperAlpha == 255) {
+        // And here the blended pixel, opaque.
+        Colour = Blended(L, U, X, Run.BlendOp, TPixel{});
+        Alpha = 255;
+      } else {
+        const long double AL = LowerAlpha / 255.0L, AU = UpperAlpha / 255.0L;
+        const long double Under = (1 - AU) * AL;
+        const long double Result = AU + Under;
+        const TPixel C = Blended(L, U, X, Run.BlendOp, TPixel{});
+        Colour = Result != 0 ? Mixed(C, PixelAs(L, X, TPixel{}), AU, Under, Result) : C;
+        Alpha = RoundByte(Result * 255);
+      }
+    }
+    const bool Opaque = std::all_of(RowAlpha.begin(), RowAlpha.end(), [](std::uint8_t A) { return A == 255; });
+    if (TargetAlpha == nullptr && !Opaque) TargetAlpha = Target.GetAlphaBitmap();
+    if (TargetAlpha != nullptr) std::copy(RowAlpha.begin(), RowAlpha.end(), TargetAlpha->GetRow(Y - Top));
+  }
+  if (TargetAlpha == nullptr) return;
+  TargetAlpha->UpdateSolid();
+  if (TargetAlpha->Solid) Target.DropAlpha(false, 0);
+}
+
+// The merge's pixel format: the lower layer's where it is ink, else 24 bits.
+TIEBitmapPixelFormat MergedFormat(const TIEBitmap& Lower) {
+  return Lower.GetPixelFormat() == ieCMYK ? ieCMYK : ie24RGB;
+}
+
 }  // namespace
 
 bool MergeFitsLowerBitmap(const TIELayer& Lower, const TIELayer& Upper, bool UseMinPosition) {
   const TIEBitmap& Bitmap = *Lower.LayerBitmap;
-  if (Bitmap.GetPixelFormat() != ie24RGB || Bitmap.GetWidth() != Lower.GetWidth() ||
+  if (Bitmap.GetPixelFormat() != MergedFormat(Bitmap) || Bitmap.GetWidth() != Lower.GetWidth() ||
       Bitmap.GetHeight() != Lower.GetHeight()) {
     return false;
   }
@@ -142,13 +295,14 @@ void MergeLayerPair(TIELayer& Lower, TIELayer& Upper, TIELayer* Mask, bool UseMi
   ResampleToDisplayedSize(Lower, Filter);
   ResampleToDisplayedSize(Upper, Filter);
   const TMergeArea Area = ComputeMergeArea(Lower, Upper, Mask, UseMinPosition);
+  // Read before Target is reallocated: it may be the lower layer's bitmap.
+  const TIEBitmapPixelFormat Format = MergedFormat(*Lower.LayerBitmap);
   TMergeSource L(*Lower.LayerBitmap, Area.LowerX, Area.LowerY, Lower.Opacity);
   TMergeSource U(*Upper.LayerBitmap, Area.UpperX, Area.UpperY, Upper.Opacity);
 
   // The mask is read at its displayed size, through a copy when it differs.
   std::unique_ptr<TIEBitmap> MaskCopy;
   TIEBitmap* MaskBitmap = nullptr;
-  const std::int32_t MX = Area.MaskX, MY = Area.MaskY;
   std::int32_t MW = 0, MH = 0;
   if (Mask != nullptr) {
     MaskBitmap = Mask->LayerBitmap;
@@ -161,82 +315,21 @@ void MergeLayerPair(TIELayer& Lower, TIELayer& Upper, TIELayer* Mask, bool UseMi
     }
   }
 
-  const std::int32_t Left = Area.Left, Top = Area.Top, Right = Area.Right, Bottom = Area.Bottom;
-  if (Target.GetWidth() != Right - Left || Target.GetHeight() != Bottom - Top || Target.GetPixelFormat() != ie24RGB) {
-    Target.AllocatePixels(Right - Left, Bottom - Top, ie24RGB);
+  const std::int32_t Width = Area.Right - Area.Left, Height = Area.Bottom - Area.Top;
+  if (Target.GetWidth() != Width || Target.GetHeight() != Height || Target.GetPixelFormat() != Format) {
+    Target.AllocatePixels(Width, Height, Format);
   }
-  // The alpha channel is made only once a row is not wholly opaque: the usual
-  // merge, a keyed text over a photo, is opaque throughout and would drop it.
-  TIEBitmap* TargetAlpha = Target.HasAlpha() ? Target.GetAlphaBitmap() : nullptr;
-  std::vector<std::uint8_t> RowAlpha(static_cast<std::size_t>(Right - Left));
-
-  const TColor BackRGB = ColorToRGB(Background);
-  const TIEColorBGR Back{static_cast<std::uint8_t>(BackRGB >> 16), static_cast<std::uint8_t>(BackRGB >> 8),
-                         static_cast<std::uint8_t>(BackRGB)};
   // Written over an opaque lower bitmap, a row that the upper layer leaves
   // wholly transparent is the lower row, opaque: it is left as it is. A text
   // keyed over a photo touches few rows.
   const bool KeepsUntouchedRows = &Target == Lower.LayerBitmap && MaskBitmap == nullptr && L.Opaque() &&
-                                  Left == L.X() && Top == L.Y() && Right == L.Right() && Bottom == L.Bottom();
-  for (std::int32_t Y = Top; Y < Bottom; ++Y) {
-    if (KeepsUntouchedRows && (!U.RowIn(Y) || U.RowTransparent(Y))) continue;
-    // Both rows are read before the target's row is written: the target may be the lower bitmap.
-    L.LoadRow(Y);
-    U.LoadRow(Y);
-    auto* Out = reinterpret_cast<TIEColorBGR*>(Target.GetRow(Y - Top));
-    for (std::int32_t X = Left; X < Right; ++X) {
-      const bool LowerIn = L.In(X, Y), UpperIn = U.In(X, Y);
-      TIEColorBGR& Colour = Out[X - Left];
-      std::uint8_t& Alpha = RowAlpha[static_cast<std::size_t>(X - Left)];
-      std::int32_t UpperAlpha = 0;
-      if (UpperIn) {
-        UpperAlpha = U.Alpha(X);
-        if (MaskBitmap != nullptr) {
-          const bool MaskIn = X >= MX && X < MX + MW && Y >= MY && Y < MY + MH;
-          UpperAlpha = MaskIn ? std::min<std::int32_t>(UpperAlpha, MaskBitmap->GetPixel8(X - MX, Y - MY)) : 0;
-        }
-      }
-      if (!LowerIn && !UpperIn) {
-        Colour = Back;
-        Alpha = 0;
-      } else if (!LowerIn) {
-        Colour = U.Pixel(X);
-        Alpha = static_cast<std::uint8_t>(UpperAlpha);
-      } else if (!UpperIn) {
-        Colour = L.Pixel(X);
-        Alpha = static_cast<std::uint8_t>(L.Alpha(X));
-      } else if (const std::int32_t LowerAlpha = L.Alpha(X); UpperAlpha == 0 && LowerAlpha != 0) {
-        // The formula below gives the lower pixel and its alpha exactly here:
-        // the common case of a keyed layer, taken without its divisions.
-        Colour = L.Pixel(X);
-        Alpha = static_cast<std::uint8_t>(LowerAlpha);
-      } else if (UpperAlpha == 255) {
-        // And here the blended pixel, opaque.
-        Colour = L.Pixel(X);
-        BlendPixel(U.Pixel(X), Colour, Upper.BlendOp);
-        Alpha = 255;
-      } else {
-        const long double AL = LowerAlpha / 255.0L, AU = UpperAlpha / 255.0L;
-        const long double Under = (1 - AU) * AL;
-        const long double Result = AU + Under;
-        const TIEColorBGR LowerPixel = L.Pixel(X);
-        TIEColorBGR C = LowerPixel;
-        BlendPixel(U.Pixel(X), C, Upper.BlendOp);
-        if (Result != 0) {
-          Colour = TIEColorBGR{RoundByte((C.b * AU + LowerPixel.b * Under) / Result),
-                               RoundByte((C.g * AU + LowerPixel.g * Under) / Result),
-                               RoundByte((C.r * AU + LowerPixel.r * Under) / Result)};
-        } else {
-          Colour = C;
-        }
-        Alpha = RoundByte(Result * 255);
-      }
-    }
-    const bool Opaque = std::all_of(RowAlpha.begin(), RowAlpha.end(), [](std::uint8_t A) { return A == 255; });
-    if (TargetAlpha == nullptr && !Opaque) TargetAlpha = Target.GetAlphaBitmap();
-    if (TargetAlpha != nullptr) std::copy(RowAlpha.begin(), RowAlpha.end(), TargetAlpha->GetRow(Y - Top));
+                                  Area.Left == L.X() && Area.Top == L.Y() && Area.Right == L.Right() &&
+                                  Area.Bottom == L.Bottom();
+  TMergeRun Run{L,  U,  Upper.BlendOp, MaskBitmap, Area.MaskX, Area.MaskY,
+                MW, MH, Area,          Background, Target,     KeepsUntouchedRows};
+  if (Format == ieCMYK) {
+    MergeRows<TIEColorCMYK>(Run);
+  } else {
+    MergeRows<TIEColorBGR>(Run);
   }
-  if (TargetAlpha == nullptr) return;
-  TargetAlpha->UpdateSolid();
-  if (TargetAlpha->Solid) Target.DropAlpha(false, 0);
 }

@@ -694,6 +694,45 @@ TEST(JpegWrite, OneBitSourceIsEncodedFromACopy) {
   EXPECT_LT(Decoded.GetPixelBGR(13, 4).g, 50);
 }
 
+// A CMYK bitmap written in CMYK or YCCK is coded from its own ink, not from
+// its colours separated again: four inks that no separation of their colour
+// gives (all four full, black without the others, ...) come back as they
+// were, and the caller's bitmap stays as it is.
+TEST(JpegWrite, CmykBitmapKeepsItsInk) {
+  // Inverted, as the files hold them: 0 is full ink, 255 none.
+  const std::uint8_t Inks[4][4] = {{0, 0, 0, 0}, {255, 255, 255, 0}, {100, 200, 150, 50}, {230, 30, 255, 255}};
+  constexpr std::int32_t Side = 16;
+  TIEBitmap Bitmap(2 * Side, 2 * Side, ieCMYK);
+  for (std::int32_t Y = 0; Y < 2 * Side; ++Y) {
+    for (std::int32_t X = 0; X < 2 * Side; ++X) {
+      std::memcpy(Bitmap.GetRow(Y) + X * 4, Inks[(Y / Side) * 2 + X / Side], 4);
+    }
+  }
+  const std::uint64_t Before = RowsHash(Bitmap);
+  for (const std::uint8_t Space : {JpegColorSpaceCMYK, JpegColorSpaceYCbCrK}) {
+    SCOPED_TRACE(static_cast<int>(Space));
+    TIOParamsVals Params(nullptr);
+    Params.JpegColorSpace = Space;
+    const TBytes Data = WriteJpeg(Bitmap, Params);
+    EXPECT_EQ(Bitmap.GetPixelFormat(), ieCMYK);
+    EXPECT_EQ(RowsHash(Bitmap), Before);
+    TIEBitmap Decoded;
+    TIOParamsVals ReadParams(nullptr);
+    ReadParams.NativePixelFormat = true;
+    ASSERT_FALSE(ReadJpeg(Data, Decoded, ReadParams).Aborting);
+    ASSERT_EQ(Decoded.GetPixelFormat(), ieCMYK);
+    for (std::int32_t Patch = 0; Patch < 4; ++Patch) {
+      // The middle of a flat patch, away from the smoothing of subsampled colour.
+      const std::int32_t X = (Patch % 2) * Side + Side / 2, Y = (Patch / 2) * Side + Side / 2;
+      const std::uint8_t* Got = Decoded.GetRow(Y) + X * 4;
+      const std::uint8_t* Written = Inks[Patch];
+      for (std::int32_t Channel = 0; Channel < 4; ++Channel) {
+        EXPECT_NEAR(Got[Channel], Written[Channel], 2) << "patch " << Patch << ", channel " << Channel;
+      }
+    }
+  }
+}
+
 TEST(JpegWrite, RgbColorSpaceStoresRedGreenBlue) {
   TIEBitmap Bitmap(16, 16, ie24RGB);
   Bitmap.FillAll(0);

@@ -10,6 +10,7 @@
 
 #include "graphics.h"
 #include "ieblend.h"
+#include "iecolorconvert.h"
 #include "ielayer.h"
 #include "imagingio.h"
 #include "imagingproc.h"
@@ -281,6 +282,81 @@ TEST_F(LayerMerge, RowsTheUpperLayerLeavesTransparentStayAsTheyWere) {
       for (std::int32_t X = 0; X < Photo.GetWidth(); ++X) {
         const bool Inked = X - Left == Visible[UY / 2];
         EXPECT_EQ(Result.GetPixelBGR(X, Y), Inked ? Ink : Photo.GetPixelBGR(X, Y)) << X;
+      }
+    }
+  }
+}
+
+// Over a CMYK photo the merge stays in ink: a pixel that the upper layer
+// leaves uncovered keeps its ink byte for byte, a covered one takes the ink
+// of the upper colour, and a partly covered one mixes the two inks by the
+// coverage. Placed inside the photo, the merge writes the photo's own
+// bitmap; placed past its top-left corner, the result grows, in ink too,
+// with the background's ink where neither layer is.
+TEST_F(LayerMerge, OverACmykPhotoTheMergeKeepsItsInk) {
+  View->SetLegacyBitmap(false);
+  constexpr std::int32_t PW = 40, PH = 30, W = 12, H = 8;
+  TIEBitmap Photo(PW, PH, ieCMYK);
+  for (std::int32_t Y = 0; Y < PH; ++Y) {
+    for (std::int32_t X = 0; X < PW; ++X) {
+      const TIEColorCMYK Ink{static_cast<std::uint8_t>(X * 6), static_cast<std::uint8_t>(Y * 8),
+                             static_cast<std::uint8_t>((X + Y) * 3), static_cast<std::uint8_t>(255 - X - Y)};
+      std::memcpy(Photo.GetRow(Y) + X * 4, &Ink, 4);
+    }
+  }
+  const TIEColorBGR Red{0, 0, 255};
+  const std::uint8_t Coverages[] = {0, 255, 128};
+  TIEBitmap Upper(W, H, ie24RGB);
+  for (std::int32_t Y = 0; Y < H; ++Y) {
+    for (std::int32_t X = 0; X < W; ++X) {
+      Upper.SetPixelBGR(X, Y, Red);
+      Upper.SetAlphaAt(X, Y, Coverages[(X + Y) % 3]);
+    }
+  }
+  Upper.GetAlphaBitmap()->Solid = false;
+  const TIEColorCMYK RedInk = RGBToCMYK(Red);
+  const TColor Back = ColorToRGB(View->Background());
+  const TIEColorCMYK BackInk = RGBToCMYK(TIEColorBGR{
+      static_cast<std::uint8_t>(Back >> 16), static_cast<std::uint8_t>(Back >> 8), static_cast<std::uint8_t>(Back)});
+  const auto InkAt = [](const TIEBitmap& Bitmap, std::int32_t X, std::int32_t Y) {
+    TIEColorCMYK Ink{};
+    std::memcpy(&Ink, Bitmap.GetRow(Y) + X * 4, 4);
+    return Ink;
+  };
+  for (const std::int32_t At : {5, -4}) {
+    SCOPED_TRACE(At);
+    View->GetLayer(0).LayerBitmap->Assign(&Photo);
+    TIEBitmap* PhotoBitmap = View->GetLayer(0).LayerBitmap;
+    View->AddLayer(At, At, W, H);
+    TIELayer& Layer = View->GetCurrentLayer();
+    Layer.LayerBitmap->Assign(&Upper);
+    View->MergeLayers(0, 1, true);
+    ASSERT_EQ(View->GetLayerCount(), 1);
+    TIEBitmap& Result = *View->GetLayer(0).LayerBitmap;
+    ASSERT_EQ(Result.GetPixelFormat(), ieCMYK);
+    const std::int32_t Grow = std::max(0, -At), UpperAt = At + Grow;
+    ASSERT_EQ(Result.GetWidth(), PW + Grow);
+    ASSERT_EQ(Result.GetHeight(), PH + Grow);
+    EXPECT_EQ(&Result == PhotoBitmap, At >= 0);
+    EXPECT_EQ(Result.HasAlpha(), At < 0);
+    for (std::int32_t Y = 0; Y < Result.GetHeight(); ++Y) {
+      for (std::int32_t X = 0; X < Result.GetWidth(); ++X) {
+        const bool LowerIn = X >= Grow && Y >= Grow;
+        const bool UpperIn = X >= UpperAt && X < UpperAt + W && Y >= UpperAt && Y < UpperAt + H;
+        const std::uint8_t Coverage = UpperIn ? Coverages[(X - UpperAt + Y - UpperAt) % 3] : 0;
+        TIEColorCMYK Expected = LowerIn ? InkAt(Photo, X - Grow, Y - Grow) : UpperIn ? RedInk : BackInk;
+        std::uint8_t ExpectedAlpha = LowerIn ? 255 : Coverage;
+        if (LowerIn && Coverage == 255) Expected = RedInk;
+        if (LowerIn && Coverage == 128) {
+          const long double Over = 128 / 255.0L;
+          const auto Mix = [Over](std::uint8_t Ink, std::uint8_t Under) {
+            return ToByte((Ink * Over + Under * (1 - Over)) / (Over + (1 - Over)));
+          };
+          Expected = TIEColorCMYK{Mix(RedInk.c, Expected.c), Mix(RedInk.m, Expected.m), Mix(RedInk.y, Expected.y),
+                                  Mix(RedInk.k, Expected.k)};
+        }
+        ASSERT_EQ(InkAt(Result, X, Y), Expected) << X << ", " << Y;
+        if (Result.HasAlpha()) ASSERT_EQ(Result.GetAlphaBitmap()->GetPixel8(X, Y), ExpectedAlpha) << X << ", " << Y;
       }
     }
   }

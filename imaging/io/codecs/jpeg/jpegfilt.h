@@ -65,6 +65,11 @@ std::int32_t ReadJpegStream(TStream& Stream, TStream* TablesStream, TIEBitmap& B
 // EIEJpegException.
 void WriteJpegStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress);
 
+// Whether WriteJpegStream codes an ieCMYK bitmap's own ink for JpegColorSpace
+// (CMYK or YCCK), rather than colours converted to B,G,R and separated
+// again, which would change every ink value of a print-ready picture.
+bool JpegCodesInkOf(const TIEBitmap& Bitmap, std::uint8_t JpegColorSpace);
+
 // What the decoder's warnings (Params' JpegWarningTotal and JpegWarningCode,
 // the last one's code, and JpegDataEnded) say of the picture: its data ended
 // early (the file is cut short; the rows past the end are filled from

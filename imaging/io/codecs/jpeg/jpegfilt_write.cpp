@@ -152,10 +152,11 @@ void WriteRows(j_compress_ptr Info, TIEBitmap& Source, bool CmykInput, TCodecPro
                TIEAbortFlag& Aborting) {
   const TIERowAccessScope Access(Source, ieraRead);
   TCodecRowProgress RowProgress(Progress, Source.GetHeight());
-  if (CmykInput) {
+  if (CmykInput && Source.GetPixelFormat() != ieCMYK) {
     WriteCMYKRowsInBands(Info, Source, RowProgress, Aborting);
     return;
   }
+  // B,G,R rows, or ink rows as they are.
   while (Info->next_scanline < Info->image_height) {
     if (!WriteRow(Info, Source.GetRow(static_cast<std::int32_t>(Info->next_scanline)), RowProgress, Aborting)) break;
   }
@@ -163,13 +164,17 @@ void WriteRows(j_compress_ptr Info, TIEBitmap& Source, bool CmykInput, TCodecPro
 
 }  // namespace
 
+bool JpegCodesInkOf(const TIEBitmap& Bitmap, std::uint8_t JpegColorSpace) {
+  return Bitmap.GetPixelFormat() == ieCMYK && TakesCmykRows(JpegColorSpaceOf(JpegColorSpace));
+}
+
 void WriteJpegStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TCodecProgress& Progress) {
   TIEAbortFlag UnattachedFlag = false;
   TIEAbortFlag& Aborting = CodecAbortFlag(Progress, UnattachedFlag);
   // Other pixel formats are encoded from a B,G,R copy; the caller's bitmap stays as it is.
   std::unique_ptr<TIEBitmap> Converted;
   TIEBitmap* Source = &Bitmap;
-  if (Bitmap.GetPixelFormat() != ie24RGB) {
+  if (Bitmap.GetPixelFormat() != ie24RGB && !JpegCodesInkOf(Bitmap, Params.JpegColorSpace)) {
     Converted = std::make_unique<TIEBitmap>();
     Converted->Assign(&Bitmap);
     Converted->ChangePixelFormat(ie24RGB);
