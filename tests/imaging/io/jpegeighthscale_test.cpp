@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -26,10 +28,14 @@ void CountWarning(j_common_ptr Info, int Level) {
   if (Level == -1) ++Info->err->num_warnings;
 }
 
-// A decompressor started at an eighth of the size, as the reader starts it.
+// A decompressor set to an eighth of the size, as the reader sets it: started
+// for the library or for the decoder of a one-scan image, its output size
+// computed for the decoder of a progressive image, which runs before the
+// library starts.
 class TEighthScaleStart {
  public:
-  explicit TEighthScaleStart(const TBytes& File) : FStream(File.data(), static_cast<std::int64_t>(File.size())) {
+  TEighthScaleStart(const TBytes& File, bool ForLibrary)
+      : FStream(File.data(), static_cast<std::int64_t>(File.size())) {
     JpegInitErrorMgr(Common(&FInfo), FErrors);
     FErrors.Pub.emit_message = CountWarning;
     try {
@@ -39,7 +45,12 @@ class TEighthScaleStart {
       if (FInfo.jpeg_color_space == JCS_YCbCr || FInfo.jpeg_color_space == JCS_RGB) FInfo.out_color_space = JCS_EXT_BGR;
       FInfo.scale_num = 1;
       FInfo.scale_denom = 8;
-      JpegStartDecompress(&FInfo);
+      if (ForLibrary || !FInfo.progressive_mode) {
+        JpegStartDecompress(&FInfo);
+      } else {
+        j_decompress_ptr const Info = &FInfo;
+        JpegGuarded(Common(Info), [Info] { jpeg_calc_output_dimensions(Info); });
+      }
       FHeaderWarnings = FErrors.Pub.num_warnings;
       FStarted = true;
     } catch (const EIEJpegException&) {
@@ -74,7 +85,7 @@ struct TLibraryDecode {
 
 TLibraryDecode DecodeWithLibrary(const TBytes& File) {
   TLibraryDecode Result;
-  TEighthScaleStart Start(File);
+  TEighthScaleStart Start(File, true);
   if (!Start.Started()) return Result;
   j_decompress_ptr const Info = Start.Info();
   const std::size_t RowLength = static_cast<std::size_t>(Info->output_width) * Info->output_components;
@@ -100,22 +111,24 @@ struct TOwnDecode {
 
 TOwnDecode DecodeOwn(const TBytes& File) {
   TOwnDecode Result;
-  TEighthScaleStart Start(File);
+  TEighthScaleStart Start(File, false);
   if (!Start.Started()) return Result;
   const jpeg_source_mgr& Source = *Start.Info()->src;
   TJpegScanBytes Bytes(Source.next_input_byte, Source.bytes_in_buffer, &Start.Stream());
   const TIEAbortFlag Aborting = false;
-  Result.Outcome = DecodeJpegAtEighthScale(Start.Info(), Bytes, Result.Pixels, Aborting);
+  Result.Outcome = Start.Info()->progressive_mode
+                       ? DecodeProgressiveJpegAtEighthScale(Start.Info(), Bytes, Result.Pixels, Aborting)
+                       : DecodeJpegAtEighthScale(Start.Info(), Bytes, Result.Pixels, Aborting);
   return Result;
 }
 
-// Whatever this decoder decodes, the library decodes alike and without a
-// warning; answers whether it decoded the file.
-bool DecodesAsTheLibrary(const TBytes& File) {
+// Whatever this decoder decodes, the library decodes alike and, unless
+// Damaged, without a warning; answers whether it decoded the file.
+bool DecodesAsTheLibrary(const TBytes& File, bool Damaged = false) {
   const TOwnDecode Own = DecodeOwn(File);
   if (Own.Outcome != jeoDecoded) return false;
   const TLibraryDecode Library = DecodeWithLibrary(File);
-  EXPECT_TRUE(Library.Clean) << "the library warned of a scan this decoder took";
+  if (!Damaged) EXPECT_TRUE(Library.Clean) << "the library warned of a scan this decoder took";
   EXPECT_EQ(Own.Pixels.size(), Library.Pixels.size());
   if (Own.Pixels != Library.Pixels) {
     std::size_t First = 0;
@@ -136,6 +149,8 @@ struct TEncoding {
   int Quality = 90;
   unsigned RestartMcus = 0;
   bool Progressive = false;
+  // A progression of scans of one's own in place of the library's.
+  std::vector<jpeg_scan_info> Script;
 };
 
 template <typename TSample>
@@ -158,6 +173,10 @@ TBytes Encode(const TEncoding& Encoding, TSample Sample) {
     Info.comp_info[0].v_samp_factor = Given->LumaDown;
     Info.restart_interval = Given->RestartMcus;
     if (Given->Progressive) jpeg_simple_progression(&Info);
+    if (!Given->Script.empty()) {
+      Info.scan_info = Given->Script.data();
+      Info.num_scans = static_cast<int>(Given->Script.size());
+    }
     jpeg_start_compress(&Info, TRUE);
   });
   std::vector<JSAMPLE> Row(static_cast<std::size_t>(Encoding.Width * Encoding.Components));
@@ -332,7 +351,199 @@ TEST(JpegEighthScale, LeavesOtherKindsToTheLibrary) {
     In.ReadBuffer(File.data(), static_cast<std::int32_t>(File.size()));
     EXPECT_EQ(DecodeOwn(File).Outcome, jeoDeclined);
   }
-  EXPECT_EQ(DecodeOwn(Photo({.Progressive = true}, 30)).Outcome, jeoDeclined);
+}
+
+// The library's progression: successive approximation of every band, the
+// chroma AC bands in one scan each.
+TEST(JpegEighthScale, DecodesProgressiveFilesAsTheLibrary) {
+  const TEncoding Cases[] = {
+      {.LumaAcross = 2, .LumaDown = 2},
+      {.LumaAcross = 2, .LumaDown = 1},
+      {.LumaAcross = 1, .LumaDown = 1},
+      {.LumaAcross = 1, .LumaDown = 2},
+      {.LumaAcross = 4, .LumaDown = 1},
+      {.Width = 1, .Height = 1, .LumaAcross = 2, .LumaDown = 2},
+      {.Width = 9, .Height = 17, .LumaAcross = 2, .LumaDown = 2, .RestartMcus = 1},
+      {.Width = 333, .Height = 41, .LumaAcross = 2, .LumaDown = 2, .RestartMcus = 5},
+      {.Width = 257, .Height = 130, .Components = 1, .LumaAcross = 1, .LumaDown = 1},
+      {.Width = 31, .Height = 300, .Components = 1, .LumaAcross = 1, .LumaDown = 1, .Quality = 100, .RestartMcus = 3},
+      // Chroma from large coefficients, refined bit by bit.
+      {.Width = 640, .Height = 480, .LumaAcross = 2, .LumaDown = 2, .Quality = 100},
+      {.Width = 203, .Height = 97, .LumaAcross = 2, .LumaDown = 2, .Quality = 100, .RestartMcus = 2},
+  };
+  for (TEncoding Case : Cases) {
+    Case.Progressive = true;
+    for (const int Grain : {4, 120}) {
+      SCOPED_TRACE(std::to_string(Case.Width) + "x" + std::to_string(Case.Height) + " " +
+                   std::to_string(Case.Components) + " components " + std::to_string(Case.LumaAcross) + "x" +
+                   std::to_string(Case.LumaDown) + " q" + std::to_string(Case.Quality) + " restart " +
+                   std::to_string(Case.RestartMcus) + " grain " + std::to_string(Grain));
+      EXPECT_TRUE(DecodesAsTheLibrary(Photo(Case, Grain)));
+    }
+  }
+}
+
+// Progressions of one's own: DC scans of one component and of several, DC
+// refined over two bits, AC bands split anywhere and refined, chroma first.
+TEST(JpegEighthScale, DecodesProgressionsOfEveryShapeAsTheLibrary) {
+  const std::vector<jpeg_scan_info> Colour = {
+      {1, {0}, 0, 0, 0, 2}, {1, {2}, 0, 0, 0, 1},       {1, {1}, 0, 0, 0, 1},  {1, {2}, 1, 63, 0, 1},
+      {1, {0}, 1, 5, 0, 2}, {1, {1}, 1, 2, 0, 0},       {1, {1}, 3, 63, 0, 1}, {1, {0}, 6, 63, 0, 2},
+      {1, {0}, 0, 0, 2, 1}, {3, {0, 1, 2}, 0, 0, 1, 0}, {1, {0}, 1, 63, 2, 1}, {1, {0}, 1, 63, 1, 0},
+      {1, {2}, 1, 9, 1, 0}, {1, {2}, 10, 63, 1, 0},     {1, {1}, 3, 40, 1, 0}, {1, {1}, 41, 63, 1, 0},
+  };
+  const std::vector<jpeg_scan_info> Grey = {
+      {1, {0}, 0, 0, 0, 1}, {1, {0}, 1, 63, 0, 3},  {1, {0}, 1, 63, 3, 2}, {1, {0}, 0, 0, 1, 0},
+      {1, {0}, 1, 9, 2, 1}, {1, {0}, 10, 63, 2, 1}, {1, {0}, 1, 63, 1, 0},
+  };
+  const TEncoding Cases[] = {
+      {.Width = 200, .Height = 120, .LumaAcross = 2, .LumaDown = 2, .Quality = 95, .Script = Colour},
+      {.Width = 200, .Height = 120, .LumaAcross = 2, .LumaDown = 2, .Quality = 95, .RestartMcus = 3, .Script = Colour},
+      {.Width = 77, .Height = 53, .LumaAcross = 2, .LumaDown = 1, .Quality = 100, .Script = Colour},
+      {.Width = 150, .Height = 90, .Components = 1, .LumaAcross = 1, .LumaDown = 1, .Quality = 100, .Script = Grey},
+  };
+  for (const TEncoding& Case : Cases) {
+    SCOPED_TRACE(std::to_string(Case.Width) + "x" + std::to_string(Case.Height) + " restart " +
+                 std::to_string(Case.RestartMcus));
+    EXPECT_TRUE(DecodesAsTheLibrary(Photo(Case, 90)));
+  }
+}
+
+// Where the last scans leave low coefficients unknown, the library estimates
+// them from the blocks around: that picture is the library's to make.
+TEST(JpegEighthScale, LeavesProgressionsWithUnknownTermsToTheLibrary) {
+  const std::vector<jpeg_scan_info> Unrefined = {
+      {3, {0, 1, 2}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}, {1, {1}, 1, 63, 0, 1}, {1, {2}, 1, 63, 0, 0}};
+  const std::vector<jpeg_scan_info> NoChromaAc = {{3, {0, 1, 2}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}};
+  for (const auto* Script : {&Unrefined, &NoChromaAc}) {
+    const TBytes File = Photo({.Width = 96, .Height = 64, .LumaAcross = 2, .LumaDown = 2, .Script = *Script}, 60);
+    EXPECT_EQ(DecodeOwn(File).Outcome, jeoDeclined);
+  }
+}
+
+TBytes ReadTestFile(const std::filesystem::path& Path) {
+  TFileStream In(Path.wstring(), fmOpenRead | fmShareDenyWrite);
+  TBytes File(static_cast<std::size_t>(In.Size()));
+  if (!File.empty()) In.ReadBuffer(File.data(), static_cast<std::int32_t>(File.size()));
+  return File;
+}
+
+// File's coefficients, written again as a progressive file by the library:
+// empty where the library cannot read them.
+TBytes ProgressiveCopy(const TBytes& File) {
+  TIEMemStream In(File.data(), static_cast<std::int64_t>(File.size()));
+  jpeg_decompress_struct Source{};
+  TJpegErrorMgr SourceErrors{};
+  JpegInitErrorMgr(Common(&Source), SourceErrors);
+  TMemoryStream Out;
+  jpeg_compress_struct Copy{};
+  TJpegErrorMgr CopyErrors{};
+  JpegInitErrorMgr(Common(&Copy), CopyErrors);
+  bool Copied = false;
+  try {
+    JpegCreateDecompress(&Source);
+    JpegSetStreamSource(&Source, In, nullptr);
+    JpegReadHeader(&Source, true);
+    j_decompress_ptr const From = &Source;
+    jvirt_barray_ptr* const Coefficients = JpegGuarded(Common(From), [From] { return jpeg_read_coefficients(From); });
+    JpegGuarded(Common(&Copy), [&Copy] { jpeg_CreateCompress(&Copy, JPEG_LIB_VERSION, sizeof Copy); });
+    JpegSetStreamDest(&Copy, Out, nullptr);
+    JpegGuarded(Common(&Copy), [&Copy, From, Coefficients] {
+      jpeg_copy_critical_parameters(From, &Copy);
+      jpeg_simple_progression(&Copy);
+      jpeg_write_coefficients(&Copy, Coefficients);
+      jpeg_finish_compress(&Copy);
+    });
+    Copied = true;
+  } catch (const EIEJpegException&) {
+  }
+  jpeg_destroy_compress(&Copy);
+  JpegFreeStreamDest(&Copy);
+  jpeg_destroy_decompress(&Source);
+  JpegFreeStreamSource(&Source);
+  TBytes Bytes;
+  if (!Copied) return Bytes;
+  Bytes.resize(static_cast<std::size_t>(Out.Size()));
+  Out.Seek(0, TSeekOrigin::soBeginning);
+  Out.ReadBuffer(Bytes.data(), static_cast<std::int32_t>(Bytes.size()));
+  return Bytes;
+}
+
+TEST(JpegEighthScale, DecodesProgressiveCopiesOfPublicTestImagesAsTheLibrary) {
+  int Decoded = 0;
+  for (const char* Set : {"jpeg-testimages", "exiftool-images", "pillow-images"}) {
+    for (const auto& Entry : std::filesystem::directory_iterator(TestDataPath(Set, ""))) {
+      if (Entry.path().extension() != ".jpg") continue;
+      SCOPED_TRACE(Entry.path().string());
+      const TBytes Original = ReadTestFile(Entry.path());
+      // The progressive originals among them as they are.
+      if (DecodesAsTheLibrary(Original) && DecodeOwn(Original).Outcome == jeoDecoded) ++Decoded;
+      const TBytes Copy = ProgressiveCopy(Original);
+      if (!Copy.empty() && DecodesAsTheLibrary(Copy)) ++Decoded;
+    }
+  }
+  EXPECT_GE(Decoded, 80);
+}
+
+// Damage anywhere in the scans either leaves the file to the library or
+// decodes as the library does. The AC scans of components whose DC terms
+// alone are wanted are not decoded: damage there changes no pixel, though
+// the library warns of it.
+TEST(JpegEighthScale, LeavesDamagedProgressiveScansToTheLibrary) {
+  for (const unsigned Restart : {0U, 2U}) {
+    const TBytes File = Photo(
+        {.Width = 120, .Height = 64, .LumaAcross = 2, .LumaDown = 2, .RestartMcus = Restart, .Progressive = true}, 30);
+    ASSERT_TRUE(DecodesAsTheLibrary(File));
+    const std::size_t Scan = ScanStart(File);
+    const std::size_t End = File.size() - 2;
+    for (std::size_t Cut = Scan + 1; Cut < End; Cut += (End - Scan) / 23) {
+      TBytes Short(File.begin(), File.begin() + static_cast<std::ptrdiff_t>(Cut));
+      EXPECT_EQ(DecodeOwn(Short).Outcome, jeoDeclined) << "cut at " << Cut;
+      Short.insert(Short.end(), {0xFF, 0xD9});
+      DecodesAsTheLibrary(Short, true);
+    }
+    for (std::size_t At = Scan; At < End; At += 5) {
+      TBytes Changed = File;
+      Changed[At] = static_cast<std::uint8_t>(Changed[At] ^ 0x5A);
+      DecodesAsTheLibrary(Changed, true);
+    }
+    // Stray bytes after a scan that is decoded make the library warn; after
+    // the last, the luma's AC refinement, they change no pixel.
+    TBytes Stray = File;
+    Stray.insert(Stray.end() - 2, {0x12, 0x34});
+    DecodesAsTheLibrary(Stray, true);
+    TBytes BetweenScans = File;
+    const std::array<std::uint8_t, 2> StartOfScan = {0xFF, 0xDA};
+    const auto Second = std::search(BetweenScans.begin() + static_cast<std::ptrdiff_t>(Scan), BetweenScans.end(),
+                                    StartOfScan.begin(), StartOfScan.end());
+    ASSERT_NE(Second, BetweenScans.end());
+    BetweenScans.insert(Second, {0x12, 0x34});
+    EXPECT_EQ(DecodeOwn(BetweenScans).Outcome, jeoDeclined);
+    const TBytes Unended(File.begin(), File.end() - 2);
+    EXPECT_EQ(DecodeOwn(Unended).Outcome, jeoDeclined);
+  }
+}
+
+// Scans out of the order of a progression make the library warn.
+TEST(JpegEighthScale, LeavesProgressionsOutOfOrderToTheLibrary) {
+  const std::vector<jpeg_scan_info> Legal = {{3, {0, 1, 2}, 0, 0, 0, 1},
+                                             {1, {0}, 1, 63, 0, 0},
+                                             {1, {1}, 1, 63, 0, 0},
+                                             {1, {2}, 1, 63, 0, 0},
+                                             {3, {0, 1, 2}, 0, 0, 1, 0}};
+  const TBytes File = Photo({.Width = 64, .Height = 48, .LumaAcross = 2, .LumaDown = 2, .Script = Legal}, 30);
+  ASSERT_TRUE(DecodesAsTheLibrary(File));
+  // The last scan, the DC refinement of bit 0 after bit 1, made one of bit 1
+  // after bit 2.
+  TBytes Refined = File;
+  const std::array<std::uint8_t, 2> StartOfScan = {0xFF, 0xDA};
+  const auto Last = std::find_end(Refined.begin(), Refined.end(), StartOfScan.begin(), StartOfScan.end());
+  ASSERT_NE(Last, Refined.end());
+  // Marker, length, count, three components, then the band and the bits.
+  std::uint8_t& Bits = Last[2 + 2 + 1 + 3 * 2 + 2];
+  ASSERT_EQ(Bits, 0x10);
+  Bits = 0x21;
+  EXPECT_EQ(DecodeOwn(Refined).Outcome, jeoDeclined);
 }
 
 }  // namespace

@@ -9,15 +9,13 @@
 #include <new>
 
 #include "jpeghuffmanlookup.h"
+#include "jpegprogressiveterms.h"
 #include "jpegscanbytes.h"
 
 namespace {
 
 constexpr int Coefficients = 64;
 constexpr int HuffmanTables = 4;
-// The most bytes that one block's codes can take: a DC code and difference
-// and 63 AC codes with their values, each at most 31 bits.
-constexpr std::size_t MostBytesPerBlock = 256;
 // The library computes the two-by-two inverse transform in 16-bit lanes where
 // it has vector code. Within these bounds, far beyond what blocks of 8-bit
 // samples hold, those lanes and its plain code agree; past them the library
@@ -27,32 +25,6 @@ constexpr std::int32_t MostFirstPass = 16383;
 // Where wrapping the library's plain code to ten bits and saturating its
 // vector code give one sample.
 constexpr std::int32_t MostSampleOffset = 511;
-// DC predictions past this are no image's; they could overflow the library's sums.
-constexpr std::int32_t MostPrediction = 1 << 24;
-constexpr int RestartMarker0 = 0xD0;
-constexpr int EndOfImageMarker = 0xD9;
-
-// Zig-zag position -> index in the block, with the library's extra entries
-// for runs that end past the block: their value lands in the last index.
-constexpr std::array<std::uint8_t, Coefficients + 16> NaturalOrder = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13,
-    6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51, 58, 59, 52, 45, 38, 31,
-    39, 46, 53, 60, 61, 54, 47, 55, 62, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
-
-// The next 32 bits from bit Position on, the first at the top; at least 25
-// of them are the data's.
-inline std::uint32_t Window(const std::uint8_t* Data, std::uint32_t Position) {
-  std::uint32_t Word = 0;
-  std::memcpy(&Word, Data + (Position >> 3), sizeof Word);
-  return __builtin_bswap32(Word) << (Position & 7);
-}
-
-inline std::uint32_t LookupIndex(std::uint32_t Bits) { return Bits >> (32 - JpegLookupBits); }
-
-inline std::int32_t ExtendValue(std::uint32_t Bits, std::uint32_t Size) {
-  const auto Value = static_cast<std::int32_t>(Bits);
-  return Value < (1 << (Size - 1)) ? Value - (1 << Size) + 1 : Value;
-}
 
 // The library's sample from an inverse transform's output: wrapped to ten bits, then limited.
 inline std::uint8_t LimitedSample(std::int32_t Value) {
@@ -64,8 +36,8 @@ inline std::uint8_t LimitedSample(std::int32_t Value) {
 // A DC difference; false for a code that no table entry has.
 inline bool DecodeDifference(const std::uint8_t* Data, std::uint32_t& Position, const TJpegDcLookup& Lookup,
                              const TJpegHuffmanCodes& Codes, std::int32_t& Difference) {
-  const std::uint32_t Bits = Window(Data, Position);
-  const std::uint32_t Entry = Lookup.Entries[LookupIndex(Bits)];
+  const std::uint32_t Bits = JpegBitWindow(Data, Position);
+  const std::uint32_t Entry = Lookup.Entries[JpegLookupIndex(Bits)];
   if ((Entry & 31) != 0) {
     Position += Entry & 31;
     Difference = static_cast<std::int16_t>(Entry >> 16);
@@ -77,7 +49,7 @@ inline bool DecodeDifference(const std::uint8_t* Data, std::uint32_t& Position, 
   Position += static_cast<std::uint32_t>(Length);
   Difference = 0;
   if (Size != 0) {
-    Difference = ExtendValue(Window(Data, Position) >> (32 - Size), Size);
+    Difference = JpegExtendValue(JpegBitWindow(Data, Position) >> (32 - Size), Size);
     Position += Size;
   }
   return true;
@@ -88,8 +60,8 @@ inline bool SkipCoefficients(const std::uint8_t* Data, std::uint32_t& Position, 
                              const TJpegHuffmanCodes& Codes) {
   std::uint32_t Next = 1;
   for (;;) {
-    const std::uint32_t Bits = Window(Data, Position);
-    const std::uint32_t Entry = Lookup.Entries[LookupIndex(Bits)];
+    const std::uint32_t Bits = JpegBitWindow(Data, Position);
+    const std::uint32_t Entry = Lookup.Entries[JpegLookupIndex(Bits)];
     const std::uint32_t GroupBits = Entry & 15;
     if (GroupBits != 0) {
       const std::uint32_t GroupMove = (Entry >> 4) & 255;
@@ -134,8 +106,8 @@ inline bool DecodeCoefficients(const std::uint8_t* Data, std::uint32_t& Position
                                const TJpegHuffmanCodes& Codes, std::int16_t* Block) {
   std::uint32_t Next = 1;
   while (Next < Coefficients) {
-    const std::uint32_t Bits = Window(Data, Position);
-    const std::uint32_t Entry = Lookup.Entries[LookupIndex(Bits)];
+    const std::uint32_t Bits = JpegBitWindow(Data, Position);
+    const std::uint32_t Entry = Lookup.Entries[JpegLookupIndex(Bits)];
     if ((Entry & 31) != 0) {
       Position += Entry & 31;
       if ((Entry & TJpegAcLookup::EndOfBlock) != 0) return true;
@@ -144,7 +116,7 @@ inline bool DecodeCoefficients(const std::uint8_t* Data, std::uint32_t& Position
         continue;
       }
       Next += (Entry >> 5) & 15;
-      Block[NaturalOrder[Next]] = static_cast<std::int16_t>(Entry >> 16);
+      Block[JpegNaturalOrder[Next]] = static_cast<std::int16_t>(Entry >> 16);
       ++Next;
       continue;
     }
@@ -159,10 +131,10 @@ inline bool DecodeCoefficients(const std::uint8_t* Data, std::uint32_t& Position
       Next += 16;
       continue;
     }
-    const std::int32_t Value = ExtendValue(Window(Data, Position) >> (32 - Size), Size);
+    const std::int32_t Value = JpegExtendValue(JpegBitWindow(Data, Position) >> (32 - Size), Size);
     Position += Size;
     Next += Run;
-    Block[NaturalOrder[Next]] = static_cast<std::int16_t>(Value);
+    Block[JpegNaturalOrder[Next]] = static_cast<std::int16_t>(Value);
     ++Next;
   }
   return true;
@@ -267,6 +239,9 @@ class TEighthScaleDecoder {
   TEighthScaleDecoder(j_decompress_ptr Info, TJpegScanBytes& Bytes) : FInfo(Info), FBytes(Bytes) {}
   bool Plan();
   TJpegEighthScaleOutcome DecodeScan(const TIEAbortFlag& Aborting);
+  // Turns the terms gathered of a progressive image into the planes, a
+  // component of the frame each; false where the library would differ.
+  bool RenderKept(const std::vector<TJpegKeptTerms>& Kept, const TIEAbortFlag& Aborting);
   bool Convert(std::vector<std::uint8_t>& Pixels) const;
 
  private:
@@ -283,6 +258,36 @@ class TEighthScaleDecoder {
   int FComponentCount = 0;
 };
 
+// Where the samples of Frame's blocks go: Component's plane of BlocksAcross x
+// BlocksDown blocks of one or two by two samples, and the pixels of each.
+bool PlanSamples(j_decompress_ptr Info, const jpeg_component_info& Frame, const JQUANT_TBL* Quant,
+                 std::size_t BlocksAcross, std::size_t BlocksDown, TComponentPlan& Component) {
+  Component.Scale = Frame.DCT_scaled_size;
+  const int SampledAcross = Frame.h_samp_factor * Component.Scale;
+  const int SampledDown = Frame.v_samp_factor * Component.Scale;
+  if (SampledAcross <= 0 || SampledDown <= 0 || Info->max_h_samp_factor % SampledAcross != 0 ||
+      Info->max_v_samp_factor % SampledDown != 0)
+    return false;
+  Component.ExpandAcross = Info->max_h_samp_factor / SampledAcross;
+  Component.ExpandDown = Info->max_v_samp_factor / SampledDown;
+  if (Quant == nullptr) return false;
+  for (int Coefficient = 0; Coefficient < Coefficients; ++Coefficient)
+    Component.Quant[static_cast<std::size_t>(Coefficient)] = static_cast<std::int16_t>(Quant->quantval[Coefficient]);
+  Component.PlaneWidth = BlocksAcross * static_cast<std::size_t>(Component.Scale);
+  Component.PlaneHeight = BlocksDown * static_cast<std::size_t>(Component.Scale);
+  // Every output pixel must find its sample.
+  if ((Info->output_width - 1) / static_cast<std::size_t>(Component.ExpandAcross) >= Component.PlaneWidth ||
+      (Info->output_height - 1) / static_cast<std::size_t>(Component.ExpandDown) >= Component.PlaneHeight)
+    return false;
+  Component.Plane.resize(Component.PlaneWidth * Component.PlaneHeight);
+  return true;
+}
+
+// The library's one-sample inverse transform of a block's DC term.
+inline std::uint8_t DcSample(std::int16_t Dc, std::int16_t Quant) {
+  return LimitedSample((std::int32_t{Dc} * Quant + 4) >> 3);
+}
+
 bool TEighthScaleDecoder::Plan() {
   FComponentCount = FInfo->comps_in_scan;
   for (int Index = 0; Index < FComponentCount; ++Index) {
@@ -290,18 +295,11 @@ bool TEighthScaleDecoder::Plan() {
     TComponentPlan& Component = FComponents[static_cast<std::size_t>(Index)];
     Component.WideBlocks = Info.MCU_width;
     Component.TallBlocks = Info.MCU_height;
-    Component.Scale = Info.DCT_scaled_size;
-    const int SampledAcross = Info.h_samp_factor * Component.Scale;
-    const int SampledDown = Info.v_samp_factor * Component.Scale;
-    if (SampledAcross <= 0 || SampledDown <= 0 || FInfo->max_h_samp_factor % SampledAcross != 0 ||
-        FInfo->max_v_samp_factor % SampledDown != 0)
+    if (!PlanSamples(FInfo, Info, Info.quant_table,
+                     static_cast<std::size_t>(FInfo->MCUs_per_row) * static_cast<std::size_t>(Info.MCU_width),
+                     static_cast<std::size_t>(FInfo->MCU_rows_in_scan) * static_cast<std::size_t>(Info.MCU_height),
+                     Component))
       return false;
-    Component.ExpandAcross = FInfo->max_h_samp_factor / SampledAcross;
-    Component.ExpandDown = FInfo->max_v_samp_factor / SampledDown;
-    if (Info.quant_table == nullptr) return false;
-    for (int Coefficient = 0; Coefficient < Coefficients; ++Coefficient)
-      Component.Quant[static_cast<std::size_t>(Coefficient)] =
-          static_cast<std::int16_t>(Info.quant_table->quantval[Coefficient]);
     const int DcTable = Info.dc_tbl_no;
     const int AcTable = Info.ac_tbl_no;
     if (DcTable < 0 || DcTable >= HuffmanTables || AcTable < 0 || AcTable >= HuffmanTables) return false;
@@ -315,15 +313,48 @@ bool TEighthScaleDecoder::Plan() {
       Component.Ac = LookupOf(*Component.AcCodes, FTables.Ac[static_cast<std::size_t>(AcTable)]);
     }
     if (Component.Dc == nullptr || (Component.AcSkip == nullptr && Component.Ac == nullptr)) return false;
-    Component.PlaneWidth = static_cast<std::size_t>(FInfo->MCUs_per_row) *
-                           static_cast<std::size_t>(Component.WideBlocks * Component.Scale);
-    Component.PlaneHeight = static_cast<std::size_t>(FInfo->MCU_rows_in_scan) *
-                            static_cast<std::size_t>(Component.TallBlocks * Component.Scale);
-    // Every output pixel must find its sample.
-    if ((FInfo->output_width - 1) / static_cast<std::size_t>(Component.ExpandAcross) >= Component.PlaneWidth ||
-        (FInfo->output_height - 1) / static_cast<std::size_t>(Component.ExpandDown) >= Component.PlaneHeight)
+  }
+  return true;
+}
+
+bool TEighthScaleDecoder::RenderKept(const std::vector<TJpegKeptTerms>& Kept, const TIEAbortFlag& Aborting) {
+  FComponentCount = FInfo->num_components;
+  std::array<int, JpegTwoByTwoTerms> Positions{};
+  for (int Position = 0; Position < Coefficients; ++Position) {
+    const int Slot = JpegTwoByTwoSlot(Position);
+    if (Slot >= 0) Positions[static_cast<std::size_t>(Slot)] = Position;
+  }
+  for (int Index = 0; Index < FComponentCount; ++Index) {
+    const jpeg_component_info& Frame = FInfo->comp_info[Index];
+    const TJpegKeptTerms& Terms = Kept[static_cast<std::size_t>(Index)];
+    TComponentPlan& Component = FComponents[static_cast<std::size_t>(Index)];
+    // The tables stay those of the frame's header: no others come between the scans.
+    const int QuantTable = Frame.quant_tbl_no;
+    if (QuantTable < 0 || QuantTable >= NUM_QUANT_TBLS ||
+        !PlanSamples(FInfo, Frame, FInfo->quant_tbl_ptrs[QuantTable], Terms.BlocksAcross, Terms.BlocksDown,
+                     Component) ||
+        Terms.TwoByTwo != (Component.Scale == 2))
       return false;
-    Component.Plane.resize(Component.PlaneWidth * Component.PlaneHeight);
+    for (std::size_t Row = 0; Row < Terms.BlocksDown; ++Row) {
+      if (Aborting) return false;
+      for (std::size_t Column = 0; Column < Terms.BlocksAcross; ++Column) {
+        const std::size_t Block = Row * Terms.BlocksAcross + Column;
+        if (!Terms.TwoByTwo) {
+          Component.Plane[Row * Component.PlaneWidth + Column] = DcSample(Terms.Dc[Block], Component.Quant[0]);
+          continue;
+        }
+        std::array<std::int16_t, Coefficients> Coefficient{};
+        Coefficient[0] = Terms.Dc[Block];
+        if (const std::uint32_t Ac = Terms.AcOf[Block]; Ac != 0) {
+          const TJpegTwoByTwoTerms& Values = Terms.Ac[Ac - 1];
+          for (std::size_t Slot = 0; Slot < JpegTwoByTwoTerms; ++Slot)
+            Coefficient[static_cast<std::size_t>(Positions[Slot])] = Values.Values[Slot];
+        }
+        std::uint8_t* const Out = Component.Plane.data() + Row * 2 * Component.PlaneWidth + Column * 2;
+        if (!InverseTransformTwoByTwo(Coefficient.data(), Component.Quant.data(), Out, Component.PlaneWidth))
+          return false;
+      }
+    }
   }
   return true;
 }
@@ -334,14 +365,14 @@ bool TEighthScaleDecoder::DecodeBlock(TComponentPlan& Component, std::uint8_t* O
   std::int32_t Difference = 0;
   if (!DecodeDifference(Data, Position, *Component.Dc, *Component.DcCodes, Difference)) return false;
   const std::int32_t Prediction = Component.Prediction + Difference;
-  if (Prediction > MostPrediction || Prediction < -MostPrediction) return false;
+  if (Prediction > JpegMostDcPrediction || Prediction < -JpegMostDcPrediction) return false;
   Component.Prediction = Prediction;
   // The block holds the prediction as a 16-bit coefficient.
   const auto Dc = static_cast<std::int16_t>(Prediction);
   if (Component.Scale == 1) {
     if (!SkipCoefficients(Data, Position, *Component.AcSkip, *Component.AcCodes)) return false;
     FPosition = Position;
-    *Out = LimitedSample((std::int32_t{Dc} * Component.Quant[0] + 4) >> 3);
+    *Out = DcSample(Dc, Component.Quant[0]);
     return true;
   }
   std::array<std::int16_t, Coefficients> Block{};
@@ -353,7 +384,7 @@ bool TEighthScaleDecoder::DecodeBlock(TComponentPlan& Component, std::uint8_t* O
 
 bool TEighthScaleDecoder::DecodeMcu(std::size_t McuRow, std::size_t McuColumn) {
   const std::size_t BlocksInMcu = static_cast<std::size_t>(FInfo->blocks_in_MCU);
-  if (!FBytes.Ensure(FPosition, BlocksInMcu * MostBytesPerBlock)) return false;
+  if (!FBytes.Ensure(FPosition, BlocksInMcu * JpegMostBytesPerBlock)) return false;
   for (int Index = 0; Index < FComponentCount; ++Index) {
     TComponentPlan& Component = FComponents[static_cast<std::size_t>(Index)];
     const std::size_t Scale = static_cast<std::size_t>(Component.Scale);
@@ -374,7 +405,7 @@ bool TEighthScaleDecoder::DecodeMcu(std::size_t McuRow, std::size_t McuColumn) {
 
 bool TEighthScaleDecoder::SegmentEndsAt(int Marker) {
   // The library would warn of whole bytes before the marker.
-  return FBytes.Ensure(FPosition, MostBytesPerBlock) && FBytes.SegmentEnded() && FBytes.EndMarker() == Marker &&
+  return FBytes.Ensure(FPosition, JpegMostBytesPerBlock) && FBytes.SegmentEnded() && FBytes.EndMarker() == Marker &&
          FBytes.Length() * 8 - FPosition < 8;
 }
 
@@ -387,7 +418,7 @@ TJpegEighthScaleOutcome TEighthScaleDecoder::DecodeScan(const TIEAbortFlag& Abor
     for (std::size_t McuColumn = 0; McuColumn < FInfo->MCUs_per_row; ++McuColumn) {
       if (Interval != 0) {
         if (McusToRestart == 0) {
-          if (!SegmentEndsAt(RestartMarker0 + NextRestart)) return jeoDeclined;
+          if (!SegmentEndsAt(JpegRestartMarker0 + NextRestart)) return jeoDeclined;
           FBytes.NextSegment(FPosition);
           NextRestart = (NextRestart + 1) & 7;
           McusToRestart = Interval;
@@ -399,7 +430,7 @@ TJpegEighthScaleOutcome TEighthScaleDecoder::DecodeScan(const TIEAbortFlag& Abor
       if (!DecodeMcu(McuRow, McuColumn)) return jeoDeclined;
     }
   }
-  return SegmentEndsAt(EndOfImageMarker) ? jeoDecoded : jeoDeclined;
+  return SegmentEndsAt(JpegEndOfImageMarker) ? jeoDecoded : jeoDeclined;
 }
 
 bool TEighthScaleDecoder::Convert(std::vector<std::uint8_t>& Pixels) const {
@@ -458,27 +489,42 @@ bool TEighthScaleDecoder::Convert(std::vector<std::uint8_t>& Pixels) const {
   return true;
 }
 
-}  // namespace
-
-bool JpegEighthScaleApplies(j_decompress_ptr Info) {
-  if (Info->progressive_mode || Info->arith_code || Info->data_precision != 8 || Info->buffered_image ||
-      Info->quantize_colors || Info->raw_data_out || Info->min_DCT_scaled_size != 1 ||
-      Info->comps_in_scan != Info->num_components || jpeg_has_multiple_scans(Info) || Info->Ss != 0 ||
-      Info->Se != Coefficients - 1 || Info->Ah != 0 || Info->Al != 0 || Info->output_width == 0 ||
-      Info->output_height == 0 || Info->MCUs_per_row == 0 || Info->MCU_rows_in_scan == 0)
+// What both eighth-size decoders decode: 8-bit samples, grey to grey or YCbCr
+// to B, G, R, each component one sample or two by two a block.
+bool OutputDecoded(j_decompress_ptr Info, const jpeg_component_info* const* Components, int Count) {
+  if (Info->arith_code || Info->data_precision != 8 || Info->buffered_image || Info->quantize_colors ||
+      Info->raw_data_out || Info->min_DCT_scaled_size != 1 || Info->output_width == 0 || Info->output_height == 0)
     return false;
   const bool Grey = Info->num_components == 1 && Info->jpeg_color_space == JCS_GRAYSCALE &&
                     Info->out_color_space == JCS_GRAYSCALE && Info->output_components == 1;
   const bool Colour = Info->num_components == 3 && Info->jpeg_color_space == JCS_YCbCr &&
                       Info->out_color_space == JCS_EXT_BGR && Info->output_components == 3;
   if (!Grey && !Colour) return false;
-  for (int Index = 0; Index < Info->comps_in_scan; ++Index) {
-    const jpeg_component_info* const Component = Info->cur_comp_info[Index];
+  for (int Index = 0; Index < Count; ++Index) {
+    const jpeg_component_info* const Component = Components[Index];
     if (Component == nullptr || !Component->component_needed ||
         (Component->DCT_scaled_size != 1 && Component->DCT_scaled_size != 2))
       return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool JpegEighthScaleApplies(j_decompress_ptr Info) {
+  if (Info->progressive_mode || Info->comps_in_scan != Info->num_components || jpeg_has_multiple_scans(Info) ||
+      Info->Ss != 0 || Info->Se != Coefficients - 1 || Info->Ah != 0 || Info->Al != 0 || Info->MCUs_per_row == 0 ||
+      Info->MCU_rows_in_scan == 0)
+    return false;
+  return OutputDecoded(Info, Info->cur_comp_info, Info->comps_in_scan);
+}
+
+bool JpegProgressiveEighthScaleApplies(j_decompress_ptr Info) {
+  if (!Info->progressive_mode || Info->num_components > MAX_COMPS_IN_SCAN) return false;
+  std::array<const jpeg_component_info*, MAX_COMPS_IN_SCAN> Components{};
+  for (int Index = 0; Index < Info->num_components; ++Index)
+    Components[static_cast<std::size_t>(Index)] = &Info->comp_info[Index];
+  return OutputDecoded(Info, Components.data(), Info->num_components);
 }
 
 TJpegEighthScaleOutcome DecodeJpegAtEighthScale(j_decompress_ptr Info, TJpegScanBytes& Bytes,
@@ -489,6 +535,24 @@ TJpegEighthScaleOutcome DecodeJpegAtEighthScale(j_decompress_ptr Info, TJpegScan
     if (!Decoder.Plan()) return jeoDeclined;
     const TJpegEighthScaleOutcome Outcome = Decoder.DecodeScan(Aborting);
     if (Outcome != jeoDecoded) return Outcome;
+    return Decoder.Convert(Pixels) ? jeoDecoded : jeoDeclined;
+  } catch (const std::bad_alloc&) {
+    return jeoDeclined;
+  }
+}
+
+TJpegEighthScaleOutcome DecodeProgressiveJpegAtEighthScale(j_decompress_ptr Info, TJpegScanBytes& Bytes,
+                                                           std::vector<std::uint8_t>& Pixels,
+                                                           const TIEAbortFlag& Aborting) {
+  if (!JpegProgressiveEighthScaleApplies(Info)) return jeoDeclined;
+  try {
+    std::vector<TJpegKeptTerms> Kept;
+    const TJpegGatherOutcome Gathered = GatherJpegProgressiveTerms(Info, Bytes, Kept, Aborting);
+    if (Gathered != jgoGathered) return Gathered == jgoAborted ? jeoAborted : jeoDeclined;
+    TEighthScaleDecoder Decoder(Info, Bytes);
+    if (!Decoder.RenderKept(Kept, Aborting)) return Aborting ? jeoAborted : jeoDeclined;
+    Kept.clear();
+    Kept.shrink_to_fit();
     return Decoder.Convert(Pixels) ? jeoDecoded : jeoDeclined;
   } catch (const std::bad_alloc&) {
     return jeoDeclined;

@@ -7,7 +7,9 @@
 // gives the library's very bytes: the same one-sample and two-by-two inverse
 // transforms, sample repetition and YCbCr conversion. It declines any file it
 // could not decode as the library does, and whatever would make the library
-// warn, so that the library decodes those itself.
+// warn, so that the library decodes those itself. A progressive image is
+// decoded from the terms of its scans that its picture needs, gathered
+// without the library holding every coefficient of the image.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +27,22 @@ enum TJpegEighthScaleOutcome : std::uint8_t { jeoDecoded, jeoDeclined, jeoAborte
 // scan of 8-bit samples, grey to grey or YCbCr to B, G, R.
 bool JpegEighthScaleApplies(j_decompress_ptr Info);
 
+// Whether Info, a decompressor whose headers are read and whose output size
+// at an eighth of the size is computed, but not started, is a progressive
+// Huffman-coded image of a kind that DecodeProgressiveJpegAtEighthScale
+// decodes: 8-bit samples, grey to grey or YCbCr to B, G, R.
+bool JpegProgressiveEighthScaleApplies(j_decompress_ptr Info);
+
 // Decodes the scan whose coded bytes Bytes holds into Pixels: Info's
 // output_height rows of output_width pixels of output_components bytes.
 // Declines a scan that does not end cleanly at the end of its image.
 TJpegEighthScaleOutcome DecodeJpegAtEighthScale(j_decompress_ptr Info, TJpegScanBytes& Bytes,
                                                 std::vector<std::uint8_t>& Pixels, const TIEAbortFlag& Aborting);
+
+// Decodes the progressive image whose first scan's coded bytes Bytes holds,
+// and every scan after it, as DecodeJpegAtEighthScale does, from the terms
+// its picture at an eighth of the size needs alone. Declines an image that
+// the library would not decode the same way without a warning.
+TJpegEighthScaleOutcome DecodeProgressiveJpegAtEighthScale(j_decompress_ptr Info, TJpegScanBytes& Bytes,
+                                                           std::vector<std::uint8_t>& Pixels,
+                                                           const TIEAbortFlag& Aborting);

@@ -131,6 +131,11 @@ class TJpegDecodeRun {
   // Decodes the image at an eighth of its size without the library where
   // that gives the library's bytes; answers whether Pixels holds them.
   bool DecodeAtEighthScale(std::vector<std::uint8_t>& Pixels);
+  // The same of a progressive image, before the library starts.
+  bool DecodeProgressiveAtEighthScale(std::vector<std::uint8_t>& Pixels);
+  using TOwnEighthScaleDecoder = TJpegEighthScaleOutcome (*)(j_decompress_ptr, TJpegScanBytes&,
+                                                             std::vector<std::uint8_t>&, const TIEAbortFlag&);
+  bool DecodeOwnAtEighthScale(TOwnEighthScaleDecoder Decoder, std::vector<std::uint8_t>& Pixels);
   TIEBitmapPixelFormat BitmapFormatFor() const;
   // Whether CMYK rows are converted into the bitmap's B,G,R ones.
   bool ConvertsCMYK() const;
@@ -388,10 +393,18 @@ std::int32_t TJpegDecodeRun::Decode() {
     FAborting = true;
     return 0;
   }
-  try {
-    JpegStartDecompress(Info());
-  } catch (const EIEJpegException&) {
-    FAborting = true;
+  // A progressive image is decoded at an eighth of its size before the
+  // library starts, which would first read every scan into coefficients of
+  // the whole image.
+  std::vector<std::uint8_t> EighthScale;
+  FDecodedAtEighthScale = (FOptions.MaxRows < 0 || FOptions.MaxRows >= JpegOutputHeight(Info())) &&
+                          DecodeProgressiveAtEighthScale(EighthScale);
+  if (!FDecodedAtEighthScale) {
+    try {
+      JpegStartDecompress(Info());
+    } catch (const EIEJpegException&) {
+      FAborting = true;
+    }
   }
   if (FAborting) return 0;
   const std::int32_t Width = JpegOutputWidth(Info());
@@ -409,8 +422,7 @@ std::int32_t TJpegDecodeRun::Decode() {
   std::vector<std::uint8_t> WorkRow(static_cast<std::size_t>(Width) * 4);
   const TIERowAccessScope Access(FBitmap, ieraWrite);
   const std::int32_t MaxRows = FOptions.MaxRows < 0 ? FBitmap.GetHeight() : FOptions.MaxRows;
-  std::vector<std::uint8_t> EighthScale;
-  FDecodedAtEighthScale = MaxRows >= Height && DecodeAtEighthScale(EighthScale);
+  if (!FDecodedAtEighthScale) FDecodedAtEighthScale = MaxRows >= Height && DecodeAtEighthScale(EighthScale);
   const std::size_t DecodedRowLength =
       static_cast<std::size_t>(Width) * static_cast<std::size_t>(Info()->output_components);
   TCodecRowProgress RowProgress(FProgress, Height);
@@ -446,13 +458,28 @@ std::int32_t TJpegDecodeRun::Decode() {
 }
 
 bool TJpegDecodeRun::DecodeAtEighthScale(std::vector<std::uint8_t>& Pixels) {
-  if (!JpegEighthScaleApplies(Info())) return false;
+  return JpegEighthScaleApplies(Info()) && DecodeOwnAtEighthScale(DecodeJpegAtEighthScale, Pixels);
+}
+
+bool TJpegDecodeRun::DecodeProgressiveAtEighthScale(std::vector<std::uint8_t>& Pixels) {
+  try {
+    // The output size is that of the options and scale chosen after the headers.
+    j_decompress_ptr const Decompressor = Info();
+    JpegGuarded(Common(Decompressor), [Decompressor] { jpeg_calc_output_dimensions(Decompressor); });
+  } catch (const EIEJpegException&) {
+    return false;
+  }
+  return JpegProgressiveEighthScaleApplies(Info()) &&
+         DecodeOwnAtEighthScale(DecodeProgressiveJpegAtEighthScale, Pixels);
+}
+
+bool TJpegDecodeRun::DecodeOwnAtEighthScale(TOwnEighthScaleDecoder Decoder, std::vector<std::uint8_t>& Pixels) {
   // The scan's bytes are those the library holds, then the stream's; the
   // library reads on from where it stood when this decoder declines.
   const jpeg_source_mgr& Source = *Info()->src;
   const std::int64_t Resume = FStream.Position();
   TJpegScanBytes Bytes(Source.next_input_byte, Source.bytes_in_buffer, &FStream);
-  const TJpegEighthScaleOutcome Outcome = DecodeJpegAtEighthScale(Info(), Bytes, Pixels, FAborting);
+  const TJpegEighthScaleOutcome Outcome = Decoder(Info(), Bytes, Pixels, FAborting);
   if (Outcome == jeoDecoded) {
     FStream.SetPosition(FStream.Position() - static_cast<std::int64_t>(Bytes.BytesPastMarker()));
     return true;

@@ -5,12 +5,9 @@ namespace {
 
 constexpr int LongestCode = 16;
 
-// The value that Size extra bits Bits stand for: the lower half of the range
-// is negative.
+// The value that Size extra bits Bits stand for, 0 for no bits.
 std::int32_t ExtendValue(std::uint32_t Bits, int Size) {
-  if (Size == 0) return 0;
-  const auto Value = static_cast<std::int32_t>(Bits);
-  return Value < (1 << (Size - 1)) ? Value - (1 << Size) + 1 : Value;
+  return Size == 0 ? 0 : JpegExtendValue(Bits, static_cast<std::uint32_t>(Size));
 }
 
 // The Count bits of Prefix that follow its first Used bits.

@@ -4,11 +4,47 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // How many of the next bits one look takes.
 constexpr int JpegLookupBits = 12;
 constexpr std::uint32_t JpegLookupSize = std::uint32_t{1} << JpegLookupBits;
+
+// The most bytes that one block's codes can take in a scan: a DC code and
+// difference and 63 AC codes with their values, each at most 31 bits.
+constexpr std::size_t JpegMostBytesPerBlock = 256;
+// DC predictions past this are no image's; they could overflow the library's sums.
+constexpr std::int32_t JpegMostDcPrediction = 1 << 24;
+constexpr int JpegRestartMarker0 = 0xD0;
+constexpr int JpegEndOfImageMarker = 0xD9;
+
+// Zig-zag position -> index in the block (row * 8 + column), with the
+// library's extra entries for runs that end past the block: their value
+// lands in the last index.
+constexpr std::array<std::uint8_t, 64 + 16> JpegNaturalOrder = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13,
+    6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51, 58, 59, 52, 45, 38, 31,
+    39, 46, 53, 60, 61, 54, 47, 55, 62, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
+
+// The next 32 bits of coded data from bit Position on, the first at the top;
+// at least 25 of them are the data's.
+inline std::uint32_t JpegBitWindow(const std::uint8_t* Data, std::uint32_t Position) {
+  std::uint32_t Word = 0;
+  std::memcpy(&Word, Data + (Position >> 3), sizeof Word);
+  return __builtin_bswap32(Word) << (Position & 7);
+}
+
+// The index of a look at the bits of a window.
+inline std::uint32_t JpegLookupIndex(std::uint32_t Bits) { return Bits >> (32 - JpegLookupBits); }
+
+// The value that Size (1 to 15) extra bits Bits stand for: the lower half of
+// the range is negative.
+inline std::int32_t JpegExtendValue(std::uint32_t Bits, std::uint32_t Size) {
+  const auto Value = static_cast<std::int32_t>(Bits);
+  return Value < (1 << (Size - 1)) ? Value - (1 << Size) + 1 : Value;
+}
 
 // The canonical codes of one table, for codes too long for a look.
 class TJpegHuffmanCodes {

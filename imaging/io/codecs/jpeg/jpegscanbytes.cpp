@@ -49,25 +49,57 @@ void TJpegScanBytes::NextSegment(std::uint32_t& BitPosition) {
   BitPosition = 0;
 }
 
-bool TJpegScanBytes::FillRaw() {
-  if (FStream == nullptr || FStreamEnded) {
-    EndSegment(0);
-    return true;
+bool TJpegScanBytes::PassSegment(std::uint64_t& Passed) {
+  if (FData.size() < HeldBytes) FData.resize(HeldBytes);
+  while (!FSegmentEnded) {
+    Passed += FLength;
+    FLength = 0;
+    if (FRawLength == 0 && !FillRaw()) return false;
+    Destuff(HeldBytes);
   }
+  Passed += FLength;
+  FLength = 0;
+  FPadded = 0;
+  return true;
+}
+
+bool TJpegScanBytes::ReadAfterMarker(std::uint8_t* Out, std::size_t Count) {
+  while (Count != 0) {
+    try {
+      if (FRawLength == 0 && !ReadChunk()) return false;
+    } catch (...) {
+      return false;
+    }
+    const std::size_t Step = std::min(Count, FRawLength);
+    std::memcpy(Out, FRaw, Step);
+    Out += Step;
+    Count -= Step;
+    FRaw += Step;
+    FRawLength -= Step;
+  }
+  return true;
+}
+
+bool TJpegScanBytes::ReadChunk() {
+  if (FStream == nullptr || FStreamEnded) return false;
   if (FChunk.empty()) FChunk.resize(StreamChunk);
-  std::int32_t Got = 0;
-  try {
-    Got = FStream->Read(FChunk.data(), StreamChunk);
-  } catch (...) {
-    return false;
-  }
+  const std::int32_t Got = FStream->Read(FChunk.data(), StreamChunk);
   if (Got <= 0) {
     FStreamEnded = true;
-    EndSegment(0);
-    return true;
+    return false;
   }
   FRaw = FChunk.data();
   FRawLength = static_cast<std::size_t>(Got);
+  return true;
+}
+
+bool TJpegScanBytes::FillRaw() {
+  try {
+    if (ReadChunk()) return true;
+  } catch (...) {
+    return false;
+  }
+  EndSegment(0);
   return true;
 }
 

@@ -33,12 +33,23 @@ class TJpegScanBytes {
   int EndMarker() const { return FEndMarker; }
   // Starts the segment after the marker that ended this one.
   void NextSegment(std::uint32_t& BitPosition);
+  // Passes the rest of the segment up to the marker that ends it, keeping
+  // none of its bytes, and adds their count to Passed; answers false when
+  // the stream failed.
+  bool PassSegment(std::uint64_t& Passed);
+  // Reads the Count bytes that follow the marker that ended the segment, as
+  // they are (a marker segment's); answers false when the data ends first or
+  // the stream failed. NextSegment then starts after them.
+  bool ReadAfterMarker(std::uint8_t* Out, std::size_t Count);
   // The bytes read beyond the marker that ended the segment, which belong to
   // whatever follows it.
   std::size_t BytesPastMarker() const { return FRawLength; }
 
  private:
   bool FillRaw();
+  // Reads the stream's next chunk as the raw bytes; false at its end.
+  // Raises what the stream raises.
+  bool ReadChunk();
   void Destuff(std::size_t Target);
   void EndSegment(int Marker);
   // Zeros from the segment's last byte up to End at least.
