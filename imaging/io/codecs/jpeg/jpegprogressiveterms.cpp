@@ -347,7 +347,10 @@ bool TProgressiveGatherer::DecodeAcRefine(int InScan, std::size_t Block) {
     }
   }
   if (FEndOfBandRun != 0) {
-    for (; Next <= FScan.Se; ++Next) Correct(JpegNaturalOrder[static_cast<std::size_t>(Next)]);
+    // A block of zeros has nothing to correct.
+    if (Terms != nullptr) {
+      for (; Next <= FScan.Se; ++Next) Correct(JpegNaturalOrder[static_cast<std::size_t>(Next)]);
+    }
     --FEndOfBandRun;
   }
   return true;
