@@ -45,13 +45,15 @@ class TEighthScaleStart {
       if (FInfo.jpeg_color_space == JCS_YCbCr || FInfo.jpeg_color_space == JCS_RGB) FInfo.out_color_space = JCS_EXT_BGR;
       FInfo.scale_num = 1;
       FInfo.scale_denom = 8;
+      // The library reads a progressive image's scans as it starts.
+      FHeaderWarnings = FErrors.Pub.num_warnings;
       if (ForLibrary || !FInfo.progressive_mode) {
         JpegStartDecompress(&FInfo);
+        if (!FInfo.progressive_mode) FHeaderWarnings = FErrors.Pub.num_warnings;
       } else {
         j_decompress_ptr const Info = &FInfo;
         JpegGuarded(Common(Info), [Info] { jpeg_calc_output_dimensions(Info); });
       }
-      FHeaderWarnings = FErrors.Pub.num_warnings;
       FStarted = true;
     } catch (const EIEJpegException&) {
     }
@@ -302,6 +304,28 @@ TEST(JpegEighthScale, LeavesDamagedScansToTheLibrary) {
   }
 }
 
+// Reads File through the reader at an eighth of the size: the library's rows
+// and warnings, whichever decodes it, and the stream left past the image.
+void ExpectTheLibrarysRows(const TBytes& File, std::int32_t Width, std::int32_t Height, bool ToTheEnd) {
+  const TLibraryDecode Library = DecodeWithLibrary(File);
+  TIEMemStream Stream(File.data(), static_cast<std::int64_t>(File.size()));
+  TIEBitmap Bitmap;
+  TIOParamsVals Params(nullptr);
+  Params.JpegScale = 4;
+  TIEAbortFlag Aborting = false;
+  TCodecProgress Progress;
+  Progress.Aborting = &Aborting;
+  EXPECT_EQ(ReadJpegStream(Stream, nullptr, Bitmap, Params, Progress, {}), Height);
+  EXPECT_FALSE(Aborting);
+  EXPECT_EQ(Params.JpegWarningTotal, Library.Warnings);
+  ASSERT_EQ(Bitmap.GetWidth(), Width);
+  TBytes Rows;
+  for (std::int32_t Y = 0; Y < Bitmap.GetHeight(); ++Y)
+    Rows.insert(Rows.end(), Bitmap.GetRow(Y), Bitmap.GetRow(Y) + static_cast<std::ptrdiff_t>(Width) * 3);
+  EXPECT_EQ(Rows, Library.Pixels);
+  if (ToTheEnd) EXPECT_EQ(Stream.Position(), static_cast<std::int64_t>(File.size()));
+}
+
 // A file this decoder leaves, the library reads on from where it stood: in
 // files larger than what the library reads ahead.
 TEST(JpegEighthScale, TheReaderGivesTheLibrarysRowsAndWarningsEitherWay) {
@@ -312,24 +336,22 @@ TEST(JpegEighthScale, TheReaderGivesTheLibrarysRowsAndWarningsEitherWay) {
   TBytes Stray = Clean;
   Stray.insert(Stray.end() - 2, {0x12, 0x34});
   for (const TBytes* File : {&Clean, static_cast<const TBytes*>(&Cut), static_cast<const TBytes*>(&Stray)}) {
-    const TLibraryDecode Library = DecodeWithLibrary(*File);
-    TIEMemStream Stream(File->data(), static_cast<std::int64_t>(File->size()));
-    TIEBitmap Bitmap;
-    TIOParamsVals Params(nullptr);
-    Params.JpegScale = 4;
-    TIEAbortFlag Aborting = false;
-    TCodecProgress Progress;
-    Progress.Aborting = &Aborting;
-    EXPECT_EQ(ReadJpegStream(Stream, nullptr, Bitmap, Params, Progress, {}), 120);
-    EXPECT_FALSE(Aborting);
-    EXPECT_EQ(Params.JpegWarningTotal, Library.Warnings);
-    ASSERT_EQ(Bitmap.GetWidth(), 200);
-    TBytes Rows;
-    for (std::int32_t Y = 0; Y < Bitmap.GetHeight(); ++Y)
-      Rows.insert(Rows.end(), Bitmap.GetRow(Y), Bitmap.GetRow(Y) + 600);
-    EXPECT_EQ(Rows, Library.Pixels);
-    if (File == &Clean) EXPECT_EQ(Stream.Position(), static_cast<std::int64_t>(Clean.size()));
+    ExpectTheLibrarysRows(*File, 200, 120, File == &Clean);
   }
+}
+
+// A progressive file is decoded before the library starts, which otherwise
+// reads every scan first; one this decoder leaves, the library reads whole.
+TEST(JpegEighthScale, TheReaderGivesTheLibrarysRowsOfProgressiveFiles) {
+  const TBytes Clean =
+      Photo({.Width = 1600, .Height = 960, .LumaAcross = 2, .LumaDown = 2, .RestartMcus = 5, .Progressive = true}, 60);
+  ASSERT_GT(Clean.size(), 4U << 16);
+  ASSERT_EQ(DecodeOwn(Clean).Outcome, jeoDecoded);
+  TBytes Cut(Clean.begin(), Clean.begin() + static_cast<std::ptrdiff_t>((ScanStart(Clean) + Clean.size()) / 2));
+  Cut.insert(Cut.end(), {0xFF, 0xD9});
+  ASSERT_EQ(DecodeOwn(Cut).Outcome, jeoDeclined);
+  ExpectTheLibrarysRows(Clean, 200, 120, true);
+  ExpectTheLibrarysRows(Cut, 200, 120, false);
 }
 
 TEST(JpegEighthScale, LeavesRestartMarkersOutOfOrderToTheLibrary) {
