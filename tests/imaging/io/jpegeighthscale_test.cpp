@@ -152,7 +152,7 @@ struct TEncoding {
   unsigned RestartMcus = 0;
   bool Progressive = false;
   // A progression of scans of one's own in place of the library's.
-  std::vector<jpeg_scan_info> Script;
+  std::vector<jpeg_scan_info> Script{};
 };
 
 template <typename TSample>
