@@ -233,14 +233,21 @@ TEST(JpegEighthScale, DecodesEverySamplingSizeAndIntervalAsTheLibrary) {
       // Chroma decoded two by two from every coefficient, many of them large.
       {.Width = 640, .Height = 480, .LumaAcross = 2, .LumaDown = 2, .Quality = 100},
       {.Width = 31, .Height = 300, .Components = 1, .LumaAcross = 1, .LumaDown = 1, .Quality = 100, .RestartMcus = 3},
+      {.Width = 203, .Height = 97, .LumaAcross = 2, .LumaDown = 2, .Quality = 100, .RestartMcus = 2},
   };
-  for (const TEncoding& Case : Cases) {
-    for (const int Grain : {4, 120}) {
-      SCOPED_TRACE(std::to_string(Case.Width) + "x" + std::to_string(Case.Height) + " " +
-                   std::to_string(Case.Components) + " components " + std::to_string(Case.LumaAcross) + "x" +
-                   std::to_string(Case.LumaDown) + " q" + std::to_string(Case.Quality) + " restart " +
-                   std::to_string(Case.RestartMcus) + " grain " + std::to_string(Grain));
-      EXPECT_TRUE(DecodesAsTheLibrary(Photo(Case, Grain)));
+  // One scan, or the library's progression: successive approximation of
+  // every band, the chroma AC bands refined in one scan each.
+  for (const bool Progressive : {false, true}) {
+    for (TEncoding Case : Cases) {
+      Case.Progressive = Progressive;
+      for (const int Grain : {4, 120}) {
+        SCOPED_TRACE(std::to_string(Case.Width) + "x" + std::to_string(Case.Height) + " " +
+                     std::to_string(Case.Components) + " components " + std::to_string(Case.LumaAcross) + "x" +
+                     std::to_string(Case.LumaDown) + " q" + std::to_string(Case.Quality) + " restart " +
+                     std::to_string(Case.RestartMcus) + " grain " + std::to_string(Grain) +
+                     (Progressive ? " progressive" : ""));
+        EXPECT_TRUE(DecodesAsTheLibrary(Photo(Case, Grain)));
+      }
     }
   }
 }
@@ -372,36 +379,6 @@ TEST(JpegEighthScale, LeavesOtherKindsToTheLibrary) {
     TBytes File(static_cast<std::size_t>(In.Size()));
     In.ReadBuffer(File.data(), static_cast<std::int32_t>(File.size()));
     EXPECT_EQ(DecodeOwn(File).Outcome, jeoDeclined);
-  }
-}
-
-// The library's progression: successive approximation of every band, the
-// chroma AC bands in one scan each.
-TEST(JpegEighthScale, DecodesProgressiveFilesAsTheLibrary) {
-  const TEncoding Cases[] = {
-      {.LumaAcross = 2, .LumaDown = 2},
-      {.LumaAcross = 2, .LumaDown = 1},
-      {.LumaAcross = 1, .LumaDown = 1},
-      {.LumaAcross = 1, .LumaDown = 2},
-      {.LumaAcross = 4, .LumaDown = 1},
-      {.Width = 1, .Height = 1, .LumaAcross = 2, .LumaDown = 2},
-      {.Width = 9, .Height = 17, .LumaAcross = 2, .LumaDown = 2, .RestartMcus = 1},
-      {.Width = 333, .Height = 41, .LumaAcross = 2, .LumaDown = 2, .RestartMcus = 5},
-      {.Width = 257, .Height = 130, .Components = 1, .LumaAcross = 1, .LumaDown = 1},
-      {.Width = 31, .Height = 300, .Components = 1, .LumaAcross = 1, .LumaDown = 1, .Quality = 100, .RestartMcus = 3},
-      // Chroma from large coefficients, refined bit by bit.
-      {.Width = 640, .Height = 480, .LumaAcross = 2, .LumaDown = 2, .Quality = 100},
-      {.Width = 203, .Height = 97, .LumaAcross = 2, .LumaDown = 2, .Quality = 100, .RestartMcus = 2},
-  };
-  for (TEncoding Case : Cases) {
-    Case.Progressive = true;
-    for (const int Grain : {4, 120}) {
-      SCOPED_TRACE(std::to_string(Case.Width) + "x" + std::to_string(Case.Height) + " " +
-                   std::to_string(Case.Components) + " components " + std::to_string(Case.LumaAcross) + "x" +
-                   std::to_string(Case.LumaDown) + " q" + std::to_string(Case.Quality) + " restart " +
-                   std::to_string(Case.RestartMcus) + " grain " + std::to_string(Grain));
-      EXPECT_TRUE(DecodesAsTheLibrary(Photo(Case, Grain)));
-    }
   }
 }
 

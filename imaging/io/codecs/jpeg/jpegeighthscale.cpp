@@ -247,8 +247,6 @@ class TEighthScaleDecoder {
  private:
   bool DecodeMcu(std::size_t McuRow, std::size_t McuColumn);
   bool DecodeBlock(TComponentPlan& Component, std::uint8_t* Out);
-  // Whether the segment ends right after the bits decoded, at Marker.
-  bool SegmentEndsAt(int Marker);
 
   j_decompress_ptr FInfo;
   TJpegScanBytes& FBytes;
@@ -403,12 +401,6 @@ bool TEighthScaleDecoder::DecodeMcu(std::size_t McuRow, std::size_t McuColumn) {
   return FPosition <= FBytes.Length() * 8;
 }
 
-bool TEighthScaleDecoder::SegmentEndsAt(int Marker) {
-  // The library would warn of whole bytes before the marker.
-  return FBytes.Ensure(FPosition, JpegMostBytesPerBlock) && FBytes.SegmentEnded() && FBytes.EndMarker() == Marker &&
-         FBytes.Length() * 8 - FPosition < 8;
-}
-
 TJpegEighthScaleOutcome TEighthScaleDecoder::DecodeScan(const TIEAbortFlag& Aborting) {
   const std::size_t Interval = FInfo->restart_interval;
   std::size_t McusToRestart = Interval;
@@ -418,7 +410,7 @@ TJpegEighthScaleOutcome TEighthScaleDecoder::DecodeScan(const TIEAbortFlag& Abor
     for (std::size_t McuColumn = 0; McuColumn < FInfo->MCUs_per_row; ++McuColumn) {
       if (Interval != 0) {
         if (McusToRestart == 0) {
-          if (!SegmentEndsAt(JpegRestartMarker0 + NextRestart)) return jeoDeclined;
+          if (!FBytes.EndsAt(FPosition, JpegRestartMarker0 + NextRestart)) return jeoDeclined;
           FBytes.NextSegment(FPosition);
           NextRestart = (NextRestart + 1) & 7;
           McusToRestart = Interval;
@@ -430,7 +422,7 @@ TJpegEighthScaleOutcome TEighthScaleDecoder::DecodeScan(const TIEAbortFlag& Abor
       if (!DecodeMcu(McuRow, McuColumn)) return jeoDeclined;
     }
   }
-  return SegmentEndsAt(JpegEndOfImageMarker) ? jeoDecoded : jeoDeclined;
+  return FBytes.EndsAt(FPosition, JpegEndOfImageMarker) ? jeoDecoded : jeoDeclined;
 }
 
 bool TEighthScaleDecoder::Convert(std::vector<std::uint8_t>& Pixels) const {

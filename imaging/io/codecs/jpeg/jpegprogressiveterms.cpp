@@ -76,7 +76,6 @@ class TProgressiveGatherer {
   bool DecodeDcFirst(int InScan, std::size_t Block);
   bool DecodeAcFirst(int InScan, std::size_t Block);
   bool DecodeAcRefine(int InScan, std::size_t Block);
-  bool EndsAt(int Marker);
   // Reads the marker segments after a scan up to the next scan's header;
   // answers false at anything else, at the end of the image among them.
   bool ReadUpToScan();
@@ -370,12 +369,6 @@ bool TProgressiveGatherer::DecodeBlock(int InScan, std::size_t Block) {
   return false;
 }
 
-bool TProgressiveGatherer::EndsAt(int Marker) {
-  // The library would warn of whole bytes before the marker.
-  return FBytes.Ensure(FPosition, JpegMostBytesPerBlock) && FBytes.SegmentEnded() && FBytes.EndMarker() == Marker &&
-         FBytes.Length() * 8 - FPosition < 8;
-}
-
 TJpegGatherOutcome TProgressiveGatherer::DecodeScan(const TIEAbortFlag& Aborting) {
   const bool Interleaved = FScan.Count > 1;
   const jpeg_component_info& Single = FInfo->comp_info[FScan.Components[0]];
@@ -397,7 +390,7 @@ TJpegGatherOutcome TProgressiveGatherer::DecodeScan(const TIEAbortFlag& Aborting
     for (std::size_t McuColumn = 0; McuColumn < McusAcross; ++McuColumn) {
       if (Interval != 0) {
         if (McusToRestart == 0) {
-          if (!EndsAt(JpegRestartMarker0 + NextRestart)) return jgoDeclined;
+          if (!FBytes.EndsAt(FPosition, JpegRestartMarker0 + NextRestart)) return jgoDeclined;
           FBytes.NextSegment(FPosition);
           NextRestart = (NextRestart + 1) & 7;
           McusToRestart = Interval;
@@ -429,8 +422,8 @@ TJpegGatherOutcome TProgressiveGatherer::DecodeScan(const TIEAbortFlag& Aborting
   // The scan ends at the marker of what follows it.
   if (!FBytes.Ensure(FPosition, JpegMostBytesPerBlock) || !FBytes.SegmentEnded()) return jgoDeclined;
   const int Marker = FBytes.EndMarker();
-  if (Marker == 0 || (Marker >= JpegRestartMarker0 && Marker <= RestartMarker7) || !EndsAt(Marker)) return jgoDeclined;
-  return jgoGathered;
+  const bool Restart = Marker >= JpegRestartMarker0 && Marker <= RestartMarker7;
+  return Marker != 0 && !Restart && FBytes.EndsAt(FPosition, Marker) ? jgoGathered : jgoDeclined;
 }
 
 // An AC scan of a component that needs its DC terms alone: only its restart

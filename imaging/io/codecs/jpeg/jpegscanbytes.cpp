@@ -41,6 +41,10 @@ bool TJpegScanBytes::Ensure(std::uint32_t& BitPosition, std::size_t Count) {
   return true;
 }
 
+bool TJpegScanBytes::EndsAt(std::uint32_t& BitPosition, int Marker) {
+  return Ensure(BitPosition, ReadAhead) && FSegmentEnded && FEndMarker == Marker && FLength * 8 - BitPosition < 8;
+}
+
 void TJpegScanBytes::NextSegment(std::uint32_t& BitPosition) {
   FLength = 0;
   FPadded = 0;

@@ -31,6 +31,9 @@ class TJpegScanBytes {
   bool SegmentEnded() const { return FSegmentEnded; }
   // The code of the marker that ended the segment; 0 when the data ended.
   int EndMarker() const { return FEndMarker; }
+  // Whether the segment ends at Marker within the byte of bit BitPosition:
+  // the library warns of whole bytes of data left before a marker.
+  bool EndsAt(std::uint32_t& BitPosition, int Marker);
   // Starts the segment after the marker that ended this one.
   void NextSegment(std::uint32_t& BitPosition);
   // Passes the rest of the segment up to the marker that ends it, keeping
