@@ -345,8 +345,12 @@ TEST(HostileFiles, AFileOfSeveralScansIsChargedForItsCoefficientsBesideItsBitmap
     std::int32_t Scale;
     std::int64_t Held;
   };
+  // At an eighth of the size a progressive file is decoded from its DC
+  // terms, two bytes a block, and a plane of a sample a block (with a row
+  // and a column to spare) into grey pixels.
+  constexpr std::int64_t EighthScaleTerms = 128 * 128 * 2 + 129 * 129 + 128 * 128;
   for (const TCase Case : {TCase{false, 1, 3 << 20}, TCase{true, 1, (3 << 20) + Coefficients},
-                           TCase{true, 4, 128 * 128 * 3 + Coefficients}}) {
+                           TCase{true, 4, 128 * 128 * 3 + EighthScaleTerms}}) {
     SCOPED_TRACE(std::string(Case.Progressive ? "progressive" : "sequential") + " at 1/" +
                  std::to_string(Case.Scale == 4 ? 8 : 1));
     TIOParamsVals WriteParams(nullptr);
@@ -431,9 +435,32 @@ TEST(HostileFiles, AJpegHeaderBeyondTheLimitsIsRefusedBeforeDecoding) {
   }
 }
 
+// A loader's charge admits a progressive thumbnail for the few bytes a block
+// that its decoding holds; one that the library decodes (cut short here) is
+// charged for all its coefficients (200 x 200 x 3 x 2 bytes) first.
+TEST(HostileFiles, AProgressiveThumbnailIsChargedForWhatItsDecodingHolds) {
+  TIEBitmap Source;
+  jpegfixtures::PaintGradient(Source, 200, 200);
+  TIOParamsVals WriteParams(nullptr);
+  WriteParams.JpegProgressive = true;
+  const TBytes Jpeg = jpegfixtures::WriteJpeg(Source, WriteParams);
+  TBytes Cut(Jpeg.begin(), Jpeg.begin() + static_cast<std::ptrdiff_t>(Jpeg.size() / 2));
+  Cut.insert(Cut.end(), {0xFF, 0xD9});
+  const TIEMemoryCharge Charge(100000);
+  const TIEChargeCeiling Ceiling(Charge);
+  for (const TBytes* File : {&Jpeg, static_cast<const TBytes*>(&Cut)}) {
+    TIEBitmap Bitmap;
+    TIOParamsVals Params(nullptr);
+    Params.JpegScale = 4;
+    EXPECT_EQ(ReadJpeg(*File, Bitmap, Params).Aborting, File == &Cut);
+  }
+}
+
 TEST(HostileFiles, TheJpegLibraryWorksWithinTheBytesPerImage) {
-  // At an eighth of the size, a baseline file needs a few rows of memory; a
-  // progressive one holds all its coefficients (200 x 200 x 3 x 2 bytes).
+  // At an eighth of the size, a baseline file needs a few rows of memory and
+  // a progressive one a few bytes a block; a progressive one that the
+  // library decodes, cut short here, holds all its coefficients (200 x 200 x
+  // 3 x 2 bytes).
   TIEBitmap Source;
   jpegfixtures::PaintGradient(Source, 200, 200);
   const TLimitsScope Limits({IEDefaultLimits.MaxSide, IEDefaultLimits.MaxPixels, 100000});
@@ -442,10 +469,14 @@ TEST(HostileFiles, TheJpegLibraryWorksWithinTheBytesPerImage) {
     TIOParamsVals WriteParams(nullptr);
     WriteParams.JpegProgressive = Progressive;
     const TBytes Jpeg = jpegfixtures::WriteJpeg(Source, WriteParams);
-    TIEBitmap Bitmap;
-    TIOParamsVals Params(nullptr);
-    Params.JpegScale = 4;
-    EXPECT_EQ(ReadJpeg(Jpeg, Bitmap, Params).Aborting, Progressive);
+    TBytes Cut(Jpeg.begin(), Jpeg.begin() + static_cast<std::ptrdiff_t>(Jpeg.size() / 2));
+    Cut.insert(Cut.end(), {0xFF, 0xD9});
+    for (const TBytes* File : {&Jpeg, static_cast<const TBytes*>(&Cut)}) {
+      TIEBitmap Bitmap;
+      TIOParamsVals Params(nullptr);
+      Params.JpegScale = 4;
+      EXPECT_EQ(ReadJpeg(*File, Bitmap, Params).Aborting, Progressive && File == &Cut);
+    }
   }
 }
 

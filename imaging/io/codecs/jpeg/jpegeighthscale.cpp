@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -531,6 +532,20 @@ TJpegEighthScaleOutcome DecodeJpegAtEighthScale(j_decompress_ptr Info, TJpegScan
   } catch (const std::bad_alloc&) {
     return jeoDeclined;
   }
+}
+
+std::int64_t JpegProgressiveEighthScaleHeldBytes(j_decompress_ptr Info) {
+  // The terms, a plane of samples a component, and the pixels.
+  std::uint64_t Bytes = JpegKeptTermsBytes(Info);
+  for (int Index = 0; Index < Info->num_components; ++Index) {
+    const jpeg_component_info& Frame = Info->comp_info[Index];
+    const auto Scale = static_cast<std::uint64_t>(std::max(Frame.DCT_scaled_size, 0));
+    Bytes += std::uint64_t{Frame.width_in_blocks + static_cast<JDIMENSION>(std::max(Frame.h_samp_factor, 0))} *
+             (Frame.height_in_blocks + static_cast<JDIMENSION>(std::max(Frame.v_samp_factor, 0))) * Scale * Scale;
+  }
+  Bytes +=
+      std::uint64_t{Info->output_width} * Info->output_height * static_cast<std::uint64_t>(Info->output_components);
+  return static_cast<std::int64_t>(std::min<std::uint64_t>(Bytes, std::numeric_limits<std::int64_t>::max()));
 }
 
 TJpegEighthScaleOutcome DecodeProgressiveJpegAtEighthScale(j_decompress_ptr Info, TJpegScanBytes& Bytes,

@@ -39,6 +39,10 @@ bool JpegProgressiveEighthScaleApplies(j_decompress_ptr Info);
 TJpegEighthScaleOutcome DecodeJpegAtEighthScale(j_decompress_ptr Info, TJpegScanBytes& Bytes,
                                                 std::vector<std::uint8_t>& Pixels, const TIEAbortFlag& Aborting);
 
+// The most bytes that DecodeProgressiveJpegAtEighthScale holds at once for
+// Info's image, the pixels it gives among them.
+std::int64_t JpegProgressiveEighthScaleHeldBytes(j_decompress_ptr Info);
+
 // Decodes the progressive image whose first scan's coded bytes Bytes holds,
 // and every scan after it, as DecodeJpegAtEighthScale does, from the terms
 // its picture at an eighth of the size needs alone. Declines an image that

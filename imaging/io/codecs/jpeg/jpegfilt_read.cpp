@@ -131,8 +131,16 @@ class TJpegDecodeRun {
   // Decodes the image at an eighth of its size without the library where
   // that gives the library's bytes; answers whether Pixels holds them.
   bool DecodeAtEighthScale(std::vector<std::uint8_t>& Pixels);
-  // The same of a progressive image, before the library starts.
+  // Whether a progressive image is read whole at an eighth of its size,
+  // which the decoder of DecodeProgressiveAtEighthScale may decode.
+  bool ProgressiveDecodedAtEighthScale();
+  // The same as DecodeAtEighthScale of a progressive image, before the
+  // library starts.
   bool DecodeProgressiveAtEighthScale(std::vector<std::uint8_t>& Pixels);
+  // Whether the library's coefficients of a file of several scans may be
+  // held beside the bitmap.
+  bool CoefficientsAllowed();
+  std::int64_t BitmapBytes();
   using TOwnEighthScaleDecoder = TJpegEighthScaleOutcome (*)(j_decompress_ptr, TJpegScanBytes&,
                                                              std::vector<std::uint8_t>&, const TIEAbortFlag&);
   bool DecodeOwnAtEighthScale(TOwnEighthScaleDecoder Decoder, std::vector<std::uint8_t>& Pixels);
@@ -346,11 +354,29 @@ bool TJpegDecodeRun::DeclaredSizeAllowed() {
   const std::int32_t BitCount = IEBitmapBitCount[Format];
   if (!IEImageSizeAllowed(Width, Height, BitCount, 32)) return false;
   if (!MultipleScans) return true;
+  // A progressive image read whole at an eighth of its size is decoded from
+  // a few bytes a block before the library starts; the library's
+  // coefficients are charged only when that decoder leaves the image to it.
+  if (ProgressiveDecodedAtEighthScale())
+    return IEHeldBytesAllowed(JpegProgressiveEighthScaleHeldBytes(Decompressor) + BitmapBytes());
+  return CoefficientsAllowed();
+}
+
+std::int64_t TJpegDecodeRun::BitmapBytes() {
+  const std::int32_t BitCount = IEBitmapBitCount[BitmapFormatFor()];
+  return std::int64_t{IERowLengthOrZero(JpegOutputWidth(Info()), BitCount, 32)} * JpegOutputHeight(Info());
+}
+
+bool TJpegDecodeRun::CoefficientsAllowed() {
   // The library holds every coefficient of the image, two bytes each, from
   // the start of the decompression on, beside the bitmap.
-  const std::uint64_t Coefficients = ComponentBlocks(Decompressor, true) * DCTSIZE2 * sizeof(JCOEF);
-  const std::int64_t BitmapBytes = std::int64_t{IERowLengthOrZero(Width, BitCount, 32)} * Height;
-  return IEHeldBytesAllowed(static_cast<std::int64_t>(Coefficients) + BitmapBytes);
+  const std::uint64_t Coefficients = ComponentBlocks(Info(), true) * DCTSIZE2 * sizeof(JCOEF);
+  return IEHeldBytesAllowed(static_cast<std::int64_t>(Coefficients) + BitmapBytes());
+}
+
+bool TJpegDecodeRun::ProgressiveDecodedAtEighthScale() {
+  return (FOptions.MaxRows < 0 || FOptions.MaxRows >= JpegOutputHeight(Info())) &&
+         JpegProgressiveEighthScaleApplies(Info());
 }
 
 bool TJpegDecodeRun::DataMayFill(bool MultipleScans) {
@@ -397,9 +423,10 @@ std::int32_t TJpegDecodeRun::Decode() {
   // library starts, which would first read every scan into coefficients of
   // the whole image.
   std::vector<std::uint8_t> EighthScale;
-  FDecodedAtEighthScale = (FOptions.MaxRows < 0 || FOptions.MaxRows >= JpegOutputHeight(Info())) &&
-                          DecodeProgressiveAtEighthScale(EighthScale);
-  if (!FDecodedAtEighthScale) {
+  const bool ProgressiveAtEighthScale = ProgressiveDecodedAtEighthScale();
+  FDecodedAtEighthScale = ProgressiveAtEighthScale && DecodeProgressiveAtEighthScale(EighthScale);
+  if (ProgressiveAtEighthScale && !FDecodedAtEighthScale && !FAborting && !CoefficientsAllowed()) FAborting = true;
+  if (!FDecodedAtEighthScale && !FAborting) {
     try {
       JpegStartDecompress(Info());
     } catch (const EIEJpegException&) {
@@ -462,15 +489,7 @@ bool TJpegDecodeRun::DecodeAtEighthScale(std::vector<std::uint8_t>& Pixels) {
 }
 
 bool TJpegDecodeRun::DecodeProgressiveAtEighthScale(std::vector<std::uint8_t>& Pixels) {
-  try {
-    // The output size is that of the options and scale chosen after the headers.
-    j_decompress_ptr const Decompressor = Info();
-    JpegGuarded(Common(Decompressor), [Decompressor] { jpeg_calc_output_dimensions(Decompressor); });
-  } catch (const EIEJpegException&) {
-    return false;
-  }
-  return JpegProgressiveEighthScaleApplies(Info()) &&
-         DecodeOwnAtEighthScale(DecodeProgressiveJpegAtEighthScale, Pixels);
+  return DecodeOwnAtEighthScale(DecodeProgressiveJpegAtEighthScale, Pixels);
 }
 
 bool TJpegDecodeRun::DecodeOwnAtEighthScale(TOwnEighthScaleDecoder Decoder, std::vector<std::uint8_t>& Pixels) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <numeric>
+#include <utility>
 
 #include "jpeghuffmanlookup.h"
 #include "jpegscanbytes.h"
@@ -56,6 +57,25 @@ struct TProgressiveScanHeader {
   int Ah = 0;
   int Al = 0;
 };
+
+// The MCUs of interleaved scans across and down the frame.
+std::size_t McusAcross(j_decompress_ptr Info) {
+  const auto Width = static_cast<std::size_t>(std::max(Info->max_h_samp_factor, 1)) * DCTSIZE;
+  return (std::size_t{Info->image_width} + Width - 1) / Width;
+}
+
+std::size_t McusDown(j_decompress_ptr Info) {
+  const auto Height = static_cast<std::size_t>(std::max(Info->max_v_samp_factor, 1)) * DCTSIZE;
+  return (std::size_t{Info->image_height} + Height - 1) / Height;
+}
+
+// The blocks kept of Frame across and down: interleaved scans code whole
+// MCUs, the blocks past the image's edge too.
+std::pair<std::size_t, std::size_t> KeptBlocks(j_decompress_ptr Info, const jpeg_component_info& Frame) {
+  if (Info->num_components == 1) return {Frame.width_in_blocks, Frame.height_in_blocks};
+  return {McusAcross(Info) * static_cast<std::size_t>(std::max(Frame.h_samp_factor, 0)),
+          McusDown(Info) * static_cast<std::size_t>(std::max(Frame.v_samp_factor, 0))};
+}
 
 class TProgressiveGatherer {
  public:
@@ -125,21 +145,17 @@ bool TProgressiveGatherer::Start() {
   if (Components < 1 || Components > MostComponentsInScan || FInfo->max_h_samp_factor <= 0 ||
       FInfo->max_v_samp_factor <= 0)
     return false;
-  FMcusAcross = (std::size_t{FInfo->image_width} + static_cast<std::size_t>(FInfo->max_h_samp_factor) * 8 - 1) /
-                (static_cast<std::size_t>(FInfo->max_h_samp_factor) * 8);
-  FMcusDown = (std::size_t{FInfo->image_height} + static_cast<std::size_t>(FInfo->max_v_samp_factor) * 8 - 1) /
-              (static_cast<std::size_t>(FInfo->max_v_samp_factor) * 8);
+  FMcusAcross = McusAcross(FInfo);
+  FMcusDown = McusDown(FInfo);
   FKept.assign(static_cast<std::size_t>(Components), TJpegKeptTerms{});
   FKnownFrom.assign(static_cast<std::size_t>(Components), {});
   for (int Index = 0; Index < Components; ++Index) {
     const jpeg_component_info& Frame = FInfo->comp_info[Index];
     TJpegKeptTerms& Kept = FKept[static_cast<std::size_t>(Index)];
     Kept.TwoByTwo = Frame.DCT_scaled_size == 2;
-    // Interleaved scans code whole MCUs, the blocks past the image's edge too.
-    Kept.BlocksAcross =
-        Components == 1 ? Frame.width_in_blocks : FMcusAcross * static_cast<std::size_t>(Frame.h_samp_factor);
-    Kept.BlocksDown =
-        Components == 1 ? Frame.height_in_blocks : FMcusDown * static_cast<std::size_t>(Frame.v_samp_factor);
+    const auto [Across, Down] = KeptBlocks(FInfo, Frame);
+    Kept.BlocksAcross = Across;
+    Kept.BlocksDown = Down;
     if (Kept.BlocksAcross < Frame.width_in_blocks || Kept.BlocksDown < Frame.height_in_blocks) return false;
     const std::size_t Blocks = Kept.BlocksAcross * Kept.BlocksDown;
     Kept.Dc.assign(Blocks, 0);
@@ -560,6 +576,18 @@ TJpegGatherOutcome TProgressiveGatherer::Gather(const TIEAbortFlag& Aborting) {
 }
 
 }  // namespace
+
+std::uint64_t JpegKeptTermsBytes(j_decompress_ptr Info) {
+  std::uint64_t Bytes = 0;
+  for (int Index = 0; Index < Info->num_components; ++Index) {
+    const jpeg_component_info& Frame = Info->comp_info[Index];
+    const auto [Across, Down] = KeptBlocks(Info, Frame);
+    std::uint64_t PerBlock = sizeof(std::int16_t);
+    if (Frame.DCT_scaled_size == 2) PerBlock += sizeof(std::uint32_t) + sizeof(TJpegTwoByTwoTerms);
+    Bytes += std::uint64_t{Across} * Down * PerBlock;
+  }
+  return Bytes;
+}
 
 int JpegTwoByTwoSlot(int Position) {
   return Position >= 0 && Position < DCTSIZE2 ? TwoByTwoSlots[static_cast<std::size_t>(Position)] : -1;

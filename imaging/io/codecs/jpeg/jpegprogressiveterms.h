@@ -45,6 +45,9 @@ struct TJpegKeptTerms {
   std::vector<TJpegTwoByTwoTerms> Ac;
 };
 
+// The most bytes that the terms gathered of Info's frame can take.
+std::uint64_t JpegKeptTermsBytes(j_decompress_ptr Info);
+
 enum TJpegGatherOutcome : std::uint8_t { jgoGathered, jgoDeclined, jgoAborted };
 
 // Walks the scans of Info's progressive Huffman-coded frame, whose first scan
